@@ -1,0 +1,101 @@
+#pragma once
+// The one REST client. Every service holds the same instance; no screen
+// talks to it directly.
+
+#include "core/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+namespace ilv {
+
+class PersistentCookieJar;
+
+// A refusal by the service: any status below 500 outside 200-299.
+class ApiException : public std::exception {
+public:
+    ApiException(QString message, int statusCode);
+    const QString &message() const { return message_; }
+    int statusCode() const { return statusCode_; }
+    const char *what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    int statusCode_;
+    std::string utf8_;
+};
+
+// Connection failures, time-outs, statuses of 500 and above and replies
+// without a status. Never an ApiException.
+class TransportError : public std::runtime_error {
+public:
+    enum class Kind { Connection, Timeout, Server, Redirect };
+    TransportError(Kind kind, const QString &description, int status = 0);
+    Kind kind() const { return kind_; }
+    int status() const { return status_; }
+
+private:
+    Kind kind_;
+    int status_;
+};
+
+// Query parameters in the order given; values are sent fully percent-encoded.
+using Query = QList<QPair<QString, QString>>;
+
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString baseUrl;          // e.g. "https://host/api"; paths are appended as text
+        QString cookieDir;        // the cookie store's folder; empty keeps cookies in memory
+        int connectTimeoutMs = 15000;
+        int receiveTimeoutMs = 30000;
+    };
+
+    explicit ApiClient(Options options, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    // The application's client: base address from AppConfig, cookies under
+    // "<app-data>/.cookies". Throws std::runtime_error when the application
+    // data folder cannot be found or made.
+    static std::unique_ptr<ApiClient> create();
+
+    [[nodiscard]] QCoro::Task<json::value> get(QString path, Query query = {});
+    [[nodiscard]] QCoro::Task<json::value> post(QString path, std::optional<json::value> body = std::nullopt);
+    [[nodiscard]] QCoro::Task<json::value> put(QString path, json::value body, Query query = {});
+    [[nodiscard]] QCoro::Task<json::value> patch(QString path, json::value body);
+    // DELETE; `delete` is a keyword.
+    [[nodiscard]] QCoro::Task<json::value> del(QString path, std::optional<json::value> body = std::nullopt);
+
+    // Erases every stored cookie, in memory and on disk.
+    [[nodiscard]] QCoro::Task<> clearCookies();
+
+    const QString &baseUrl() const { return options_.baseUrl; }
+
+    // An identifier placed in a path, percent-encoded as one path segment
+    // ("a/b#c" -> "a%2Fb%23c"); ordinary identifiers are unchanged.
+    static QString segment(const QString &id);
+
+    // The status rule's second half: a 2xx body unchanged, anything else an
+    // ApiException with the body's text "message" or "Request failed (N).".
+    static json::value _unwrap(int status, json::value body);
+
+private:
+    [[nodiscard]] QCoro::Task<json::value> send(QByteArray verb, QString path, Query query,
+                                                std::optional<json::value> body);
+
+    Options options_;
+    QNetworkAccessManager *manager_;
+    PersistentCookieJar *jar_;
+};
+
+} // namespace ilv

@@ -1,0 +1,339 @@
+#include "core/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace ilv::dec {
+
+namespace {
+
+QString realText(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("NaN");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    // Whole values keep one decimal place ("5.0"); others the shortest form
+    // that reads back as the same number.
+    if (d == std::trunc(d) && std::fabs(d) < 1e21) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 0);
+        return QString::fromLatin1(buf, int(r.ptr - buf)) + QStringLiteral(".0");
+    }
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+const json::array &emptyArray()
+{
+    static const json::array a;
+    return a;
+}
+
+const json::object &emptyObject()
+{
+    static const json::object o;
+    return o;
+}
+
+std::string kindError(std::string_view key, const char *want)
+{
+    std::string s = "expected ";
+    s += want;
+    if (!key.empty()) {
+        s += " at \"";
+        s += key;
+        s += '"';
+    }
+    return s;
+}
+
+} // namespace
+
+QString fromUtf8(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QString textForm(const json::value &v)
+{
+    switch (v.kind()) {
+    case json::kind::string:
+        return fromUtf8(v.get_string());
+    case json::kind::int64:
+        return QString::number(v.get_int64());
+    case json::kind::uint64:
+        return QString::number(v.get_uint64());
+    case json::kind::double_:
+        return realText(v.get_double());
+    case json::kind::bool_:
+        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case json::kind::null:
+        return QStringLiteral("null");
+    case json::kind::array: {
+        QString out = QStringLiteral("[");
+        bool first = true;
+        for (const auto &e : v.get_array()) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            out += textForm(e);
+        }
+        return out + QLatin1Char(']');
+    }
+    case json::kind::object: {
+        QString out = QStringLiteral("{");
+        bool first = true;
+        for (const auto &kv : v.get_object()) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            out += fromUtf8(kv.key()) + QStringLiteral(": ") + textForm(kv.value());
+        }
+        return out + QLatin1Char('}');
+    }
+    }
+    return {};
+}
+
+const json::object &asObject(const json::value &v, std::string_view what)
+{
+    if (!v.is_object())
+        throw DecodeError(kindError(what, "an object"));
+    return v.get_object();
+}
+
+const json::array &asArray(const json::value &v, std::string_view what)
+{
+    if (!v.is_array())
+        throw DecodeError(kindError(what, "a list"));
+    return v.get_array();
+}
+
+QString text(const json::value *v)
+{
+    if (isNone(v))
+        return {};
+    return textForm(*v);
+}
+
+std::optional<QString> optText(const json::value *v)
+{
+    if (isNone(v))
+        return std::nullopt;
+    return textForm(*v);
+}
+
+QString strictText(const json::object &o, std::string_view key)
+{
+    return strictOptText(o, key).value_or(QString());
+}
+
+std::optional<QString> strictOptText(const json::object &o, std::string_view key)
+{
+    const json::value *v = field(o, key);
+    if (isNone(v))
+        return std::nullopt;
+    if (!v->is_string())
+        throw DecodeError(kindError(key, "a text"));
+    return fromUtf8(v->get_string());
+}
+
+QString datePart(const json::value *v, int n, bool shorterIsNone)
+{
+    QString s = text(v);
+    if (s.size() < n)
+        return shorterIsNone ? QString() : s;
+    return s.left(n);
+}
+
+qint64 saturate(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    d = std::trunc(d);
+    // 2^63 is exactly representable; anything at or above it saturates.
+    if (d >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (d < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(d);
+}
+
+std::optional<qint64> parseWhole(std::string_view s)
+{
+    if (s.empty())
+        return std::nullopt;
+    bool negative = false;
+    size_t i = 0;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        i = 1;
+    }
+    if (i == s.size())
+        return std::nullopt;
+    // Accumulate as a negative value so the smallest integer fits.
+    qint64 acc = 0;
+    bool saturated = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        int d = c - '0';
+        if (!saturated) {
+            if (acc < (std::numeric_limits<qint64>::min() + d) / 10) {
+                saturated = true;
+            } else {
+                acc = acc * 10 - d;
+            }
+        }
+    }
+    if (saturated)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    if (negative)
+        return acc;
+    if (acc == std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::max();
+    return -acc;
+}
+
+qint64 integer(const json::value *v, Numbers mode)
+{
+    if (!v)
+        return 0;
+    switch (v->kind()) {
+    case json::kind::int64:
+        return v->get_int64();
+    case json::kind::uint64: {
+        auto u = v->get_uint64();
+        return u > uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                 : qint64(u);
+    }
+    case json::kind::double_:
+        return saturate(v->get_double());
+    case json::kind::string:
+        if (mode == Numbers::OrNumericText) {
+            auto s = v->get_string();
+            return parseWhole(std::string_view(s.data(), s.size())).value_or(0);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::optional<qint64> optInteger(const json::value *v, Numbers mode)
+{
+    if (isNone(v))
+        return std::nullopt;
+    return integer(v, mode);
+}
+
+double real(const json::value *v, Numbers mode)
+{
+    if (!v)
+        return 0;
+    switch (v->kind()) {
+    case json::kind::int64:
+        return double(v->get_int64());
+    case json::kind::uint64:
+        return double(v->get_uint64());
+    case json::kind::double_:
+        return v->get_double();
+    case json::kind::string: {
+        if (mode != Numbers::OrNumericText)
+            return 0;
+        auto s = v->get_string();
+        std::string_view sv(s.data(), s.size());
+        if (!sv.empty() && sv[0] == '+')
+            sv.remove_prefix(1);
+        double d = 0;
+        auto r = std::from_chars(sv.data(), sv.data() + sv.size(), d);
+        if (sv.empty() || r.ec != std::errc() || r.ptr != sv.data() + sv.size() || !std::isfinite(d))
+            return 0;
+        return d;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::optional<double> optReal(const json::value *v, Numbers mode)
+{
+    if (isNone(v))
+        return std::nullopt;
+    return real(v, mode);
+}
+
+const json::array &list(const json::value *v, std::string_view key)
+{
+    if (isNone(v))
+        return emptyArray();
+    if (!v->is_array())
+        throw DecodeError(kindError(key, "a list"));
+    return v->get_array();
+}
+
+const json::object &object(const json::value *v, std::string_view key)
+{
+    if (isNone(v))
+        return emptyObject();
+    if (!v->is_object())
+        throw DecodeError(kindError(key, "an object"));
+    return v->get_object();
+}
+
+const json::object *optObject(const json::object &o, std::string_view key)
+{
+    const json::value *v = field(o, key);
+    if (isNone(v))
+        return nullptr;
+    if (!v->is_object())
+        throw DecodeError(kindError(key, "an object"));
+    return &v->get_object();
+}
+
+QStringList texts(const json::value *v, std::string_view key, TextList opts)
+{
+    const json::array &a = list(v, key);
+    QStringList out;
+    out.reserve(qsizetype(a.size()));
+    for (const json::value &e : a) {
+        QString s = (opts.nullAsEmpty && e.is_null()) ? QString() : textForm(e);
+        if (opts.dropEmpty && s.isEmpty())
+            continue;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+json::value toJson(const QString &s)
+{
+    QByteArray u = s.toUtf8();
+    return json::string(json::string_view(u.constData(), size_t(u.size())));
+}
+
+json::array toJson(const QStringList &list)
+{
+    json::array a;
+    a.reserve(size_t(list.size()));
+    for (const QString &s : list)
+        a.push_back(toJson(s));
+    return a;
+}
+
+QByteArray serialize(const json::value &v)
+{
+    std::string s = json::serialize(v);
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+json::value parse(const QByteArray &bytes)
+{
+    json::error_code ec;
+    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    if (ec)
+        throw DecodeError("the body is not JSON: " + ec.message());
+    return v;
+}
+
+} // namespace ilv::dec

@@ -1,0 +1,195 @@
+#pragma once
+// The decoding rules every record's fromJson uses. No record re-implements
+// them: a variant of a rule is an option here, never a copy.
+
+#include <boost/json.hpp>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace ilv {
+
+namespace json = boost::json;
+
+// A reply body that is not what the record needs. Never an ApiException.
+class DecodeError : public std::runtime_error {
+public:
+    explicit DecodeError(const std::string &what) : std::runtime_error(what) {}
+};
+
+namespace dec {
+
+// --- values -------------------------------------------------------------
+
+// The text form of any value: a text unchanged, an integer in decimal, a real
+// number with its fraction kept ("5.0"), "true"/"false", "null", and lists and
+// objects written out element by element.
+QString textForm(const json::value &v);
+
+// The value must be an object (what names it in the error).
+const json::object &asObject(const json::value &v, std::string_view what = "reply");
+const json::array &asArray(const json::value &v, std::string_view what = "reply");
+
+// The value under key, or nullptr when the key is absent.
+inline const json::value *field(const json::object &o, std::string_view key)
+{
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &it->value();
+}
+// Absent or null.
+inline bool isNone(const json::value *v) { return v == nullptr || v->is_null(); }
+
+// --- texts --------------------------------------------------------------
+
+// Lenient text: absent or null is empty, any other value its text form.
+QString text(const json::value *v);
+inline QString text(const json::object &o, std::string_view key) { return text(field(o, key)); }
+
+// Optional lenient text: none when absent or null.
+std::optional<QString> optText(const json::value *v);
+inline std::optional<QString> optText(const json::object &o, std::string_view key)
+{
+    return optText(field(o, key));
+}
+
+// Strict text (the signed-in user): a text, or empty when absent or null;
+// another kind fails the decoding.
+QString strictText(const json::object &o, std::string_view key);
+std::optional<QString> strictOptText(const json::object &o, std::string_view key);
+
+// The first `n` characters of a lenient text (dates sent as date-times).
+// With `shorterIsNone`, a text shorter than `n` reads as empty.
+QString datePart(const json::value *v, int n = 10, bool shorterIsNone = false);
+
+// --- numbers ------------------------------------------------------------
+
+enum class Numbers {
+    OrNumericText, // a JSON number, or a whole decimal integer as text
+    Only,          // JSON numbers only: a numeric text reads 0
+};
+
+// A whole number. A JSON number gives its integer part (toward zero); a
+// numeric text (optional sign, digits only) its value under OrNumericText;
+// anything else 0. Values beyond 64 bits saturate.
+qint64 integer(const json::value *v, Numbers mode = Numbers::OrNumericText);
+inline qint64 integer(const json::object &o, std::string_view key, Numbers mode = Numbers::OrNumericText)
+{
+    return integer(field(o, key), mode);
+}
+// A whole number or none: none when absent or null; otherwise as integer().
+std::optional<qint64> optInteger(const json::value *v, Numbers mode = Numbers::OrNumericText);
+inline std::optional<qint64> optInteger(const json::object &o, std::string_view key,
+                                        Numbers mode = Numbers::OrNumericText)
+{
+    return optInteger(field(o, key), mode);
+}
+
+// A real number: a JSON number as is; under OrNumericText also a text that
+// parses as a decimal number; anything else 0.
+double real(const json::value *v, Numbers mode = Numbers::OrNumericText);
+inline double real(const json::object &o, std::string_view key, Numbers mode = Numbers::OrNumericText)
+{
+    return real(field(o, key), mode);
+}
+std::optional<double> optReal(const json::value *v, Numbers mode = Numbers::OrNumericText);
+inline std::optional<double> optReal(const json::object &o, std::string_view key,
+                                     Numbers mode = Numbers::OrNumericText)
+{
+    return optReal(field(o, key), mode);
+}
+
+// Saturating conversions used by the rules above (and by anyone converting).
+qint64 saturate(double d);
+// A whole decimal integer with an optional sign; nullopt for anything else.
+std::optional<qint64> parseWhole(std::string_view s);
+
+// --- flags --------------------------------------------------------------
+
+// True only when the value is exactly true.
+inline bool flag(const json::value *v) { return v && v->is_bool() && v->get_bool(); }
+inline bool flag(const json::object &o, std::string_view key) { return flag(field(o, key)); }
+// True unless the value is exactly false.
+inline bool flagDefaultTrue(const json::value *v) { return !(v && v->is_bool() && !v->get_bool()); }
+inline bool flagDefaultTrue(const json::object &o, std::string_view key)
+{
+    return flagDefaultTrue(field(o, key));
+}
+// A JSON boolean, or none for anything else.
+inline std::optional<bool> optBool(const json::value *v)
+{
+    if (v && v->is_bool())
+        return v->get_bool();
+    return std::nullopt;
+}
+// Presence: the key holds a value other than null.
+inline bool present(const json::object &o, std::string_view key) { return !isNone(field(o, key)); }
+
+// --- lists and objects ----------------------------------------------------
+
+// A list: absent or null gives the empty list; another kind fails.
+const json::array &list(const json::value *v, std::string_view key);
+inline const json::array &list(const json::object &o, std::string_view key) { return list(field(o, key), key); }
+
+// An object: absent or null gives the empty object; another kind fails.
+const json::object &object(const json::value *v, std::string_view key);
+inline const json::object &object(const json::object &o, std::string_view key)
+{
+    return object(field(o, key), key);
+}
+
+// Optional object: none when absent or null; another kind fails.
+const json::object *optObject(const json::object &o, std::string_view key);
+
+struct TextList {
+    bool dropEmpty = false;    // empty texts are left out
+    bool nullAsEmpty = false;  // a null element reads "" rather than "null"
+};
+// A list of texts: each element's text form, in order.
+QStringList texts(const json::value *v, std::string_view key, TextList opts = {});
+inline QStringList texts(const json::object &o, std::string_view key, TextList opts = {})
+{
+    return texts(field(o, key), key, opts);
+}
+
+// A list of records: every element must be an object, decoded by fn.
+template <typename T, typename Fn>
+QList<T> records(const json::value *v, std::string_view key, Fn &&fn)
+{
+    const json::array &a = list(v, key);
+    QList<T> out;
+    out.reserve(qsizetype(a.size()));
+    for (const json::value &e : a)
+        out.push_back(fn(asObject(e, key)));
+    return out;
+}
+template <typename T, typename Fn>
+QList<T> records(const json::object &o, std::string_view key, Fn &&fn)
+{
+    return records<T>(field(o, key), key, std::forward<Fn>(fn));
+}
+// Shorthand for records decoded by T::fromJson.
+template <typename T>
+QList<T> records(const json::object &o, std::string_view key)
+{
+    return records<T>(field(o, key), key, [](const json::object &e) { return T::fromJson(e); });
+}
+
+// --- conversions for writing ---------------------------------------------
+
+json::value toJson(const QString &s);
+QString fromUtf8(json::string_view s);
+json::array toJson(const QStringList &list);
+
+// Serialises compactly, keys in insertion order.
+QByteArray serialize(const json::value &v);
+// Parses bytes; throws DecodeError when they are not JSON.
+json::value parse(const QByteArray &bytes);
+
+} // namespace dec
+} // namespace ilv

@@ -1,0 +1,52 @@
+#pragma once
+// The two appearance settings, kept in "settings.json" in the application
+// data folder.
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace ilv {
+
+enum class ThemeMode { System, Light, Dark };
+
+class SettingsController : public QObject {
+    Q_OBJECT
+public:
+    // `folder` is the application data folder; empty looks it up at load.
+    explicit SettingsController(QString folder = {}, QObject *parent = nullptr);
+    ~SettingsController() override;
+
+    ThemeMode themeMode() const { return themeMode_; }
+    bool showGrid() const { return showGrid_; }
+
+    // Reads the file; never fails. Notifies in every case.
+    [[nodiscard]] QCoro::Task<> load();
+    void setThemeMode(ThemeMode mode);
+    void setShowGrid(bool show);
+
+    // The settings file, or empty when there is none for the run.
+    const QString &file() const { return file_; }
+    // Completes when every write started so far has ended.
+    [[nodiscard]] QCoro::Task<> flushed();
+
+    static QString modeName(ThemeMode mode);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void _persist();
+    void _writeNext();
+
+    QString folder_;
+    QString file_;
+    ThemeMode themeMode_ = ThemeMode::System;
+    bool showGrid_ = true;
+    bool writing_ = false;
+    bool dirty_ = false;
+};
+
+} // namespace ilv

@@ -1,0 +1,122 @@
+#pragma once
+// A scripted HTTP service on loopback for the tests. Each test says what a
+// method and path get, and reads back what was requested.
+//
+//   FakeService fake;
+//   fake.on("GET", "/auth/me").json(401, R"({"message":"no"})");
+//   auto api = fake.client();            // ApiClient on fake.baseUrl()
+//   ...
+//   QCOMPARE(fake.last("GET", "/auth/me")->cookie, "sid=1");
+
+#include "core/api_client.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTcpServer>
+
+#include <memory>
+#include <optional>
+
+namespace ilv::test {
+
+struct Reply {
+    int status = 200;
+    QByteArray body = "{}";
+    QList<QPair<QByteArray, QByteArray>> headers; // e.g. {"Set-Cookie", "sid=1; Path=/"}
+    int delayMs = 0;
+    bool noAnswer = false; // keep the connection open and never answer
+    bool cutBody = false;  // announce the whole body, send half, then close
+
+    Reply &json(int s, const QByteArray &b) { status = s; body = b; return *this; }
+    Reply &json(const QByteArray &b) { body = b; return *this; }
+    Reply &raw(int s, const QByteArray &b, const QByteArray &contentType = "text/plain")
+    {
+        status = s;
+        body = b;
+        headers.push_back({"Content-Type", contentType});
+        return *this;
+    }
+    Reply &header(const QByteArray &name, const QByteArray &value) { headers.push_back({name, value}); return *this; }
+    Reply &setCookie(const QByteArray &cookie) { return header("Set-Cookie", cookie); }
+    Reply &delay(int ms) { delayMs = ms; return *this; }
+    Reply &hang() { noAnswer = true; return *this; }
+    Reply &cut() { cutBody = true; return *this; }
+};
+
+struct Request {
+    QByteArray method;
+    QByteArray path;     // below the base: "/auth/me", raw (still percent-encoded)
+    QByteArray rawPath;  // as sent: "/api/auth/me"
+    QByteArray query;    // raw, without "?"
+    QHash<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray cookie;   // the Cookie header, empty when none
+    QByteArray body;
+
+    // The decoded query, in order.
+    QList<QPair<QString, QString>> queryItems() const;
+    // The body parsed as JSON (throws on bad JSON).
+    json::value json() const;
+    // The body's object keys, in the order sent.
+    QStringList bodyKeys() const;
+};
+
+class FakeService : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeService(QObject *parent = nullptr);
+    ~FakeService() override;
+
+    // "http://127.0.0.1:<port>/api"
+    QString baseUrl() const;
+    quint16 port() const;
+
+    // The reply for a method and path (below "/api", without the query).
+    // Several calls for the same route queue replies; the last one stays.
+    Reply &on(const QByteArray &method, const QByteArray &path);
+
+    // An ApiClient on this service with its own cookie folder (or `cookieDir`),
+    // with short time-outs unless given.
+    std::unique_ptr<ApiClient> client(const QString &cookieDir = {}, int connectMs = 2000, int receiveMs = 2000);
+    QString cookieDir() const { return dir_.path(); }
+
+    const QList<Request> &requests() const { return requests_; }
+    QList<Request> requests(const QByteArray &method, const QByteArray &path) const;
+    std::optional<Request> last(const QByteArray &method, const QByteArray &path) const;
+    int count(const QByteArray &method, const QByteArray &path) const;
+    void clearRequests() { requests_.clear(); }
+
+    // Spins the event loop until `n` requests in all have arrived.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+
+private:
+    void onConnection();
+    struct Route {
+        QList<Reply> replies;
+    };
+    QTcpServer server_;
+    QHash<QByteArray, Route> routes_;
+    QList<Request> requests_;
+    QTemporaryDir dir_;
+    struct Conn;
+};
+
+// Runs a task to its end on the event loop and returns its result (or throws).
+template <typename T>
+T await(QCoro::Task<T> &&task);
+
+} // namespace ilv::test
+
+#include <QCoro/QCoroTask>
+
+namespace ilv::test {
+template <typename T>
+T await(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+} // namespace ilv::test

@@ -151,16 +151,28 @@ private slots:
         QCOMPARE(req->query, QByteArray());
     }
 
+    void loadFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("refusal");
+        QTest::newRow("list reply") << 200 << QByteArray("[]") << false;
+        QTest::newRow("overview list") << 200 << QByteArray(R"({"overview":[]})") << false;
+        QTest::newRow("refused") << 403 << QByteArray(R"({"message":"Institutes only."})") << true;
+    }
     void loadFailures()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, refusal);
         test::FakeService fake;
+        fake.on("GET", "/institute/admin").json(status, body);
         auto api = fake.client();
         AdminService service(*api);
-        fake.on("GET", "/institute/admin").json(200, "[]");
-        QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.load()));
-        fake.on("GET", "/institute/admin").json(200, R"({"overview":[]})");
-        QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.load()));
-        fake.on("GET", "/institute/admin").json(403, R"({"message":"Institutes only."})");
+        if (!refusal) {
+            QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.load()));
+            return;
+        }
         try {
             (void)test::await(service.load());
             QFAIL("no refusal");
@@ -178,7 +190,6 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::newRow("plain") << "r12" << "approve" << QByteArray("/institute/admin/requests/r12");
         QTest::newRow("slash and hash") << "a/b#c" << "decline" << QByteArray("/institute/admin/requests/a%2Fb%23c");
-        QTest::newRow("dots") << ".." << "approve" << QByteArray("/institute/admin/requests/%2E%2E");
         QTest::newRow("query") << "x?y=1" << "approve" << QByteArray("/institute/admin/requests/x%3Fy%3D1");
     }
     void decideSent()

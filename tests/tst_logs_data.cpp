@@ -185,9 +185,16 @@ private slots:
         QVERIFY(req);
         QCOMPARE(req->queryItems(), (QList<QPair<QString, QString>>{{"per", "25"}}));
 
+    }
+
+    void loadFailures()
+    {
+        test::FakeService fake;
         fake.on("GET", "/institute/logs").json(200, "[]");
-        QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.load()));
         fake.on("GET", "/institute/logs").json(401, R"({"message":"Sign in again."})");
+        auto api = fake.client();
+        LogsService service(*api);
+        QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.load()));
         QVERIFY_THROWS_EXCEPTION(ApiException, test::await(service.load()));
     }
 };

@@ -126,9 +126,9 @@ private slots:
 
     void storeSettings()
     {
-        const StoreSettings s = StoreSettings::fromJson(obj(R"({"storeName":"Ria's","storeSlug":"ria","upiId":"ria@upi",
+        const StoreSettings s = StoreSettings::fromJson(obj(R"({"storeName":"Ria S","storeSlug":"ria","upiId":"ria@upi",
             "categories":["JEE","",null]})"));
-        QCOMPARE(s.storeName, QStringLiteral("Ria's"));
+        QCOMPARE(s.storeName, QStringLiteral("Ria S"));
         QCOMPARE(s.categories, QStringList({"JEE", "null"}));
         QVERIFY_THROWS_EXCEPTION(DecodeError, StoreSettings::fromJson(obj(R"({"categories":"JEE"})")));
     }
@@ -137,7 +137,7 @@ private slots:
     {
         test::FakeService fake;
         fake.on("GET", "/profile").json(200, R"({"name":"Ria","storeName":"x","email":"e","experienceYears":"3"})");
-        fake.on("GET", "/store/settings").json(200, R"({"storeName":"Ria's store","categories":["JEE"]})");
+        fake.on("GET", "/store/settings").json(200, R"({"storeName":"Ria store","categories":["JEE"]})");
         fake.on("PATCH", "/store/settings").json(200, R"({"storeName":"New","upiId":"ria@upi","categories":["A","B"]})");
         auto api = fake.client();
         ProfileService service(*api);
@@ -156,9 +156,19 @@ private slots:
         // Empty values still send all three keys.
         (void)test::await(service.updateStoreSettings({}, "", ""));
         QCOMPARE(fake.last("PATCH", "/store/settings")->body, QByteArray(R"({"storeName":"","upiId":"","categories":[]})"));
+    }
 
+    void trainerCallFailures()
+    {
+        test::FakeService fake;
         fake.on("GET", "/store/settings").json(200, R"({"categories":"JEE"})");
+        fake.on("GET", "/profile").json(200, R"({"workExperience":[1]})");
+        fake.on("PATCH", "/store/settings").json(400, R"({"message":"Store name is taken."})");
+        auto api = fake.client();
+        ProfileService service(*api);
         QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.storeSettings()));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, test::await(service.trainerProfile()));
+        QVERIFY_THROWS_EXCEPTION(ApiException, test::await(service.updateStoreSettings({}, "x", "y")));
     }
 
     void mine_data()

@@ -36,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Every queued write has ended.
+    void written();
 
 private:
     void _persist();

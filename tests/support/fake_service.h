@@ -76,7 +76,8 @@ public:
     quint16 port() const;
 
     // The reply for a method and path (below "/api", without the query).
-    // Several calls for the same route queue replies; the last one stays.
+    // Several calls for the same route queue replies, used in turn; the last
+    // one keeps answering until a later call replaces it.
     Reply &on(const QByteArray &method, const QByteArray &path);
 
     // An ApiClient on this service with its own cookie folder (or `cookieDir`),
@@ -97,6 +98,7 @@ private:
     void onConnection();
     struct Route {
         QList<Reply> replies;
+        bool lastServed = false; // the only queued reply has answered already
     };
     QTcpServer server_;
     QHash<QByteArray, Route> routes_;
@@ -105,18 +107,68 @@ private:
     struct Conn;
 };
 
-// Runs a task to its end on the event loop and returns its result (or throws).
+// Runs a task to its end on a nested event loop and returns its result, or
+// rethrows its exception (QCoro::waitFor would lose it and never return).
 template <typename T>
 T await(QCoro::Task<T> &&task);
 
 } // namespace ilv::test
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
+
+#include <exception>
 
 namespace ilv::test {
+namespace detail {
+template <typename T>
+QCoro::Task<> runToEnd(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error, bool *done,
+                       QEventLoop *loop)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            result->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+struct Nothing {};
+} // namespace detail
+
 template <typename T>
 T await(QCoro::Task<T> &&task)
 {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    using Slot = std::conditional_t<std::is_void_v<T>, detail::Nothing, T>;
+    std::optional<Slot> result;
+    std::exception_ptr error;
+    bool done = false;
+    if constexpr (std::is_void_v<T>) {
+        auto runner = [](QCoro::Task<> t, std::exception_ptr *e, bool *d, QEventLoop *l) -> QCoro::Task<> {
+            try {
+                co_await std::move(t);
+            } catch (...) {
+                *e = std::current_exception();
+            }
+            *d = true;
+            l->quit();
+        };
+        auto running = runner(std::move(task), &error, &done, &loop);
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        auto running = detail::runToEnd<T>(std::move(task), &result, &error, &done, &loop);
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*result);
+    }
 }
 } // namespace ilv::test

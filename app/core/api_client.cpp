@@ -1,0 +1,226 @@
+#include "core/api_client.h"
+
+#include "core/config.h"
+#include "core/cookie_store.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace ilv {
+
+ApiException::ApiException(QString message, int statusCode)
+    : message_(std::move(message)), statusCode_(statusCode), utf8_(message_.toStdString())
+{
+}
+
+TransportError::TransportError(Kind kind, const QString &description, int status)
+    : std::runtime_error(description.toStdString()), kind_(kind), status_(status)
+{
+}
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *r) const { r->deleteLater(); }
+};
+
+// What our own watchers decided about a reply before it finished.
+struct Watch {
+    bool timedOut = false;
+    bool redirectRefused = false;
+};
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// Network-level failures: the transfer itself broke (refused, reset, cut
+// short, time-out, TLS, proxy), as opposed to an HTTP status Qt maps to an
+// error code.
+bool isTransportFailure(QNetworkReply::NetworkError e)
+{
+    const int code = int(e);
+    return (code >= 1 && code < 200) || e == QNetworkReply::ProtocolFailure ||
+           e == QNetworkReply::UnknownNetworkError || e == QNetworkReply::UnknownProxyError;
+}
+
+QByteArray buildUrl(const QString &base, const QString &path, const Query &query)
+{
+    QByteArray url = base.toUtf8() + path.toUtf8();
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        url += i == 0 ? '?' : '&';
+        url += QUrl::toPercentEncoding(query[i].first);
+        url += '=';
+        url += QUrl::toPercentEncoding(query[i].second);
+    }
+    return url;
+}
+
+} // namespace
+
+ApiClient::ApiClient(Options options, QObject *parent)
+    : QObject(parent), options_(std::move(options)), manager_(new QNetworkAccessManager(this)),
+      jar_(new PersistentCookieJar(options_.cookieDir, this))
+{
+    manager_->setCookieJar(jar_);
+    jar_->setParent(this); // setCookieJar takes ownership; keep it ours
+    manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+std::unique_ptr<ApiClient> ApiClient::create()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        throw std::runtime_error("The application data folder could not be found.");
+    if (!makePrivateFolder(dir))
+        throw std::runtime_error("The application data folder could not be created: " + dir.toStdString());
+    const QString cookies = dir + QStringLiteral("/.cookies");
+    if (!makePrivateFolder(cookies))
+        throw std::runtime_error("The cookie folder could not be created: " + cookies.toStdString());
+    Options o;
+    o.baseUrl = AppConfig::apiBase();
+    o.cookieDir = cookies;
+    return std::make_unique<ApiClient>(std::move(o));
+}
+
+QString ApiClient::segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+
+json::value ApiClient::_unwrap(int status, json::value body)
+{
+    if (status >= 200 && status <= 299)
+        return body;
+    QString message = QStringLiteral("Request failed (%1).").arg(status);
+    if (body.is_object()) {
+        const json::value *m = dec::field(body.get_object(), "message");
+        if (m && m->is_string())
+            message = dec::fromUtf8(m->get_string());
+    }
+    throw ApiException(message, status);
+}
+
+QCoro::Task<json::value> ApiClient::get(QString path, Query query)
+{
+    return send("GET", std::move(path), std::move(query), std::nullopt);
+}
+
+QCoro::Task<json::value> ApiClient::post(QString path, std::optional<json::value> body)
+{
+    return send("POST", std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<json::value> ApiClient::put(QString path, json::value body, Query query)
+{
+    return send("PUT", std::move(path), std::move(query), std::move(body));
+}
+
+QCoro::Task<json::value> ApiClient::patch(QString path, json::value body)
+{
+    return send("PATCH", std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<json::value> ApiClient::del(QString path, std::optional<json::value> body)
+{
+    return send("DELETE", std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<> ApiClient::clearCookies()
+{
+    jar_->clear();
+    co_return;
+}
+
+QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query,
+                                         std::optional<json::value> body)
+{
+    const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
+    QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(options_.receiveTimeoutMs);
+    QByteArray payload;
+    if (body) {
+        payload = dec::serialize(*body);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    }
+
+    QNetworkReply *raw = nullptr;
+    if (verb == "GET")
+        raw = manager_->get(request);
+    else if (verb == "POST")
+        raw = manager_->post(request, payload);
+    else if (verb == "PUT")
+        raw = manager_->put(request, payload);
+    else if (verb == "DELETE" && !body)
+        raw = manager_->deleteResource(request);
+    else
+        raw = manager_->sendCustomRequest(request, verb, payload);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+
+    auto watch = std::make_shared<Watch>();
+    // Connect time-out: until the request has gone out.
+    auto *connectTimer = new QTimer(raw);
+    connectTimer->setSingleShot(true);
+    QObject::connect(connectTimer, &QTimer::timeout, raw, [raw, watch] {
+        watch->timedOut = true;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
+    connectTimer->start(options_.connectTimeoutMs);
+    // Redirects only within the same origin: never to another host (the
+    // cookies would follow) and never from HTTPS to HTTP.
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, watch, url](const QUrl &to) {
+        if (sameOrigin(url, url.resolved(to))) {
+            Q_EMIT raw->redirectAllowed();
+        } else {
+            watch->redirectRefused = true;
+            raw->abort();
+        }
+    });
+
+    if (!raw->isFinished())
+        co_await raw;
+
+    jar_->saveIfChanged();
+
+    if (watch->timedOut)
+        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."));
+    if (watch->redirectRefused)
+        throw TransportError(TransportError::Kind::Redirect, QStringLiteral("The service redirected elsewhere."));
+
+    const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto error = raw->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The service did not answer in time."));
+    if (!statusAttr.isValid() || isTransportFailure(error))
+        throw TransportError(TransportError::Kind::Connection, raw->errorString());
+    const int status = statusAttr.toInt();
+    if (status >= 500)
+        throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
+
+    const QByteArray bytes = raw->readAll();
+    json::value decoded;
+    if (!bytes.trimmed().isEmpty()) {
+        if (status >= 200 && status <= 299) {
+            decoded = dec::parse(bytes);
+        } else {
+            json::error_code ec;
+            decoded = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+            if (ec)
+                decoded = nullptr;
+        }
+    }
+    co_return _unwrap(status, std::move(decoded));
+}
+
+} // namespace ilv

@@ -1,0 +1,35 @@
+// The application library's one entry, called by the launcher with the
+// window's content widget.
+
+#include "core/api_client.h"
+#include "main/ilvaran_app.h"
+#include "state/settings_controller.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <cstdio>
+
+extern "C" Q_DECL_EXPORT int ilvaran_app_main(QWidget *host)
+{
+    if (!host || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fputs("ilvaran: no window to run in\n", stderr);
+        return 2;
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("ilvaran"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    std::unique_ptr<ilv::ApiClient> api;
+    try {
+        api = ilv::ApiClient::create();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ilvaran: %s\n", e.what());
+        return 1;
+    }
+    auto settings = std::make_unique<ilv::SettingsController>();
+    QCoro::waitFor(settings->load());
+    new ilv::IlvaranApp(host, std::move(api), std::move(settings));
+    return 0;
+}

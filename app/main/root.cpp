@@ -1,0 +1,120 @@
+#include "main/root.h"
+
+#include "core/async.h"
+#include "main/app_scope.h"
+#include "state/auth_controller.h"
+#include "ui/login/login_page.h"
+#include "ui/shell/app_shell.h"
+#include "ui/trainer/trainer_shell.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+Root::Root(QWidget *parent)
+    : QWidget(parent), auth_(lookup<AuthController>(this)), layout_(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("Root"));
+    layout_->setContentsMargins(0, 0, 0, 0);
+    connect(&auth_, &AuthController::changed, this, &Root::_refresh);
+    _refresh();
+}
+
+Root::Row Root::rowFor(const AuthController &auth)
+{
+    const auto &user = auth.user();
+    if (auth.busy() && !user)
+        return Row::Spinner;
+    if (!user)
+        return Row::Login;
+    if (user->canManageInstitute())
+        return Row::Institute;
+    if (user->role == QLatin1String("trainer"))
+        return Row::Trainer;
+    return Row::NotAvailable;
+}
+
+void Root::_refresh()
+{
+    const Row row = rowFor(auth_);
+    // Every attempt passes through the spinner, so the login screen comes
+    // back afresh after a failed one.
+    if (built_ && row == row_)
+        return;
+    row_ = row;
+    built_ = true;
+    QWidget *next = _build(row);
+    layout_->addWidget(next);
+    layout_->setCurrentWidget(next);
+    if (current_) {
+        layout_->removeWidget(current_);
+        current_->deleteLater();
+    }
+    current_ = next;
+}
+
+QWidget *Root::_build(Row row)
+{
+    switch (row) {
+    case Row::Spinner: {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("Spinner"));
+        auto *l = new QVBoxLayout(page);
+        auto *bar = new QProgressBar;
+        bar->setRange(0, 0);
+        bar->setMaximumWidth(120);
+        bar->setTextVisible(false);
+        l->addWidget(bar, 0, Qt::AlignCenter);
+        return page;
+    }
+    case Row::Login:
+        return new LoginPage;
+    case Row::Institute:
+        return new AppShell;
+    case Row::Trainer:
+        return new TrainerShell;
+    case Row::NotAvailable:
+        return new NotAvailablePage;
+    }
+    return new QWidget;
+}
+
+NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NotAvailablePage"));
+    auto &auth = lookup<AuthController>(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *column = new QWidget;
+    column->setMaximumWidth(340);
+    auto *l = new QVBoxLayout(column);
+    l->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("Not available yet"));
+    title->setAlignment(Qt::AlignCenter);
+    QString who;
+    if (const auto &u = auth.user())
+        who = u->displayName() + QStringLiteral(" (") + u->role + QStringLiteral(").");
+    auto *text = new QLabel(QStringLiteral("This build covers institutes and trainers. Signed in as ") + who);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto *signOut = new QPushButton(QStringLiteral("SIGN OUT"));
+    signOut->setFixedHeight(42);
+    signOut->setCursor(Qt::PointingHandCursor);
+    l->addWidget(title);
+    l->addWidget(text);
+    l->addSpacing(8);
+    l->addWidget(signOut);
+    outer->addStretch();
+    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    connect(signOut, &QPushButton::clicked, this, [this, &auth, signOut] {
+        signOut->setEnabled(false);
+        run(this, auth.logout(), [](Outcome<void>) {});
+    });
+}
+
+} // namespace ilv

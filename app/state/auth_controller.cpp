@@ -1,0 +1,62 @@
+#include "state/auth_controller.h"
+
+namespace ilv {
+
+AuthController::AuthController(AuthService &service, QObject *parent) : QObject(parent), service_(service) {}
+
+QCoro::Task<> AuthController::restore()
+{
+    busy_ = true;
+    Q_EMIT changed();
+    std::optional<SessionUser> user;
+    try {
+        user = co_await service_.me();
+    } catch (...) {
+        user.reset(); // any failure: nobody is signed in
+    }
+    user_ = std::move(user);
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+template <typename Call>
+QCoro::Task<bool> AuthController::_signIn(Call call)
+{
+    error_.reset();
+    busy_ = true;
+    Q_EMIT changed();
+    std::optional<SessionUser> user;
+    std::optional<QString> error;
+    try {
+        user = co_await call();
+    } catch (const ApiException &e) {
+        error = e.message();
+    } catch (...) {
+        error = unreachableText();
+    }
+    if (user)
+        user_ = std::move(user);
+    error_ = std::move(error);
+    busy_ = false;
+    Q_EMIT changed();
+    co_return user_.has_value() && !error_;
+}
+
+QCoro::Task<bool> AuthController::login(QString identifier, QString password)
+{
+    return _signIn([this, identifier, password] { return service_.login(identifier, password); });
+}
+
+QCoro::Task<bool> AuthController::registerUser(Registration r)
+{
+    return _signIn([this, r] { return service_.registerUser(r); });
+}
+
+QCoro::Task<> AuthController::logout()
+{
+    co_await service_.logout();
+    user_.reset();
+    Q_EMIT changed();
+}
+
+} // namespace ilv

@@ -1,0 +1,190 @@
+#include "support/fake_service.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace ilv::test {
+
+QList<QPair<QString, QString>> Request::queryItems() const
+{
+    QList<QPair<QString, QString>> out;
+    if (query.isEmpty())
+        return out;
+    for (const QByteArray &part : query.split('&')) {
+        const int eq = int(part.indexOf('='));
+        const QByteArray k = eq < 0 ? part : part.left(eq);
+        const QByteArray v = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        out.push_back({QUrl::fromPercentEncoding(k), QUrl::fromPercentEncoding(v)});
+    }
+    return out;
+}
+
+json::value Request::json() const { return dec::parse(body); }
+
+QStringList Request::bodyKeys() const
+{
+    QStringList keys;
+    const json::value v = json();
+    if (v.is_object())
+        for (const auto &kv : v.get_object())
+            keys << dec::fromUtf8(kv.key());
+    return keys;
+}
+
+// One client connection: reads a request, answers it, and closes.
+struct FakeService::Conn : QObject {
+    FakeService *owner;
+    QTcpSocket *socket;
+    QByteArray buffer;
+    bool answered = false;
+
+    Conn(FakeService *o, QTcpSocket *s) : QObject(s), owner(o), socket(s)
+    {
+        connect(s, &QTcpSocket::readyRead, this, &Conn::onRead);
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    }
+
+    void onRead()
+    {
+        buffer += socket->readAll();
+        if (answered)
+            return;
+        const int headerEnd = int(buffer.indexOf("\r\n\r\n"));
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        Request r;
+        r.method = first.value(0);
+        const QByteArray target = first.value(1);
+        const int q = int(target.indexOf('?'));
+        r.rawPath = q < 0 ? target : target.left(q);
+        r.query = q < 0 ? QByteArray() : target.mid(q + 1);
+        r.path = r.rawPath.startsWith("/api") ? r.rawPath.mid(4) : r.rawPath;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = int(line.indexOf(':'));
+            if (colon > 0)
+                r.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        r.cookie = r.headers.value("cookie");
+        const int length = r.headers.value("content-length").toInt();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        r.body = buffer.mid(headerEnd + 4, length);
+        answered = true;
+        owner->requests_.push_back(r);
+
+        const QByteArray key = r.method + ' ' + r.path;
+        Reply reply;
+        auto it = owner->routes_.find(key);
+        if (it == owner->routes_.end() || it->replies.isEmpty()) {
+            reply.status = 404;
+            reply.body = R"({"message":"Not scripted: )" + key + "\"}";
+        } else {
+            reply = it->replies.size() > 1 ? it->replies.takeFirst() : it->replies.first();
+            it->lastServed = it->replies.size() == 1;
+        }
+        if (reply.noAnswer)
+            return;
+        QPointer<QTcpSocket> s(socket);
+        auto send = [s, reply] {
+            if (!s)
+                return;
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+            bool hasType = false;
+            for (const auto &h : reply.headers) {
+                out += h.first + ": " + h.second + "\r\n";
+                hasType = hasType || h.first.toLower() == "content-type";
+            }
+            if (!hasType && !reply.body.isEmpty())
+                out += "Content-Type: application/json\r\n";
+            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            out += "Connection: close\r\n\r\n";
+            out += reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body;
+            s->write(out);
+            s->flush();
+            s->disconnectFromHost();
+        };
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, socket, send);
+        else
+            send();
+    }
+};
+
+FakeService::FakeService(QObject *parent) : QObject(parent)
+{
+    connect(&server_, &QTcpServer::newConnection, this, &FakeService::onConnection);
+    server_.listen(QHostAddress::LocalHost, 0);
+}
+
+FakeService::~FakeService() = default;
+
+void FakeService::onConnection()
+{
+    while (QTcpSocket *s = server_.nextPendingConnection())
+        new Conn(this, s);
+}
+
+QString FakeService::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(port()); }
+
+quint16 FakeService::port() const { return server_.serverPort(); }
+
+Reply &FakeService::on(const QByteArray &method, const QByteArray &path)
+{
+    Route &route = routes_[method + ' ' + path];
+    // A reply that has already answered gives way to the new one.
+    if (route.lastServed)
+        route.replies.clear();
+    route.lastServed = false;
+    route.replies.push_back(Reply{});
+    return route.replies.last();
+}
+
+std::unique_ptr<ApiClient> FakeService::client(const QString &cookieDir, int connectMs, int receiveMs)
+{
+    ApiClient::Options o;
+    o.baseUrl = baseUrl();
+    o.cookieDir = cookieDir.isEmpty() ? dir_.path() + QStringLiteral("/.cookies") : cookieDir;
+    o.connectTimeoutMs = connectMs;
+    o.receiveTimeoutMs = receiveMs;
+    return std::make_unique<ApiClient>(o);
+}
+
+QList<Request> FakeService::requests(const QByteArray &method, const QByteArray &path) const
+{
+    QList<Request> out;
+    for (const Request &r : requests_)
+        if (r.method == method && r.path == path)
+            out.push_back(r);
+    return out;
+}
+
+std::optional<Request> FakeService::last(const QByteArray &method, const QByteArray &path) const
+{
+    for (auto it = requests_.crbegin(); it != requests_.crend(); ++it)
+        if (it->method == method && it->path == path)
+            return *it;
+    return std::nullopt;
+}
+
+int FakeService::count(const QByteArray &method, const QByteArray &path) const
+{
+    return int(requests(method, path).size());
+}
+
+bool FakeService::waitForRequests(int n, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (requests_.size() < n && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return requests_.size() >= n;
+}
+
+} // namespace ilv::test

@@ -1,0 +1,197 @@
+// The shared decoding rules, one table per rule family.
+
+#include "core/json.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace ilv;
+
+namespace {
+json::object obj(const char *text) { return dec::parse(QByteArray(text)).as_object(); }
+} // namespace
+
+class TstJsonRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void text_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("lenient");
+        QTest::addColumn<bool>("optNone");
+        QTest::newRow("absent") << QByteArray("{}") << QString() << true;
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << QString() << true;
+        QTest::newRow("text") << QByteArray(R"({"v":"Asha"})") << QString("Asha") << false;
+        QTest::newRow("empty text") << QByteArray(R"({"v":""})") << QString() << false;
+        QTest::newRow("integer") << QByteArray(R"({"v":5})") << QString("5") << false;
+        QTest::newRow("negative") << QByteArray(R"({"v":-12})") << QString("-12") << false;
+        QTest::newRow("whole real") << QByteArray(R"({"v":5.0})") << QString("5.0") << false;
+        QTest::newRow("fraction") << QByteArray(R"({"v":7.25})") << QString("7.25") << false;
+        QTest::newRow("true") << QByteArray(R"({"v":true})") << QString("true") << false;
+        QTest::newRow("false") << QByteArray(R"({"v":false})") << QString("false") << false;
+        QTest::newRow("list") << QByteArray(R"({"v":[1,"a",null]})") << QString("[1, a, null]") << false;
+        QTest::newRow("object") << QByteArray(R"({"v":{"a":1}})") << QString("{a: 1}") << false;
+        QTest::newRow("unicode") << QByteArray(R"({"v":"\u0905\u0936\u093e"})") << QString::fromUtf8("अशा")
+                                 << false;
+    }
+    void text()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, lenient);
+        QFETCH(bool, optNone);
+        const auto o = dec::parse(body).as_object();
+        QCOMPARE(dec::text(o, "v"), lenient);
+        QCOMPARE(!dec::optText(o, "v").has_value(), optNone);
+    }
+
+    void strictText()
+    {
+        QCOMPARE(dec::strictText(obj(R"({"v":"a"})"), "v"), QString("a"));
+        QCOMPARE(dec::strictText(obj(R"({"v":null})"), "v"), QString());
+        QVERIFY(!dec::strictOptText(obj("{}"), "v"));
+        QCOMPARE(*dec::strictOptText(obj(R"({"v":""})"), "v"), QString());
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::strictText(obj(R"({"v":1})"), "v"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::strictOptText(obj(R"({"v":false})"), "v"));
+    }
+
+    void integer_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("lenient");
+        QTest::addColumn<qint64>("numbersOnly");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("absent") << QByteArray("{}") << qint64(0) << qint64(0);
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << qint64(0) << qint64(0);
+        QTest::newRow("number") << QByteArray(R"({"v":42})") << qint64(42) << qint64(42);
+        QTest::newRow("fraction truncates") << QByteArray(R"({"v":7.9})") << qint64(7) << qint64(7);
+        QTest::newRow("negative fraction") << QByteArray(R"({"v":-7.9})") << qint64(-7) << qint64(-7);
+        QTest::newRow("numeric text") << QByteArray(R"({"v":"12"})") << qint64(12) << qint64(0);
+        QTest::newRow("signed text") << QByteArray(R"({"v":"-3"})") << qint64(-3) << qint64(0);
+        QTest::newRow("plus text") << QByteArray(R"({"v":"+3"})") << qint64(3) << qint64(0);
+        QTest::newRow("decimal text") << QByteArray(R"({"v":"7.5"})") << qint64(0) << qint64(0);
+        QTest::newRow("spaced text") << QByteArray(R"({"v":" 7"})") << qint64(0) << qint64(0);
+        QTest::newRow("bare sign") << QByteArray(R"({"v":"-"})") << qint64(0) << qint64(0);
+        QTest::newRow("flag") << QByteArray(R"({"v":true})") << qint64(0) << qint64(0);
+        QTest::newRow("list") << QByteArray(R"({"v":[1]})") << qint64(0) << qint64(0);
+        QTest::newRow("uint64 beyond") << QByteArray(R"({"v":18446744073709551615})") << max << max;
+        QTest::newRow("real beyond") << QByteArray(R"({"v":1e300})") << max << max;
+        QTest::newRow("real below") << QByteArray(R"({"v":-1e300})") << min << min;
+        QTest::newRow("text beyond") << QByteArray(R"({"v":"99999999999999999999"})") << max << qint64(0);
+        QTest::newRow("text below") << QByteArray(R"({"v":"-99999999999999999999"})") << min << qint64(0);
+        QTest::newRow("text min") << QByteArray(R"({"v":"-9223372036854775808"})") << min << qint64(0);
+        QTest::newRow("text max") << QByteArray(R"({"v":"9223372036854775807"})") << max << qint64(0);
+    }
+    void integer()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, lenient);
+        QFETCH(qint64, numbersOnly);
+        const auto o = dec::parse(body).as_object();
+        QCOMPARE(dec::integer(o, "v"), lenient);
+        QCOMPARE(dec::integer(o, "v", dec::Numbers::Only), numbersOnly);
+    }
+
+    void realNumbers()
+    {
+        QCOMPARE(dec::real(obj(R"({"v":2.5})"), "v"), 2.5);
+        QCOMPARE(dec::real(obj(R"({"v":"2.5"})"), "v"), 2.5);
+        QCOMPARE(dec::real(obj(R"({"v":"2.5"})"), "v", dec::Numbers::Only), 0.0);
+        QCOMPARE(dec::real(obj(R"({"v":"x"})"), "v"), 0.0);
+        QVERIFY(!dec::optReal(obj(R"({"v":null})"), "v"));
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<bool>("defaultTrue");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("absent") << QByteArray("{}") << false << true << false;
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << false << true << false;
+        QTest::newRow("true") << QByteArray(R"({"v":true})") << true << true << true;
+        QTest::newRow("false") << QByteArray(R"({"v":false})") << false << false << true;
+        QTest::newRow("text true") << QByteArray(R"({"v":"true"})") << false << true << true;
+        QTest::newRow("one") << QByteArray(R"({"v":1})") << false << true << true;
+        QTest::newRow("zero") << QByteArray(R"({"v":0})") << false << true << true;
+        QTest::newRow("object") << QByteArray(R"({"v":{}})") << false << true << true;
+    }
+    void flags()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, exact);
+        QFETCH(bool, defaultTrue);
+        QFETCH(bool, present);
+        const auto o = dec::parse(body).as_object();
+        QCOMPARE(dec::flag(o, "v"), exact);
+        QCOMPARE(dec::flagDefaultTrue(o, "v"), defaultTrue);
+        QCOMPARE(dec::present(o, "v"), present);
+    }
+
+    void listsAndObjects()
+    {
+        QVERIFY(dec::list(obj("{}"), "v").empty());
+        QVERIFY(dec::list(obj(R"({"v":null})"), "v").empty());
+        QCOMPARE(dec::list(obj(R"({"v":[1,2]})"), "v").size(), size_t(2));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::list(obj(R"({"v":{}})"), "v"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::list(obj(R"({"v":"x"})"), "v"));
+        QVERIFY(dec::object(obj(R"({"v":null})"), "v").empty());
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::object(obj(R"({"v":[]})"), "v"));
+        QVERIFY(!dec::optObject(obj("{}"), "v"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::optObject(obj(R"({"v":3})"), "v"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::asObject(dec::parse("[]")));
+    }
+
+    void textLists_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("plain");
+        QTest::addColumn<QStringList>("dropEmpty");
+        QTest::newRow("absent") << QByteArray("{}") << QStringList() << QStringList();
+        QTest::newRow("mixed") << QByteArray(R"({"v":["a",1,true,null,""]})")
+                               << QStringList{"a", "1", "true", "null", ""} << QStringList{"a", "1", "true", "null"};
+    }
+    void textLists()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, plain);
+        QFETCH(QStringList, dropEmpty);
+        const auto o = dec::parse(body).as_object();
+        QCOMPARE(dec::texts(o, "v"), plain);
+        QCOMPARE(dec::texts(o, "v", {.dropEmpty = true}), dropEmpty);
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::texts(obj(R"({"v":"a"})"), "v"));
+    }
+
+    void recordsFailWhole()
+    {
+        struct R {
+            QString a;
+        };
+        auto fn = [](const json::object &e) { return R{dec::text(e, "a")}; };
+        QCOMPARE(dec::records<R>(obj(R"({"v":[{"a":1},{"a":"x"}]})"), "v", fn).size(), 2);
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::records<R>(obj(R"({"v":[{"a":1},2]})"), "v", fn));
+    }
+
+    void datePart()
+    {
+        const auto o = obj(R"({"long":"2026-03-04T10:00:00Z","short":"2026-3-4","none":null})");
+        QCOMPARE(dec::datePart(dec::field(o, "long")), QString("2026-03-04"));
+        QCOMPARE(dec::datePart(dec::field(o, "short")), QString("2026-3-4"));
+        QCOMPARE(dec::datePart(dec::field(o, "short"), 10, true), QString());
+        QCOMPARE(dec::datePart(dec::field(o, "none"), 10, true), QString());
+    }
+
+    void parseAndWrite()
+    {
+        QVERIFY_THROWS_EXCEPTION(DecodeError, dec::parse("{oops"));
+        json::object o;
+        o["themeMode"] = "dark";
+        o["showGrid"] = false;
+        QCOMPARE(dec::serialize(o), QByteArray(R"({"themeMode":"dark","showGrid":false})"));
+        QCOMPARE(dec::textForm(dec::toJson(QString::fromUtf8("₹ ok"))), QString::fromUtf8("₹ ok"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstJsonRules)
+#include "tst_json_rules.moc"

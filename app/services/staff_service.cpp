@@ -58,9 +58,10 @@ QCoro::Task<StaffPreview> StaffService::lookup(QString ilvaranId)
 
 QCoro::Task<Staff> StaffService::create(json::object body)
 {
-    const json::value reply = co_await api_.post(QStringLiteral("/staff"), json::value(std::move(body)));
+    // Accepted but unreadable (the body not JSON, or no record in it): the
+    // record may exist now.
     try {
-        co_return _staff(reply);
+        co_return _staff(co_await api_.post(QStringLiteral("/staff"), json::value(std::move(body))));
     } catch (const DecodeError &e) {
         throw WriteUncertain(e.what());
     }

@@ -84,9 +84,10 @@ QCoro::Task<StudentFilters> StudentService::filters()
 
 QCoro::Task<Student> StudentService::create(json::object body)
 {
-    const json::value reply = co_await api_.post(QStringLiteral("/students"), json::value(std::move(body)));
+    // Accepted but unreadable (the body not JSON, or no record in it): the
+    // record may exist now.
     try {
-        co_return _student(reply);
+        co_return _student(co_await api_.post(QStringLiteral("/students"), json::value(std::move(body))));
     } catch (const DecodeError &e) {
         throw WriteUncertain(e.what());
     }

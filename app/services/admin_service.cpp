@@ -1,0 +1,19 @@
+#include "services/admin_service.h"
+
+namespace ilv {
+
+QCoro::Task<AdminPanel> AdminService::load()
+{
+    const json::value body = co_await api_.get(QStringLiteral("/institute/admin"));
+    co_return AdminPanel::fromJson(dec::asObject(body));
+}
+
+QCoro::Task<> AdminService::decide(QString requestId, QString action)
+{
+    json::object body;
+    body["action"] = dec::toJson(action);
+    co_await api_.patch(QStringLiteral("/institute/admin/requests/") + ApiClient::segment(requestId),
+                        std::move(body));
+}
+
+} // namespace ilv

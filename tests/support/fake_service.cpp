@@ -88,6 +88,7 @@ struct FakeService::Conn : QObject {
             reply.body = R"({"message":"Not scripted: )" + key + "\"}";
         } else {
             reply = it->replies.size() > 1 ? it->replies.takeFirst() : it->replies.first();
+            it->lastServed = it->replies.size() == 1;
         }
         if (reply.noAnswer)
             return;
@@ -138,6 +139,10 @@ quint16 FakeService::port() const { return server_.serverPort(); }
 Reply &FakeService::on(const QByteArray &method, const QByteArray &path)
 {
     Route &route = routes_[method + ' ' + path];
+    // A reply that has already answered gives way to the new one.
+    if (route.lastServed)
+        route.replies.clear();
+    route.lastServed = false;
     route.replies.push_back(Reply{});
     return route.replies.last();
 }

@@ -76,7 +76,8 @@ public:
     quint16 port() const;
 
     // The reply for a method and path (below "/api", without the query).
-    // Several calls for the same route queue replies; the last one stays.
+    // Several calls for the same route queue replies, used in turn; the last
+    // one keeps answering until a later call replaces it.
     Reply &on(const QByteArray &method, const QByteArray &path);
 
     // An ApiClient on this service with its own cookie folder (or `cookieDir`),
@@ -97,6 +98,7 @@ private:
     void onConnection();
     struct Route {
         QList<Reply> replies;
+        bool lastServed = false; // the only queued reply has answered already
     };
     QTcpServer server_;
     QHash<QByteArray, Route> routes_;

@@ -1,0 +1,55 @@
+#pragma once
+// The academic-year tree behind the batches screen, and its four year
+// actions. Emits changed() after every change.
+
+#include "models/batch.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ilv {
+
+class BatchService;
+
+class BatchController : public QObject {
+    Q_OBJECT
+public:
+    explicit BatchController(BatchService &service, QObject *parent = nullptr);
+
+    // None until the first load ends; the empty tree after a failed load.
+    const std::optional<BatchTree> &tree() const { return tree_; }
+    // The key of the running year action, empty when none runs.
+    const QString &busy() const { return busy_; }
+
+    // Busy keys of the year actions.
+    static QString addYearKey() { return QStringLiteral("year"); }
+    static QString importKey(const QString &year) { return QStringLiteral("import:") + year; }
+    static QString addGradeKey(const QString &year) { return QStringLiteral("grade:") + year; }
+    static QString activateKey(const QString &year) { return QStringLiteral("active:") + year; }
+
+    // None of these fails; a failure leaves the tree as it was (a failed load
+    // leaves the empty tree). Each action notifies when it starts and when it
+    // ends. A call still running when the holder goes away completes quietly.
+    [[nodiscard]] QCoro::Task<> load();
+    [[nodiscard]] QCoro::Task<> addYear(QString name);
+    [[nodiscard]] QCoro::Task<> importGrades(QString year);
+    [[nodiscard]] QCoro::Task<> addGrade(QString year, QString grade);
+    [[nodiscard]] QCoro::Task<> activate(QString year);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    using TreeCall = std::function<QCoro::Task<BatchTree>(BatchService &)>;
+    [[nodiscard]] QCoro::Task<> _run(QString key, TreeCall call);
+
+    BatchService &service_;
+    std::optional<BatchTree> tree_;
+    QString busy_;
+};
+
+} // namespace ilv

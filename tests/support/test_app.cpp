@@ -1,0 +1,46 @@
+#include "support/test_app.h"
+
+namespace ilv::test {
+
+namespace {
+QString textOf(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    return {};
+}
+bool matches(const QWidget *w, const QString &text)
+{
+    return w->isVisibleTo(w->window()) && (textOf(w) == text || w->accessibleName() == text);
+}
+} // namespace
+
+QAbstractButton *findButton(const QWidget *root, const QString &text)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+        if (matches(b, text))
+            return b;
+    return nullptr;
+}
+
+QWidget *findByName(const QWidget *root, const QString &text)
+{
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (matches(w, text))
+            return w;
+    return nullptr;
+}
+
+bool showsText(const QWidget *root, const QString &text)
+{
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (w->isVisibleTo(root->window()) && (textOf(w) == text || w->accessibleName() == text))
+            return true;
+    return false;
+}
+
+} // namespace ilv::test

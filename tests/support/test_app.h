@@ -1,0 +1,64 @@
+#pragma once
+// The shared objects of the application around a scripted service, so a
+// screen under test runs exactly as in the application.
+
+#include "core/api_client.h"
+#include "main/app_scope.h"
+#include "state/settings_controller.h"
+#include "support/fake_service.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace ilv::test {
+
+struct TestApp {
+    FakeService fake;
+    QTemporaryDir dir;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<SettingsController> settings;
+    std::unique_ptr<AppScope> scope;
+
+    TestApp()
+    {
+        api = fake.client(dir.path() + QStringLiteral("/.cookies"));
+        settings = std::make_unique<SettingsController>(dir.path());
+        await(settings->load());
+        scope = std::make_unique<AppScope>(*api, *settings);
+    }
+    ~TestApp() { scope.reset(); }
+};
+
+// The first visible button whose text or accessible name is `text`.
+QAbstractButton *findButton(const QWidget *root, const QString &text);
+// The first visible widget of type T whose text or accessible name is `text`.
+QWidget *findByName(const QWidget *root, const QString &text);
+// Whether any visible label under `root` shows exactly `text`.
+bool showsText(const QWidget *root, const QString &text);
+// Spins the event loop until `cond` holds or `timeoutMs` passes.
+template <typename Cond>
+bool waitUntil(Cond cond, int timeoutMs = 5000);
+
+} // namespace ilv::test
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace ilv::test {
+template <typename Cond>
+bool waitUntil(Cond cond, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!cond()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+} // namespace ilv::test

@@ -1,0 +1,151 @@
+// The year-tree holder: its busy marks, notifications and failures.
+
+#include "services/batch_service.h"
+#include "state/batch_controller.h"
+#include "support/fake_service.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ilv;
+using ilv::test::await;
+using ilv::test::FakeService;
+
+namespace {
+
+const QByteArray oneYear = R"({"years":[{"year":"2024-25","isLatest":true}],"syllabusGrades":["Grade 1"]})";
+const QByteArray twoYears = R"({"years":[{"year":"2024-25"},{"year":"2025-26"}]})";
+
+struct ActionCase {
+    const char *name;
+    std::function<QCoro::Task<>(BatchController &)> start;
+    QByteArray method;
+    QByteArray path;
+    QString key;
+};
+
+const QList<ActionCase> &actions()
+{
+    static const QList<ActionCase> a = {
+        {"addYear", [](BatchController &c) { return c.addYear("2025-26"); }, "POST", "/batches/years",
+         "year"},
+        {"importGrades", [](BatchController &c) { return c.importGrades("2024-25"); }, "POST",
+         "/batches/import", "import:2024-25"},
+        {"addGrade", [](BatchController &c) { return c.addGrade("2024-25", "Grade 1"); }, "POST",
+         "/batches/grades", "grade:2024-25"},
+        {"activate", [](BatchController &c) { return c.activate("2024-25"); }, "POST", "/batches/active",
+         "active:2024-25"},
+    };
+    return a;
+}
+
+} // namespace
+
+class TestBatchController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        fake_ = std::make_unique<FakeService>();
+        api_ = fake_->client();
+        service_ = std::make_unique<BatchService>(*api_);
+        controller_ = std::make_unique<BatchController>(*service_);
+        marks_.clear();
+        connect(controller_.get(), &BatchController::changed, this,
+                [this] { marks_.push_back(controller_->busy()); });
+    }
+    void cleanup()
+    {
+        controller_.reset();
+        service_.reset();
+        api_.reset();
+        fake_.reset();
+    }
+
+    void loadFailureGivesEmptyTree();
+    void actionMarks_data();
+    void actionMarks();
+    void disposedWhileRunning();
+
+private:
+    void loadOneYear()
+    {
+        fake_->on("GET", "/batches").json(200, oneYear);
+        await(controller_->load());
+        marks_.clear();
+    }
+
+    std::unique_ptr<FakeService> fake_;
+    std::unique_ptr<ApiClient> api_;
+    std::unique_ptr<BatchService> service_;
+    std::unique_ptr<BatchController> controller_;
+    QStringList marks_; // busy() at each notification
+};
+
+void TestBatchController::loadFailureGivesEmptyTree()
+{
+    QVERIFY(!controller_->tree());
+    fake_->on("GET", "/batches").json(500, R"({"message":"down"})");
+    await(controller_->load());
+    QCOMPARE(marks_, QStringList{QString()});
+    QVERIFY(controller_->tree());
+    QVERIFY(controller_->tree()->years.isEmpty());
+    QVERIFY(controller_->tree()->syllabusGrades.isEmpty());
+
+    // A later load replaces it.
+    fake_->on("GET", "/batches").json(200, oneYear);
+    await(controller_->load());
+    QCOMPARE(controller_->tree()->years.size(), 1);
+}
+
+void TestBatchController::actionMarks_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("replaces");
+    for (int i = 0; i < actions().size(); ++i) {
+        const QByteArray n = actions()[i].name;
+        QTest::newRow(n + " succeeds") << i << 200 << twoYears << true;
+        QTest::newRow(n + " refused") << i << 400 << QByteArray(R"({"message":"no"})") << false;
+    }
+    QTest::newRow("addYear undecodable") << 0 << 200 << QByteArray("[]") << false;
+    QTest::newRow("addGrade server error") << 2 << 503 << QByteArray("{}") << false;
+}
+
+void TestBatchController::actionMarks()
+{
+    QFETCH(int, index);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, replaces);
+    const ActionCase &a = actions()[index];
+    loadOneYear();
+
+    fake_->on(a.method, a.path).json(status, reply).delay(50);
+    auto task = a.start(*controller_);
+    // Marked at once, before the reply.
+    QCOMPARE(marks_, QStringList{a.key});
+    QCOMPARE(controller_->busy(), a.key);
+    await(std::move(task));
+
+    QCOMPARE(marks_, (QStringList{a.key, QString()}));
+    QVERIFY(controller_->busy().isEmpty());
+    QCOMPARE(controller_->tree()->years.size(), replaces ? 2 : 1);
+    QCOMPARE(fake_->count(a.method, a.path), 1);
+}
+
+void TestBatchController::disposedWhileRunning()
+{
+    loadOneYear();
+    fake_->on("POST", "/batches/years").json(200, twoYears).delay(100);
+    auto task = controller_->addYear("2025-26");
+    controller_.reset();
+    await(std::move(task)); // completes without error and touches nothing
+    QCOMPARE(marks_, QStringList{"year"});
+}
+
+QTEST_GUILESS_MAIN(TestBatchController)
+#include "tst_batch_controller.moc"

@@ -8,5 +8,6 @@ class Standin;
 
 void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
+void registerAcademicRoutes(Standin &s);
 
 } // namespace standin

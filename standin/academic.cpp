@@ -1041,7 +1041,8 @@ const char *const kLastNames[] = {"Sharma",   "Patel",    "Gupta",  "Reddy", "Iy
                                   "Kulkarni", "Deshmukh", "Menon",  "Bose",  "Chopra", "Joshi",
                                   "Rao",      "Pillai",   "Shetty", "Das"};
 
-void seedDemo(Institute &inst)
+// With `large`, the current year holds the roll's thousands of students.
+void seedDemo(Institute &inst, bool large)
 {
     int serial = 0;
     const auto student = [&](const QString &name = {}) {
@@ -1080,7 +1081,9 @@ void seedDemo(Institute &inst)
     const QStringList a = {u8(seed::kSections[0])};
     for (int n = 0; n < 5; ++n) {
         Grade g = newGrade(inst, u8(seed::kGrades[size_t(n)]));
-        fill(g, n < 3 ? ab : a, 6);
+        // 48 students in all; with `large`, Grade 1 takes the rest of the roll.
+        const int perSection = large && n == 0 ? (seed::kLargeStudents - 36) / 2 : 6;
+        fill(g, n < 3 ? ab : a, perSection);
         current.grades.push_back(g);
     }
     // The demo student is in Grade 5.
@@ -1147,7 +1150,7 @@ Institute &instituteOf(Standin &s, const Request &req)
     if (it == data.byUser.end()) {
         it = data.byUser.insert(u.id, Institute{});
         if (u.email == QLatin1String(seed::kInstituteEmail))
-            seedDemo(*it);
+            seedDemo(*it, s.large());
     }
     return *it;
 }

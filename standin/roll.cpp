@@ -1137,13 +1137,20 @@ void registerRollRoutes(Standin &s)
         if (year.isEmpty())
             year = textOf(r.rec, "academicYear");
         Account &a = accountFor(r, year);
-        if (figures(a).balance <= 0)
+        const qint64 due = figures(a).balance;
+        if (due <= 0)
             fail(409, QStringLiteral("Nothing is due on this account."));
+        if (amount > due)
+            fail(400, QStringLiteral("The amount is more than the balance of %1.").arg(due));
         const QString mode = optionalText(body, "mode").value_or(QString()).trimmed();
         a.payments.push_back({today(), mode.isEmpty() ? QStringLiteral("Cash") : mode, {},
                               optionalText(body, "note").value_or(QString()), amount});
         a.credit += amount;
         settle(a);
+        // A settled account has no open term left, discounts included.
+        if (figures(a).balance == 0)
+            for (Term &t : a.terms)
+                t.paid = true;
         return ok(json::object{{"fee", feeRow(r, year, a)}});
     });
 

@@ -9,5 +9,6 @@ class Standin;
 void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
 void registerAcademicRoutes(Standin &s);
+void registerRollRoutes(Standin &s);
 
 } // namespace standin

@@ -20,6 +20,7 @@ const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerAuthRoutes,
     registerProfileRoutes,
     registerAcademicRoutes,
+    registerRollRoutes,
 };
 
 } // namespace

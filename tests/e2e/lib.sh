@@ -2,8 +2,9 @@
 #   bash e2e_<name>.sh <bin-dir> <screenshots-dir>
 # Each check runs under its own Xvfb (xvfb-run) and starts the stand-in and the
 # launcher as separate processes with a private home folder. The client must
-# be built against the stand-in's fixed port:
+# be built against the stand-in on loopback, e.g.
 #   -DILVARAN_API_BASE=http://127.0.0.1:18765/api
+# (the port is read from the build tree's CMakeCache.txt; 18765 without one).
 set -euo pipefail
 
 E2E_PORT=18765
@@ -25,10 +26,17 @@ fi
 for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
   [ -e "$BIN/$f" ] || die "$BIN/$f is missing; build first"
 done
-if [ -f "$BIN/../CMakeCache.txt" ] \
-  && ! grep -qx "ILVARAN_API_BASE:STRING=http://127.0.0.1:${E2E_PORT}/api" "$BIN/../CMakeCache.txt"; then
-  die "the client is not built against the stand-in: configure with -DILVARAN_API_BASE=http://127.0.0.1:${E2E_PORT}/api"
+# The port comes from the build's base address when the build tree says it.
+if [ -f "$BIN/../CMakeCache.txt" ]; then
+  base=$(sed -n 's/^ILVARAN_API_BASE:STRING=//p' "$BIN/../CMakeCache.txt")
+  E2E_PORT=$(printf '%s' "$base" | sed -n 's|^http://127\.0\.0\.1:\([0-9][0-9]*\)/api$|\1|p')
+  [ -n "$E2E_PORT" ] \
+    || die "the client is built against $base, not the stand-in: configure with -DILVARAN_API_BASE=http://127.0.0.1:18765/api"
 fi
+
+# The checks share the port: one at a time (CTest may run them in parallel).
+exec 9> "${TMPDIR:-/tmp}/ilvaran-e2e-${E2E_PORT}.lock"
+flock -w 280 9 || die "another end-to-end check holds port ${E2E_PORT}"
 
 WORK=$(mktemp -d)
 STANDIN_PID=

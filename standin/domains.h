@@ -8,5 +8,6 @@ class Standin;
 
 void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
+void registerAdminRoutes(Standin &s);
 
 } // namespace standin

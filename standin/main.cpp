@@ -19,6 +19,7 @@ namespace {
 const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerAuthRoutes,
     registerProfileRoutes,
+    registerAdminRoutes,
 };
 
 } // namespace

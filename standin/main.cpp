@@ -21,6 +21,7 @@ const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerProfileRoutes,
     registerAcademicRoutes,
     registerRollRoutes,
+    registerSyllabusRoutes,
 };
 
 } // namespace

@@ -11,5 +11,6 @@ void registerProfileRoutes(Standin &s);
 void registerAcademicRoutes(Standin &s);
 void registerRollRoutes(Standin &s);
 void registerAdminRoutes(Standin &s);
+void registerSyllabusRoutes(Standin &s);
 
 } // namespace standin

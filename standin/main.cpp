@@ -22,6 +22,7 @@ const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerAcademicRoutes,
     registerRollRoutes,
     registerAdminRoutes,
+    registerSyllabusRoutes,
 };
 
 } // namespace

@@ -30,16 +30,18 @@ private Q_SLOTS:
         QTest::newRow("null body") << QByteArray("null") << false << 0;
         QTest::newRow("no years") << QByteArray("{}") << false << 0;
         QTest::newRow("years null") << QByteArray(R"({"years":null})") << false << 0;
-        QTest::newRow("two years") << QByteArray(R"({"years":[{"year":"a"},{"year":"b","grades":null}]})") << false
-                                   << 2;
+        QTest::newRow("two years") << QByteArray(R"({"years":[{"year":"a"},{"year":"b","grades":null}]})")
+                                   << false << 2;
         QTest::newRow("years a text") << QByteArray(R"({"years":"2024"})") << true << 0;
         QTest::newRow("year not object") << QByteArray(R"({"years":["2024"]})") << true << 0;
         QTest::newRow("grades object") << QByteArray(R"({"years":[{"grades":{}}]})") << true << 0;
-        QTest::newRow("exam not object") << QByteArray(R"({"years":[{"grades":[{"exams":[1]}]}]})") << true << 0;
-        QTest::newRow("subjects text") << QByteArray(R"({"years":[{"grades":[{"exams":[{"subjects":"x"}]}]}]})")
-                                       << true << 0;
+        QTest::newRow("exam not object")
+            << QByteArray(R"({"years":[{"grades":[{"exams":[1]}]}]})") << true << 0;
+        QTest::newRow("subjects text")
+            << QByteArray(R"({"years":[{"grades":[{"exams":[{"subjects":"x"}]}]}]})") << true << 0;
         QTest::newRow("chapter not object")
-            << QByteArray(R"({"years":[{"grades":[{"exams":[{"subjects":[{"chapters":[null]}]}]}]}]})") << true << 0;
+            << QByteArray(R"({"years":[{"grades":[{"exams":[{"subjects":[{"chapters":[null]}]}]}]}]})")
+            << true << 0;
     }
     void bodies()
     {
@@ -113,17 +115,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("march") << "2025-03-05" << "Mar 5, 2025";
-        QTest::newRow("december") << "2025-12-31" << "Dec 31, 2025";
-        QTest::newRow("january") << "2026-01-10" << "Jan 10, 2026";
-        QTest::newRow("longer text") << "2025-03-05T09:30" << "Mar 5, 2025";
-        QTest::newRow("early year") << "0099-07-01" << "Jul 1, 99";
-        QTest::newRow("month 13") << "2025-13-05" << "2025-13-05";
-        QTest::newRow("month 0") << "2025-00-05" << "2025-00-05";
-        QTest::newRow("letters") << "abcd-ef-gh" << "abcd-ef-gh";
-        QTest::newRow("day not a number") << "2025-03-x5" << "2025-03-x5";
-        QTest::newRow("eight characters") << "2025-3-5" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("march") << "2025-03-05"
+                               << "Mar 5, 2025";
+        QTest::newRow("december") << "2025-12-31"
+                                  << "Dec 31, 2025";
+        QTest::newRow("january") << "2026-01-10"
+                                 << "Jan 10, 2026";
+        QTest::newRow("longer text") << "2025-03-05T09:30"
+                                     << "Mar 5, 2025";
+        QTest::newRow("early year") << "0099-07-01"
+                                    << "Jul 1, 99";
+        QTest::newRow("month 13") << "2025-13-05"
+                                  << "2025-13-05";
+        QTest::newRow("month 0") << "2025-00-05"
+                                 << "2025-00-05";
+        QTest::newRow("letters") << "abcd-ef-gh"
+                                 << "abcd-ef-gh";
+        QTest::newRow("day not a number") << "2025-03-x5"
+                                          << "2025-03-x5";
+        QTest::newRow("eight characters") << "2025-3-5"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void prettyDates()
     {

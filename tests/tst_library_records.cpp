@@ -21,13 +21,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("price");
         QTest::addColumn<double>("rating");
-        QTest::newRow("numbers") << QByteArray(R"({"price":499,"ratingAverage":4.26})") << qint64(499) << 4.26;
-        QTest::newRow("whole text, real text") << QByteArray(R"({"price":"350","ratingAverage":"4.5"})")
-                                               << qint64(350) << 4.5;
-        QTest::newRow("fraction cut") << QByteArray(R"({"price":499.9,"ratingAverage":4})") << qint64(499) << 4.0;
+        QTest::newRow("numbers") << QByteArray(R"({"price":499,"ratingAverage":4.26})") << qint64(499)
+                                 << 4.26;
+        QTest::newRow("whole text, real text")
+            << QByteArray(R"({"price":"350","ratingAverage":"4.5"})") << qint64(350) << 4.5;
+        QTest::newRow("fraction cut")
+            << QByteArray(R"({"price":499.9,"ratingAverage":4})") << qint64(499) << 4.0;
         QTest::newRow("fractional price text") << QByteArray(R"({"price":"499.5"})") << qint64(0) << 0.0;
         QTest::newRow("missing") << QByteArray("{}") << qint64(0) << 0.0;
-        QTest::newRow("other kinds") << QByteArray(R"({"price":true,"ratingAverage":"high"})") << qint64(0) << 0.0;
+        QTest::newRow("other kinds") << QByteArray(R"({"price":true,"ratingAverage":"high"})") << qint64(0)
+                                     << 0.0;
     }
     void numbers()
     {
@@ -60,16 +63,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fails");
         QTest::addColumn<int>("count");
         QTest::addColumn<qint64>("pages");
-        QTest::newRow("full") << QByteArray(R"({"templates":[{},{}],"pagination":{"page":1,"pages":"3","total":30}})")
-                              << false << 2 << qint64(3);
+        QTest::newRow("full")
+            << QByteArray(R"({"templates":[{},{}],"pagination":{"page":1,"pages":"3","total":30}})") << false
+            << 2 << qint64(3);
         QTest::newRow("no pagination") << QByteArray(R"({"templates":[{}]})") << false << 1 << qint64(0);
-        QTest::newRow("null pagination") << QByteArray(R"({"pagination":null,"templates":null})") << false << 0
-                                         << qint64(0);
+        QTest::newRow("null pagination")
+            << QByteArray(R"({"pagination":null,"templates":null})") << false << 0 << qint64(0);
         QTest::newRow("pagination a list") << QByteArray(R"({"pagination":[]})") << true << 0 << qint64(0);
         QTest::newRow("templates an object") << QByteArray(R"({"templates":{}})") << true << 0 << qint64(0);
-        QTest::newRow("template not an object") << QByteArray(R"({"templates":["t"]})") << true << 0 << qint64(0);
-        QTest::newRow("subjects a text") << QByteArray(R"({"templates":[{"subjects":"Maths"}]})") << true << 0
-                                         << qint64(0);
+        QTest::newRow("template not an object")
+            << QByteArray(R"({"templates":["t"]})") << true << 0 << qint64(0);
+        QTest::newRow("subjects a text")
+            << QByteArray(R"({"templates":[{"subjects":"Maths"}]})") << true << 0 << qint64(0);
     }
     void page()
     {

@@ -22,8 +22,8 @@ QByteArray pageOf(const QByteArray &prefix, int first, int count, int page, int 
     QByteArray t;
     for (int i = 0; i < count; ++i)
         t += (i ? "," : "") + QByteArray(R"({"title":")") + prefix + QByteArray::number(first + i) + "\"}";
-    return R"({"templates":[)" + t + R"(],"pagination":{"page":)" + QByteArray::number(page) + R"(,"pages":)" +
-           QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}}";
+    return R"({"templates":[)" + t + R"(],"pagination":{"page":)" + QByteArray::number(page) +
+           R"(,"pages":)" + QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}}";
 }
 
 QStringList titles(const LibraryQuery &q)
@@ -79,9 +79,10 @@ void TestLibraryService::templatesQuery_data()
     QTest::addColumn<Items>("query");
     QTest::newRow("defaults") << QString() << qint64(1) << QString() << "popular"
                               << Items{{"sort", "popular"}, {"page", "1"}, {"limit", "12"}};
-    QTest::newRow("blank search") << QString() << qint64(2) << "   " << "newest"
-                                  << Items{{"sort", "newest"}, {"page", "2"}, {"limit", "12"}};
-    QTest::newRow("search and exam") << "JEE Main" << qint64(3) << "  ray optics " << "priceLow"
+    QTest::newRow("blank search") << QString() << qint64(2) << "   "
+                                  << "newest" << Items{{"sort", "newest"}, {"page", "2"}, {"limit", "12"}};
+    QTest::newRow("search and exam") << "JEE Main" << qint64(3) << "  ray optics "
+                                     << "priceLow"
                                      << Items{{"sort", "priceLow"},
                                               {"page", "3"},
                                               {"limit", "12"},
@@ -213,7 +214,8 @@ void TestLibraryService::supersededNextPageIsDropped()
     QCOMPARE(titles(q), (QStringList{"Neet0", "Neet1"}));
     QCOMPARE(q.page(), qint64(1));
     QVERIFY(!q.hasMore());
-    QCOMPARE(fake_->last("GET", "/templates")->queryItems().last(), (QPair<QString, QString>{"exam", "NEET"}));
+    QCOMPARE(fake_->last("GET", "/templates")->queryItems().last(),
+             (QPair<QString, QString>{"exam", "NEET"}));
 }
 
 void TestLibraryService::failedFirstPageThenRecovery()

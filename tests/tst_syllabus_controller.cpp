@@ -20,9 +20,10 @@ constexpr int Delay = 150;
 
 using Items = QList<QPair<QString, QString>>;
 
-const QByteArray regulationTree = R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths",)"
-                                  R"("regulations":[{"id":"r1","name":"Paper I","chapters":[)"
-                                  R"({"id":"c1","name":"Same","topics":[]},{"id":"c2","name":"Same","topics":[]}]}]}]}]})";
+const QByteArray regulationTree =
+    R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths",)"
+    R"("regulations":[{"id":"r1","name":"Paper I","chapters":[)"
+    R"({"id":"c1","name":"Same","topics":[]},{"id":"c2","name":"Same","topics":[]}]}]}]}]})";
 
 // The grade names of a saved body.
 QStringList savedNames(const ilv::test::Request &put)

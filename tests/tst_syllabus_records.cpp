@@ -95,8 +95,8 @@ private Q_SLOTS:
         QTest::newRow("subjects null") << QByteArray(R"([{"subjects":null}])") << false;
         QTest::newRow("subjects object") << QByteArray(R"([{"subjects":{}}])") << true;
         QTest::newRow("subject not object") << QByteArray(R"([{"subjects":["Maths"]}])") << true;
-        QTest::newRow("deep topics text") << QByteArray(
-            R"([{"subjects":[{"regulations":[{"chapters":[{"topics":"none"}]}]}]}])") << true;
+        QTest::newRow("deep topics text")
+            << QByteArray(R"([{"subjects":[{"regulations":[{"chapters":[{"topics":"none"}]}]}]}])") << true;
         QTest::newRow("grade not object") << QByteArray(R"([1])") << true;
         QTest::newRow("grades object") << QByteArray(R"({})") << true;
         QTest::newRow("grades null") << QByteArray("null") << false;
@@ -124,10 +124,12 @@ private Q_SLOTS:
         SyllabusTree grades = tree(text);
         grades.front().open = true;
         grades.front().subjects.front().open = true;
-        QCOMPARE(dec::serialize(syllabusToJson(grades)),
-                 QByteArray(R"([{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths","regulations":)"
-                            R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
-                            R"([{"id":"t1","name":"Counting","hours":2},{"id":"t2","name":"Adding","hours":3}]}]}]}]}])"));
+        QCOMPARE(
+            dec::serialize(syllabusToJson(grades)),
+            QByteArray(
+                R"([{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths","regulations":)"
+                R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
+                R"([{"id":"t1","name":"Counting","hours":2},{"id":"t2","name":"Adding","hours":3}]}]}]}]}])"));
     }
 
     void derivedFigures()

@@ -76,9 +76,8 @@ private Q_SLOTS:
         await(service.save(SyllabusScope::extra, grades));
         put = fake.last("PUT", "/syllabus");
         QCOMPARE(put->queryItems(), (Items{{"scope", "extra"}}));
-        QCOMPARE(put->body,
-                 QByteArray(R"({"grades":[{"id":"g1","name":"Grade 1","subjects":)"
-                            R"([{"id":"s1","name":"Maths","regulations":[]}]}]})"));
+        QCOMPARE(put->body, QByteArray(R"({"grades":[{"id":"g1","name":"Grade 1","subjects":)"
+                                       R"([{"id":"s1","name":"Maths","regulations":[]}]}]})"));
     }
 
     void failuresPassUnchanged()

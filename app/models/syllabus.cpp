@@ -62,8 +62,7 @@ void _noteIds(const json::value &v, std::size_t level)
             _noteIds(c, level + 1);
 }
 
-template <typename T>
-SyllabusList<T> _children(const json::object &o, std::string_view key)
+template <typename T> SyllabusList<T> _children(const json::object &o, std::string_view key)
 {
     SyllabusList<T> out;
     for (const json::value &e : dec::list(o, key))
@@ -71,8 +70,7 @@ SyllabusList<T> _children(const json::object &o, std::string_view key)
     return out;
 }
 
-template <typename T>
-json::array _childrenJson(const SyllabusList<T> &list)
+template <typename T> json::array _childrenJson(const SyllabusList<T> &list)
 {
     json::array a;
     a.reserve(list.size());

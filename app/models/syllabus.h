@@ -23,8 +23,7 @@ QString scopeName(SyllabusScope scope);
 // The scope of a name, or none.
 std::optional<SyllabusScope> scopeFromName(const QString &name);
 
-template <typename T>
-using SyllabusList = std::list<T>;
+template <typename T> using SyllabusList = std::list<T>;
 
 // "id-c" followed by the next value of the run's one counter.
 QString newId();

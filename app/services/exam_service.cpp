@@ -51,8 +51,8 @@ QCoro::Task<QList<ExamYear>> ExamService::setDate(QString year, QString grade, Q
     co_return parseExamPlan(co_await api_.patch(_exams, std::move(body)));
 }
 
-QCoro::Task<QList<ExamYear>> ExamService::addChapter(QString year, QString grade, QString examId, QString subject,
-                                                     QString regulation, QString chapter)
+QCoro::Task<QList<ExamYear>> ExamService::addChapter(QString year, QString grade, QString examId,
+                                                     QString subject, QString regulation, QString chapter)
 {
     json::value body = _body({{"year", year},
                               {"grade", grade},

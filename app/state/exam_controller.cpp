@@ -67,12 +67,14 @@ QCoro::Task<> ExamController::_run(QString key, PlanCall call)
 
 QCoro::Task<> ExamController::addExam(QString year, QString grade, QString name)
 {
-    return _run(addExamKey(year, grade), [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); });
+    return _run(addExamKey(year, grade),
+                [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); });
 }
 
 QCoro::Task<> ExamController::removeExam(QString year, QString grade, QString examId)
 {
-    return _run(examKey(examId), [year, grade, examId](ExamService &s) { return s.removeExam(year, grade, examId); });
+    return _run(examKey(examId),
+                [year, grade, examId](ExamService &s) { return s.removeExam(year, grade, examId); });
 }
 
 QCoro::Task<> ExamController::setDate(QString year, QString grade, QString examId, QString date)
@@ -97,7 +99,8 @@ QCoro::Task<> ExamController::removeChapter(QString year, QString grade, QString
     });
 }
 
-std::optional<Exam> ExamController::findExam(const QString &year, const QString &grade, const QString &examId) const
+std::optional<Exam> ExamController::findExam(const QString &year, const QString &grade,
+                                             const QString &examId) const
 {
     if (!years_)
         return std::nullopt;

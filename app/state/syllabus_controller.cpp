@@ -206,8 +206,7 @@ void SyllabusController::addTopic(Chapter &chapter, QString name, qint64 hours)
 }
 
 namespace {
-template <typename T>
-void _removeSame(SyllabusList<T> &list, const T &record)
+template <typename T> void _removeSame(SyllabusList<T> &list, const T &record)
 {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (&*it == &record) {

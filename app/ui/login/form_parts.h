@@ -1,0 +1,56 @@
+#pragma once
+// Small pieces shared by the login and sign-up screens.
+
+#include <QAbstractButton>
+#include <QLayout>
+#include <QLineEdit>
+#include <QList>
+
+class QLayoutItem;
+class QToolButton;
+
+namespace ilv::login {
+
+// A painted control that behaves as a button: Tab focus, Enter and Space,
+// pointing-hand cursor, its visible text as its accessible name.
+class Tappable : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Tappable(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintFocus(class QPainter &p, const QRectF &r, qreal radius) const;
+};
+
+// A single-line field: monospace 13, no predictive text; Return moves on to
+// `next` when given.
+QLineEdit *makeField(const QString &hint, QWidget *next = nullptr);
+void moveOnReturn(QLineEdit *field, QWidget *next);
+
+// The password field's eye toggle; flips the echo mode of `field`.
+QToolButton *addEyeToggle(QLineEdit *field, int iconSize);
+
+// Items laid out left to right, wrapping; each line centred.
+class FlowRow : public QLayout {
+public:
+    explicit FlowRow(QWidget *parent, int spacing);
+    ~FlowRow() override;
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem *itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem *takeAt(int i) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return _place(QRect(0, 0, w, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &r) override;
+
+private:
+    int _place(const QRect &r, bool apply) const;
+    QList<QLayoutItem *> items_;
+    int spacing_;
+};
+
+} // namespace ilv::login

@@ -23,15 +23,59 @@ protected:
     void paintFocus(class QPainter &p, const QRectF &r, qreal radius) const;
 };
 
+// The filled button of the forms: its label (label style at 11) with an
+// optional trailing icon, or a progress ring while busy.
+class FilledButton : public Tappable {
+    Q_OBJECT
+public:
+    FilledButton(const QString &text, const QString &trailingIcon, QWidget *parent = nullptr);
+    void setBusy(bool on);
+    bool busy() const { return busy_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString icon_;
+    bool busy_ = false;
+    QWidget *ring_ = nullptr;
+};
+
+// The password field's eye toggle: the eye while hidden, the crossed-out eye
+// while shown.
+class EyeToggle : public Tappable {
+    Q_OBJECT
+public:
+    EyeToggle(QLineEdit *field, int iconSize);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _sync();
+    QLineEdit *field_;
+    int iconSize_;
+};
+
+// A 1-px rule in the line colour.
+class Rule : public QWidget {
+public:
+    explicit Rule(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
 // A single-line field: monospace 13, no predictive text; Return moves on to
 // `next` when given.
 QLineEdit *makeField(const QString &hint, QWidget *next = nullptr);
 void moveOnReturn(QLineEdit *field, QWidget *next);
+// An icon at the field's start (16 px, muted).
+void addLeadIcon(QLineEdit *field, const QString &icon);
+// The eye toggle at the field's end; flips the echo mode of `field`.
+EyeToggle *addEyeToggle(QLineEdit *field, int iconSize);
 
-// The password field's eye toggle; flips the echo mode of `field`.
-QToolButton *addEyeToggle(QLineEdit *field, int iconSize);
-
-// Items laid out left to right, wrapping; each line centred.
+// Items laid out left to right, wrapping; items centred on their line.
 class FlowRow : public QLayout {
 public:
     explicit FlowRow(QWidget *parent, int spacing);

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QLineEdit;
-class QToolButton;
 class QVBoxLayout;
 
 namespace ilv {
@@ -37,6 +36,9 @@ public:
     QLineEdit *identifierField() const { return identifier_; }
     QLineEdit *passwordField() const { return password_; }
 
+protected:
+    void changeEvent(QEvent *e) override;
+
 private:
     void _loadDemo();
     void _submit();
@@ -52,6 +54,7 @@ private:
     QVBoxLayout *errorSlot_ = nullptr;
     QVBoxLayout *demoSlot_ = nullptr;
     std::optional<DemoAccounts> demo_;
+    bool sheetDark_ = false;
 };
 
 } // namespace ilv

@@ -6,12 +6,12 @@
 #include "services/auth_service.h"
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"
+#include "ui/login/look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -23,18 +23,28 @@ namespace login {
 // A choice of role: title over description.
 class RoleCard : public Tappable {
 public:
-    RoleCard(const QString &title, const QString &description, QWidget *parent = nullptr)
-        : Tappable(parent), description_(description)
+    RoleCard(const QString &title, const QString &description, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(title);
         setAccessibleName(title);
         setAccessibleDescription(description);
-        setCheckable(false);
-        setMinimumHeight(60);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(12, 12, 12, 12);
+        l->setSpacing(2);
+        title_ = new Text(title, titleFont(13), Role::Ink);
+        description_ = new Text(description, smallFont(), Role::Muted);
+        description_->setWordWrap(true);
+        l->addWidget(title_);
+        l->addWidget(description_);
+        for (QWidget *w : findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setSelected(bool on)
     {
         selected_ = on;
+        title_->setRole(on ? Role::OnAccent : Role::Ink);
+        description_->setRole(on ? Role::OnAccent : Role::Muted);
+        description_->setOpacity(on ? 0.8 : 1.0);
         update();
     }
 
@@ -43,19 +53,18 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const Tokens t = tokens(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(palette().color(selected_ ? QPalette::Highlight : QPalette::Mid));
-        p.setBrush(palette().color(selected_ ? QPalette::Highlight : QPalette::Base));
+        p.setPen(QPen(selected_ ? t.accent : t.line, 1));
+        p.setBrush(selected_ ? t.accent : t.surface);
         p.drawRoundedRect(r, 10, 10);
-        p.setPen(palette().color(selected_ ? QPalette::HighlightedText : QPalette::Text));
-        p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignLeft | Qt::AlignTop, text());
-        p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignLeft | Qt::AlignBottom, description_);
         if (hasFocus())
             paintFocus(p, r, 10);
     }
 
 private:
-    QString description_;
+    Text *title_;
+    Text *description_;
     bool selected_ = false;
 };
 
@@ -66,7 +75,8 @@ public:
     {
         setText(label);
         setAccessibleName(label);
-        setMinimumHeight(38);
+        setFont(titleFont(12));
+        setFixedHeight(QFontMetrics(font()).height() + 20 + 2);
     }
     const QString &value() const { return value_; }
     void setSelected(bool on)
@@ -74,19 +84,23 @@ public:
         selected_ = on;
         update();
     }
+    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 10, height()}; }
+    QSize minimumSizeHint() const override { return {20, height()}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const Tokens t = tokens(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(palette().color(selected_ ? QPalette::Highlight : QPalette::Mid));
-        p.setBrush(palette().color(selected_ ? QPalette::Highlight : QPalette::Base));
+        p.setPen(QPen(selected_ ? t.accent : t.line, 1));
+        p.setBrush(selected_ ? t.accent : t.surface);
         p.drawRoundedRect(r, 8, 8);
-        p.setPen(palette().color(selected_ ? QPalette::HighlightedText : QPalette::Text));
-        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
+        p.setPen(selected_ ? t.onAccent : t.ink2);
+        p.setFont(font());
+        p.drawText(rect().adjusted(5, 0, -5, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - 10));
         if (hasFocus())
             paintFocus(p, r, 8);
     }
@@ -103,6 +117,7 @@ public:
     {
         setText(text);
         setAccessibleName(text);
+        setFont(monoFont(11));
     }
     QSize sizeHint() const override
     {
@@ -115,14 +130,44 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const Tokens t = tokens(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(palette().color(QPalette::Mid));
-        p.setBrush(palette().color(QPalette::AlternateBase));
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.sunken);
         p.drawRoundedRect(r, 6, 6);
-        p.setPen(palette().color(QPalette::Text));
+        p.setPen(t.ink);
+        p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
         if (hasFocus())
             paintFocus(p, r, 6);
+    }
+};
+
+// "Log in": small text in ink at weight 800.
+class TextLink : public Tappable {
+public:
+    explicit TextLink(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setFont(smallFont(11.5, 800));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + 8, fm.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(tokens(this).ink);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            paintFocus(p, QRectF(rect()), 4);
     }
 };
 
@@ -137,18 +182,17 @@ public:
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(new QLabel(QStringLiteral("USERNAME")));
-        head->addWidget(new QLabel(QStringLiteral("OPTIONAL")));
+        head->addWidget(new Text(QStringLiteral("USERNAME"), labelFont(), Role::Muted));
+        head->addWidget(new Text(QStringLiteral("OPTIONAL"), labelFont(8.5), Role::Muted));
         head->addStretch();
-        mark_ = new QLabel;
+        mark_ = new Text(QString(), smallFont(), Role::Muted);
         mark_->setObjectName(QStringLiteral("UsernameMark"));
         head->addWidget(mark_);
         l->addLayout(head);
         l->addSpacing(7);
         l->addWidget(field_);
-        message_ = new QLabel;
+        message_ = new Text(QString(), smallFont(), Role::Ink2);
         message_->setObjectName(QStringLiteral("UsernameMessage"));
-        message_->setTextFormat(Qt::PlainText);
         message_->setWordWrap(true);
         message_->setContentsMargins(0, 6, 0, 0);
         l->addWidget(message_);
@@ -163,8 +207,8 @@ public:
     {
         using S = SignupPage::Status;
         QString mark;
-        QFont f = font();
-        f.setStrikeOut(false);
+        QFont f = smallFont();
+        Role role = Role::Muted;
         switch (status) {
         case S::Idle:
             break;
@@ -173,6 +217,8 @@ public:
             break;
         case S::Available:
             mark = QStringLiteral("✓ available");
+            f = smallFont(11.5, 700);
+            role = Role::Ink;
             break;
         case S::Taken:
         case S::Invalid:
@@ -182,6 +228,7 @@ public:
         }
         mark_->setText(mark);
         mark_->setFont(f);
+        mark_->setRole(role);
         mark_->setVisible(!mark.isEmpty());
         const bool bad = status == S::Taken || status == S::Invalid;
         field_->setProperty("flagged", bad);
@@ -201,7 +248,7 @@ public:
                 delete item;
             }
             if (!suggestions.isEmpty()) {
-                auto *tryLabel = new QLabel(QStringLiteral("Try:"));
+                auto *tryLabel = new Text(QStringLiteral("Try:"), smallFont(), Role::Muted);
                 flow_->addWidget(tryLabel);
                 for (const QString &s : suggestions) {
                     auto *chip = new Chip(s);
@@ -215,8 +262,8 @@ public:
 
 private:
     QLineEdit *field_;
-    QLabel *mark_;
-    QLabel *message_;
+    Text *mark_;
+    Text *message_;
     QWidget *suggestionsBox_;
     FlowRow *flow_;
     QStringList shown_;
@@ -228,13 +275,32 @@ namespace {
 
 int g_checkDelay = 450;
 
-QLabel *caption(const QString &text)
+login::Text *caption(const QString &text)
 {
-    auto *l = new QLabel(text);
-    return l;
+    return new login::Text(text, login::labelFont(), login::Role::Muted);
 }
 
 // A caption 7 px above its field.
+// The product's initial on an accent square.
+class InitialMark : public QWidget {
+public:
+    InitialMark() { setFixedSize(44, 44); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.accent);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.setPen(t.onAccent);
+        p.setFont(login::monoFont(24, 800));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
+    }
+};
+
 QWidget *labelled(QLabel *label, QLineEdit *field)
 {
     auto *w = new QWidget;
@@ -276,10 +342,20 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
 
-    col->addWidget(new QLabel(QStringLiteral("i")));
-    col->addWidget(new QLabel(QStringLiteral("Create your account")));
-    col->addWidget(new QLabel(QStringLiteral("Set up your institute on ilvaran.")));
+    auto *head = new QVBoxLayout;
+    head->setSpacing(0);
+    head->addWidget(new InitialMark, 0, Qt::AlignLeft);
+    head->addSpacing(18);
+    head->addWidget(new login::Text(QStringLiteral("Create your account"), login::displayFont(), login::Role::Ink));
+    head->addSpacing(6);
+    auto *lead = new login::Text(QStringLiteral("Set up your institute on ilvaran."), login::bodyFont(),
+                                 login::Role::Muted);
+    lead->setWordWrap(true);
+    head->addWidget(lead);
+    head->addSpacing(6);
+    col->addLayout(head);
     errorSlot_ = new QVBoxLayout;
+    errorSlot_->setContentsMargins(0, 0, 0, 0);
     col->addLayout(errorSlot_);
 
     // Fields first, so Return can move along them.
@@ -300,7 +376,9 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     connect(password_, &QLineEdit::returnPressed, this, &SignupPage::_submit);
 
     // Role.
-    col->addWidget(caption(QStringLiteral("I'M JOINING AS A")));
+    auto *rolePart = new QVBoxLayout;
+    rolePart->setSpacing(8);
+    rolePart->addWidget(caption(QStringLiteral("I'M JOINING AS A")));
     auto *roles = new QHBoxLayout;
     roles->setSpacing(8);
     trainerCard_ = new login::RoleCard(QStringLiteral("Trainer"), QStringLiteral("Run an institute"));
@@ -309,14 +387,17 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     connect(studentCard_, &QAbstractButton::clicked, this, [this] { _setRole(QStringLiteral("student")); });
     roles->addWidget(trainerCard_, 1);
     roles->addWidget(studentCard_, 1);
-    col->addLayout(roles);
+    rolePart->addLayout(roles);
+    col->addLayout(rolePart);
 
     // Trainer type and the names that go with it.
     trainerPart_ = new QWidget;
     auto *tl = new QVBoxLayout(trainerPart_);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(14);
-    tl->addWidget(caption(QStringLiteral("YOU ARE AN")));
+    auto *typePart = new QVBoxLayout;
+    typePart->setSpacing(8);
+    typePart->addWidget(caption(QStringLiteral("YOU ARE AN")));
     auto *pills = new QHBoxLayout;
     pills->setSpacing(8);
     const std::pair<const char *, const char *> types[] = {
@@ -327,12 +408,14 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
         pills->addWidget(pill, 1);
         pills_.append(pill);
     }
-    tl->addLayout(pills);
+    typePart->addLayout(pills);
+    tl->addLayout(typePart);
     institutionLabel_ = caption(QString());
     institutionPart_ = labelled(institutionLabel_, institution_);
     tl->addWidget(institutionPart_);
     auto *storePart = labelled(caption(QStringLiteral("STORE NAME")), store_);
-    auto *storeNote = new QLabel(QStringLiteral("Students browse your templates at a public store link."));
+    auto *storeNote = new login::Text(QStringLiteral("Students browse your templates at a public store link."),
+                                      login::smallFont(), login::Role::Muted);
     storeNote->setWordWrap(true);
     storePart->layout()->addWidget(storeNote);
     tl->addWidget(storePart);
@@ -344,32 +427,36 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     col->addWidget(labelled(caption(QStringLiteral("EMAIL")), email_));
     col->addWidget(labelled(caption(QStringLiteral("PASSWORD")), password_));
 
-    create_ = new QPushButton(QStringLiteral("CREATE ACCOUNT"));
-    create_->setAccessibleName(QStringLiteral("CREATE ACCOUNT"));
-    create_->setCursor(Qt::PointingHandCursor);
+    col->addSpacing(4);
+    create_ = new login::FilledButton(QStringLiteral("CREATE ACCOUNT"), QString());
     create_->setFixedHeight(46);
-    connect(create_, &QPushButton::clicked, this, &SignupPage::_submit);
+    connect(create_, &QAbstractButton::clicked, this, &SignupPage::_submit);
     col->addWidget(create_);
 
     auto *back = new QHBoxLayout;
+    back->setSpacing(2);
     back->addStretch();
-    back->addWidget(new QLabel(QStringLiteral("Already have an account?")));
-    auto *logIn = new QPushButton(QStringLiteral("Log in"));
-    logIn->setFlat(true);
-    logIn->setCursor(Qt::PointingHandCursor);
-    connect(logIn, &QPushButton::clicked, this, [this] { close(); });
+    back->addWidget(new login::Text(QStringLiteral("Already have an account?"), login::smallFont(), login::Role::Muted));
+    auto *logIn = new login::TextLink(QStringLiteral("Log in"));
+    connect(logIn, &QAbstractButton::clicked, this, &SignupPage::_leave);
     back->addWidget(logIn);
     back->addStretch();
     col->addLayout(back);
 
+    col->addWidget(new login::Rule);
     auto *api = new QHBoxLayout;
-    api->addWidget(new QLabel(QStringLiteral("API")));
-    auto *base = new QLabel(AppConfig::apiBase());
-    base->setTextFormat(Qt::PlainText);
+    api->setSpacing(10);
+    api->addWidget(new login::Text(QStringLiteral("API"), login::labelFont(9), login::Role::Muted));
+    auto *base = new login::Text(AppConfig::apiBase(), login::monoFont(10.5), login::Role::Ink2);
+    base->setObjectName(QStringLiteral("ApiBase"));
+    base->setElide(true);
+    base->setToolTip(AppConfig::apiBase());
     api->addWidget(base, 1);
     col->addLayout(api);
     col->addStretch();
 
+    sheetDark_ = login::tokens(this).dark;
+    setStyleSheet(login::formSheet(login::tokens(this)));
     connect(username_, &QLineEdit::textChanged, this, &SignupPage::_onUsernameChanged);
     connect(username_, &QLineEdit::cursorPositionChanged, this, &SignupPage::_onUsernameChanged);
     connect(&auth_, &AuthController::changed, this, &SignupPage::_refresh);
@@ -457,7 +544,7 @@ void SignupPage::_submit()
         r.trainerType = type_;
     run(this, auth_.registerUser(std::move(r)), [this](Outcome<bool> done) {
         if (done.ok() && done.value())
-            close();
+            _leave();
     });
 }
 
@@ -493,21 +580,41 @@ void SignupPage::_refresh()
         errorBox_ = nullptr;
     }
     if (const auto &error = auth_.error()) {
-        auto *label = new QLabel(*error);
-        label->setObjectName(QStringLiteral("SignupError"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        errorBox_ = label;
+        auto *callout = new login::Callout(*error);
+        callout->label()->setObjectName(QStringLiteral("SignupError"));
+        errorBox_ = callout;
         errorSlot_->addWidget(errorBox_);
     }
     create_->setEnabled(!auth_.busy() && !_usernameBlocks());
-    create_->setText(auth_.busy() ? QString() : QStringLiteral("CREATE ACCOUNT"));
+    create_->setBusy(auth_.busy());
 }
 
 void SignupPage::_refreshUsername()
 {
     usernameField_->show(status_, message_, suggestions_, [this](const QString &s) { _takeSuggestion(s); });
     _refresh();
+}
+
+} // namespace ilv
+
+namespace ilv {
+
+void SignupPage::_leave()
+{
+    // FIXME(kit): pop from the navigation stack.
+    close();
+}
+
+void SignupPage::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) {
+        const bool dark = login::tokens(this).dark;
+        if (dark != sheetDark_) {
+            sheetDark_ = dark;
+            setStyleSheet(login::formSheet(login::tokens(this)));
+        }
+    }
 }
 
 } // namespace ilv

@@ -9,7 +9,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 namespace ilv {
@@ -20,6 +19,7 @@ namespace login {
 class RoleCard;
 class TypePill;
 class UsernameField;
+class FilledButton;
 } // namespace login
 
 class SignupPage : public QWidget {
@@ -39,7 +39,11 @@ public:
     QStringList suggestions() const { return suggestions_; }
     bool _usernameBlocks() const;
 
+protected:
+    void changeEvent(QEvent *e) override;
+
 private:
+    void _leave();
     void _onUsernameChanged();
     void _check();
     void _takeSuggestion(const QString &s);
@@ -72,7 +76,8 @@ private:
     QWidget *institutionPart_ = nullptr;
     QLabel *institutionLabel_ = nullptr;
     login::UsernameField *usernameField_ = nullptr;
-    QPushButton *create_ = nullptr;
+    login::FilledButton *create_ = nullptr;
+    bool sheetDark_ = false;
 };
 
 } // namespace ilv

@@ -1,13 +1,16 @@
 // The sign-up screen: the username check, the role and type choices and the
 // submission, driven as a person would.
 
+#include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStackedLayout>
 #include <QTest>
 
 using namespace ilv;
@@ -16,10 +19,10 @@ using Status = SignupPage::Status;
 
 namespace {
 
-void signedOut(TestApp &app)
+void signedOut(TestApp &app, const QByteArray &demo = "{}")
 {
     app.fake.on("GET", "/auth/me").json(R"({"user":null})");
-    app.fake.on("GET", "/auth/demo-accounts").json("{}");
+    app.fake.on("GET", "/auth/demo-accounts").json(demo);
     QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
 }
 
@@ -309,6 +312,73 @@ private Q_SLOTS:
         for (const auto &[name, text] : typed)
             QCOMPARE(field(&page, name)->text(), text);
         QVERIFY(page.isVisible());
+    }
+
+    void backAfterFailedSignupShowsItsError()
+    {
+        TestApp app;
+        signedOut(app);
+        app.fake.on("POST", "/auth/register").json(409, R"({"message":"That e-mail is registered."})").delay(200);
+        // The window's content as the application builds it: the home
+        // screen at the bottom of the page stack.
+        QWidget host;
+        auto *stack = new QStackedLayout(&host);
+        auto *root = new Root(&host);
+        stack->addWidget(root);
+        host.resize(480, 900);
+        host.show();
+        QCOMPARE(root->row(), Root::Row::Login);
+        QTest::mouseClick(findButton(root, "New here? Create an account"), Qt::LeftButton);
+        auto *page = qobject_cast<SignupPage *>(stack->currentWidget());
+        QVERIFY(page);
+        type(page, "Full name", "Asha");
+        type(page, "Email", "a@x.in");
+        QTest::mouseClick(findButton(page, "CREATE ACCOUNT"), Qt::LeftButton);
+        QCOMPARE(root->row(), Root::Row::Spinner);
+        QCOMPARE(stack->currentWidget(), page);
+        QVERIFY(waitUntil([&] { return showsText(page, "That e-mail is registered."); }));
+        QCOMPARE(root->row(), Root::Row::Login);
+        QTest::mouseClick(findButton(page, "Log in"), Qt::LeftButton);
+        QCOMPARE(stack->currentWidget(), root);
+        QVERIFY(qobject_cast<LoginPage *>(root->current()));
+        QVERIFY(showsText(root->current(), "That e-mail is registered."));
+    }
+
+    void controlsAreReachable()
+    {
+        TestApp app;
+        signedOut(app, R"({"trainers":[{"label":"Ravi","identifier":"r"}]})");
+        app.fake.on("GET", "/auth/check-username").json(R"({"available":false,"suggestions":["asha_1"]})");
+        LoginPage login;
+        login.show();
+        QVERIFY(waitUntil([&] { return findButton(&login, "Ravi"); }));
+        SignupPage page;
+        page.show();
+        QTest::keyClicks(field(&page, "Username"), "asha");
+        QVERIFY(waitUntil([&] { return findButton(&page, "asha_1"); }));
+        for (QWidget *screen : {static_cast<QWidget *>(&login), static_cast<QWidget *>(&page)}) {
+            const auto buttons = screen->findChildren<QAbstractButton *>();
+            QVERIFY(buttons.size() >= 4);
+            for (QAbstractButton *b : buttons) {
+                if (!b->isVisibleTo(screen))
+                    continue;
+                QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->text()));
+                QVERIFY2(b->text().isEmpty() || b->accessibleName() == b->text(), qPrintable(b->text()));
+                QVERIFY2(b->focusPolicy() & Qt::TabFocus, qPrintable(b->accessibleName()));
+                QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+            }
+            for (QLineEdit *f : screen->findChildren<QLineEdit *>())
+                QVERIFY(!f->accessibleName().isEmpty());
+        }
+        // Enter and Space act.
+        QAbstractButton *student = findButton(&page, "Student");
+        student->setFocus();
+        QTest::keyClick(student, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !field(&page, "Store name"); }));
+        QAbstractButton *trainer = findButton(&page, "Trainer");
+        trainer->setFocus();
+        QTest::keyClick(trainer, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return field(&page, "Store name"); }));
     }
 
     void closedWhileChecking()

@@ -490,10 +490,7 @@ void LoginPage::_showDemo()
 
 void LoginPage::_openSignup()
 {
-    // FIXME(kit): push on the navigation stack.
-    auto *page = new SignupPage;
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->show();
+    login::pushPage(this, new SignupPage);
 }
 
 } // namespace ilv

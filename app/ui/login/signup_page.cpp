@@ -601,8 +601,7 @@ namespace ilv {
 
 void SignupPage::_leave()
 {
-    // FIXME(kit): pop from the navigation stack.
-    close();
+    login::popPage(this);
 }
 
 void SignupPage::changeEvent(QEvent *e)

@@ -4,8 +4,10 @@
 #include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "core/config.h"
 #include "ui/login/login_page.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -180,6 +182,8 @@ private Q_SLOTS:
         signedOut(app);
         LoginPage page;
         page.show();
+        // The header names the configured server.
+        QVERIFY(showsText(&page, LoginPage::_host(AppConfig::apiBase())));
         QAbstractButton *eye = findButton(&page, "Show password");
         QVERIFY(eye);
         QCOMPARE(eye->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
@@ -189,6 +193,30 @@ private Q_SLOTS:
         QCOMPARE(eye->accessibleName(), QString("Hide password"));
         QTest::mouseClick(eye, Qt::LeftButton);
         QCOMPARE(page.passwordField()->echoMode(), QLineEdit::Password);
+    }
+
+    void tabOrder()
+    {
+        TestApp app;
+        signedOut(app);
+        LoginPage page;
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.identifierField()->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->accessibleName();
+        }
+        QCOMPARE(order, (QStringList{"Password", "Show password", "SIGN IN", "New here? Create an account"}));
+        // Enter on the focused button signs in.
+        app.fake.on("POST", "/auth/login").json(401, R"({"message":"no"})");
+        page.identifierField()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(waitUntil([&] { return app.fake.count("POST", "/auth/login") == 1; }));
     }
 
     void host_data()

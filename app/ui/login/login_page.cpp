@@ -320,7 +320,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     identifier_->setAccessibleName(QStringLiteral("Email or username"));
     identifier_->setInputMethodHints(identifier_->inputMethodHints() | Qt::ImhEmailCharactersOnly);
     login::addLeadIcon(identifier_, QStringLiteral("user"));
-    login::addEyeToggle(password_, 16);
+    auto *eye = login::addEyeToggle(password_, 16);
     connect(password_, &QLineEdit::returnPressed, this, &LoginPage::_submit);
 
     fl->addWidget(fieldLabel(QStringLiteral("Email or username")));
@@ -346,6 +346,11 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     demoSlot_ = new QVBoxLayout;
     demoSlot_->setContentsMargins(0, 0, 0, 0);
     col->addLayout(demoSlot_);
+
+    setTabOrder(identifier_, password_);
+    setTabOrder(password_, eye);
+    setTabOrder(eye, signIn);
+    setTabOrder(signIn, link);
 
     sheetDark_ = login::tokens(this).dark;
     setStyleSheet(login::formSheet(login::tokens(this)));

@@ -250,10 +250,13 @@ public:
             if (!suggestions.isEmpty()) {
                 auto *tryLabel = new Text(QStringLiteral("Try:"), smallFont(), Role::Muted);
                 flow_->addWidget(tryLabel);
+                QWidget *previous = field_;
                 for (const QString &s : suggestions) {
                     auto *chip = new Chip(s);
                     QObject::connect(chip, &QAbstractButton::clicked, this, [take, s] { take(s); });
                     flow_->addWidget(chip);
+                    QWidget::setTabOrder(previous, chip); // Tab reaches the chips after the field
+                    previous = chip;
                 }
             }
         }
@@ -372,7 +375,7 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     store_ = login::makeField(QStringLiteral("Your public storefront"), fullName_);
     store_->setAccessibleName(QStringLiteral("Store name"));
     institution_ = login::makeField(QString(), store_);
-    login::addEyeToggle(password_, 17);
+    auto *eye = login::addEyeToggle(password_, 17);
     connect(password_, &QLineEdit::returnPressed, this, &SignupPage::_submit);
 
     // Role.
@@ -454,6 +457,14 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     api->addWidget(base, 1);
     col->addLayout(api);
     col->addStretch();
+
+    // Tab follows the page from top to bottom.
+    QList<QWidget *> order{trainerCard_, studentCard_};
+    for (login::TypePill *pill : pills_)
+        order.append(pill);
+    order << institution_ << store_ << fullName_ << username_ << email_ << password_ << eye << create_ << logIn;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     sheetDark_ = login::tokens(this).dark;
     setStyleSheet(login::formSheet(login::tokens(this)));
@@ -601,6 +612,7 @@ namespace ilv {
 
 void SignupPage::_leave()
 {
+    checkTimer_.stop();
     login::popPage(this);
 }
 

@@ -456,7 +456,9 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     base->setToolTip(AppConfig::apiBase());
     api->addWidget(base, 1);
     col->addLayout(api);
-    col->addStretch();
+    // Centred when the window is taller than the page.
+    col->insertStretch(0, 1);
+    col->addStretch(1);
 
     // Tab follows the page from top to bottom.
     QList<QWidget *> order{trainerCard_, studentCard_};

@@ -1101,8 +1101,8 @@ void seedDemo(Institute &inst, bool large)
     // One seat has changed hands.
     for (Seat &seat : current.seats)
         if (seat.current() && seat.current()->staff == u8(seed::kTeachers[5].id)) {
-            handOver(current, seat, u8(seed::kTeachers[4].id), u8(seed::kTeachers[4].name),
-                     QDate(2025, 9, 1), QStringLiteral("Resigned"));
+            handOver(current, seat, u8(seed::kTeachers[4].id), u8(seed::kTeachers[4].name), QDate(2025, 9, 1),
+                     QStringLiteral("Resigned"));
             break;
         }
     // Topics already set in the diary of Grade 1 A.

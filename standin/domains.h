@@ -10,5 +10,6 @@ void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
 void registerAcademicRoutes(Standin &s);
 void registerRollRoutes(Standin &s);
+void registerAdminRoutes(Standin &s);
 
 } // namespace standin

@@ -48,9 +48,9 @@ inline constexpr const char *kNextYearStart = "2026-06-01";
 inline constexpr const char *kNextYearEnd = "2027-04-30";
 
 // Grades of the curriculum and the sections of a grade.
-inline constexpr std::array<const char *, 10> kGrades = {"Grade 1", "Grade 2", "Grade 3", "Grade 4",
-                                                         "Grade 5", "Grade 6", "Grade 7", "Grade 8",
-                                                         "Grade 9", "Grade 10"};
+inline constexpr std::array<const char *, 10> kGrades = {
+    "Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5",
+    "Grade 6", "Grade 7", "Grade 8", "Grade 9", "Grade 10"};
 inline constexpr std::array<const char *, 3> kSections = {"A", "B", "C"};
 
 // The current year's grades in the year tree: the first kCurrentGrades of

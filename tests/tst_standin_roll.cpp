@@ -100,8 +100,9 @@ void TestStandinRoll::scheduleTeachersAreOnTheRoll()
         }
 
     const BatchTree tree = await(batches_->tree());
-    QVERIFY(tree.year(kYear));
-    for (const BatchGrade &g : tree.year(kYear)->grades) {
+    const std::optional<BatchYear> year = tree.year(kYear);
+    QVERIFY(year);
+    for (const BatchGrade &g : year->grades) {
         const GradeTimetables tt = await(batches_->timetables(kYear, g.grade));
         QVERIFY(tt.generated());
         for (const SectionTimetable &sec : tt.sections)
@@ -130,7 +131,9 @@ void TestStandinRoll::currentStudentsSitInTheTree()
 {
     const BatchTree tree = await(batches_->tree());
     QSet<QString> places;
-    for (const BatchGrade &g : tree.year(kYear)->grades)
+    const std::optional<BatchYear> year = tree.year(kYear);
+    QVERIFY(year);
+    for (const BatchGrade &g : year->grades)
         for (const BatchSection &s : g.sections)
             places.insert(g.grade + QLatin1Char('|') + s.section);
     QVERIFY(!places.isEmpty());

@@ -1,0 +1,145 @@
+// libFuzzer target: arbitrary bytes through the reply path of ApiClient
+// (parse, then the status rule) into every record decoder of the client.
+//
+// Input: an optional first line with the status in decimal ("200\n"), then
+// the body. Without a readable status line the whole input is a 200 body.
+
+#include "core/api_client.h"
+#include "core/json.h"
+
+#include "decoders.inc"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace {
+
+using namespace ilv;
+
+template <typename T>
+struct Unsupported : std::false_type {};
+
+// Derived values of a record, where it has them: they run on decoded data too.
+template <typename R>
+void touch(const R &r)
+{
+    if constexpr (requires { r.subtitle(); })
+        (void)r.subtitle();
+    if constexpr (requires { r.place(); })
+        (void)r.place();
+    if constexpr (requires { r.fullAddress(); })
+        (void)r.fullAddress();
+    if constexpr (requires { r.contactHiddenButSet(); })
+        (void)r.contactHiddenButSet();
+    if constexpr (requires { r.period(); })
+        (void)r.period();
+    if constexpr (requires { r.meta(); })
+        (void)r.meta();
+    if constexpr (requires { r.displayName(); })
+        (void)r.displayName();
+    if constexpr (requires { r.hasMore(); })
+        (void)r.hasMore();
+    if constexpr (requires { r.isPending(); })
+        (void)r.isPending();
+    if constexpr (requires { r.paid(); })
+        (void)r.paid();
+    if constexpr (requires { r.isStaff(); })
+        (void)r.isStaff();
+    if constexpr (std::is_same_v<R, LogEntry>) {
+        (void)toneOf(r.action);
+        for (const auto &kv : r.details)
+            (void)prettyLogKey(dec::fromUtf8(kv.key()));
+    }
+    if constexpr (std::is_same_v<R, LogsData>) {
+        for (const LogClass &c : logClasses)
+            for (const LogEntry &e : r.rowsFor(c.key.toString()))
+                touch(e);
+    }
+}
+
+template <typename T>
+void decodeWith(const json::value &v)
+{
+    // A DecodeError is the expected refusal; any other exception escapes and
+    // counts as a fault.
+    if constexpr (requires(const json::object &o) { T::fromJson(o); }) {
+        if (!v.is_object())
+            return;
+        try {
+            touch(T::fromJson(v.get_object()));
+        } catch (const DecodeError &) {
+        }
+    } else if constexpr (requires(const json::value &x) { T::fromJson(x); }) {
+        try {
+            touch(T::fromJson(v));
+        } catch (const DecodeError &) {
+        }
+    } else {
+        static_assert(Unsupported<T>::value, "a fromJson of a shape the fuzzer does not know");
+    }
+}
+
+void decodeAll(const json::value &v)
+{
+#define ILV_DECODE(T) decodeWith<T>(v);
+    ILV_DECODERS(ILV_DECODE)
+#undef ILV_DECODE
+}
+
+// The value and the values one level inside it, so nested records also meet
+// every decoder directly.
+void feed(const json::value &v)
+{
+    decodeAll(v);
+    if (v.is_array()) {
+        for (const json::value &e : v.get_array())
+            decodeAll(e);
+    } else if (v.is_object()) {
+        for (const auto &kv : v.get_object())
+            if (kv.value().is_object() || kv.value().is_array())
+                decodeAll(kv.value());
+    }
+}
+
+int statusLine(const uint8_t *data, size_t size, size_t &bodyAt)
+{
+    int status = 0;
+    size_t i = 0;
+    while (i < size && i < 4 && data[i] >= '0' && data[i] <= '9')
+        status = status * 10 + (data[i++] - '0');
+    if (i > 0 && i < size && data[i] == '\n') {
+        bodyAt = i + 1;
+        return status;
+    }
+    bodyAt = 0;
+    return 200;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    size_t bodyAt = 0;
+    const int status = statusLine(data, size, bodyAt);
+    const QByteArray body(reinterpret_cast<const char *>(data + bodyAt), qsizetype(size - bodyAt));
+
+    json::value v;
+    try {
+        v = dec::parse(body);
+    } catch (const DecodeError &) {
+        return 0;
+    }
+    try {
+        v = ApiClient::_unwrap(status, std::move(v));
+    } catch (const ApiException &e) {
+        (void)e.message().size();
+        (void)e.what();
+        return 0;
+    }
+    feed(v);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Each domain registers its routes from its own file. To add a domain, declare
+// its function here and add it to the list in main.cpp.
+
+namespace standin {
+
+class Standin;
+
+void registerAuthRoutes(Standin &s);
+void registerProfileRoutes(Standin &s);
+
+} // namespace standin

@@ -1,0 +1,66 @@
+// ilvaran_standin: the local stand-in service.
+//   ilvaran_standin [--port N] [--large] [--record FILE]
+// Prints "listening on <port>" as its first line once it accepts connections.
+
+#include "domains.h"
+#include "standin.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <initializer_list>
+
+using namespace standin;
+
+namespace {
+
+// The domains, in registration order. Add one line per domain.
+const std::initializer_list<void (*)(Standin &)> kDomains = {
+    registerAuthRoutes,
+    registerProfileRoutes,
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ilvaran_standin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("In-memory stand-in of the ilvaran service on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port to listen on (0 picks a free one)."),
+                                     QStringLiteral("N"), QStringLiteral("8765"));
+    const QCommandLineOption largeOpt(QStringLiteral("large"), QStringLiteral("Seed thousands of records."));
+    const QCommandLineOption recordOpt(QStringLiteral("record"),
+                                       QStringLiteral("Append each request's method and path to FILE."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({portOpt, largeOpt, recordOpt});
+    parser.process(app);
+
+    Options options;
+    bool portOk = false;
+    const uint port = parser.value(portOpt).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        std::fprintf(stderr, "ilvaran_standin: bad port \"%s\"\n", qPrintable(parser.value(portOpt)));
+        return 2;
+    }
+    options.port = quint16(port);
+    options.large = parser.isSet(largeOpt);
+    options.recordFile = parser.value(recordOpt);
+
+    Standin service(options);
+    for (auto registerDomain : kDomains)
+        registerDomain(service);
+
+    if (!service.listen()) {
+        std::fprintf(stderr, "ilvaran_standin: cannot listen on 127.0.0.1:%u: %s\n", port,
+                     qPrintable(service.errorString()));
+        return 1;
+    }
+    std::printf("listening on %u\n", unsigned(service.port()));
+    std::fflush(stdout);
+    return app.exec();
+}

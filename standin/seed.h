@@ -1,0 +1,59 @@
+#pragma once
+// The demo institute's shared names, so that every domain's seed data tells
+// the same story. Domains seed their own records from these.
+
+#include <array>
+
+namespace standin::seed {
+
+inline constexpr const char *kPassword = "demo1234";
+
+// The institute account.
+inline constexpr const char *kInstituteName = "Oakvantry Public School";
+inline constexpr const char *kInstituteUsername = "oakvantry";
+inline constexpr const char *kInstituteEmail = "office@oakvantry.example";
+inline constexpr const char *kInstituteOwner = "Radhika Menon";
+inline constexpr const char *kInstituteStore = "Oakvantry Store";
+inline constexpr const char *kInstituteSlug = "oakvantry-public-school";
+inline constexpr const char *kInstituteIlvaranId = "ILV-IN-10001";
+inline constexpr const char *kBoard = "CBSE";
+inline constexpr const char *kFounded = "1998";
+inline constexpr const char *kAddress = "14 Lakeview Road";
+inline constexpr const char *kCity = "Pune";
+inline constexpr const char *kState = "Maharashtra";
+inline constexpr const char *kPincode = "411001";
+inline constexpr const char *kPhone = "+91 20 4000 1234";
+inline constexpr const char *kWebsite = "oakvantry.example";
+
+// A trainer who teaches at the institute (an individual trainer with a store).
+inline constexpr const char *kTrainerName = "Meera Iyer";
+inline constexpr const char *kTrainerUsername = "meera.iyer";
+inline constexpr const char *kTrainerEmail = "meera.iyer@oakvantry.example";
+inline constexpr const char *kTrainerStore = "Meera's Maths Desk";
+inline constexpr const char *kTrainerSlug = "meeras-maths-desk";
+inline constexpr const char *kTrainerIlvaranId = "ILV-TR-20001";
+
+// A student of the institute.
+inline constexpr const char *kStudentName = "Arjun Nair";
+inline constexpr const char *kStudentUsername = "arjun.nair";
+inline constexpr const char *kStudentEmail = "arjun.nair@oakvantry.example";
+inline constexpr const char *kStudentIlvaranId = "ILV-ST-30001";
+
+// Academic years; the first is the current one.
+inline constexpr std::array<const char *, 2> kYears = {"2025-26", "2026-27"};
+inline constexpr const char *kCurrentYear = "2025-26";
+inline constexpr const char *kCurrentYearStart = "2025-06-02";
+inline constexpr const char *kCurrentYearEnd = "2026-04-30";
+inline constexpr const char *kNextYearStart = "2026-06-01";
+inline constexpr const char *kNextYearEnd = "2027-04-30";
+
+// Grades of the curriculum and the sections of a grade.
+inline constexpr std::array<const char *, 10> kGrades = {
+    "Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5",
+    "Grade 6", "Grade 7", "Grade 8", "Grade 9", "Grade 10"};
+inline constexpr std::array<const char *, 3> kSections = {"A", "B", "C"};
+
+// Students in the roll with --large (a handful otherwise).
+inline constexpr int kLargeStudents = 5000;
+
+} // namespace standin::seed

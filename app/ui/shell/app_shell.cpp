@@ -54,7 +54,9 @@ void AppShell::select(int index)
     page_ = screenFor(index);
     page_->setParent(this);
     if (old) {
+        // Out of the shell at once; deleted once the current event is done.
         old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
     }
     rail_->setIndex(index);

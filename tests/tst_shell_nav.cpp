@@ -1,6 +1,7 @@
 // The institute shell: rail or floating bar by width, one destination at a
 // time, and the account page's profile load.
 
+#include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
 #include "ui/institute/hub_page.h"
@@ -180,6 +181,30 @@ private Q_SLOTS:
         QVERIFY(app.fake.waitForRequests(2));
         delete shell;
         QTest::qWait(350);
+    }
+
+    // From the home screen: an institute lands on the hub; SIGN OUT on the
+    // account page leads back to the login screen.
+    void signOutFromAccount()
+    {
+        TestApp app;
+        app.fake.on("GET", "/auth/me").json(kMe);
+        app.fake.on("GET", "/profile").json(kProfile);
+        app.fake.on("POST", "/auth/logout").json("{}");
+        app.fake.on("GET", "/auth/demo-accounts").json("{}");
+        Root root;
+        root.resize(760, 700);
+        root.show();
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::Institute; }));
+        auto *shell = qobject_cast<AppShell *>(root.current());
+        QVERIFY(shell);
+        QVERIFY(qobject_cast<HubPage *>(shell->page()));
+        tap(*shell, "ACCOUNT");
+        QAbstractButton *signOut = findButton(shell->page(), "SIGN OUT");
+        QVERIFY(signOut);
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login; }));
+        QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
     }
 
     void lastContentClearsTheBar_data()

@@ -8,5 +8,7 @@ class Standin;
 
 void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
+void registerAcademicRoutes(Standin &s);
+void registerRollRoutes(Standin &s);
 
 } // namespace standin

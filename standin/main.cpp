@@ -19,6 +19,8 @@ namespace {
 const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerAuthRoutes,
     registerProfileRoutes,
+    registerAcademicRoutes,
+    registerRollRoutes,
 };
 
 } // namespace

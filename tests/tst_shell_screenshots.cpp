@@ -4,7 +4,9 @@
 #include "state/settings_controller.h"
 #include "support/test_app.h"
 #include "ui/shell/account_page.h"
+#include "theme/theme_driver.h"
 #include "ui/shell/app_shell.h"
+#include "ui/widgets/grid_background.h"
 
 #include <QDir>
 #include <QPainter>
@@ -35,16 +37,6 @@ void shoot(QWidget *w, const QString &name)
     QVERIFY(img.save(QStringLiteral(ILV_SCREENSHOTS) + QLatin1Char('/') + name));
 }
 
-// The window's backdrop under the screens.
-class Backdrop : public QWidget {
-public:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const bool dark = lookup<SettingsController>(this).themeMode() == ThemeMode::Dark;
-        p.fillRect(rect(), dark ? QColor(0x0C132C) : QColor(0xF7F6F0));
-    }
-};
 } // namespace
 
 class TstShellScreenshots : public QObject {
@@ -77,10 +69,12 @@ private Q_SLOTS:
         app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         auto &auth = lookup<AuthController>();
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
-        Backdrop window;
+        GridBackground window;
+        window.setShowGrid(app.settings->showGrid());
+        ThemeDriver theme(*app.settings, &window);
         window.resize(width, height);
-        auto *shell = new AppShell(&window);
-        shell->resize(width, height);
+        auto *shell = new AppShell;
+        window.setChild(shell);
         window.show();
         shell->select(destination);
         if (destination == 2) {

@@ -33,6 +33,7 @@ enum class Style { Display, Title, Body, Small, Label, Mono };
 struct TextStyle {
     QFont font;
     qreal lineHeight = 1.2; // multiple of the size
+    qreal px = 13;          // the size in logical pixels
 };
 
 // The text style; `size` and `weight` (100..900) replace its own when given.

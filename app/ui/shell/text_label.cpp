@@ -41,8 +41,7 @@ void TextLabel::setStruck(bool on)
 
 qreal TextLabel::_lineStep() const
 {
-    const qreal px = style_.font.pixelSize() > 0 ? style_.font.pixelSize() : style_.font.pointSizeF();
-    return qMax(QFontMetricsF(style_.font).height() * 0.9, px * style_.lineHeight);
+    return qMax(QFontMetricsF(style_.font).height() * 0.9, style_.px * style_.lineHeight);
 }
 
 QList<TextLabel::Line> TextLabel::_lines(qreal width) const

@@ -3,6 +3,7 @@
 #include "support/test_app.h"
 #include "ui/institute/hub_page.h"
 #include "ui/shell/app_shell.h"
+#include "ui/widgets/grid_background.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -154,6 +155,33 @@ private Q_SLOTS:
             QCOMPARE(shell.page(), hub.data());
             QCOMPARE(bar->value(), scrolled);
         }
+    }
+
+    // A pushed page lies on the backdrop in place of the whole shell, bar
+    // included, and the shell comes back when it closes.
+    void pushedOverTheBackdrop()
+    {
+        TestApp app;
+        GridBackground backdrop;
+        auto *shell = new AppShell;
+        backdrop.setChild(shell);
+        backdrop.resize(600, 500);
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        QTest::mouseClick(findButton(shell, "Logs"), Qt::LeftButton);
+        QWidget *logs = nullptr;
+        QVERIFY(waitUntil([&] { return (logs = pushedPage(&backdrop, "LogsPage")) != nullptr; }));
+        QVERIFY(!logs->autoFillBackground());
+        QCOMPARE(logs->geometry(), backdrop.rect());
+        QVERIFY(!shell->isVisible());
+        backdrop.resize(640, 520);
+        QCOMPARE(logs->geometry(), backdrop.rect());
+        QTest::mouseClick(findButton(logs, "Back"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !pushedPage(&backdrop, "LogsPage");
+        }));
+        QVERIFY(shell->isVisible());
     }
 
     void keyboardOpensATile()

@@ -1,6 +1,8 @@
 #include "ui/shell/kit_bridge.h"
 
+#include "main/root.h"
 #include "theme/tokens.h"
+#include "ui/widgets/grid_background.h"
 #include "ui/widgets/ilv_icon.h"
 
 #include <QApplication>
@@ -28,13 +30,21 @@ Icon iconNamed(const QString &name)
     return byName.value(name, Icon::circle);
 }
 
-// A pushed page follows the size of the window it covers.
+// A pushed page covers the window and follows its size; the screen below
+// is hidden meanwhile and shown again when the page goes.
 class Cover : public QObject {
 public:
-    Cover(QWidget *page, QWidget *window) : QObject(page), page_(page)
+    Cover(QWidget *page, QWidget *window, QWidget *below) : QObject(page), page_(page), below_(below)
     {
         window->installEventFilter(this);
         page->setGeometry(window->rect());
+        if (below_)
+            below_->hide();
+    }
+    ~Cover() override
+    {
+        if (below_)
+            below_->show();
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
@@ -45,7 +55,22 @@ public:
 
 private:
     QPointer<QWidget> page_;
+    QPointer<QWidget> below_;
 };
+
+// The whole screen that holds `w`: the child of the window, of the home
+// screen or of the backdrop, whichever comes first going up.
+bool holdsScreens(const QWidget *w)
+{
+    return w->isWindow() || qobject_cast<const Root *>(w) || qobject_cast<const GridBackground *>(w);
+}
+
+QWidget *screenOf(QWidget *w)
+{
+    while (w->parentWidget() && !holdsScreens(w->parentWidget()))
+        w = w->parentWidget();
+    return w->parentWidget() ? w : nullptr;
+}
 
 } // namespace
 
@@ -91,13 +116,12 @@ void drawIcon(QPainter &p, const QRectF &box, const QString &name, const QColor 
 
 void push(QWidget *from, QWidget *page)
 {
-    QWidget *window = from->window();
+    QWidget *below = screenOf(from);
+    QWidget *window = below ? below->parentWidget() : from->window();
     page->setParent(window);
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, brand(from).paper);
-    page->setPalette(pal);
-    new Cover(page, window);
+    // Drawn over the window's backdrop like every screen.
+    page->setAutoFillBackground(false);
+    new Cover(page, window, below);
     page->show();
     page->raise();
     page->setFocus();
@@ -105,11 +129,10 @@ void push(QWidget *from, QWidget *page)
 
 void pop(QWidget *from)
 {
-    QWidget *page = from;
-    while (page->parentWidget() && page->parentWidget() != page->window())
-        page = page->parentWidget();
-    if (page != page->window())
+    if (QWidget *page = screenOf(from)) {
+        page->hide();
         page->deleteLater();
+    }
 }
 
 void showMessage(QWidget *from, const QString &text, int ms)

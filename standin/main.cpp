@@ -19,6 +19,10 @@ namespace {
 const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerAuthRoutes,
     registerProfileRoutes,
+    registerAcademicRoutes,
+    registerRollRoutes,
+    registerAdminRoutes,
+    registerSyllabusRoutes,
 };
 
 } // namespace

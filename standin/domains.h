@@ -8,5 +8,9 @@ class Standin;
 
 void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
+void registerAcademicRoutes(Standin &s);
+void registerRollRoutes(Standin &s);
+void registerAdminRoutes(Standin &s);
+void registerSyllabusRoutes(Standin &s);
 
 } // namespace standin

@@ -1,5 +1,5 @@
 // ilvaran_standin: the local stand-in service.
-//   ilvaran_standin [--port N] [--large] [--record FILE]
+//   ilvaran_standin [--port N] [--large] [--record FILE] [--grant-session ACCOUNT]
 // Prints "listening on <port>" as its first line once it accepts connections.
 
 #include "domains.h"
@@ -19,6 +19,10 @@ namespace {
 const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerAuthRoutes,
     registerProfileRoutes,
+    registerAcademicRoutes,
+    registerRollRoutes,
+    registerAdminRoutes,
+    registerSyllabusRoutes,
 };
 
 } // namespace
@@ -37,7 +41,11 @@ int main(int argc, char **argv)
     const QCommandLineOption recordOpt(QStringLiteral("record"),
                                        QStringLiteral("Append each request's method and path to FILE."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({portOpt, largeOpt, recordOpt});
+    const QCommandLineOption grantOpt(
+        QStringLiteral("grant-session"),
+        QStringLiteral("Test aid: answer the first request without a session with a session cookie for ACCOUNT."),
+        QStringLiteral("ACCOUNT"));
+    parser.addOptions({portOpt, largeOpt, recordOpt, grantOpt});
     parser.process(app);
 
     Options options;
@@ -50,6 +58,7 @@ int main(int argc, char **argv)
     options.port = quint16(port);
     options.large = parser.isSet(largeOpt);
     options.recordFile = parser.value(recordOpt);
+    options.grantSession = parser.value(grantOpt);
 
     Standin service(options);
     for (auto registerDomain : kDomains)

@@ -228,6 +228,7 @@ Standin::Standin(Options options)
         if (!recordFile_->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             recordFile_.reset();
     }
+    grantPending_ = !options_.grantSession.isEmpty();
 }
 
 bool Standin::listen()
@@ -272,13 +273,27 @@ void Standin::record(const Request &req)
 {
     if (!recordFile_)
         return;
-    recordFile_->write(req.method + ' ' + req.rawPath + '\n');
+    // " cookie" marks a request that carried the session cookie.
+    const bool cookie = req.cookies.contains(kSessionCookie);
+    recordFile_->write(req.method + ' ' + req.rawPath + (cookie ? " cookie\n" : "\n"));
     recordFile_->flush();
 }
 
 Response Standin::handle(Request &req)
 {
     record(req);
+    Response r = dispatch(req);
+    if (grantPending_ && !currentUser(req)) {
+        if (User *u = state_.userByLogin(options_.grantSession)) {
+            grantPending_ = false;
+            r.header("Set-Cookie", sessionCookie(state_.startSession(u->id)));
+        }
+    }
+    return r;
+}
+
+Response Standin::dispatch(Request &req)
+{
     QStringList segments;
     const QByteArray prefix(kPrefix);
     const bool underPrefix = req.rawPath == prefix || req.rawPath.startsWith(prefix + '/');

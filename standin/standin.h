@@ -136,6 +136,9 @@ struct Options {
     quint16 port = 8765;
     bool large = false;
     QString recordFile; // each request's method and path are appended here
+    // Test aid: the first request without a valid session is answered with a
+    // session cookie for this account (its reply is otherwise unchanged).
+    QString grantSession;
 };
 
 class Standin {
@@ -177,11 +180,13 @@ public:
 
 private:
     void record(const Request &req);
+    Response dispatch(Request &req);
 
     Options options_;
     State state_;
     Router router_;
     std::unique_ptr<QFile> recordFile_;
+    bool grantPending_ = false;
     HttpServer server_;
 };
 

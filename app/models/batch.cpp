@@ -67,11 +67,16 @@ template <typename T> T _nested(const json::object &o, std::string_view key)
     return T::fromJson(dec::object(o, key));
 }
 
-// Keys read and not kept still go through their rule, so a wrong kind fails.
-void _readIntegers(const json::object &o, std::string_view key)
+// Keys read and not kept go through their rule all the same, so a wrong
+// kind fails. Only lists and objects can fail; a text, number or flag kept by
+// nobody needs no reading.
+void _readList(const json::object &o, std::string_view key)
 {
-    for (const json::value &e : dec::list(o, key))
-        (void)_int(&e);
+    (void)dec::list(o, key);
+}
+void _readObject(const json::object &o, std::string_view key)
+{
+    (void)dec::object(o, key);
 }
 
 QString _orDefault(QString s, const char *fallback)
@@ -94,7 +99,7 @@ BatchSchedule BatchSchedule::fromJson(const json::object &o)
     s.from = _str(o, "from");
     s.to = _str(o, "to");
     s.terms = dec::records<BatchTerm>(o, "terms");
-    _readIntegers(o, "workingDays");
+    _readList(o, "workingDays"); // integers, which never fail
     return s;
 }
 
@@ -233,7 +238,6 @@ HolidayData HolidayData::fromJson(const json::object &o)
 
 ExamChapterTag ExamChapterTag::fromJson(const json::object &o)
 {
-    (void)_str(o, "regulation");
     return {_str(o, "name")};
 }
 
@@ -285,13 +289,7 @@ GenSection GenSection::fromJson(const json::object &o)
         else
             s.weekly.push_back({*day, std::move(periods)});
     }
-    // Teachers are read and not kept; entries that are not objects are passed over.
-    for (const auto &entry : dec::object(o, "teachers")) {
-        if (!entry.value().is_object())
-            continue;
-        (void)_str(entry.value().get_object(), "id");
-        (void)_str(entry.value().get_object(), "name");
-    }
+    _readObject(o, "teachers"); // entries that are not objects are passed over
     return s;
 }
 
@@ -328,18 +326,11 @@ GenPlan GenPlan::fromJson(const json::object &o)
     GenPlan p;
     const json::object &checks = dec::object(o, "checks");
     const json::object &totals = dec::object(o, "totals");
-    const json::object &session = dec::object(o, "session");
+    _readObject(o, "session");
     p.teacherClashes = _int(checks, "teacherClashes");
-    (void)_int(checks, "staff");
-    (void)_int(checks, "onClosed");
     p.gradeCount = _int(totals, "grades");
     p.sectionCount = _int(totals, "sections");
     p.schoolDays = _int(totals, "schoolDays");
-    (void)_int(totals, "periods");
-    (void)_int(totals, "chapters");
-    (void)_str(session, "year");
-    (void)_str(session, "from");
-    (void)_str(session, "to");
     p.grades = dec::records<GenGrade>(o, "grades");
     p.warnings = dec::records<GenWarning>(o, "warnings");
     return p;
@@ -353,9 +344,7 @@ CommitResult CommitResult::fromJson(const json::object &o)
     r.periodRecords = _int(o, "periodRecords");
     if (const json::object *backup = dec::optObject(o, "backup"))
         r.backupCount = _int(*backup, "count");
-    (void)_str(o, "year");
-    (void)_int(o, "grades");
-    (void)dec::list(o, "warnings");
+    _readList(o, "warnings");
     return r;
 }
 
@@ -392,11 +381,10 @@ Handover Handover::fromJson(const json::object &o)
     Handover h;
     const json::object &handedTo = dec::object(o, "handedTo");
     const json::object &reattributed = dec::object(o, "reattributed");
-    const json::object &closed = dec::object(o, "closed");
+    _readObject(o, "closed");
     h.name = _str(handedTo, "name");
     h.from = _str(handedTo, "from");
     h.periods = _int(reattributed, "periods");
-    (void)_str(closed, "name");
     return h;
 }
 
@@ -413,7 +401,6 @@ ScopeChapter ScopeChapter::fromJson(const json::object &o)
     c.name = _str(o, "name");
     c.hours = _int(o, "hours");
     c.included = dec::flagDefaultTrue(o, "included");
-    (void)_int(o, "topics");
     return c;
 }
 

@@ -1,15 +1,501 @@
 #include "ui/login/login_page.h"
 
+#include "core/async.h"
+#include "core/config.h"
+#include "main/app_scope.h"
+#include "state/auth_controller.h"
+#include "ui/login/form_parts.h"
+#include "ui/login/look.h"
+#include "ui/login/signup_page.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QPainterPath>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace ilv {
 
-LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
+namespace {
+
+using login::Role;
+using login::Tappable;
+using login::Text;
+
+// A box in the surface colour with a line border.
+class Card : public QWidget {
+public:
+    explicit Card(qreal radius, QWidget *parent = nullptr) : QWidget(parent), radius_(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    }
+
+private:
+    qreal radius_;
+};
+
+// A rounded square in a token colour holding one letter or an icon.
+class Badge : public QWidget {
+public:
+    Badge(int size, qreal radius, bool accent, QWidget *parent = nullptr)
+        : QWidget(parent), radius_(radius), accent_(accent)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent_ ? t.accent : t.sunken);
+        p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    }
+
+private:
+    qreal radius_;
+    bool accent_;
+};
+
+// The card's header: the mark and the name at the left, the server at the
+// right, on the sunken colour with a line below.
+class PanelHeader : public QWidget {
+public:
+    explicit PanelHeader(const QString &host, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(16, 14, 16, 15);
+        l->setSpacing(10);
+        auto *mark = new Badge(34, 8, true);
+        auto *ml = new QVBoxLayout(mark);
+        ml->setContentsMargins(0, 0, 0, 0);
+        auto *letter = new Text(QStringLiteral("i"), login::monoFont(18, 800), Role::OnAccent);
+        letter->setAlignment(Qt::AlignCenter);
+        ml->addWidget(letter);
+        l->addWidget(mark);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(1);
+        QFont name = login::titleFont(16);
+        name.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+        names->addWidget(new Text(QStringLiteral("ilvaran"), name, Role::Ink));
+        names->addWidget(new Text(QStringLiteral("QUORVEL"), login::labelFont(8.5), Role::Muted));
+        l->addLayout(names);
+        l->addStretch(1);
+        auto *server = new QVBoxLayout;
+        server->setSpacing(3);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(5);
+        top->addStretch();
+        auto *dot = new Dot;
+        top->addWidget(dot, 0, Qt::AlignVCenter);
+        top->addWidget(new Text(QStringLiteral("SERVER"), login::labelFont(8), Role::Muted));
+        server->addLayout(top);
+        auto *hostText = new Text(host, login::monoFont(10), Role::Ink);
+        hostText->setObjectName(QStringLiteral("ServerHost"));
+        hostText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        hostText->setElide(true);
+        hostText->setMaximumWidth(130);
+        hostText->setToolTip(host);
+        server->addWidget(hostText, 0, Qt::AlignRight);
+        l->addLayout(server);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        // Rounded at the top only, inside the card's border.
+        QPainterPath path;
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, 0);
+        path.addRoundedRect(r.adjusted(0, 0, 0, 14), 13, 13);
+        QPainterPath clip;
+        clip.addRect(r);
+        p.fillPath(path.intersected(clip), t.sunken);
+        p.fillRect(QRectF(0, height() - 1, width(), 1), t.line);
+    }
+
+private:
+    class Dot : public QWidget {
+    public:
+        Dot() { setFixedSize(5, 5); }
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(login::tokens(this).ink);
+            p.drawEllipse(QRectF(rect()));
+        }
+    };
+};
+
+// A field caption, upper-cased in the label style.
+Text *fieldLabel(const QString &text)
+{
+    return new Text(text.toUpper(), login::labelFont(), Role::Muted);
+}
+
+// "New here? Create an account →".
+class LinkRow : public Tappable {
+public:
+    explicit LinkRow(QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(QStringLiteral("New here? Create an account"));
+        setAccessibleName(text());
+        setFixedHeight(50);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        const QFont lead = login::smallFont(12);
+        const QFont strong = login::smallFont(12, 800);
+        const QString a = QStringLiteral("New here? ");
+        const QString b = QStringLiteral("Create an account");
+        const int wa = QFontMetrics(lead).horizontalAdvance(a);
+        const int wb = QFontMetrics(strong).horizontalAdvance(b);
+        int x = (width() - wa - wb - 6 - 14) / 2;
+        p.setFont(lead);
+        p.setPen(t.muted);
+        p.drawText(QRect(x, 0, wa + 1, height()), Qt::AlignVCenter, a);
+        x += wa;
+        p.setFont(strong);
+        p.setPen(t.ink);
+        p.drawText(QRect(x, 0, wb + 1, height()), Qt::AlignVCenter, b);
+        x += wb + 6;
+        p.drawPixmap(x, (height() - 14) / 2, login::iconPixmap(QStringLiteral("arrowRight"), 14, t.ink, devicePixelRatioF()));
+        if (hasFocus())
+            paintFocus(p, QRectF(rect()).adjusted(4, 4, -4, -4), 8);
+    }
+};
+
+// One demo row: icon, kind, label and identifier.
+class TestCard : public Tappable {
+public:
+    TestCard(const QString &kind, const QString &icon, const DemoAccount &account, QWidget *parent = nullptr)
+        : Tappable(parent)
+    {
+        setText(account.label);
+        setAccessibleName(account.label);
+        setAccessibleDescription(kind + QStringLiteral(", ") + account.identifier);
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(12, 11, 14, 11);
+        l->setSpacing(12);
+        auto *square = new Badge(34, 8, false);
+        auto *sl = new QVBoxLayout(square);
+        sl->setContentsMargins(9, 9, 9, 9);
+        sl->addWidget(new login::Icon(icon, 16, Role::Ink2));
+        l->addWidget(square, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(new Text(kind.toUpper(), login::labelFont(8.5), Role::Muted));
+        auto *label = new Text(account.label, login::titleFont(12), Role::Ink);
+        label->setMaxLines(2);
+        texts->addWidget(label);
+        auto *id = new Text(account.identifier, login::monoFont(9.5), Role::Ink2);
+        id->setElide(true);
+        texts->addWidget(id);
+        l->addLayout(texts, 1);
+        l->addWidget(new login::Icon(QStringLiteral("arrowRight"), 16, Role::Muted), 0, Qt::AlignVCenter);
+        for (QWidget *w : findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(underMouse() ? t.muted : t.line, 1));
+        p.setBrush(t.surface);
+        p.drawRoundedRect(r, 10, 10);
+        if (hasFocus())
+            paintFocus(p, r, 10);
+    }
+    void enterEvent(QEnterEvent *e) override
+    {
+        update();
+        Tappable::enterEvent(e);
+    }
+    void leaveEvent(QEvent *e) override
+    {
+        update();
+        Tappable::leaveEvent(e);
+    }
+};
+
+// The heading of the demo panel: its text and a line to the right edge.
+QWidget *panelHeading()
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+    l->addWidget(new Text(QStringLiteral("TEST ACCOUNTS"), login::labelFont(8.5), Role::Muted));
+    l->addWidget(new login::Rule, 1, Qt::AlignVCenter);
+    return w;
+}
+
+} // namespace
+
+LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this))
 {
     setObjectName(QStringLiteral("LoginPage"));
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("LoginPage")), 0, Qt::AlignCenter);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(22, 22, 22, 22);
+    auto *column = new QWidget;
+    column->setMaximumWidth(384);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centre->addWidget(column);
+    auto *vcentre = new QVBoxLayout(column);
+    vcentre->setContentsMargins(0, 0, 0, 0);
+    vcentre->setSpacing(0);
+    vcentre->addStretch(1);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    vcentre->addLayout(col);
+    vcentre->addStretch(1);
+
+    auto *card = new Card(14);
+    card->setObjectName(QStringLiteral("LoginCard"));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+    cardLayout->addWidget(new PanelHeader(_host(AppConfig::apiBase())));
+
+    // The form.
+    auto *form = new QWidget;
+    auto *fl = new QVBoxLayout(form);
+    fl->setContentsMargins(22, 22, 22, 20);
+    fl->setSpacing(0);
+    fl->addWidget(new Text(QStringLiteral("Sign in"), login::displayFont(), Role::Ink));
+    fl->addSpacing(6);
+    auto *lead = new Text(QStringLiteral("Run your institute from one console."), login::bodyFont(), Role::Muted);
+    lead->setWordWrap(true);
+    fl->addWidget(lead);
+    fl->addSpacing(20);
+    errorSlot_ = new QVBoxLayout;
+    errorSlot_->setContentsMargins(0, 0, 0, 0);
+    fl->addLayout(errorSlot_);
+
+    password_ = login::makeField(QStringLiteral("••••••••"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setAccessibleName(QStringLiteral("Password"));
+    login::addLeadIcon(password_, QStringLiteral("lock"));
+    identifier_ = login::makeField(QStringLiteral("you@institute.in"), password_);
+    identifier_->setAccessibleName(QStringLiteral("Email or username"));
+    identifier_->setInputMethodHints(identifier_->inputMethodHints() | Qt::ImhEmailCharactersOnly);
+    login::addLeadIcon(identifier_, QStringLiteral("user"));
+    auto *eye = login::addEyeToggle(password_, 16);
+    connect(password_, &QLineEdit::returnPressed, this, &LoginPage::_submit);
+
+    fl->addWidget(fieldLabel(QStringLiteral("Email or username")));
+    fl->addSpacing(7);
+    fl->addWidget(identifier_);
+    fl->addSpacing(14);
+    fl->addWidget(fieldLabel(QStringLiteral("Password")));
+    fl->addSpacing(7);
+    fl->addWidget(password_);
+    fl->addSpacing(20);
+    auto *signIn = new login::FilledButton(QStringLiteral("SIGN IN"), QStringLiteral("arrowRight"));
+    signIn->setFixedHeight(48);
+    connect(signIn, &QAbstractButton::clicked, this, &LoginPage::_submit);
+    fl->addWidget(signIn);
+    cardLayout->addWidget(form);
+
+    cardLayout->addWidget(new login::Rule);
+    auto *link = new LinkRow;
+    connect(link, &QAbstractButton::clicked, this, &LoginPage::_openSignup);
+    cardLayout->addWidget(link);
+
+    col->addWidget(card);
+    demoSlot_ = new QVBoxLayout;
+    demoSlot_->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(demoSlot_);
+
+    setTabOrder(identifier_, password_);
+    setTabOrder(password_, eye);
+    setTabOrder(eye, signIn);
+    setTabOrder(signIn, link);
+
+    sheetDark_ = login::tokens(this).dark;
+    setStyleSheet(login::formSheet(login::tokens(this)));
+    connect(&auth_, &AuthController::changed, this, &LoginPage::_refreshError);
+    _refreshError();
+    _loadDemo();
+}
+
+void LoginPage::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) {
+        const bool dark = login::tokens(this).dark;
+        if (dark != sheetDark_) {
+            sheetDark_ = dark;
+            setStyleSheet(login::formSheet(login::tokens(this)));
+        }
+    }
+}
+
+LoginPage::~LoginPage() = default;
+
+QString LoginPage::_host(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return address;
+    QString host = url.host();
+    if (host.contains(QLatin1Char(':'))) // an IPv6 address keeps its brackets
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    if (url.port() != -1)
+        host += QLatin1Char(':') + QString::number(url.port());
+    return host;
+}
+
+LoginPage::Trio LoginPage::_testTrio(const DemoAccounts &demo)
+{
+    Trio trio;
+    const QString oak = QStringLiteral("oakvantry");
+    for (const DemoAccount &a : demo.institutions) {
+        if (a.identifier.contains(oak) || a.label.toLower().contains(oak)) {
+            trio.institute = a;
+            break;
+        }
+    }
+    if (!trio.institute && !demo.institutions.isEmpty())
+        trio.institute = demo.institutions.first();
+    const QString key = trio.institute ? trio.institute->label.toLower() : QString();
+    auto pick = [&key](const QList<DemoAccount> &list) -> std::optional<DemoAccount> {
+        if (!key.isEmpty())
+            for (const DemoAccount &a : list)
+                if (a.label.toLower().contains(key))
+                    return a;
+        if (list.isEmpty())
+            return std::nullopt;
+        return list.first();
+    };
+    trio.trainer = pick(demo.trainers);
+    trio.student = pick(demo.students);
+    return trio;
+}
+
+void LoginPage::_loadDemo()
+{
+    run(this, lookup<AuthService>(this).demoAccounts(), [this](Outcome<DemoAccounts> r) {
+        if (!r.ok())
+            return; // no demo panel
+        demo_ = std::move(r.value());
+        _showDemo();
+    });
+}
+
+void LoginPage::_submit()
+{
+    run(this, auth_.login(identifier_->text(), password_->text()), [](Outcome<bool>) {});
+}
+
+void LoginPage::_fillAndLogin(const QString &identifier, const QString &password)
+{
+    identifier_->setText(identifier);
+    password_->setText(password);
+    repaint();
+    run(this, auth_.login(identifier, password), [](Outcome<bool>) {});
+}
+
+void LoginPage::_refreshError()
+{
+    const auto &error = auth_.error();
+    if (errorBox_) {
+        delete errorBox_;
+        errorBox_ = nullptr;
+    }
+    if (!error)
+        return;
+    auto *box = new QWidget;
+    auto *bl = new QVBoxLayout(box);
+    bl->setContentsMargins(0, 0, 0, 16);
+    auto *callout = new login::Callout(*error);
+    callout->label()->setObjectName(QStringLiteral("LoginError"));
+    bl->addWidget(callout);
+    errorBox_ = box;
+    errorSlot_->addWidget(errorBox_);
+}
+
+void LoginPage::_showDemo()
+{
+    if (!demo_)
+        return;
+    const Trio trio = _testTrio(*demo_);
+    if (!trio.institute && !trio.trainer && !trio.student)
+        return;
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("TestAccounts"));
+    auto *pl = new QVBoxLayout(panel);
+    pl->setContentsMargins(0, 20, 0, 0);
+    pl->setSpacing(0);
+    pl->addWidget(panelHeading());
+    pl->addSpacing(6);
+    auto *note = new Text(QStringLiteral("One tap signs in. All use the demo password."), login::smallFont(10.5),
+                          Role::Muted);
+    note->setWordWrap(true);
+    pl->addWidget(note);
+    pl->addSpacing(10);
+    const QString password = demo_->password;
+    bool first = true;
+    auto addRow = [&](const QString &kind, const QString &icon, const std::optional<DemoAccount> &account) {
+        if (!account)
+            return;
+        if (!first)
+            pl->addSpacing(8);
+        first = false;
+        auto *row = new TestCard(kind, icon, *account);
+        connect(row, &QAbstractButton::clicked, this,
+                [this, id = account->identifier, password] { _fillAndLogin(id, password); });
+        pl->addWidget(row);
+    };
+    addRow(QStringLiteral("Institute"), QStringLiteral("institution"), trio.institute);
+    addRow(QStringLiteral("Trainer"), QStringLiteral("user"), trio.trainer);
+    addRow(QStringLiteral("Student"), QStringLiteral("cap"), trio.student);
+    demoSlot_->addWidget(panel);
+}
+
+void LoginPage::_openSignup()
+{
+    login::pushPage(this, new SignupPage);
 }
 
 } // namespace ilv

@@ -1,0 +1,633 @@
+#include "ui/login/signup_page.h"
+
+#include "core/async.h"
+#include "core/config.h"
+#include "main/app_scope.h"
+#include "services/auth_service.h"
+#include "state/auth_controller.h"
+#include "ui/login/form_parts.h"
+#include "ui/login/look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace login {
+
+// A choice of role: title over description.
+class RoleCard : public Tappable {
+public:
+    RoleCard(const QString &title, const QString &description, QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setAccessibleDescription(description);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(12, 12, 12, 12);
+        l->setSpacing(2);
+        title_ = new Text(title, titleFont(13), Role::Ink);
+        description_ = new Text(description, smallFont(), Role::Muted);
+        description_->setWordWrap(true);
+        l->addWidget(title_);
+        l->addWidget(description_);
+        for (QWidget *w : findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setSelected(bool on)
+    {
+        selected_ = on;
+        title_->setRole(on ? Role::OnAccent : Role::Ink);
+        description_->setRole(on ? Role::OnAccent : Role::Muted);
+        description_->setOpacity(on ? 0.8 : 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Tokens t = tokens(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(selected_ ? t.accent : t.line, 1));
+        p.setBrush(selected_ ? t.accent : t.surface);
+        p.drawRoundedRect(r, 10, 10);
+        if (hasFocus())
+            paintFocus(p, r, 10);
+    }
+
+private:
+    Text *title_;
+    Text *description_;
+    bool selected_ = false;
+};
+
+// A choice of trainer type.
+class TypePill : public Tappable {
+public:
+    TypePill(const QString &label, const QString &value, QWidget *parent = nullptr) : Tappable(parent), value_(value)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setFont(titleFont(12));
+        setFixedHeight(QFontMetrics(font()).height() + 20 + 2);
+    }
+    const QString &value() const { return value_; }
+    void setSelected(bool on)
+    {
+        selected_ = on;
+        update();
+    }
+    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 10, height()}; }
+    QSize minimumSizeHint() const override { return {20, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Tokens t = tokens(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(selected_ ? t.accent : t.line, 1));
+        p.setBrush(selected_ ? t.accent : t.surface);
+        p.drawRoundedRect(r, 8, 8);
+        p.setPen(selected_ ? t.onAccent : t.ink2);
+        p.setFont(font());
+        p.drawText(rect().adjusted(5, 0, -5, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - 10));
+        if (hasFocus())
+            paintFocus(p, r, 8);
+    }
+
+private:
+    QString value_;
+    bool selected_ = false;
+};
+
+// A suggested username.
+class Chip : public Tappable {
+public:
+    explicit Chip(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setFont(monoFont(11));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + 18 + 2, fm.height() + 10 + 2};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Tokens t = tokens(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.sunken);
+        p.drawRoundedRect(r, 6, 6);
+        p.setPen(t.ink);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            paintFocus(p, r, 6);
+    }
+};
+
+// "Log in": small text in ink at weight 800.
+class TextLink : public Tappable {
+public:
+    explicit TextLink(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setFont(smallFont(11.5, 800));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + 8, fm.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(tokens(this).ink);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            paintFocus(p, QRectF(rect()), 4);
+    }
+};
+
+// The username: header with its status mark, the field, the message and
+// the suggestions.
+class UsernameField : public QWidget {
+public:
+    explicit UsernameField(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent), field_(field)
+    {
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        auto *head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(new Text(QStringLiteral("USERNAME"), labelFont(), Role::Muted));
+        head->addWidget(new Text(QStringLiteral("OPTIONAL"), labelFont(8.5), Role::Muted));
+        head->addStretch();
+        mark_ = new Text(QString(), smallFont(), Role::Muted);
+        mark_->setObjectName(QStringLiteral("UsernameMark"));
+        head->addWidget(mark_);
+        l->addLayout(head);
+        l->addSpacing(7);
+        l->addWidget(field_);
+        message_ = new Text(QString(), smallFont(), Role::Ink2);
+        message_->setObjectName(QStringLiteral("UsernameMessage"));
+        message_->setWordWrap(true);
+        message_->setContentsMargins(0, 6, 0, 0);
+        l->addWidget(message_);
+        suggestionsBox_ = new QWidget;
+        suggestionsBox_->setContentsMargins(0, 8, 0, 0);
+        flow_ = new FlowRow(suggestionsBox_, 6);
+        l->addWidget(suggestionsBox_);
+    }
+
+    template <typename Take>
+    void show(SignupPage::Status status, const QString &message, const QStringList &suggestions, Take take)
+    {
+        using S = SignupPage::Status;
+        QString mark;
+        QFont f = smallFont();
+        Role role = Role::Muted;
+        switch (status) {
+        case S::Idle:
+            break;
+        case S::Checking:
+            mark = QStringLiteral("checking…");
+            break;
+        case S::Available:
+            mark = QStringLiteral("✓ available");
+            f = smallFont(11.5, 700);
+            role = Role::Ink;
+            break;
+        case S::Taken:
+        case S::Invalid:
+            mark = QStringLiteral("✕ taken");
+            f.setStrikeOut(true);
+            break;
+        }
+        mark_->setText(mark);
+        mark_->setFont(f);
+        mark_->setRole(role);
+        mark_->setVisible(!mark.isEmpty());
+        const bool bad = status == S::Taken || status == S::Invalid;
+        field_->setProperty("flagged", bad);
+        field_->style()->unpolish(field_);
+        field_->style()->polish(field_);
+        message_->setText(message);
+        message_->setVisible(bad && !message.isEmpty());
+
+        if (suggestions != shown_) {
+            shown_ = suggestions;
+            // A chip may be the sender of the change: let it finish first.
+            while (QLayoutItem *item = flow_->takeAt(0)) {
+                if (QWidget *w = item->widget()) {
+                    w->hide();
+                    w->deleteLater();
+                }
+                delete item;
+            }
+            if (!suggestions.isEmpty()) {
+                auto *tryLabel = new Text(QStringLiteral("Try:"), smallFont(), Role::Muted);
+                flow_->addWidget(tryLabel);
+                QWidget *previous = field_;
+                for (const QString &s : suggestions) {
+                    auto *chip = new Chip(s);
+                    QObject::connect(chip, &QAbstractButton::clicked, this, [take, s] { take(s); });
+                    flow_->addWidget(chip);
+                    QWidget::setTabOrder(previous, chip); // Tab reaches the chips after the field
+                    previous = chip;
+                }
+            }
+        }
+        suggestionsBox_->setVisible(!suggestions.isEmpty());
+    }
+
+private:
+    QLineEdit *field_;
+    Text *mark_;
+    Text *message_;
+    QWidget *suggestionsBox_;
+    FlowRow *flow_;
+    QStringList shown_;
+};
+
+} // namespace login
+
+namespace {
+
+int g_checkDelay = 450;
+
+login::Text *caption(const QString &text)
+{
+    return new login::Text(text, login::labelFont(), login::Role::Muted);
+}
+
+// A caption 7 px above its field.
+// The product's initial on an accent square.
+class InitialMark : public QWidget {
+public:
+    InitialMark() { setFixedSize(44, 44); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const login::Tokens t = login::tokens(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.accent);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.setPen(t.onAccent);
+        p.setFont(login::monoFont(24, 800));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
+    }
+};
+
+QWidget *labelled(QLabel *label, QLineEdit *field)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(7);
+    l->addWidget(label);
+    l->addWidget(field);
+    return w;
+}
+
+} // namespace
+
+void SignupPage::setCheckDelay(int ms) { g_checkDelay = ms; }
+int SignupPage::checkDelay() { return g_checkDelay; }
+
+SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this))
+{
+    setObjectName(QStringLiteral("SignupPage"));
+    checkTimer_.setSingleShot(true);
+    connect(&checkTimer_, &QTimer::timeout, this, &SignupPage::_check);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(24, 24, 24, 24);
+    auto *column = new QWidget;
+    column->setMaximumWidth(360);
+    centre->addWidget(column);
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+
+    auto *head = new QVBoxLayout;
+    head->setSpacing(0);
+    head->addWidget(new InitialMark, 0, Qt::AlignLeft);
+    head->addSpacing(18);
+    head->addWidget(new login::Text(QStringLiteral("Create your account"), login::displayFont(), login::Role::Ink));
+    head->addSpacing(6);
+    auto *lead = new login::Text(QStringLiteral("Set up your institute on ilvaran."), login::bodyFont(),
+                                 login::Role::Muted);
+    lead->setWordWrap(true);
+    head->addWidget(lead);
+    head->addSpacing(6);
+    col->addLayout(head);
+    errorSlot_ = new QVBoxLayout;
+    errorSlot_->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(errorSlot_);
+
+    // Fields first, so Return can move along them.
+    password_ = login::makeField(QStringLiteral("At least 6 characters"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setAccessibleName(QStringLiteral("Password"));
+    email_ = login::makeField(QStringLiteral("you@example.com"), password_);
+    email_->setAccessibleName(QStringLiteral("Email"));
+    email_->setInputMethodHints(email_->inputMethodHints() | Qt::ImhEmailCharactersOnly);
+    username_ = login::makeField(QStringLiteral("pick a handle"), email_);
+    username_->setAccessibleName(QStringLiteral("Username"));
+    fullName_ = login::makeField(QStringLiteral("Your name"), username_);
+    fullName_->setAccessibleName(QStringLiteral("Full name"));
+    store_ = login::makeField(QStringLiteral("Your public storefront"), fullName_);
+    store_->setAccessibleName(QStringLiteral("Store name"));
+    institution_ = login::makeField(QString(), store_);
+    auto *eye = login::addEyeToggle(password_, 17);
+    connect(password_, &QLineEdit::returnPressed, this, &SignupPage::_submit);
+
+    // Role.
+    auto *rolePart = new QVBoxLayout;
+    rolePart->setSpacing(8);
+    rolePart->addWidget(caption(QStringLiteral("I'M JOINING AS A")));
+    auto *roles = new QHBoxLayout;
+    roles->setSpacing(8);
+    trainerCard_ = new login::RoleCard(QStringLiteral("Trainer"), QStringLiteral("Run an institute"));
+    studentCard_ = new login::RoleCard(QStringLiteral("Student"), QStringLiteral("Learn & buy banks"));
+    connect(trainerCard_, &QAbstractButton::clicked, this, [this] { _setRole(QStringLiteral("trainer")); });
+    connect(studentCard_, &QAbstractButton::clicked, this, [this] { _setRole(QStringLiteral("student")); });
+    roles->addWidget(trainerCard_, 1);
+    roles->addWidget(studentCard_, 1);
+    rolePart->addLayout(roles);
+    col->addLayout(rolePart);
+
+    // Trainer type and the names that go with it.
+    trainerPart_ = new QWidget;
+    auto *tl = new QVBoxLayout(trainerPart_);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(14);
+    auto *typePart = new QVBoxLayout;
+    typePart->setSpacing(8);
+    typePart->addWidget(caption(QStringLiteral("YOU ARE AN")));
+    auto *pills = new QHBoxLayout;
+    pills->setSpacing(8);
+    const std::pair<const char *, const char *> types[] = {
+        {"Individual", "individual"}, {"Institution", "institution"}, {"Coaching", "coaching"}};
+    for (const auto &[label, value] : types) {
+        auto *pill = new login::TypePill(QString::fromLatin1(label), QString::fromLatin1(value));
+        connect(pill, &QAbstractButton::clicked, this, [this, v = pill->value()] { _setType(v); });
+        pills->addWidget(pill, 1);
+        pills_.append(pill);
+    }
+    typePart->addLayout(pills);
+    tl->addLayout(typePart);
+    institutionLabel_ = caption(QString());
+    institutionPart_ = labelled(institutionLabel_, institution_);
+    tl->addWidget(institutionPart_);
+    auto *storePart = labelled(caption(QStringLiteral("STORE NAME")), store_);
+    auto *storeNote = new login::Text(QStringLiteral("Students browse your templates at a public store link."),
+                                      login::smallFont(), login::Role::Muted);
+    storeNote->setWordWrap(true);
+    storePart->layout()->addWidget(storeNote);
+    tl->addWidget(storePart);
+    col->addWidget(trainerPart_);
+
+    col->addWidget(labelled(caption(QStringLiteral("FULL NAME")), fullName_));
+    usernameField_ = new login::UsernameField(username_);
+    col->addWidget(usernameField_);
+    col->addWidget(labelled(caption(QStringLiteral("EMAIL")), email_));
+    col->addWidget(labelled(caption(QStringLiteral("PASSWORD")), password_));
+
+    col->addSpacing(4);
+    create_ = new login::FilledButton(QStringLiteral("CREATE ACCOUNT"), QString());
+    create_->setFixedHeight(46);
+    connect(create_, &QAbstractButton::clicked, this, &SignupPage::_submit);
+    col->addWidget(create_);
+
+    auto *back = new QHBoxLayout;
+    back->setSpacing(2);
+    back->addStretch();
+    back->addWidget(new login::Text(QStringLiteral("Already have an account?"), login::smallFont(), login::Role::Muted));
+    auto *logIn = new login::TextLink(QStringLiteral("Log in"));
+    connect(logIn, &QAbstractButton::clicked, this, &SignupPage::_leave);
+    back->addWidget(logIn);
+    back->addStretch();
+    col->addLayout(back);
+
+    col->addWidget(new login::Rule);
+    auto *api = new QHBoxLayout;
+    api->setSpacing(10);
+    api->addWidget(new login::Text(QStringLiteral("API"), login::labelFont(9), login::Role::Muted));
+    auto *base = new login::Text(AppConfig::apiBase(), login::monoFont(10.5), login::Role::Ink2);
+    base->setObjectName(QStringLiteral("ApiBase"));
+    base->setElide(true);
+    base->setToolTip(AppConfig::apiBase());
+    api->addWidget(base, 1);
+    col->addLayout(api);
+    // Centred when the window is taller than the page.
+    col->insertStretch(0, 1);
+    col->addStretch(1);
+
+    // Tab follows the page from top to bottom.
+    QList<QWidget *> order{trainerCard_, studentCard_};
+    for (login::TypePill *pill : pills_)
+        order.append(pill);
+    order << institution_ << store_ << fullName_ << username_ << email_ << password_ << eye << create_ << logIn;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    sheetDark_ = login::tokens(this).dark;
+    setStyleSheet(login::formSheet(login::tokens(this)));
+    connect(username_, &QLineEdit::textChanged, this, &SignupPage::_onUsernameChanged);
+    connect(username_, &QLineEdit::cursorPositionChanged, this, &SignupPage::_onUsernameChanged);
+    connect(&auth_, &AuthController::changed, this, &SignupPage::_refresh);
+    _setRole(role_);
+    _refreshUsername();
+}
+
+SignupPage::~SignupPage() { checkTimer_.stop(); }
+
+bool SignupPage::_usernameBlocks() const
+{
+    if (username_->text().trimmed().isEmpty())
+        return false;
+    return status_ == Status::Checking || status_ == Status::Taken || status_ == Status::Invalid;
+}
+
+void SignupPage::_onUsernameChanged()
+{
+    checkTimer_.stop();
+    const QString u = username_->text().trimmed();
+    if (u.isEmpty()) {
+        status_ = Status::Idle;
+        message_.clear();
+        suggestions_.clear();
+    } else {
+        status_ = Status::Checking;
+        checkTimer_.start(g_checkDelay);
+    }
+    _refreshUsername();
+}
+
+void SignupPage::_check()
+{
+    const QString u = username_->text().trimmed();
+    if (u.isEmpty())
+        return;
+    run(this, lookup<AuthService>(this).checkUsername(u, fullName_->text()), [this, u](Outcome<UsernameCheck> r) {
+        if (!r.ok()) {
+            status_ = Status::Idle;
+            _refreshUsername();
+            return;
+        }
+        if (username_->text().trimmed() != u)
+            return; // an answer for a username no longer in the field
+        const UsernameCheck &c = r.value();
+        suggestions_ = c.suggestions;
+        if (c.invalid) {
+            status_ = Status::Invalid;
+            message_ = c.message.isEmpty() ? QStringLiteral("Invalid username.") : c.message;
+        } else if (c.available == true) {
+            status_ = Status::Available;
+            message_.clear();
+        } else {
+            status_ = Status::Taken;
+            message_ = QStringLiteral("That username is already taken.");
+        }
+        _refreshUsername();
+    });
+}
+
+void SignupPage::_takeSuggestion(const QString &s)
+{
+    username_->setText(s);
+    status_ = Status::Available;
+    message_.clear();
+    suggestions_.clear();
+    _refreshUsername();
+}
+
+void SignupPage::_submit()
+{
+    // The password field's Return can arrive while an attempt runs; one
+    // request at a time.
+    if (auth_.busy())
+        return;
+    Registration r;
+    r.name = fullName_->text();
+    r.email = email_->text();
+    r.password = password_->text();
+    r.role = role_;
+    r.username = username_->text();
+    r.institutionName = institution_->text();
+    r.storeName = store_->text();
+    if (role_ == QLatin1String("trainer"))
+        r.trainerType = type_;
+    run(this, auth_.registerUser(std::move(r)), [this](Outcome<bool> done) {
+        if (done.ok() && done.value())
+            _leave();
+    });
+}
+
+void SignupPage::_setRole(const QString &role)
+{
+    role_ = role;
+    const bool trainer = role_ == QLatin1String("trainer");
+    trainerCard_->setSelected(trainer);
+    studentCard_->setSelected(!trainer);
+    trainerPart_->setVisible(trainer);
+    _setType(type_);
+}
+
+void SignupPage::_setType(const QString &type)
+{
+    type_ = type;
+    for (login::TypePill *pill : pills_)
+        pill->setSelected(pill->value() == type_);
+    const bool coaching = type_ == QLatin1String("coaching");
+    institutionPart_->setVisible(coaching || type_ == QLatin1String("institution"));
+    institutionLabel_->setText(coaching ? QStringLiteral("COACHING CENTRE NAME") : QStringLiteral("INSTITUTION NAME"));
+    institution_->setPlaceholderText(coaching ? QStringLiteral("Sunrise Coaching Centre")
+                                              : QStringLiteral("Oakvantry High School"));
+    institution_->setAccessibleName(coaching ? QStringLiteral("Coaching centre name")
+                                             : QStringLiteral("Institution name"));
+    _refresh();
+}
+
+void SignupPage::_refresh()
+{
+    if (errorBox_) {
+        delete errorBox_;
+        errorBox_ = nullptr;
+    }
+    if (const auto &error = auth_.error()) {
+        auto *callout = new login::Callout(*error);
+        callout->label()->setObjectName(QStringLiteral("SignupError"));
+        errorBox_ = callout;
+        errorSlot_->addWidget(errorBox_);
+    }
+    create_->setEnabled(!auth_.busy() && !_usernameBlocks());
+    create_->setBusy(auth_.busy());
+}
+
+void SignupPage::_refreshUsername()
+{
+    usernameField_->show(status_, message_, suggestions_, [this](const QString &s) { _takeSuggestion(s); });
+    _refresh();
+}
+
+} // namespace ilv
+
+namespace ilv {
+
+void SignupPage::_leave()
+{
+    checkTimer_.stop();
+    login::popPage(this);
+}
+
+void SignupPage::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) {
+        const bool dark = login::tokens(this).dark;
+        if (dark != sheetDark_) {
+            sheetDark_ = dark;
+            setStyleSheet(login::formSheet(login::tokens(this)));
+        }
+    }
+}
+
+} // namespace ilv

@@ -1,0 +1,83 @@
+#pragma once
+// The sign-up screen: role, trainer type, names, an optional username
+// checked while typing, e-mail and password.
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace ilv {
+
+class AuthController;
+
+namespace login {
+class RoleCard;
+class TypePill;
+class UsernameField;
+class FilledButton;
+} // namespace login
+
+class SignupPage : public QWidget {
+    Q_OBJECT
+public:
+    enum class Status { Idle, Checking, Available, Taken, Invalid };
+
+    explicit SignupPage(QWidget *parent = nullptr);
+    ~SignupPage() override;
+
+    // The delay between the last change of the username and its check.
+    static void setCheckDelay(int ms);
+    static int checkDelay();
+
+    Status usernameStatus() const { return status_; }
+    QString usernameMessage() const { return message_; }
+    QStringList suggestions() const { return suggestions_; }
+    bool _usernameBlocks() const;
+
+protected:
+    void changeEvent(QEvent *e) override;
+
+private:
+    void _leave();
+    void _onUsernameChanged();
+    void _check();
+    void _takeSuggestion(const QString &s);
+    void _submit();
+    void _setRole(const QString &role);
+    void _setType(const QString &type);
+    void _refresh();
+    void _refreshUsername();
+
+    AuthController &auth_;
+    QString role_ = QStringLiteral("trainer");
+    QString type_ = QStringLiteral("institution");
+    Status status_ = Status::Idle;
+    QString message_;
+    QStringList suggestions_;
+    QTimer checkTimer_;
+
+    QLineEdit *fullName_ = nullptr;
+    QLineEdit *username_ = nullptr;
+    QLineEdit *email_ = nullptr;
+    QLineEdit *password_ = nullptr;
+    QLineEdit *institution_ = nullptr;
+    QLineEdit *store_ = nullptr;
+    QVBoxLayout *errorSlot_ = nullptr;
+    QWidget *errorBox_ = nullptr;
+    login::RoleCard *trainerCard_ = nullptr;
+    login::RoleCard *studentCard_ = nullptr;
+    QWidget *trainerPart_ = nullptr;
+    QList<login::TypePill *> pills_;
+    QWidget *institutionPart_ = nullptr;
+    QLabel *institutionLabel_ = nullptr;
+    login::UsernameField *usernameField_ = nullptr;
+    login::FilledButton *create_ = nullptr;
+    bool sheetDark_ = false;
+};
+
+} // namespace ilv

@@ -1,0 +1,162 @@
+// Decoding a 5,000-student roll and a 5,000-row fee list into records, beside
+// the bare JSON parse of the same bytes.
+//
+//   bench_decode [rounds]
+//
+// "parse" is bytes to a JSON value; "decode" is bytes to records (the parse
+// included), which is what a service call does. The ratio is decode / parse.
+
+#include "core/json.h"
+#include "models/fees.h"
+#include "models/student.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace ilv;
+
+namespace {
+
+constexpr int kRows = 5000;
+
+QByteArray studentsReply()
+{
+    json::array rows;
+    for (int n = 0; n < kRows; ++n) {
+        json::object o;
+        const std::string i = std::to_string(n);
+        o["_id"] = "stu" + i;
+        o["instituteId"] = "OAK-" + i;
+        o["ilvaranId"] = "student.name" + i;
+        o["fullName"] = "Student Name " + i;
+        o["rollNo"] = std::to_string(1 + n % 40);
+        o["email"] = n % 3 ? json::value("student" + i + "@mail.example") : json::value("");
+        o["phone"] = "+91 99" + std::to_string(10000000 + n);
+        o["gender"] = n % 2 ? "male" : "female";
+        o["dateOfBirth"] = "2012-03-04T00:00:00.000Z";
+        o["bloodGroup"] = "B+";
+        o["category"] = "General";
+        o["className"] = std::to_string(1 + n % 10);
+        o["section"] = "A";
+        o["academicYear"] = "2025-26";
+        o["admissionDate"] = "2019-06-02";
+        o["exitDate"] = nullptr;
+        o["previousSchool"] = n % 4 ? "" : "Little Flower School";
+        o["fatherName"] = "Father Name " + i;
+        o["motherName"] = "Mother Name " + i;
+        o["guardianName"] = "";
+        o["guardianPhone"] = "+91 98" + std::to_string(20000000 + n);
+        o["emergencyContact"] = "";
+        o["address"] = std::to_string(n % 200) + " Lakeview Road";
+        o["city"] = "Pune";
+        o["state"] = "Maharashtra";
+        o["pincode"] = 411001 + n % 50;
+        o["notes"] = "";
+        o["status"] = n % 31 ? "active" : "inactive";
+        o["aadhaar"] = std::to_string(400000000000LL + n);
+        o["nationality"] = "Indian";
+        o["photo"] = nullptr;
+        o["account"] = json::object{{"ilvaranId", "student.name" + i}};
+        rows.push_back(std::move(o));
+    }
+    return dec::serialize(json::object{{"students", std::move(rows)}});
+}
+
+QByteArray feesReply()
+{
+    json::array rows;
+    for (int n = 0; n < kRows; ++n) {
+        const std::string i = std::to_string(n);
+        json::array terms, payments;
+        for (int t = 1; t <= 4; ++t) {
+            const bool paid = t <= 1 + n % 3;
+            terms.push_back(json::object{{"name", "Term " + std::to_string(t)},
+                                         {"startDate", "2025-0" + std::to_string(t + 5) + "-01"},
+                                         {"dueDate", "2025-0" + std::to_string(t + 5) + "-30"},
+                                         {"remarks", t == 1 ? "Includes admission kit" : ""},
+                                         {"concession", n % 19 == 0 && t == 2 ? "merit" : ""},
+                                         {"amount", 9750},
+                                         {"paid", paid}});
+            if (paid)
+                payments.push_back(json::object{{"date", "2025-06-13T10:00:00.000Z"}, {"mode", "UPI"},
+                                                {"termName", "Term " + std::to_string(t)}, {"amount", 9750},
+                                                {"note", ""}});
+        }
+        json::object o;
+        o["_id"] = "stu" + i;
+        o["fullName"] = "Student Name " + i;
+        o["instituteId"] = "OAK-" + i;
+        o["rollNo"] = std::to_string(1 + n % 40);
+        o["className"] = std::to_string(1 + n % 10);
+        o["section"] = "A";
+        o["academicYear"] = "2025-26";
+        o["status"] = n % 3 ? "pending" : "overdue";
+        o["totalFee"] = 39000;
+        o["discount"] = n % 19 ? 0 : 4875;
+        o["net"] = 39000;
+        o["paid"] = 9750 * (1 + n % 3);
+        o["balance"] = 39000 - 9750 * (1 + n % 3);
+        o["nextDue"] = 9750;
+        o["nextDueDate"] = "2025-09-30";
+        o["terms"] = std::move(terms);
+        o["payments"] = std::move(payments);
+        rows.push_back(std::move(o));
+    }
+    json::object summary{{"students", kRows}, {"net", 195000000}, {"collected", 97500000}, {"balance", 97500000},
+                         {"overdueAmount", 1000000}, {"paid", 0}, {"pending", kRows}, {"overdue", 1667}};
+    return dec::serialize(json::object{{"rows", std::move(rows)}, {"summary", std::move(summary)}});
+}
+
+// The best of `rounds` runs, in seconds.
+double best(int rounds, const std::function<std::size_t()> &run)
+{
+    double out = 1e9;
+    std::size_t sink = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sink += run();
+        const auto t1 = std::chrono::steady_clock::now();
+        out = std::min(out, std::chrono::duration<double>(t1 - t0).count());
+    }
+    if (sink == 0)
+        std::fprintf(stderr, "nothing decoded\n");
+    return out;
+}
+
+void report(const char *name, const QByteArray &bytes, int rounds, const std::function<std::size_t()> &decode)
+{
+    const double parse = best(rounds, [&bytes] { return dec::parse(bytes).as_object().size(); });
+    const double full = best(rounds, decode);
+    const double mb = double(bytes.size()) / 1e6;
+    std::printf("%s: %d records, %.2f MB\n", name, kRows, mb);
+    std::printf("  parse   %8.2f ms  %10.0f records/s  %7.1f MB/s\n", parse * 1e3, kRows / parse, mb / parse);
+    std::printf("  decode  %8.2f ms  %10.0f records/s  %7.1f MB/s\n", full * 1e3, kRows / full, mb / full);
+    std::printf("  ratio   %.2f (decode / parse)\n", full / parse);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+
+    const QByteArray students = studentsReply();
+    report("students", students, rounds, [&students] {
+        const json::value v = dec::parse(students);
+        return std::size_t(dec::records<Student>(dec::asObject(v), "students").size());
+    });
+
+    const QByteArray fees = feesReply();
+    report("fees", fees, rounds, [&fees] {
+        const json::value v = dec::parse(fees);
+        return std::size_t(FeesView::fromJson(dec::asObject(v)).rows.size());
+    });
+    return 0;
+}

@@ -1,0 +1,17 @@
+# The sign-in survives a restart: the first run gets a session cookie (the
+# stand-in grants one on its first reply) and keeps it in the client's own
+# store; the second run with the same home sends it with "/auth/me" and opens
+# the institute's workspace.
+source "$(dirname "$0")/lib.sh"
+
+start_standin --grant-session office@oakvantry.example
+start_app "$WORK/home"
+first=$(wait_request "GET /api/auth/me")
+sleep 1 # the reply's cookie is written to the store
+close_app
+
+start_app "$WORK/home"
+wait_request "GET /api/auth/me cookie" 20 "$first" > /dev/null
+shot restored
+close_app
+note "ok"

@@ -1,0 +1,115 @@
+# Shared steps of the end-to-end checks; sourced by tests/e2e/e2e_*.sh, run as
+#   bash e2e_<name>.sh <bin-dir> <screenshots-dir>
+# Each check runs under its own Xvfb (xvfb-run) and starts the stand-in and the
+# launcher as separate processes with a private home folder. The client must
+# be built against the stand-in on loopback, e.g.
+#   -DILVARAN_API_BASE=http://127.0.0.1:18765/api
+# (the port is read from the build tree's CMakeCache.txt; 18765 without one).
+set -euo pipefail
+
+E2E_PORT=18765
+E2E_NAME=$(basename "$0" .sh)
+
+die() { echo "$E2E_NAME: FAIL: $*" >&2; exit 1; }
+note() { echo "$E2E_NAME: $*"; }
+
+[ $# -ge 2 ] || die "usage: bash $0 <bin-dir> <screenshots-dir>"
+BIN=$(cd "$1" && pwd)
+SHOTS=$2
+mkdir -p "$SHOTS"
+
+if [ -z "${ILV_E2E_IN_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || die "xvfb-run is missing (Debian package xvfb)"
+  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
+fi
+
+for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
+  [ -e "$BIN/$f" ] || die "$BIN/$f is missing; build first"
+done
+# The port comes from the build's base address when the build tree says it.
+if [ -f "$BIN/../CMakeCache.txt" ]; then
+  base=$(sed -n 's/^ILVARAN_API_BASE:STRING=//p' "$BIN/../CMakeCache.txt")
+  E2E_PORT=$(printf '%s' "$base" | sed -n 's|^http://127\.0\.0\.1:\([0-9][0-9]*\)/api$|\1|p')
+  [ -n "$E2E_PORT" ] \
+    || die "the client is built against $base, not the stand-in: configure with -DILVARAN_API_BASE=http://127.0.0.1:18765/api"
+fi
+
+# The checks share the port: one at a time (CTest may run them in parallel).
+exec 9> "${TMPDIR:-/tmp}/ilvaran-e2e-${E2E_PORT}.lock"
+flock -w 280 9 || die "another end-to-end check holds port ${E2E_PORT}"
+
+WORK=$(mktemp -d)
+STANDIN_PID=
+APP_PID=
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$STANDIN_PID" ] && kill "$STANDIN_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+REQUESTS=$WORK/requests.txt
+: > "$REQUESTS"
+
+# start_standin [options...]: the stand-in on the fixed port, recording requests.
+start_standin() {
+  if (exec 3<>"/dev/tcp/127.0.0.1/${E2E_PORT}") 2>/dev/null; then
+    die "port ${E2E_PORT} is taken; stop whatever listens there"
+  fi
+  "$BIN/ilvaran_standin" --port "$E2E_PORT" --record "$REQUESTS" "$@" > "$WORK/standin.out" 2> "$WORK/standin.err" &
+  STANDIN_PID=$!
+  for _ in $(seq 100); do
+    grep -q "^listening on ${E2E_PORT}$" "$WORK/standin.out" 2>/dev/null && return 0
+    kill -0 "$STANDIN_PID" 2>/dev/null || die "the stand-in did not start: $(cat "$WORK/standin.err")"
+    sleep 0.1
+  done
+  die "the stand-in did not start listening"
+}
+
+# start_app HOME: the launcher with a private home folder; waits for its window.
+start_app() {
+  local home=$1
+  mkdir -p "$home/.local/share" "$home/.config" "$home/.cache" "$home/run"
+  chmod 700 "$home/run"
+  HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
+    XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
+    "$BIN/ilvaran_app" > "$WORK/app.out" 2> "$WORK/app.err" &
+  APP_PID=$!
+  "$BIN/ilv_xtool" wait ilvaran 60 > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
+}
+
+# wait_request LINE [SECONDS] [AFTER]: waits until the stand-in recorded LINE
+# (exactly) after line number AFTER; prints its line number.
+wait_request() {
+  local line=$1 seconds=${2:-20} after=${3:-0} n
+  for _ in $(seq $((seconds * 10))); do
+    n=$(awk -v l="$line" -v a="$after" 'NR > a && $0 == l { print NR; exit }' "$REQUESTS")
+    if [ -n "$n" ]; then echo "$n"; return 0; fi
+    kill -0 "$APP_PID" 2>/dev/null || die "the client ended while waiting for \"$line\": $(cat "$WORK/app.err")"
+    sleep 0.1
+  done
+  die "the client did not send \"$line\" within ${seconds}s; requests: $(tr '\n' ';' < "$REQUESTS")"
+}
+
+# shot NAME: a screenshot of the window.
+shot() {
+  sleep 0.7 # let the last reply's screen paint
+  "$BIN/ilv_xtool" shot "$SHOTS/${E2E_NAME}_$1.png" ilvaran || die "no screenshot"
+  note "screenshot $SHOTS/${E2E_NAME}_$1.png"
+}
+
+# close_app: closes the window as a user would; the program must end with 0.
+close_app() {
+  "$BIN/ilv_xtool" close ilvaran || die "cannot close the window"
+  for _ in $(seq 300); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    die "the program kept running for 30 s after its window was closed"
+  fi
+  local rc=0
+  wait "$APP_PID" || rc=$?
+  APP_PID=
+  [ "$rc" -eq 0 ] || die "the program ended with status $rc: $(cat "$WORK/app.err")"
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Follows the theme mode of the SettingsController: applies the light or the
+// dark theme (the system's preference for "system") and animates a change
+// over 200 ms. The old frame is held as a snapshot over the live one; the
+// token set flips at half-time, after which the snapshot fades out, so no
+// control keeps the old palette once the change has ended.
+
+#include "state/settings_controller.h"
+#include "theme/app_theme.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QVariantAnimation;
+class QWidget;
+
+namespace ilv {
+
+class ThemeDriver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 200;
+
+    // Applies the current mode at once. `frame` is the window content that
+    // the change animates over; the driver is its child.
+    ThemeDriver(SettingsController &settings, QWidget *frame);
+    ~ThemeDriver() override;
+
+    static const BrandTokens &tokensFor(ThemeMode mode);
+    bool animating() const { return animation_ != nullptr; }
+
+Q_SIGNALS:
+    // After the token set has flipped and every widget was asked to repaint.
+    void switched();
+
+private:
+    void _follow();
+    void _step(double t);
+    void _flip();
+    void _finish();
+
+    SettingsController &settings_;
+    QPointer<QWidget> frame_;
+    QPointer<QWidget> snapshot_;
+    QVariantAnimation *animation_ = nullptr;
+    std::optional<BrandTokens> pending_;
+};
+
+} // namespace ilv

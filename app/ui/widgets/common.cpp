@@ -1,0 +1,540 @@
+#include "ui/widgets/common.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+QSize textBox(const TextStyle &style, const QString &text)
+{
+    const QFontMetricsF fm(style.font());
+    return {int(std::ceil(fm.horizontalAdvance(text))), int(std::ceil(style.size * style.lineHeight))};
+}
+} // namespace
+
+// Tag
+
+Tag::Colors Tag::colorsFor(TagTone tone, const BrandTokens &t)
+{
+    switch (tone) {
+    case TagTone::solid: return {t.accent, t.onAccent, t.accent, false};
+    case TagTone::outline: return {Qt::transparent, t.ink, t.ink, false};
+    case TagTone::quiet: return {t.sunken, t.muted, t.line, false};
+    case TagTone::strike: return {Qt::transparent, t.muted, t.line, true};
+    }
+    return {t.sunken, t.muted, t.line, false};
+}
+
+Tag::Tag(const QString &text, TagTone tone, QWidget *parent) : QWidget(parent), tone_(tone)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setText(text);
+}
+
+void Tag::setText(const QString &text)
+{
+    text_ = text.toUpper();
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+void Tag::setTone(TagTone tone)
+{
+    tone_ = tone;
+    update();
+}
+
+QSize Tag::sizeHint() const
+{
+    const QSize t = textBox(T::label(ColorRole::ink, 9), text_);
+    return {t.width() + 2 * 7 + 2, t.height() + 2 * 3 + 2};
+}
+
+QSize Tag::minimumSizeHint() const
+{
+    const QSize t = textBox(T::label(ColorRole::ink, 9), QStringLiteral("M\u2026"));
+    return {qMin(sizeHint().width(), t.width() + 16), sizeHint().height()};
+}
+
+void Tag::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const Colors c = colorsFor(tone_, BrandContext::brand(this));
+    paintBox(p, rect(), 4, c.fill, c.border);
+    const TextStyle style = T::label(c.text, 9).withStrike(c.strike);
+    const QFont f = style.font();
+    p.setFont(f);
+    p.setPen(c.text);
+    const QFontMetricsF fm(f);
+    const QRectF inner = QRectF(rect()).adjusted(8, 4, -8, -4);
+    const QString shown = fm.elidedText(text_, Qt::ElideRight, inner.width() + 1);
+    const qreal baseline = inner.top() + (inner.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+    p.drawText(QPointF(inner.left(), baseline), shown);
+}
+
+// Callout
+
+Callout::Callout(const QString &text, Icon icon, bool strong, QWidget *parent) : QWidget(parent), strong_(strong)
+{
+    label_ = new TextLabel(text, T::small(textRole()));
+    _build(label_, icon);
+}
+
+Callout::Callout(QWidget *content, Icon icon, bool strong, QWidget *parent) : QWidget(parent), strong_(strong)
+{
+    _build(content, icon);
+}
+
+Callout *Callout::failure(const QString &text, QWidget *parent) { return new Callout(text, Icon::warning, true, parent); }
+
+void Callout::_build(QWidget *content, Icon icon)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(13, 13, 13, 13);
+    row->setSpacing(9);
+    icon_ = new IlvIcon(icon, 15, textRole());
+    auto *iconBox = new QVBoxLayout;
+    iconBox->setContentsMargins(0, 1, 0, 0);
+    iconBox->addWidget(icon_);
+    iconBox->addStretch();
+    row->addLayout(iconBox);
+    if (content)
+        row->addWidget(content, 1, Qt::AlignTop);
+    if (label_)
+        setAccessibleName(label_->text());
+}
+
+void Callout::setStrong(bool strong)
+{
+    strong_ = strong;
+    icon_->setColor(textRole());
+    if (label_)
+        label_->setTextStyle(label_->textStyle().withRole(textRole()));
+    update();
+}
+
+void Callout::setIcon(Icon icon) { icon_->setIcon(icon); }
+
+void Callout::setText(const QString &text)
+{
+    if (label_) {
+        label_->setText(text);
+        setAccessibleName(text);
+    }
+}
+
+QString Callout::text() const { return label_ ? label_->text() : QString(); }
+
+void Callout::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), 8, strong_ ? b.accent : b.sunken, strong_ ? b.accent : b.line);
+}
+
+// EmptyNote
+
+EmptyNote::EmptyNote(const QString &text, QWidget *parent)
+    : QWidget(parent), label_(new TextLabel(text, T::small(ColorRole::muted)))
+{
+    label_->setAlignment(Qt::AlignCenter);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(19, 23, 19, 23);
+    l->addWidget(label_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(text);
+}
+
+QString EmptyNote::text() const { return label_->text(); }
+
+void EmptyNote::setText(const QString &text)
+{
+    label_->setText(text);
+    setAccessibleName(text);
+}
+
+void EmptyNote::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), 8, b.sunken, b.line);
+}
+
+// StatTile
+
+class StatTile::FitValue : public QWidget {
+public:
+    explicit FitValue(const QString &text) : text_(text)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(int(std::ceil(style().size * style().lineHeight)));
+    }
+    static TextStyle style() { return T::mono(ColorRole::ink, 17, 700); }
+    void setText(const QString &t)
+    {
+        text_ = t;
+        updateGeometry();
+        update();
+    }
+    const QString &text() const { return text_; }
+    void setRole(ColorRole r)
+    {
+        role_ = r;
+        update();
+    }
+    qreal naturalWidth() const { return QFontMetricsF(style().font()).horizontalAdvance(text_); }
+    qreal scale() const
+    {
+        const qreal w = naturalWidth();
+        return w <= width() || w <= 0 ? 1.0 : qMax<qreal>(0.01, width() / w);
+    }
+    QSize sizeHint() const override { return {int(std::ceil(naturalWidth())), height()}; }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont f = style().font();
+        const QFontMetricsF fm(f);
+        const qreal s = scale();
+        const qreal lh = height();
+        // Scaled about the left edge and the middle of the line.
+        p.translate(0, lh / 2);
+        p.scale(s, s);
+        p.setFont(f);
+        p.setPen(BrandContext::brand(this).color(role_));
+        p.drawText(QPointF(0, -(fm.ascent() + fm.descent()) / 2 + fm.ascent()), text_);
+    }
+
+private:
+    QString text_;
+    ColorRole role_ = ColorRole::ink;
+};
+
+StatTile::StatTile(const QString &value, const QString &label, bool highlighted, bool dim, QWidget *parent)
+    : QWidget(parent), value_(new FitValue(value)), label_(new TextLabel(label.toUpper(), T::label(ColorRole::ink2, 9.5))),
+      highlighted_(highlighted), dim_(dim)
+{
+    label_->setMaxLines(2);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(13, 13, 13, 12);
+    l->setSpacing(5);
+    l->addWidget(value_);
+    l->addWidget(label_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setAccessibleName(value + QLatin1Char(' ') + label.toUpper());
+    _colors();
+}
+
+void StatTile::setValue(const QString &value)
+{
+    value_->setText(value);
+    setAccessibleName(value + QLatin1Char(' ') + label_->text());
+}
+
+void StatTile::setLabel(const QString &label)
+{
+    label_->setText(label.toUpper());
+    setAccessibleName(value_->text() + QLatin1Char(' ') + label_->text());
+}
+
+void StatTile::setHighlighted(bool on)
+{
+    highlighted_ = on;
+    _colors();
+}
+
+void StatTile::setDim(bool on)
+{
+    dim_ = on;
+    _colors();
+}
+
+QString StatTile::value() const { return value_->text(); }
+qreal StatTile::valueScale() const { return value_->scale(); }
+
+void StatTile::_colors()
+{
+    if (highlighted_) {
+        value_->setRole(ColorRole::onAccent);
+        label_->setTextStyle(label_->textStyle().withRole(ColorRole::onAccent).withOpacity(0.85));
+    } else {
+        value_->setRole(dim_ ? ColorRole::muted : ColorRole::ink);
+        label_->setTextStyle(label_->textStyle().withRole(ColorRole::ink2).withOpacity(1));
+    }
+    update();
+}
+
+void StatTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), 8, highlighted_ ? b.accent : b.surface, highlighted_ ? b.accent : b.line);
+}
+
+// Avatar
+
+Avatar::Avatar(const QString &name, int size, QWidget *parent) : QWidget(parent), size_(size)
+{
+    setFixedSize(size, size);
+    setName(name);
+}
+
+void Avatar::setName(const QString &name)
+{
+    initials_ = initialsOf(name);
+    setAccessibleName(initials_);
+    update();
+}
+
+void Avatar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), 6, b.sunken, b.line);
+    p.setFont(T::mono(ColorRole::ink2, 0.3 * size_, 700).font());
+    p.setPen(b.ink2);
+    p.drawText(rect(), Qt::AlignCenter, initials_);
+}
+
+// Meter
+
+Meter::Meter(std::optional<double> percent, QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setPercent(percent);
+}
+
+void Meter::setPercent(std::optional<double> percent)
+{
+    percent_ = percent;
+    // Without a percent the meter takes no space at all.
+    setFixedHeight(percent_ ? 6 : 0);
+    setVisible(percent_.has_value());
+    if (percent_)
+        setAccessibleName(QString::number(qRound(fraction() * 100)) + QLatin1Char('%'));
+    updateGeometry();
+    update();
+}
+
+double Meter::fraction() const
+{
+    if (!percent_ || std::isnan(*percent_))
+        return 0;
+    return std::clamp(*percent_ / 100.0, 0.0, 1.0);
+}
+
+QSize Meter::sizeHint() const { return percent_ ? QSize(100, 6) : QSize(0, 0); }
+
+void Meter::paintEvent(QPaintEvent *)
+{
+    if (!percent_)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 3, 3);
+    p.setClipPath(shape);
+    p.fillRect(rect(), b.sunken);
+    p.fillRect(QRectF(0, 0, width() * fraction(), height()), b.ink);
+    p.setClipping(false);
+    p.setPen(QPen(b.line, 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 2.75, 2.75);
+}
+
+// SectionLabel
+
+SectionLabel::SectionLabel(const QString &text, QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setText(text);
+}
+
+void SectionLabel::setText(const QString &text)
+{
+    text_ = text.toUpper();
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+QSize SectionLabel::sizeHint() const
+{
+    const QSize t = textBox(T::label(ColorRole::ink2, 11), text_);
+    return {t.width() + 10 + 24, t.height()};
+}
+
+QSize SectionLabel::minimumSizeHint() const { return {40, sizeHint().height()}; }
+
+void SectionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    const TextStyle style = T::label(ColorRole::ink2, 11);
+    const QFont f = style.font();
+    const QFontMetricsF fm(f);
+    const QString shown = fm.elidedText(text_, Qt::ElideRight, width());
+    const qreal tw = fm.horizontalAdvance(shown);
+    const qreal h = height();
+    p.setFont(f);
+    p.setPen(b.ink2);
+    p.drawText(QPointF(0, (h - fm.ascent() - fm.descent()) / 2 + fm.ascent()), shown);
+    const int x = int(std::ceil(tw)) + 10;
+    if (x < width())
+        p.fillRect(QRect(x, int(h / 2), width() - x, 1), b.line);
+}
+
+// CollapseCard
+
+class CollapseCard::Header : public Tappable {
+public:
+    explicit Header(QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        if (hovered() || isDown()) {
+            QColor h = b.ink;
+            h.setAlphaF(isDown() ? 0.06 : 0.03);
+            // The card's top corners are rounded; so is the highlight.
+            const auto *card = static_cast<const CollapseCard *>(parentWidget());
+            QPainterPath shape;
+            const qreal r = 9;
+            const QRectF box = rect();
+            const bool open = card && card->isOpen();
+            shape.addRoundedRect(box.adjusted(0, 0, 0, open ? r : 0), r, r);
+            QPainterPath clip;
+            clip.addRect(box);
+            p.fillPath(shape.intersected(clip), h);
+        }
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
+    }
+};
+
+CollapseCard::CollapseCard(const QString &title, const std::optional<QString> &subtitle, const QVariant &badge,
+                           std::optional<int> index, bool initiallyOpen, QWidget *child, QWidget *parent)
+    : QWidget(parent), open_(initiallyOpen)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+
+    header_ = new Header;
+    auto *row = new QHBoxLayout(header_);
+    row->setContentsMargins(13, 13, 11, 13);
+    row->setSpacing(0);
+    if (index) {
+        index_ = new TextLabel(indexText(*index), T::mono(ColorRole::muted, 10, 700));
+        index_->setWrapping(false);
+        row->addWidget(index_, 0, Qt::AlignVCenter);
+        row->addSpacing(12);
+        auto *vrule = new Rule(ColorRole::line);
+        vrule->setFixedSize(1, 22);
+        row->addWidget(vrule, 0, Qt::AlignVCenter);
+        row->addSpacing(12);
+    }
+    auto *column = new QVBoxLayout;
+    column->setSpacing(3);
+    title_ = new TextLabel(title, T::title(ColorRole::ink));
+    subtitle_ = new TextLabel(subtitle.value_or(QString()), T::small(ColorRole::ink2));
+    subtitle_->setVisible(subtitle.has_value());
+    column->addWidget(title_);
+    column->addWidget(subtitle_);
+    row->addLayout(column, 1);
+    badge_ = new Tag(badge.toString(), TagTone::quiet);
+    row->addSpacing(8);
+    row->addWidget(badge_, 0, Qt::AlignVCenter);
+    badge_->setVisible(badge.isValid());
+    row->addSpacing(8);
+    chevron_ = new IlvChevron(open_, 16, ColorRole::muted);
+    row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    header_->setText(title);
+    outer->addWidget(header_);
+
+    rule_ = new Rule(ColorRole::line);
+    outer->addWidget(rule_);
+    body_ = new QWidget;
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(14, 14, 14, 14);
+    outer->addWidget(body_);
+    rule_->setVisible(open_);
+    body_->setVisible(open_);
+    setChild(child);
+
+    connect(header_, &QAbstractButton::clicked, this, &CollapseCard::toggle);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
+QString CollapseCard::indexText(int index) { return QString::number(index).rightJustified(2, QLatin1Char('0')); }
+
+QString CollapseCard::shownIndex() const { return index_ ? index_->text() : QString(); }
+
+QAbstractButton *CollapseCard::header() const { return header_; }
+
+void CollapseCard::toggle()
+{
+    open_ = !open_;
+    rule_->setVisible(open_);
+    body_->setVisible(open_);
+    chevron_->setOpen(open_);
+    update();
+    Q_EMIT toggled(open_);
+}
+
+void CollapseCard::setTitle(const QString &title)
+{
+    title_->setText(title);
+    header_->setText(title);
+}
+
+void CollapseCard::setSubtitle(const std::optional<QString> &subtitle)
+{
+    subtitle_->setText(subtitle.value_or(QString()));
+    subtitle_->setVisible(subtitle.has_value());
+}
+
+void CollapseCard::setBadge(const QVariant &badge)
+{
+    badge_->setText(badge.toString());
+    badge_->setVisible(badge.isValid());
+}
+
+void CollapseCard::setChild(QWidget *child)
+{
+    if (child_ == child)
+        return;
+    delete child_;
+    child_ = child;
+    if (child_)
+        bodyLayout_->addWidget(child_);
+}
+
+void CollapseCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), 10, b.surface, b.line);
+}
+
+} // namespace ilv

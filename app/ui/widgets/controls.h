@@ -1,0 +1,181 @@
+#pragma once
+// Small controls of the kit: buttons, the switch, spinners and the card.
+//
+// Every interactive element takes focus with Tab, acts on Enter or Space,
+// shows the pointing hand and is named by its visible text.
+//
+//     auto *save = new Button(QStringLiteral("SAVE"), Button::Filled);
+//     auto *cancel = new Button(QStringLiteral("CANCEL"));            // outlined
+//     auto *grid = new Switch(QStringLiteral("Grid background"));
+//     auto *busy = new Spinner(Spinner::kSmall);
+
+#include "theme/tokens.h"
+#include "ui/widgets/ilv_icon.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QPushButton>
+
+#include <optional>
+
+class QTimer;
+class QVariantAnimation;
+
+namespace ilv {
+
+// Base of the kit's own clickable elements: focus by Tab, Enter and Space
+// click, pointing hand, accessible name from text().
+class Tappable : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Tappable(QWidget *parent = nullptr);
+    void setText(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    // Shown while focus came from the keyboard.
+    bool showsFocus() const { return keyboardFocus_ && hasFocus(); }
+    bool hovered() const { return hovered_; }
+    // A 1.5-px ink ring inside `rect`, when focus is shown.
+    void paintFocusRing(QPainter &p, const QRectF &rect, qreal radius) const;
+
+private:
+    bool keyboardFocus_ = false;
+    bool hovered_ = false;
+};
+
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    enum Kind { Filled, Outlined, Text };
+
+    explicit Button(const QString &text, Kind kind = Outlined, QWidget *parent = nullptr);
+    Kind kind() const { return kind_; }
+    // A leading icon in the button's text colour.
+    void setIcon(Icon icon, int size = 14);
+    // Shows a small spinner in place of the text while busy, disabled.
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void _refreshIcon();
+
+    Kind kind_;
+    std::optional<Icon> icon_;
+    int iconSize_ = 14;
+    bool busy_ = false;
+    qreal spin_ = 0;
+    QTimer *spinTimer_ = nullptr;
+};
+
+// An icon-only button; the name is its accessible name ("Back", "Close").
+class IconButton : public Tappable {
+    Q_OBJECT
+public:
+    IconButton(Icon icon, const QString &name, int size = 20, ColorRole color = ColorRole::ink2,
+               QWidget *parent = nullptr);
+    void setRotation(qreal degrees);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Icon icon_;
+    int size_;
+    ColorRole role_;
+    qreal rotation_ = 0;
+};
+
+// An on/off switch; its accessible name is the setting it changes.
+class Switch : public Tappable {
+    Q_OBJECT
+public:
+    explicit Switch(const QString &name = {}, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {40, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void checkStateSet() override;
+    void nextCheckState() override;
+
+private:
+    void _animate();
+    qreal knob_ = 0;
+    QVariantAnimation *animation_ = nullptr;
+};
+
+// A turning progress arc in `ink` (or another role).
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLarge = 32;
+    static constexpr int kSmall = 14;
+
+    explicit Spinner(int size = kLarge, ColorRole color = ColorRole::ink, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {size_, size_}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    int size_;
+    ColorRole role_;
+    qreal angle_ = 0;
+    QTimer *timer_;
+};
+
+// An empty screen with a centred progress indicator.
+class FullScreenSpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit FullScreenSpinner(QWidget *parent = nullptr);
+};
+
+// A card: `surface`, 1-px `line` border, corner radius 10.
+class Card : public QFrame {
+    Q_OBJECT
+public:
+    explicit Card(QWidget *parent = nullptr);
+    void setFill(ColorRole fill) { fill_ = fill; update(); }
+    void setBorder(ColorRole border) { border_ = border; update(); }
+    void setRadius(qreal r) { radius_ = r; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    ColorRole fill_ = ColorRole::surface;
+    ColorRole border_ = ColorRole::line;
+    qreal radius_ = 10;
+};
+
+// A horizontal 1-px rule in `line` (or `rule`).
+class Rule : public QWidget {
+    Q_OBJECT
+public:
+    explicit Rule(ColorRole color = ColorRole::line, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    ColorRole role_;
+};
+
+// Draws a rounded box with a 1-px border inside `rect`, crisp at any ratio.
+void paintBox(QPainter &p, const QRectF &rect, qreal radius, const QColor &fill, const QColor &border,
+              qreal borderWidth = 1);
+
+} // namespace ilv

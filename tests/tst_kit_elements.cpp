@@ -1,0 +1,265 @@
+// Tokens, text styles and the shared display elements.
+
+#include "theme/app_theme.h"
+#include "theme/tokens.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/grid_background.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace ilv;
+
+namespace {
+QColor pixel(QWidget *w, QPoint at)
+{
+    return w->grab().toImage().pixelColor(at);
+}
+} // namespace
+
+class TstKitElements : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { BrandContext::setCurrent(BrandTokens::lightSet()); }
+
+    void tokenSets()
+    {
+        const BrandTokens &l = BrandTokens::lightSet();
+        const BrandTokens &d = BrandTokens::darkSet();
+        QCOMPARE(l.paper, QColor(0xF7, 0xF6, 0xF0));
+        QCOMPARE(l.accent, QColor(0x2B, 0x4F, 0xDB));
+        QCOMPARE(d.paper, QColor(0x0C, 0x13, 0x2C));
+        QCOMPARE(d.ink, QColor(0xD6, 0xE0, 0xFF));
+        QCOMPARE(d.onAccent, d.paper);
+        QVERIFY(!l.dark && d.dark);
+        QCOMPARE(AppTheme::dark().tokens, d);
+        QCOMPARE(AppTheme::light().palette.color(QPalette::Text), l.ink);
+        // Screens paint no background: the backdrop shows through.
+        QCOMPARE(AppTheme::light().palette.color(QPalette::Window).alpha(), 0);
+    }
+
+    void lerp()
+    {
+        const BrandTokens &l = BrandTokens::lightSet();
+        const BrandTokens &d = BrandTokens::darkSet();
+        QCOMPARE(l.lerp(&d, 0.0), l);
+        QCOMPARE(l.lerp(&d, 0.49), l);
+        QCOMPARE(l.lerp(&d, 0.5), d);
+        QCOMPARE(l.lerp(&d, 1.0), d);
+        for (double t : {0.0, 0.49, 0.5, 1.0})
+            QCOMPARE(l.lerp(nullptr, t), l);
+    }
+
+    void textStyles()
+    {
+        const TextStyle label = T::label(Qt::black);
+        QCOMPARE(label.size, 10.5);
+        QCOMPARE(label.weight, 600);
+        QCOMPARE(label.letterSpacing, 1.2);
+        QVERIFY(label.monospace);
+        QCOMPARE(label.font().weight(), QFont::DemiBold);
+        QCOMPARE(label.font().families().mid(1), QStringList({"Menlo", "SF Mono", "Roboto Mono", "Courier New"}));
+        // QFont keeps spacing in 1/64 px.
+        QVERIFY(qAbs(label.font().letterSpacing() - 1.2) <= 1.0 / 64);
+        QCOMPARE(T::label(Qt::black, 9).size, 9.0);
+
+        const TextStyle mono = T::mono(Qt::black, 13);
+        QCOMPARE(mono.size, 13.0);
+        QCOMPARE(mono.weight, 600);
+        QVERIFY(mono.tabularFigures);
+        QCOMPARE(T::mono(Qt::black, 17, 700).font().weight(), QFont::Bold);
+
+        QCOMPARE(T::display(Qt::black).weight, 800);
+        QCOMPARE(T::title(Qt::black).size, 14.5);
+        QCOMPARE(T::small(Qt::black).lineHeight, 1.45);
+        // A role resolves against the set in force.
+        QCOMPARE(T::body(ColorRole::ink2).resolve(BrandTokens::darkSet()), BrandTokens::darkSet().ink2);
+    }
+
+    void tag_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("border");
+        QTest::addColumn<bool>("strike");
+        const BrandTokens &b = BrandTokens::lightSet();
+        const QColor none = Qt::transparent;
+        QTest::newRow("solid") << int(TagTone::solid) << b.accent << b.onAccent << b.accent << false;
+        QTest::newRow("outline") << int(TagTone::outline) << none << b.ink << b.ink << false;
+        QTest::newRow("quiet") << int(TagTone::quiet) << b.sunken << b.muted << b.line << false;
+        QTest::newRow("strike") << int(TagTone::strike) << none << b.muted << b.line << true;
+    }
+    void tag()
+    {
+        QFETCH(int, tone);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, text);
+        QFETCH(QColor, border);
+        QFETCH(bool, strike);
+        const auto c = Tag::colorsFor(TagTone(tone), BrandTokens::lightSet());
+        QCOMPARE(c.fill.alpha(), fill.alpha());
+        if (fill.alpha())
+            QCOMPARE(c.fill, fill);
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.border, border);
+        QCOMPARE(c.strike, strike);
+
+        Tag tag(QStringLiteral("paid"), TagTone(tone));
+        QCOMPARE(tag.text(), QStringLiteral("PAID"));
+        QCOMPARE(tag.accessibleName(), QStringLiteral("PAID"));
+        tag.resize(tag.sizeHint());
+        if (fill.alpha())
+            QCOMPARE(pixel(&tag, {3, tag.height() / 2}), fill);
+    }
+
+    void meter_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("half") << 50.0 << 0.5;
+        QTest::newRow("over") << 150.0 << 1.0;
+        QTest::newRow("negative") << -5.0 << 0.0;
+        QTest::newRow("nan") << qQNaN() << 0.0;
+        QTest::newRow("infinite") << qInf() << 1.0;
+    }
+    void meter()
+    {
+        QFETCH(double, percent);
+        QFETCH(double, fraction);
+        Meter m(percent);
+        QCOMPARE(m.fraction(), fraction);
+        QCOMPARE(m.sizeHint().height(), 6);
+        m.resize(100, 6);
+        const BrandTokens &b = BrandTokens::lightSet();
+        const QImage img = m.grab().toImage();
+        // The trough is filled from the left in ink over the fraction.
+        QCOMPARE(img.pixelColor(50, 3) == b.ink, fraction > 0.5);
+        QCOMPARE(img.pixelColor(30, 3) == b.ink, fraction >= 0.5);
+    }
+    void meterAbsent()
+    {
+        QWidget box;
+        auto *m = new Meter(std::nullopt, &box);
+        box.show();
+        QVERIFY(!m->isVisible());
+        QCOMPARE(m->sizeHint(), QSize(0, 0));
+        m->setPercent(20);
+        QVERIFY(m->isVisible());
+    }
+
+    void collapseCard()
+    {
+        QCOMPARE(CollapseCard::indexText(1), QStringLiteral("01"));
+        QCOMPARE(CollapseCard::indexText(3), QStringLiteral("03"));
+        QCOMPARE(CollapseCard::indexText(12), QStringLiteral("12"));
+        QCOMPARE(CollapseCard::indexText(123), QStringLiteral("123"));
+
+        auto *content = new TextLabel(QStringLiteral("inside"));
+        CollapseCard card(QStringLiteral("Grade 1"), QStringLiteral("2 sections"), 0, 3, false, content);
+        card.resize(360, 200);
+        card.show();
+        QCOMPARE(card.shownIndex(), QStringLiteral("03"));
+        QVERIFY(card.badgeTag()->isVisible());
+        QCOMPARE(card.badgeTag()->text(), QStringLiteral("0"));
+        QVERIFY(!content->isVisible());
+        QCOMPARE(card.header()->text(), QStringLiteral("Grade 1"));
+
+        QTest::mouseClick(card.header(), Qt::LeftButton);
+        QVERIFY(card.isOpen());
+        QVERIFY(content->isVisible());
+        // Redrawing with new texts keeps the card open.
+        card.setTitle(QStringLiteral("Grade 1 (A)"));
+        card.setBadge(5);
+        card.repaint();
+        QVERIFY(card.isOpen());
+        QCOMPARE(card.badgeTag()->text(), QStringLiteral("5"));
+
+        // Enter on the focused header toggles too.
+        card.header()->setFocus();
+        QTest::keyClick(card.header(), Qt::Key_Return);
+        QVERIFY(!card.isOpen());
+        QTest::keyClick(card.header(), Qt::Key_Space);
+        QVERIFY(card.isOpen());
+
+        CollapseCard plain(QStringLiteral("Plain"));
+        QCOMPARE(plain.shownIndex(), QString());
+        QVERIFY(!plain.badgeTag()->isVisibleTo(&plain));
+    }
+
+    void statTileShrinksOnly()
+    {
+        StatTile tile(QStringLiteral("₹12,34,56,789"), QStringLiteral("collected"));
+        tile.resize(80, tile.sizeHint().height());
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QVERIFY(tile.valueScale() < 1.0);
+        tile.resize(600, tile.height());
+        QCOMPARE(tile.valueScale(), 1.0);
+    }
+
+    void gridLines()
+    {
+        const auto lines = GridPainter::lines(260);
+        QCOMPARE(lines.size(), 11);
+        for (int i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines[i].pos, i * 26);
+            QCOMPARE(lines[i].major, i == 0 || i == 5 || i == 10);
+        }
+        QCOMPARE(GridPainter::lines(259).size(), 10);
+        // Anchored to the window: an area starting at x = 30 meets lines at
+        // window x = 52, 78, ... and the major one at 130.
+        const auto shifted = GridPainter::lines(200, 30);
+        QCOMPARE(shifted.first().pos, 22);
+        QCOMPARE(shifted.at(3).pos, 100);
+        QVERIFY(shifted.at(3).major);
+
+        const GridPainter light(BrandTokens::lightSet().line, false);
+        QCOMPARE(qRound(light.minorColor().alphaF() * 100), 45);
+        QCOMPARE(qRound(light.majorColor().alphaF() * 100), 80);
+        const GridPainter dark(BrandTokens::darkSet().line, true);
+        QCOMPARE(qRound(dark.minorColor().alphaF() * 100), 30);
+        QCOMPARE(qRound(dark.majorColor().alphaF() * 100), 55);
+        QVERIFY(!light.shouldRepaint(GridPainter(BrandTokens::lightSet().line, false)));
+        QVERIFY(dark.shouldRepaint(light));
+    }
+
+    void gridBackground()
+    {
+        GridBackground bg;
+        bg.resize(260, 100);
+        const BrandTokens &b = BrandTokens::lightSet();
+        QImage img = bg.grab().toImage();
+        QVERIFY(img.pixelColor(13, 13) == b.paper);
+        QVERIFY(img.pixelColor(26, 13) != b.paper);
+        const int renders = bg.gridRenders();
+        bg.grab();
+        QCOMPARE(bg.gridRenders(), renders); // nothing changed: copied
+        bg.setShowGrid(false);
+        img = bg.grab().toImage();
+        QCOMPARE(img.pixelColor(26, 13), b.paper);
+        bg.setShowGrid(true);
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        img = bg.grab().toImage();
+        QCOMPARE(img.pixelColor(13, 13), BrandTokens::darkSet().paper);
+        QCOMPARE(bg.gridRenders(), renders + 1);
+    }
+
+    void longTextsAreCut()
+    {
+        TextLabel one(QStringLiteral("A very long name that cannot fit in the box at all"), T::body(ColorRole::ink));
+        one.setMaxLines(1);
+        QVERIFY(one.isElided(80));
+        QCOMPARE(one.lines(80).size(), 1);
+        QVERIFY(!one.isElided(2000));
+
+        TextLabel two(QStringLiteral("word ").repeated(40), T::small(ColorRole::ink));
+        two.setMaxLines(2);
+        QCOMPARE(two.lines(120).size(), 2);
+        QVERIFY(two.lines(120).last().endsWith(QChar(0x2026)));
+        QCOMPARE(two.heightForWidth(120), int(std::ceil(2 * 11.5 * 1.45)));
+    }
+};
+
+QTEST_MAIN(TstKitElements)
+#include "tst_kit_elements.moc"

@@ -11,11 +11,9 @@
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -28,7 +26,6 @@ public:
     RoleCard(const QString &title, const QString &description, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(title);
-        setAccessibleName(title);
         setAccessibleDescription(description);
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(12, 12, 12, 12);
@@ -74,7 +71,6 @@ public:
     TypePill(const QString &label, const QString &value, QWidget *parent = nullptr) : Tappable(parent), value_(value)
     {
         setText(label);
-        setAccessibleName(label);
         setFont(T::title(ColorRole::ink2).withSize(12).font());
         setFixedHeight(QFontMetrics(font()).height() + 20 + 2);
     }
@@ -115,7 +111,6 @@ public:
     explicit Chip(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(text);
-        setAccessibleName(text);
         setFont(T::mono(ColorRole::ink, 11).font());
     }
     QSize sizeHint() const override
@@ -147,7 +142,6 @@ public:
     explicit TextLink(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(text);
-        setAccessibleName(text);
         setFont(T::small(ColorRole::ink).withWeight(800).font());
     }
     QSize sizeHint() const override
@@ -200,7 +194,7 @@ public:
     }
 
     template <typename Take>
-    void show(SignupPage::Status status, const QString &message, const QStringList &suggestions, Take take)
+    void present(SignupPage::Status status, const QString &message, const QStringList &suggestions, Take take)
     {
         using S = SignupPage::Status;
         QString mark;
@@ -225,9 +219,7 @@ public:
         mark_->setTextStyle(style);
         mark_->setVisible(!mark.isEmpty());
         const bool bad = status == S::Taken || status == S::Invalid;
-        field_->setProperty("flagged", bad);
-        field_->style()->unpolish(field_);
-        field_->style()->polish(field_);
+        setFlagged(field_, bad);
         message_->setText(message);
         message_->setVisible(bad && !message.isEmpty());
 
@@ -243,6 +235,7 @@ public:
             }
             if (!suggestions.isEmpty()) {
                 auto *tryLabel = new TextLabel(QStringLiteral("Try:"), T::small(ColorRole::muted));
+                tryLabel->setWrapping(false);
                 flow_->addWidget(tryLabel);
                 QWidget *previous = field_;
                 for (const QString &s : suggestions) {
@@ -269,8 +262,6 @@ private:
 } // namespace login
 
 namespace {
-
-int g_checkDelay = 450;
 
 TextLabel *caption(const QString &text)
 {
@@ -310,9 +301,6 @@ QWidget *labelled(QLabel *label, QLineEdit *field)
 }
 
 } // namespace
-
-void SignupPage::setCheckDelay(int ms) { g_checkDelay = ms; }
-int SignupPage::checkDelay() { return g_checkDelay; }
 
 SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this))
 {
@@ -486,7 +474,7 @@ void SignupPage::_onUsernameChanged()
         suggestions_.clear();
     } else {
         status_ = Status::Checking;
-        checkTimer_.start(g_checkDelay);
+        checkTimer_.start(kCheckDelayMs);
     }
     _refreshUsername();
 }
@@ -593,7 +581,7 @@ void SignupPage::_refresh()
 
 void SignupPage::_refreshUsername()
 {
-    usernameField_->show(status_, message_, suggestions_, [this](const QString &s) { _takeSuggestion(s); });
+    usernameField_->present(status_, message_, suggestions_, [this](const QString &s) { _takeSuggestion(s); });
     _refresh();
 }
 

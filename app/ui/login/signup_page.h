@@ -30,9 +30,8 @@ public:
     explicit SignupPage(QWidget *parent = nullptr);
     ~SignupPage() override;
 
-    // The delay between the last change of the username and its check.
-    static void setCheckDelay(int ms);
-    static int checkDelay();
+    // The pause between the last change of the username and its check.
+    static constexpr int kCheckDelayMs = 450;
 
     Status usernameStatus() const { return status_; }
     QString usernameMessage() const { return message_; }

@@ -232,29 +232,20 @@ QStringList curriculumGrades()
     return out;
 }
 
+// The curriculum's teachers, shared with the staff roll.
 const QList<Teacher> &teachers()
 {
-    static const QList<Teacher> t = {
-        {QStringLiteral("stf-101"), u8(seed::kTrainerName), {QStringLiteral("Mathematics")}, 1, 5},
-        {QStringLiteral("stf-102"), QStringLiteral("Karan Malhotra"), {QStringLiteral("Mathematics")}, 1, 10},
-        {QStringLiteral("stf-103"), QStringLiteral("Ananya Rao"), {QStringLiteral("English")}, 1, 5},
-        {QStringLiteral("stf-104"), QStringLiteral("Vikram Desai"), {QStringLiteral("English")}, 1, 10},
-        {QStringLiteral("stf-105"), QStringLiteral("Priya Kulkarni"), {QStringLiteral("Science")}, 1, 10},
-        {QStringLiteral("stf-106"), QStringLiteral("Rahul Joshi"), {QStringLiteral("Science")}, 1, 10},
-        {QStringLiteral("stf-107"), QStringLiteral("Sneha Patil"), {QStringLiteral("Social Studies")}, 1, 10},
-        {QStringLiteral("stf-108"), QStringLiteral("Farhan Shaikh"), {QStringLiteral("Hindi")}, 1, 10},
-        {QStringLiteral("stf-109"), QStringLiteral("Lakshmi Pillai"), {QStringLiteral("Art")}, 1, 10},
-        {QStringLiteral("stf-110"),
-         QStringLiteral("Devendra Singh"),
-         {QStringLiteral("Physical Education")},
-         1,
-         10},
-        {QStringLiteral("stf-111"),
-         QStringLiteral("Nisha Bhat"),
-         {QStringLiteral("Social Studies"), QStringLiteral("Hindi")},
-         1,
-         10},
-    };
+    static const QList<Teacher> t = [] {
+        QList<Teacher> out;
+        for (const seed::Teacher &s : seed::kTeachers) {
+            QStringList subjects;
+            for (const char *sub : s.subjects)
+                if (sub)
+                    subjects << u8(sub);
+            out.push_back({u8(s.id), u8(s.name), subjects, s.fromGrade, s.toGrade});
+        }
+        return out;
+    }();
     return t;
 }
 
@@ -1077,17 +1068,21 @@ void seedDemo(Institute &inst, bool large)
     current.to = u8(seed::kCurrentYearEnd);
     current.terms.last().to = current.to;
     current.terms.first().from = current.from;
-    const QStringList ab = {u8(seed::kSections[0]), u8(seed::kSections[1])};
     const QStringList a = {u8(seed::kSections[0])};
-    for (int n = 0; n < 5; ++n) {
+    for (int n = 0; n < seed::kCurrentGrades; ++n) {
         Grade g = newGrade(inst, u8(seed::kGrades[size_t(n)]));
+        QStringList sections;
+        for (int k = 0; k < seed::currentSections(n); ++k)
+            sections << u8(seed::kSections[size_t(k)]);
         // 48 students in all; with `large`, Grade 1 takes the rest of the roll.
         const int perSection = large && n == 0 ? (seed::kLargeStudents - 36) / 2 : 6;
-        fill(g, n < 3 ? ab : a, perSection);
+        fill(g, sections, perSection);
         current.grades.push_back(g);
     }
-    // The demo student is in Grade 5.
-    current.grades[4].sections[0].students[0].fullName = u8(seed::kStudentName);
+    // The demo student.
+    for (Section &sec : current.grades[seed::kStudentGrade].sections)
+        if (sec.name == u8(seed::kStudentSection))
+            sec.students[0].fullName = u8(seed::kStudentName);
     current.holidays = {
         {inst.newId("hol"), QStringLiteral("Independence Day"), QStringLiteral("Government holiday"),
          QStringLiteral("2025-08-15"), QStringLiteral("2025-08-15"), QString(), true},
@@ -1105,9 +1100,9 @@ void seedDemo(Institute &inst, bool large)
     commitPlan(inst, current, QStringLiteral("2025-05-20T09:30:00Z"));
     // One seat has changed hands.
     for (Seat &seat : current.seats)
-        if (seat.current() && seat.current()->staff == QLatin1String("stf-106")) {
-            handOver(current, seat, QStringLiteral("stf-105"), QStringLiteral("Priya Kulkarni"),
-                     QDate(2025, 9, 1), QStringLiteral("Resigned"));
+        if (seat.current() && seat.current()->staff == u8(seed::kTeachers[5].id)) {
+            handOver(current, seat, u8(seed::kTeachers[4].id), u8(seed::kTeachers[4].name), QDate(2025, 9, 1),
+                     QStringLiteral("Resigned"));
             break;
         }
     // Topics already set in the diary of Grade 1 A.

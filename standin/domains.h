@@ -10,5 +10,7 @@ void registerAuthRoutes(Standin &s);
 void registerProfileRoutes(Standin &s);
 void registerAcademicRoutes(Standin &s);
 void registerRollRoutes(Standin &s);
+void registerAdminRoutes(Standin &s);
+void registerSyllabusRoutes(Standin &s);
 
 } // namespace standin

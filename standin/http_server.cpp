@@ -94,6 +94,8 @@ private:
                 return false;
             }
             buffer_.remove(0, end + 4);
+            if (bodyLength_ > buffer_.size() && r.header("expect").toLower() == "100-continue")
+                socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
             head_ = std::move(r);
         }
         if (buffer_.size() < bodyLength_)

@@ -21,6 +21,8 @@ const std::initializer_list<void (*)(Standin &)> kDomains = {
     registerProfileRoutes,
     registerAcademicRoutes,
     registerRollRoutes,
+    registerAdminRoutes,
+    registerSyllabusRoutes,
 };
 
 } // namespace

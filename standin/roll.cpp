@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -116,10 +117,19 @@ QString handle(const QString &name)
     return name.toLower().replace(QLatin1Char(' '), QLatin1Char('.'));
 }
 
-// The class names of the roll: the grade numbers of the curriculum.
+// The class names of the roll: the grade names of the curriculum.
 QString classOf(int gradeIndex)
 {
-    return QString::fromUtf8(seed::kGrades[std::size_t(gradeIndex)]).remove(QStringLiteral("Grade ")).trimmed();
+    return QString::fromUtf8(seed::kGrades[std::size_t(gradeIndex)]);
+}
+
+// The number of a class: "Grade 7" and "7" give 7; 0 when it has none.
+int gradeNo(const QString &className)
+{
+    const QString last = className.trimmed().section(QLatin1Char(' '), -1);
+    bool numeric = false;
+    const int n = last.toInt(&numeric);
+    return numeric ? n : 0;
 }
 
 // "2025-26" -> 2025.
@@ -151,7 +161,7 @@ QList<Term> structureFor(const QString &className, const QString &year)
     const int y = startYear(year);
     if (y <= 0)
         return {};
-    const qint64 quarter = 6000 + 750 * className.toInt();
+    const qint64 quarter = 6000 + 750 * gradeNo(className);
     const auto d = [](int yy, int m, int dd) { return QDate(yy, m, dd).toString(Qt::ISODate); };
     return {
         {QStringLiteral("Term 1"), d(y, 6, 1), d(y, 6, 30), QStringLiteral("Includes admission kit"), {}, quarter, false},
@@ -164,7 +174,7 @@ QList<Term> structureFor(const QString &className, const QString &year)
 // The next year's Grade 10 has no fee structure yet.
 bool hasStructure(const QString &className, const QString &year)
 {
-    return !className.isEmpty() && !(year == QLatin1String(seed::kYears[1]) && className == QLatin1String("10")) &&
+    return !className.isEmpty() && !(year == QLatin1String(seed::kYears[1]) && gradeNo(className) == 10) &&
            !structureFor(className, year).isEmpty();
 }
 
@@ -239,20 +249,59 @@ const std::array<const char *, 16> kRoles = {
     "Lab Assistant", "Librarian", "Counselor", "Physical Education", "Accountant", "Office Administrator",
     "Clerk", "Receptionist", "Support Staff", "Other"};
 
-json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QString &ilvaranId)
+// The department of a curriculum subject.
+const char *departmentOf(std::string_view subject)
+{
+    if (subject == "Mathematics")
+        return "Mathematics";
+    if (subject == "Science")
+        return "Science";
+    if (subject == "English" || subject == "Hindi")
+        return "Languages";
+    if (subject == "Social Studies")
+        return "Humanities";
+    return "Co-curricular";
+}
+
+// A curriculum teacher heads the department of its subject when it is the
+// first to teach it.
+const char *teacherRole(std::size_t index)
+{
+    const std::string_view subject = seed::kTeachers[index].subjects[0];
+    if (subject == "Physical Education")
+        return "Physical Education";
+    bool first = subject != "Art";
+    for (std::size_t i = 0; i < index; ++i)
+        first = first && subject != seed::kTeachers[i].subjects[0];
+    return first ? "Head of Department" : index % 3 == 0 ? "Senior Teacher" : "Teacher";
+}
+
+// The n-th staff record. The first ones are the curriculum's teachers
+// (teacher given); the others are mostly teaching up to the thirtieth, then
+// support the school.
+json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QString &ilvaranId,
+                       const seed::Teacher *teacher = nullptr)
 {
     const QString inst = QString::fromUtf8(seed::kInstituteName);
-    // The first eleven roles are mostly teaching; the rest support the school.
-    const char *role = n == 0 ? "Principal" : n == 1 ? "Vice Principal" : n < 6 ? "Head of Department"
+    const char *role = teacher ? teacherRole(std::size_t(teacher - seed::kTeachers.data()))
+                     : n == int(seed::kTeachers.size())     ? "Principal"
+                     : n == int(seed::kTeachers.size()) + 1 ? "Vice Principal"
                      : n < 30 ? (n % 3 == 0 ? "Senior Teacher" : n % 5 == 0 ? "Assistant Teacher" : "Teacher")
                               : kRoles[std::size_t(6 + (n % 10))];
-    const bool teaching = n < 30 || QString::fromUtf8(role) == QLatin1String("Physical Education");
-    const bool active = n % 13 != 12;
+    const bool teaching = teacher || n < 30 || QString::fromUtf8(role) == QLatin1String("Physical Education");
+    const bool active = teacher || n % 13 != 12;
     const int joinYear = 2008 + d.below(18);
     const int exp = (2026 - joinYear) + d.below(8);
 
     json::array subjects, grades, departments;
-    if (teaching) {
+    if (teacher) {
+        for (const char *sub : teacher->subjects)
+            if (sub)
+                subjects.push_back(sub);
+        for (int g = teacher->fromGrade; g <= teacher->toGrade; ++g)
+            grades.push_back(seed::kGrades[std::size_t(g - 1)]);
+        departments.push_back(departmentOf(teacher->subjects[0]));
+    } else if (teaching) {
         const char *main = kSubjects[std::size_t(n % int(kSubjects.size()))];
         subjects.push_back(main);
         if (n % 2 == 0)
@@ -303,7 +352,7 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
 
     Dice p(quint32(n) + 991);
     json::object o;
-    o["_id"] = str(st.newId(QStringLiteral("stf")));
+    o["_id"] = teacher ? json::value(teacher->id) : json::value(str(st.newId(QStringLiteral("stf"))));
     o["staffId"] = str(QStringLiteral("OAK-S-%1").arg(n + 1, 3, 10, QLatin1Char('0')));
     o["fullName"] = str(name);
     o["email"] = str(handle(name) + QStringLiteral("@oakvantry.example"));
@@ -343,8 +392,8 @@ json::object makeStudent(State &st, Dice &d, int n, const QString &name, const Q
                          const QString &year, const QString &className, const QString &section, bool active)
 {
     const int y = startYear(year);
-    const int age = 5 + className.toInt();
-    const int admitted = std::max(2012, y - d.below(std::max(1, className.toInt())));
+    const int age = 5 + gradeNo(className);
+    const int admitted = std::max(2012, y - d.below(std::max(1, gradeNo(className))));
     json::object o;
     o["_id"] = str(st.newId(QStringLiteral("stu")));
     o["instituteId"] = str(QStringLiteral("OAK-%1").arg(n + 1, 5, 10, QLatin1Char('0')));
@@ -417,7 +466,11 @@ json::object academicsFor(const StudentRec &s)
     json::array institutions, coaching;
     if (s.seeded) {
         Dice d(s.seed + 7);
-        const int grade = textOf(s.rec, "className").toInt();
+        const int grade = std::max(1, gradeNo(textOf(s.rec, "className")));
+        const auto gradeName = [](int g) {
+            return g >= 1 && g <= int(seed::kGrades.size()) ? QString::fromUtf8(seed::kGrades[std::size_t(g - 1)])
+                                                            : QString::number(g);
+        };
         const int y = startYear(textOf(s.rec, "academicYear"));
         const auto exam = [&d](const char *name, int count) {
             json::array subs;
@@ -431,11 +484,11 @@ json::object academicsFor(const StudentRec &s)
         json::array here;
         for (int g = std::max(1, grade - 2); g < grade; ++g) {
             const int yy = y - (grade - g);
-            here.push_back(json::object{{"grade", str(QString::number(g))},
+            here.push_back(json::object{{"grade", str(gradeName(g))},
                                         {"academicYear", str(QStringLiteral("%1-%2").arg(yy).arg((yy + 1) % 100, 2, 10, QLatin1Char('0')))},
                                         {"exams", json::array{exam("Mid-term", 4), exam("Final", 5)}}});
         }
-        here.push_back(json::object{{"grade", str(QString::number(grade))}, {"academicYear", str(textOf(s.rec, "academicYear"))},
+        here.push_back(json::object{{"grade", str(gradeName(grade))}, {"academicYear", str(textOf(s.rec, "academicYear"))},
                                     {"exams", json::array{exam("Unit test 1", 3)}}});
         institutions.push_back(json::object{{"institutionName", seed::kInstituteName}, {"isCurrent", textOf(s.rec, "status") == QLatin1String("active")},
                                             {"records", std::move(here)}});
@@ -444,7 +497,7 @@ json::object academicsFor(const StudentRec &s)
                                                 {"records", json::array{json::object{{"grade", "1"}, {"academicYear", "2015-16"}, {"exams", json::array{}}}}}});
         if (s.seed % 6 == 0)
             coaching.push_back(json::object{{"institutionName", "Bright Minds Coaching"}, {"isCurrent", true},
-                                            {"records", json::array{json::object{{"grade", str(QString::number(grade))}, {"academicYear", str(textOf(s.rec, "academicYear"))},
+                                            {"records", json::array{json::object{{"grade", str(gradeName(grade))}, {"academicYear", str(textOf(s.rec, "academicYear"))},
                                                                                    {"exams", json::array{exam("Olympiad mock", 2)}}}}}});
     }
     return {{"institutions", std::move(institutions)}, {"coaching", std::move(coaching)}};
@@ -453,36 +506,54 @@ json::object academicsFor(const StudentRec &s)
 void seedRoll(State &st, Roll &roll)
 {
     Dice d(42);
-    // Staff: the trainer of the demo story first, then the rest.
-    const User *trainer = nullptr;
-    for (const User &u : st.users())
-        if (u.ilvaranId == QLatin1String(seed::kTrainerIlvaranId))
-            trainer = &u;
+    // Staff: the curriculum's teachers first (the demo trainer among them),
+    // then the rest under names of their own.
+    const auto platformId = [](int n) { return n % 3 ? QString() : QStringLiteral("ILV-TR-%1").arg(21000 + n); };
+    QSet<QString> names;
     const int staffCount = 40;
     for (int n = 0; n < staffCount; ++n) {
-        if (n == 3 && trainer)
-            roll.staff.push_back(makeStaff(st, d, n, trainer->name, trainer->ilvaranId));
-        else
-            roll.staff.push_back(makeStaff(st, d, n, nameAt(d), n % 3 ? QString() : QStringLiteral("ILV-TR-%1").arg(21000 + n)));
+        if (n < int(seed::kTeachers.size())) {
+            const seed::Teacher &t = seed::kTeachers[std::size_t(n)];
+            const QString name = QString::fromUtf8(t.name);
+            const bool trainer = name == QLatin1String(seed::kTrainerName);
+            names.insert(name);
+            roll.staff.push_back(makeStaff(st, d, n, name, trainer ? QString::fromUtf8(seed::kTrainerIlvaranId) : platformId(n), &t));
+            continue;
+        }
+        QString name = nameAt(d);
+        while (names.contains(name))
+            name = nameAt(d);
+        names.insert(name);
+        roll.staff.push_back(makeStaff(st, d, n, name, platformId(n)));
     }
 
     // Students across the years: most in the current one, the rest enrolled
     // for the next; a few have left.
     const int total = st.large() ? seed::kLargeStudents : 300;
     const int current = total * 6 / 10;
+    // The current year's students fill the grades and sections of its year
+    // tree in turn; the next year's are spread over the whole curriculum.
+    QList<std::pair<int, QString>> places;
+    for (int g = 0; g < seed::kCurrentGrades; ++g)
+        for (int k = 0; k < seed::currentSections(g); ++k)
+            places.push_back({g, QString::fromUtf8(seed::kSections[std::size_t(k)])});
     roll.students.reserve(std::size_t(total));
     for (int n = 0; n < total; ++n) {
         const QString year = QString::fromUtf8(n < current ? seed::kYears[0] : seed::kYears[1]);
-        const int g = n % int(seed::kGrades.size());
-        const QString cls = classOf(g);
-        const QString section = QString::fromUtf8(seed::kSections[std::size_t((n / int(seed::kGrades.size())) % int(seed::kSections.size()))]);
+        int g = n % int(seed::kGrades.size());
+        QString section = QString::fromUtf8(seed::kSections[std::size_t((n / int(seed::kGrades.size())) % int(seed::kSections.size()))]);
+        if (n < current)
+            std::tie(g, section) = places[n % places.size()];
         const bool active = n % 31 != 30;
         QString name = nameAt(d);
         QString ilv;
         if (n == 7) {
             name = QString::fromUtf8(seed::kStudentName);
             ilv = QString::fromUtf8(seed::kStudentIlvaranId);
+            g = seed::kStudentGrade;
+            section = QString::fromUtf8(seed::kStudentSection);
         }
+        const QString cls = classOf(g);
         StudentRec s;
         s.rec = makeStudent(st, d, n, name, ilv, year, cls, section, active);
         s.seeded = true;
@@ -950,20 +1021,15 @@ void registerRollRoutes(Standin &s)
 
     s.get(QStringLiteral("/students/filters"), [&s](Request &req) {
         Roll &roll = rollOf(s, s.requireInstitute(req));
-        QList<int> classes;
-        QStringList otherClasses, sections;
+        QStringList classes, sections;
         QStringList years;
         for (const char *y : seed::kYears)
             years << QString::fromUtf8(y);
         qint64 active = 0;
         for (const StudentRec &r : roll.students) {
             const QString c = textOf(r.rec, "className");
-            bool numeric = false;
-            const int n = c.toInt(&numeric);
-            if (numeric && !classes.contains(n))
-                classes << n;
-            else if (!numeric && !c.isEmpty() && !otherClasses.contains(c))
-                otherClasses << c;
+            if (!c.isEmpty() && !classes.contains(c))
+                classes << c;
             const QString sec = textOf(r.rec, "section");
             if (!sec.isEmpty() && !sections.contains(sec))
                 sections << sec;
@@ -972,13 +1038,16 @@ void registerRollRoutes(Standin &s)
                 years << y;
             active += textOf(r.rec, "status") == QLatin1String("active");
         }
-        std::sort(classes.begin(), classes.end());
+        // By grade number; classes without one last, by name.
+        std::sort(classes.begin(), classes.end(), [](const QString &a, const QString &b) {
+            const int x = gradeNo(a), y = gradeNo(b);
+            if ((x == 0) != (y == 0))
+                return y == 0;
+            return x != y ? x < y : a < b;
+        });
         std::sort(sections.begin(), sections.end());
-        otherClasses.sort();
         json::array c, sec, y;
-        for (int n : classes)
-            c.push_back(str(QString::number(n)));
-        for (const QString &t : otherClasses)
+        for (const QString &t : classes)
             c.push_back(str(t));
         for (const QString &t : sections)
             sec.push_back(str(t));

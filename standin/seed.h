@@ -53,6 +53,42 @@ inline constexpr std::array<const char *, 10> kGrades = {
     "Grade 6", "Grade 7", "Grade 8", "Grade 9", "Grade 10"};
 inline constexpr std::array<const char *, 3> kSections = {"A", "B", "C"};
 
+// The current year's grades in the year tree: the first kCurrentGrades of
+// kGrades, Grades 1 to 3 with sections A and B, the others with A alone. The
+// roll's students of that year sit in exactly these grades and sections.
+inline constexpr int kCurrentGrades = 5;
+inline constexpr int currentSections(int gradeIndex)
+{
+    return gradeIndex < 3 ? 2 : 1;
+}
+// The demo student's grade (an index of kGrades) and section in that year.
+inline constexpr int kStudentGrade = 4;
+inline constexpr const char *kStudentSection = "A";
+
+// The teachers of the curriculum, as the schedule places them and as the
+// staff roll lists them first (active, teaching). A teacher takes the grades
+// fromGrade to toGrade (numbers of kGrades) in each of its subjects.
+struct Teacher {
+    const char *id;
+    const char *name;
+    std::array<const char *, 2> subjects; // the second may be null
+    int fromGrade;
+    int toGrade;
+};
+inline constexpr std::array<Teacher, 11> kTeachers = {{
+    {"stf-101", kTrainerName, {"Mathematics", nullptr}, 1, 5},
+    {"stf-102", "Karan Malhotra", {"Mathematics", nullptr}, 1, 10},
+    {"stf-103", "Ananya Rao", {"English", nullptr}, 1, 5},
+    {"stf-104", "Vikram Desai", {"English", nullptr}, 1, 10},
+    {"stf-105", "Priya Kulkarni", {"Science", nullptr}, 1, 10},
+    {"stf-106", "Rahul Joshi", {"Science", nullptr}, 1, 10},
+    {"stf-107", "Sneha Patil", {"Social Studies", nullptr}, 1, 10},
+    {"stf-108", "Farhan Shaikh", {"Hindi", nullptr}, 1, 10},
+    {"stf-109", "Lakshmi Pillai", {"Art", nullptr}, 1, 10},
+    {"stf-110", "Devendra Singh", {"Physical Education", nullptr}, 1, 10},
+    {"stf-111", "Nisha Bhat", {"Social Studies", "Hindi"}, 1, 10},
+}};
+
 // Students in the roll with --large (a handful otherwise).
 inline constexpr int kLargeStudents = 5000;
 

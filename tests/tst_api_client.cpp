@@ -120,6 +120,10 @@ private Q_SLOTS:
         (void)await(api->get("/staff/" + ApiClient::segment("a/b#c")));
         QCOMPARE(fake.count("GET", "/staff/a%2Fb%23c"), 1);
         QCOMPARE(ApiClient::segment("s12"), QString("s12"));
+        // A dot segment would be normalised onto another resource.
+        for (const QString &id : {QString(".."), QString(".")})
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, await(api->get("/staff/" + ApiClient::segment(id))));
+        QCOMPARE(fake.requests().size(), 3);
     }
 
     void bodies()

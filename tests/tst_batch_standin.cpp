@@ -1,12 +1,10 @@
 // The academic calls against the stand-in service, through BatchService.
 
 #include "core/api_client.h"
-#include "services/auth_service.h"
 #include "services/batch_service.h"
 #include "support/fake_service.h"
+#include "support/standin_process.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -39,28 +37,16 @@ private Q_SLOTS:
     void studentsAndHolidays();
 
 private:
-    QProcess standin_;
-    QTemporaryDir cookies_;
+    ilv::test::StandinProcess standin_{QStringLiteral(ILV_BIN_DIR "/ilvaran_standin")};
     std::unique_ptr<ApiClient> api_;
     std::unique_ptr<BatchService> batches_;
 };
 
 void TestBatchStandin::initTestCase()
 {
-    standin_.setProgram(QStringLiteral(ILV_BIN_DIR "/ilvaran_standin"));
-    standin_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-    standin_.start();
-    QVERIFY(standin_.waitForStarted());
-    QVERIFY(standin_.waitForReadyRead(10000));
-    const QByteArray line = standin_.readLine().trimmed();
-    QVERIFY2(line.startsWith("listening on "), line.constData());
-    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(line.mid(13)));
-
-    QVERIFY(cookies_.isValid());
-    api_ = std::make_unique<ApiClient>(ApiClient::Options{base, cookies_.path(), 5000, 10000});
-    AuthService auth(*api_);
-    const SessionUser me =
-        await(auth.login(QStringLiteral("office@oakvantry.example"), QStringLiteral("demo1234")));
+    QVERIFY2(standin_.start(), qPrintable(standin_.error()));
+    api_ = standin_.client();
+    const SessionUser me = ilv::test::StandinProcess::signInAsInstitute(*api_);
     QCOMPARE(me.institutionName.value_or(QString()), QStringLiteral("Oakvantry Public School"));
     batches_ = std::make_unique<BatchService>(*api_);
 }
@@ -69,9 +55,7 @@ void TestBatchStandin::cleanupTestCase()
 {
     batches_.reset();
     api_.reset();
-    QCOMPARE(standin_.state(), QProcess::Running); // nothing brought it down
-    standin_.terminate();
-    standin_.waitForFinished();
+    QVERIFY(standin_.running()); // nothing brought it down
 }
 
 void TestBatchStandin::yearGradeSectionRoundTrip()

@@ -145,6 +145,9 @@ void TestLauncher::runs_data()
 
 void TestLauncher::runs()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("the test libraries are built for Linux only");
+#endif
     QFETCH(QString, exe);
     QFETCH(QString, lib);
     QFETCH(QString, libPath);
@@ -172,6 +175,9 @@ void TestLauncher::runs()
 
 void TestLauncher::dependsOnQtOnly()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("reads the ELF dependency list");
+#endif
     QProcess p;
     p.start(QStringLiteral("readelf"), {QStringLiteral("-d"), kBin + QStringLiteral("/ilvaran_app")});
     QVERIFY(p.waitForFinished(30000));

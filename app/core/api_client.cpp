@@ -53,6 +53,18 @@ bool isTransportFailure(QNetworkReply::NetworkError e)
            e == QNetworkReply::UnknownNetworkError || e == QNetworkReply::UnknownProxyError;
 }
 
+// A path whose segment is "." or ".." would be normalised away and reach
+// another resource than the one named.
+bool hasDotSegment(const QString &path)
+{
+    for (const QString &part : path.split(QLatin1Char('/'))) {
+        const QString decoded = QUrl::fromPercentEncoding(part.toUtf8());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
 QByteArray buildUrl(const QString &base, const QString &path, const Query &query)
 {
     QByteArray url = base.toUtf8() + path.toUtf8();
@@ -143,6 +155,8 @@ QCoro::Task<> ApiClient::clearCookies()
 QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query,
                                          std::optional<json::value> body)
 {
+    if (hasDotSegment(path))
+        throw std::invalid_argument("The request path names no resource: " + path.toStdString());
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);

@@ -82,7 +82,9 @@ public:
     const QString &baseUrl() const { return options_.baseUrl; }
 
     // An identifier placed in a path, percent-encoded as one path segment
-    // ("a/b#c" -> "a%2Fb%23c"); ordinary identifiers are unchanged.
+    // ("a/b#c" -> "a%2Fb%23c"); ordinary identifiers are unchanged. A path
+    // with a "." or ".." segment is refused before sending
+    // (std::invalid_argument), since it would name another resource.
     static QString segment(const QString &id);
 
     // The status rule's second half: a 2xx body unchanged, anything else an

@@ -7,6 +7,10 @@
 #include "ui/shell/app_shell.h"
 #include "ui/trainer/trainer_shell.h"
 
+#include "theme/tokens.h"
+#include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/text_label.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,22 +95,26 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     auto *column = new QWidget;
     column->setMaximumWidth(340);
     auto *l = new QVBoxLayout(column);
-    l->setSpacing(10);
-    auto *title = new QLabel(QStringLiteral("Not available yet"));
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new IlvIcon(Icon::lock, 26, ColorRole::muted), 0, Qt::AlignHCenter);
+    l->addSpacing(14);
+    auto *title = new TextLabel(QStringLiteral("Not available yet"), T::title(ColorRole::ink).withSize(17));
     title->setAlignment(Qt::AlignCenter);
+    l->addWidget(title);
+    l->addSpacing(8);
     QString who;
     if (const auto &u = auth.user())
         who = u->displayName() + QStringLiteral(" (") + u->role + QStringLiteral(").");
-    auto *text = new QLabel(QStringLiteral("This build covers institutes and trainers. Signed in as ") + who);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    auto *text = new TextLabel(QStringLiteral("This build covers institutes and trainers. Signed in as ") + who,
+                               T::small(ColorRole::muted));
     text->setAlignment(Qt::AlignCenter);
+    l->addWidget(text);
+    l->addSpacing(22);
     auto *signOut = new QPushButton(QStringLiteral("SIGN OUT"));
+    signOut->setAccessibleName(signOut->text());
     signOut->setFixedHeight(42);
     signOut->setCursor(Qt::PointingHandCursor);
-    l->addWidget(title);
-    l->addWidget(text);
-    l->addSpacing(8);
     l->addWidget(signOut);
     outer->addStretch();
     outer->addWidget(column, 0, Qt::AlignHCenter);

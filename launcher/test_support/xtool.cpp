@@ -2,7 +2,7 @@
 // checks, without a window manager.
 //   ilv_xtool wait TITLE [SECONDS]   waits until a viewable window has that title; prints its id
 //   ilv_xtool close TITLE            asks that window to close (WM_DELETE_WINDOW)
-//   ilv_xtool shot FILE.png          saves the whole screen
+//   ilv_xtool shot FILE.png [TITLE]  saves the whole screen, or only that window
 
 #include <QGuiApplication>
 #include <QImage>
@@ -82,7 +82,7 @@ xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, const std::strin
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png\n");
+    std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n");
     return 2;
 }
 
@@ -94,10 +94,21 @@ int main(int argc, char **argv)
         return usage();
     const std::string cmd = argv[1];
     if (cmd == "shot") {
+        xcb_window_t target = 0;
+        if (argc > 3) {
+            xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+            if (!xcb_connection_has_error(c))
+                target = findWindow(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, argv[3]);
+            xcb_disconnect(c);
+            if (!target) {
+                std::fprintf(stderr, "ilv_xtool: no window \"%s\"\n", argv[3]);
+                return 1;
+            }
+        }
         qputenv("QT_QPA_PLATFORM", "xcb");
         QGuiApplication app(argc, argv);
         QScreen *screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]))) {
+        if (!screen || !screen->grabWindow(target).save(QString::fromLocal8Bit(argv[2]))) {
             std::fprintf(stderr, "ilv_xtool: cannot save a screenshot to %s\n", argv[2]);
             return 1;
         }
@@ -146,9 +157,18 @@ int main(int argc, char **argv)
         ev.type = atom(c, "WM_PROTOCOLS");
         ev.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
         ev.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
-        xcb_flush(c);
+        const xcb_void_cookie_t sent =
+            xcb_send_event_checked(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
+        // Wait until the server has handled it: a request still in flight at
+        // disconnection may be dropped.
+        xcb_generic_error_t *error = xcb_request_check(c, sent);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         xcb_disconnect(c);
+        if (error) {
+            std::fprintf(stderr, "ilv_xtool: the close request failed (X error %d)\n", int(error->error_code));
+            std::free(error);
+            return 1;
+        }
         return 0;
     }
     xcb_disconnect(c);

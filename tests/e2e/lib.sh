@@ -91,10 +91,10 @@ wait_request() {
   die "the client did not send \"$line\" within ${seconds}s; requests: $(tr '\n' ';' < "$REQUESTS")"
 }
 
-# shot NAME: a screenshot of the whole screen.
+# shot NAME: a screenshot of the window.
 shot() {
   sleep 0.7 # let the last reply's screen paint
-  "$BIN/ilv_xtool" shot "$SHOTS/${E2E_NAME}_$1.png" || die "no screenshot"
+  "$BIN/ilv_xtool" shot "$SHOTS/${E2E_NAME}_$1.png" ilvaran || die "no screenshot"
   note "screenshot $SHOTS/${E2E_NAME}_$1.png"
 }
 
@@ -106,7 +106,7 @@ close_app() {
     sleep 0.1
   done
   if kill -0 "$APP_PID" 2>/dev/null; then
-    die "the program kept running after its window closed"
+    die "the program kept running for 30 s after its window was closed"
   fi
   local rc=0
   wait "$APP_PID" || rc=$?

@@ -1,15 +1,95 @@
 #include "ui/shell/app_shell.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "ui/institute/hub_page.h"
+#include "ui/institute/placeholder_pages.h"
+#include "ui/shell/account_page.h"
+#include "ui/shell/floating_nav.h"
+#include "ui/shell/kit_bridge.h"
+#include "ui/shell/nav_rail.h"
+
+#include <QPainter>
 
 namespace ilv {
+
+namespace {
+QList<NavEntry> destinations()
+{
+    return {{QStringLiteral("grid"), QStringLiteral("INSTITUTE")},
+            {QStringLiteral("book"), QStringLiteral("LIBRARY")},
+            {QStringLiteral("user"), QStringLiteral("ACCOUNT")}};
+}
+
+QWidget *screenFor(int index)
+{
+    switch (index) {
+    case 1:
+        return new LibraryPage;
+    case 2:
+        return new AccountPage;
+    default:
+        return new HubPage;
+    }
+}
+} // namespace
 
 AppShell::AppShell(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AppShell"));
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("AppShell")), 0, Qt::AlignCenter);
+    rail_ = new NavRail(index_, destinations(), [this](int i) { select(i); }, this);
+    page_ = screenFor(index_);
+    page_->setParent(this);
+    nav_ = new FloatingNav(index_, destinations(), [this](int i) { select(i); }, this);
+    _layout();
+}
+
+bool AppShell::showsRail() const { return width() >= railFrom; }
+
+void AppShell::select(int index)
+{
+    if (index < 0 || index > 2 || index == index_)
+        return;
+    // The target is built anew; the old screen and its state go.
+    index_ = index;
+    QWidget *old = page_;
+    page_ = screenFor(index);
+    page_->setParent(this);
+    if (old) {
+        // Out of the shell at once; deleted once the current event is done.
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    rail_->setIndex(index);
+    nav_->setIndex(index);
+    _layout();
+    page_->show();
+    nav_->raise();
+}
+
+void AppShell::resizeEvent(QResizeEvent *) { _layout(); }
+
+void AppShell::_layout()
+{
+    const bool wide = showsRail();
+    rail_->setVisible(wide);
+    nav_->setVisible(!wide);
+    if (wide) {
+        rail_->setGeometry(0, 0, NavRail::railWidth, height());
+        page_->setGeometry(NavRail::railWidth + 1, 0, width() - NavRail::railWidth - 1, height());
+    } else {
+        // The screen runs beneath the floating bar.
+        page_->setGeometry(rect());
+        nav_->raise();
+    }
+    update();
+}
+
+void AppShell::paintEvent(QPaintEvent *)
+{
+    if (!showsRail())
+        return;
+    QPainter p(this);
+    p.fillRect(QRect(NavRail::railWidth, 0, 1, height()), shell::brand(this).line);
 }
 
 } // namespace ilv

@@ -1,14 +1,39 @@
 #pragma once
-// The institute shell. (placeholder)
+// The institute's workspace: the hub, the library and the account page,
+// switched in place from a rail (wide windows) or the floating bar.
 
 #include <QWidget>
 
 namespace ilv {
 
+class FloatingNav;
+class NavRail;
+
 class AppShell : public QWidget {
     Q_OBJECT
 public:
     explicit AppShell(QWidget *parent = nullptr);
+
+    // The selected destination: 0 hub, 1 library, 2 account.
+    int index() const { return index_; }
+    // The selected destination's screen; the only one that exists.
+    QWidget *page() const { return page_; }
+    bool showsRail() const;
+    void select(int index);
+
+    static constexpr int railFrom = 720;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _layout();
+
+    int index_ = 0;
+    QWidget *page_ = nullptr;
+    NavRail *rail_;
+    FloatingNav *nav_;
 };
 
 } // namespace ilv

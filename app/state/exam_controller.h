@@ -1,0 +1,87 @@
+#pragma once
+// The exam plan while the exam cell is open: the plan last received, the last
+// failure and the keys of the running changes. Every change answers with the
+// whole plan, which replaces the held one unless a plan from a call started
+// later is already held. Emits changed() after every change.
+
+#include "models/exam_plan.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace ilv {
+
+class ExamService;
+
+class ExamController : public QObject {
+    Q_OBJECT
+public:
+    explicit ExamController(ExamService &service, QObject *parent = nullptr);
+
+    static QString loadErrorText() { return QStringLiteral("Could not load the exam plan."); }
+    static QString changeErrorText() { return QStringLiteral("That change didn\u2019t save."); }
+
+    // Busy keys of the changes.
+    static QString addExamKey(const QString &year, const QString &grade)
+    {
+        return QStringLiteral("add:") + year + QLatin1Char(':') + grade;
+    }
+    static QString examKey(const QString &examId) { return QStringLiteral("exam:") + examId; }
+    static QString dateKey(const QString &examId) { return QStringLiteral("date:") + examId; }
+    static QString chapterKey(const QString &examId, const QString &regulation, const QString &chapter)
+    {
+        return QStringLiteral("ch:") + examId + QLatin1Char(':') + regulation + QLatin1Char(':') + chapter;
+    }
+
+    // None until the first load ends; the empty list after a failed load.
+    const std::optional<QList<ExamYear>> &years() const { return years_; }
+    const std::optional<QString> &error() const { return error_; }
+    // A change with this key is running. Each change clears only its own
+    // mark when it ends, so another change still running keeps its mark.
+    bool isBusy(const QString &key) const { return busy_.contains(key); }
+    // The keys of the running changes, in the order they started (a key
+    // appears once per running change).
+    const QStringList &busyKeys() const { return busy_; }
+
+    // None of these fails; the outcome shows in the fields.
+    [[nodiscard]] QCoro::Task<> load();
+    [[nodiscard]] QCoro::Task<> addExam(QString year, QString grade, QString name);
+    [[nodiscard]] QCoro::Task<> removeExam(QString year, QString grade, QString examId);
+    [[nodiscard]] QCoro::Task<> setDate(QString year, QString grade, QString examId, QString date);
+    [[nodiscard]] QCoro::Task<> addChapter(QString year, QString grade, QString examId, QString subject,
+                                           QString regulation, QString chapter);
+    [[nodiscard]] QCoro::Task<> removeChapter(QString year, QString grade, QString examId, QString subject,
+                                              QString regulation, QString chapter);
+
+    // The exam of the held plan, exact names and id, or none.
+    std::optional<Exam> findExam(const QString &year, const QString &grade, const QString &examId) const;
+
+    // Ends the notifications; calls still running complete quietly.
+    void dispose() { disposed_ = true; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    using PlanCall = std::function<QCoro::Task<QList<ExamYear>>(ExamService &)>;
+    [[nodiscard]] QCoro::Task<> _run(QString key, PlanCall call);
+    // Holds the plan unless one from a later call is held already.
+    void _offer(quint64 ticket, QList<ExamYear> plan);
+    void _notify();
+
+    ExamService &service_;
+    std::optional<QList<ExamYear>> years_;
+    std::optional<QString> error_;
+    QStringList busy_;
+    quint64 started_ = 0; // calls started so far
+    quint64 shown_ = 0;   // the call whose plan is held
+    bool disposed_ = false;
+};
+
+} // namespace ilv

@@ -1,0 +1,318 @@
+#include "ui/institute/hub_page.h"
+
+#include "ui/institute/placeholder_pages.h"
+#include "ui/shell/kit_bridge.h"
+#include "ui/shell/shell_widgets.h"
+#include "ui/shell/tappable.h"
+#include "ui/shell/text_label.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+using namespace shell;
+
+const QList<HubSection> &HubPage::sections()
+{
+    static const QList<HubSection> all = {
+        {"staff", "Trainers & staff", "Add and edit staff, assign roles.", "hubUsers"},
+        {"batches", "Batches", "Years, grades, sections and the timetable.", "hubFolder"},
+        {"students", "Students", "Enrol students and edit their records.", "hubCap"},
+        {"syllabus", "Syllabus Management", "Subjects, chapters and the portion.", "hubBook"},
+        {"fees", "Fees Management", "Fee structures, collections and dues.", "hubCard"},
+        {"examcell", "Exam Cell", "Question papers, banks and exam plans.", "hubClipboardTick"},
+        {"store", "Institute profile", "The public storefront and dashboard.", "hubBuilding"},
+        {"admin", "Admin panel", "Activity, and who may access what.", "hubShieldTick"},
+        {"logs", "Logs", "Every change, and who made it.", "hubList"},
+    };
+    return all;
+}
+
+QWidget *HubPage::_pageFor(const QString &key)
+{
+    if (key == QLatin1String("staff"))
+        return new StaffListPage;
+    if (key == QLatin1String("batches"))
+        return new BatchesPage;
+    if (key == QLatin1String("students"))
+        return new StudentsListPage;
+    if (key == QLatin1String("syllabus"))
+        return new SyllabusPage;
+    if (key == QLatin1String("fees"))
+        return new FeesPage;
+    if (key == QLatin1String("examcell"))
+        return new ExamCellPage;
+    if (key == QLatin1String("store"))
+        return new InstituteProfilePage;
+    if (key == QLatin1String("logs"))
+        return new LogsPage;
+    return new AdminPage;
+}
+
+int HubPage::columnsFor(int width)
+{
+    if (width > 1040)
+        return 3;
+    if (width > 660)
+        return 2;
+    return 1;
+}
+
+namespace {
+
+constexpr int kGap = 8;
+constexpr int kPad = 14;
+constexpr int kSquare = 34;
+
+// One area: number, accent square with the icon, title and description,
+// chevron; the frame follows the pointer.
+class Tile : public Tappable {
+public:
+    Tile(const HubSection &section, int number, QWidget *parent) : Tappable(parent), section_(section)
+    {
+        setObjectName(QStringLiteral("Tile"));
+        setName(section.title);
+        setAccessibleDescription(section.description);
+        setAttribute(Qt::WA_Hover);
+        number_ = new TextLabel(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
+                                textStyle(Style::Mono, 9.5, 700), &Brand::muted, this);
+        number_->setObjectName(QStringLiteral("TileNumber"));
+        title_ = new TextLabel(section.title, textStyle(Style::Title), &Brand::ink, this);
+        description_ = new TextLabel(section.description, textStyle(Style::Small, 11), &Brand::muted, this);
+        description_->setMaxLines(2);
+        for (QWidget *w : {static_cast<QWidget *>(number_), static_cast<QWidget *>(title_),
+                           static_cast<QWidget *>(description_)})
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frame_.setDuration(120);
+        frame_.setStartValue(0.0);
+        frame_.setEndValue(1.0);
+        QObject::connect(&frame_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            hover_ = v.toReal();
+            update();
+        });
+    }
+
+    const HubSection &section() const { return section_; }
+    bool hovered() const { return hovered_; }
+    QString number() const { return number_->text(); }
+    void setLow(bool low)
+    {
+        low_ = low;
+        _place();
+    }
+
+protected:
+    void enterEvent(QEnterEvent *e) override
+    {
+        _hover(true);
+        Tappable::enterEvent(e);
+    }
+    void leaveEvent(QEvent *e) override
+    {
+        _hover(false);
+        Tappable::leaveEvent(e);
+    }
+    void resizeEvent(QResizeEvent *) override { _place(); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const Brand b = brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(b.surface);
+        p.drawRoundedRect(r, 10, 10);
+        if (hover_ > 0) {
+            p.setBrush(alpha(b.sunken, hover_));
+            p.drawRoundedRect(r, 10, 10);
+        }
+        p.setBrush(Qt::NoBrush);
+        if (hover_ < 1) {
+            p.setPen(QPen(alpha(b.line, 1 - hover_), 1));
+            p.drawRoundedRect(r, 10, 10);
+        }
+        if (hover_ > 0) {
+            p.setPen(QPen(alpha(b.ink, 0.35 * hover_), 1));
+            p.drawRoundedRect(r, 10, 10);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(b.accent);
+        p.drawRoundedRect(square_, 7, 7);
+        drawIcon(p, QRectF(square_.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), section_.icon, b.onAccent);
+        drawIcon(p, chevron_, QStringLiteral("chevronRight"), b.muted);
+        paintFocus(p, rect(), 10);
+    }
+
+private:
+    void _hover(bool on)
+    {
+        if (hovered_ == on)
+            return;
+        hovered_ = on;
+        frame_.stop();
+        frame_.setStartValue(hover_);
+        frame_.setEndValue(on ? 1.0 : 0.0);
+        frame_.start();
+    }
+
+    void _place()
+    {
+        const int w = width();
+        const int h = height();
+        const int titleH = title_->sizeHint().height();
+        const int textLeftGap = 12;
+        if (low_) {
+            // One row: number, square, text, chevron.
+            const int numW = number_->sizeHint().width();
+            number_->setGeometry(kPad, (h - number_->sizeHint().height()) / 2, numW, number_->sizeHint().height());
+            square_ = QRectF(kPad + numW + 12, (h - kSquare) / 2.0, kSquare, kSquare);
+            chevron_ = QRectF(w - kPad - 15, (h - 15) / 2.0, 15, 15);
+            const int x = int(square_.right()) + textLeftGap;
+            const int tw = qMax(0, int(chevron_.left()) - 8 - x);
+            const int dh = description_->heightForWidth(tw);
+            const int blockH = titleH + 2 + dh;
+            const int y = (h - blockH) / 2;
+            title_->setGeometry(x, y, tw, titleH);
+            description_->setGeometry(x, y + titleH + 2, tw, dh);
+            return;
+        }
+        // Number and chevron along the top; square and text along the bottom.
+        const int numH = number_->sizeHint().height();
+        number_->setGeometry(kPad, kPad, number_->sizeHint().width(), numH);
+        chevron_ = QRectF(w - kPad - 15, kPad + (numH - 15) / 2.0, 15, 15);
+        const int x = kPad + kSquare + textLeftGap;
+        const int tw = qMax(0, w - kPad - x);
+        const int dh = description_->heightForWidth(tw);
+        const int blockH = titleH + 2 + dh;
+        const int bottom = h - kPad;
+        title_->setGeometry(x, bottom - blockH, tw, titleH);
+        description_->setGeometry(x, bottom - dh, tw, dh);
+        square_ = QRectF(kPad, bottom - blockH / 2.0 - kSquare / 2.0, kSquare, kSquare);
+    }
+
+    HubSection section_;
+    TextLabel *number_;
+    TextLabel *title_;
+    TextLabel *description_;
+    QRectF square_;
+    QRectF chevron_;
+    bool low_ = false;
+    bool hovered_ = false;
+    qreal hover_ = 0;
+    QVariantAnimation frame_;
+};
+
+} // namespace
+
+// The tiles in rows, each keeping its width-to-height ratio.
+class TileGrid : public QWidget {
+public:
+    explicit TileGrid(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("TileGrid"));
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+        int n = 0;
+        for (const HubSection &s : HubPage::sections()) {
+            auto *tile = new Tile(s, ++n, this);
+            QObject::connect(tile, &QAbstractButton::clicked, this, [this, key = s.key] {
+                push(this, HubPage::_pageFor(key));
+            });
+            tiles_.push_back(tile);
+        }
+    }
+
+    int columns() const { return columns_; }
+    void setColumns(int c)
+    {
+        if (c == columns_)
+            return;
+        columns_ = c;
+        for (Tile *t : tiles_)
+            t->setLow(c == 1);
+        updateGeometry();
+        _place();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const int rows = (int(tiles_.size()) + columns_ - 1) / columns_;
+        return rows * _tileH(w) + (rows - 1) * kGap;
+    }
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { _place(); }
+
+private:
+    qreal _tileW(int w) const { return (w - (columns_ - 1) * kGap) / qreal(columns_); }
+    int _tileH(int w) const { return qRound(_tileW(w) / (columns_ == 1 ? 4.9 : 2.15)); }
+    void _place()
+    {
+        const qreal tw = _tileW(width());
+        const int th = _tileH(width());
+        for (int i = 0; i < tiles_.size(); ++i) {
+            const int row = i / columns_;
+            const int col = i % columns_;
+            const int x = qRound(col * (tw + kGap));
+            const int x2 = qRound(col * (tw + kGap) + tw);
+            tiles_[i]->setGeometry(x, row * (th + kGap), x2 - x, th);
+        }
+    }
+
+    QList<Tile *> tiles_;
+    int columns_ = 2;
+};
+
+HubPage::HubPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HubPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll_);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(20, 28, 20, 104); // room for the floating bar
+    auto *column = new QWidget;
+    column->setMaximumWidth(1100);
+    auto *l = new QVBoxLayout(column);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new TextLabel(QStringLiteral("Institute"), textStyle(Style::Display), &Brand::ink));
+    l->addWidget(new TextLabel(QStringLiteral("management"), textStyle(Style::Display), &Brand::muted));
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("9 sections")));
+    l->addSpacing(12);
+    grid_ = new TileGrid(column);
+    l->addWidget(grid_);
+    l->addStretch();
+    // Centred: the column takes the width up to its maximum, the two
+    // stretches share the rest.
+    centre->addStretch(1);
+    centre->addWidget(column, 100000);
+    centre->addStretch(1);
+    scroll_->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
+}
+
+int HubPage::columns() const { return grid_->columns(); }
+
+void HubPage::resizeEvent(QResizeEvent *) { grid_->setColumns(columnsFor(width())); }
+
+} // namespace ilv

@@ -1,0 +1,76 @@
+#pragma once
+// Plain pages standing for the areas whose screens are not built yet: the
+// area's title, and a back control on pushed pages. Each is replaced by its
+// area's own screen of the same name.
+
+#include <QWidget>
+
+namespace ilv {
+
+class PlaceholderPage : public QWidget {
+    Q_OBJECT
+public:
+    PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);
+};
+
+class LibraryPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit LibraryPage(QWidget *parent = nullptr);
+};
+
+class StaffListPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit StaffListPage(QWidget *parent = nullptr);
+};
+
+class BatchesPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit BatchesPage(QWidget *parent = nullptr);
+};
+
+class StudentsListPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit StudentsListPage(QWidget *parent = nullptr);
+};
+
+class SyllabusPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit SyllabusPage(QWidget *parent = nullptr);
+};
+
+class FeesPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit FeesPage(QWidget *parent = nullptr);
+};
+
+class ExamCellPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit ExamCellPage(QWidget *parent = nullptr);
+};
+
+class InstituteProfilePage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit InstituteProfilePage(QWidget *parent = nullptr);
+};
+
+class AdminPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit AdminPage(QWidget *parent = nullptr);
+};
+
+class LogsPage : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit LogsPage(QWidget *parent = nullptr);
+};
+
+} // namespace ilv

@@ -1,0 +1,108 @@
+#include "ui/shell/account_page.h"
+
+#include "core/async.h"
+#include "main/app_scope.h"
+#include "services/profile_service.h"
+#include "state/auth_controller.h"
+#include "ui/institute/profile/profile_view.h"
+#include "ui/shell/account_cards.h"
+#include "ui/shell/kit_bridge.h"
+#include "ui/shell/shell_widgets.h"
+#include "ui/shell/text_label.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+using namespace shell;
+
+AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AccountPage"));
+    auto &auth = lookup<AuthController>(this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll_);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(20, 28, 20, 104); // room for the floating bar
+    auto *column = new QWidget;
+    column->setMaximumWidth(460);
+    auto *l = new QVBoxLayout(column);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new TextLabel(QStringLiteral("Account"), textStyle(Style::Display), &Brand::ink));
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
+    l->addSpacing(10);
+    signedIn_ = new SignedInCard(auth.user(), column);
+    l->addWidget(signedIn_);
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("Profile")));
+    l->addSpacing(10);
+    profileSlot_ = new QVBoxLayout;
+    profileSlot_->setContentsMargins(0, 0, 0, 0);
+    l->addLayout(profileSlot_);
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
+    l->addSpacing(10);
+    l->addWidget(new AppearanceCard(column));
+    l->addSpacing(16);
+    l->addWidget(new SignOutButton(column));
+    l->addStretch();
+    // Centred: the column takes the width up to its maximum, the two
+    // stretches share the rest.
+    centre->addStretch(1);
+    centre->addWidget(column, 100000);
+    centre->addStretch(1);
+    scroll_->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
+
+    connect(&auth, &AuthController::changed, this, [this, &auth] { signedIn_->setUser(auth.user()); });
+
+    _showProfile();
+    run(this, lookup<ProfileService>(this).get(), [this](Outcome<InstituteProfile> r) {
+        if (r.ok())
+            profile_ = std::move(r.value());
+        else
+            failed_ = true;
+        _showProfile();
+    });
+}
+
+void AccountPage::_showProfile()
+{
+    if (profileShown_) {
+        profileSlot_->removeWidget(profileShown_);
+        profileShown_->deleteLater();
+    }
+    if (profile_) {
+        profileShown_ = new ProfileView(*profile_, [this](InstituteProfile edited) {
+            profile_ = std::move(edited);
+            // The view that called may be the one replaced: swap it later.
+            QMetaObject::invokeMethod(this, [this] { _showProfile(); }, Qt::QueuedConnection);
+        });
+    } else if (failed_) {
+        profileShown_ = new EmptyNote(QStringLiteral("Could not load your profile."));
+    } else {
+        auto *box = new Box(&Brand::sunken, &Brand::line, 10);
+        box->setObjectName(QStringLiteral("ProfileLoading"));
+        box->setFixedHeight(96);
+        auto *bl = new QVBoxLayout(box);
+        bl->addWidget(new Spinner(22, box), 0, Qt::AlignCenter);
+        profileShown_ = box;
+    }
+    profileSlot_->addWidget(profileShown_);
+}
+
+} // namespace ilv

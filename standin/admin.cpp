@@ -1,0 +1,543 @@
+// The admin panel of an institute and its activity log.
+
+#include "admin.h"
+
+#include "domains.h"
+#include "seed.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <string_view>
+
+namespace standin {
+
+namespace {
+
+QString iso(const QDateTime &t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+QDateTime hoursAgo(double h) { return QDateTime::currentDateTimeUtc().addSecs(qint64(-h * 3600)); }
+
+// --- the activity log ---------------------------------------------------------
+
+const QStringList kLogAreas = {QStringLiteral("trainers"), QStringLiteral("batches"), QStringLiteral("students"),
+                               QStringLiteral("syllabus"), QStringLiteral("fees"),    QStringLiteral("exams"),
+                               QStringLiteral("admin"),    QStringLiteral("profile")};
+
+struct LogEntry {
+    QString id;
+    LogChange change;
+    QDateTime at;
+    QString actorName;
+    QString actorKind; // "institute" or "staff"
+    QString actorStaffId;
+};
+
+struct Log {
+    QList<LogEntry> entries; // oldest first
+};
+
+// --- the admin panel --------------------------------------------------------------
+
+struct Area {
+    QString key, label, desc;
+    bool sensitive = false;
+};
+
+struct StaffLogin {
+    QString id, staffId, name, role;
+    QStringList access;
+    qint64 monthlySalary = 0;
+    bool paidThisMonth = false;
+};
+
+struct AccessRequest {
+    QString id, staffId, area, reason, status;
+    QDateTime at, decidedAt;
+};
+
+struct Event {
+    QString kind, title, detail;
+    QDateTime at;
+};
+
+struct Panel {
+    QList<Area> areas;
+    QList<StaffLogin> staff;
+    QList<AccessRequest> requests;
+    QList<Event> events; // oldest first
+};
+
+struct AdminData {
+    QHash<QString, Log> logs;     // by institute user id
+    QHash<QString, Panel> panels; // by institute user id
+};
+
+bool isDemoInstitute(const User &u) { return u.email == QLatin1String(seed::kInstituteEmail); }
+
+const User *demoInstitute(State &state)
+{
+    return state.userByLogin(QString::fromUtf8(seed::kInstituteEmail));
+}
+
+QList<Area> seedAreas()
+{
+    return {
+        {"staff", "Staff", "Add staff, edit records and roles.", false},
+        {"students", "Students", "Enrol students and edit their records.", false},
+        {"batches", "Batches", "Years, grades, sections and the timetable.", false},
+        {"syllabus", "Syllabus", "The curriculum and the year\u2019s portion.", false},
+        {"examcell", "Exam cell", "Plan exams and enter marks.", false},
+        {"fees", "Fees", "Collect payments and set fee structures.", true},
+        {"store", "Store", "The public profile and the template store.", false},
+        {"logs", "Activity log", "Everything that changed, and who changed it.", true},
+        {"admin", "Admin panel", "Grant access and see payroll.", true},
+    };
+}
+
+// --- the demo institute's story ------------------------------------------------------
+
+// The index in seed::kTeachers of the teacher with that id.
+constexpr std::size_t teacherIndex(std::string_view id)
+{
+    std::size_t i = 0;
+    while (i < seed::kTeachers.size() && id != seed::kTeachers[i].id)
+        ++i;
+    return i;
+}
+
+// The staff logins of the demo panel: curriculum teachers who sign in on the
+// platform (the roll gives every third member it seeds an account).
+constexpr std::size_t kTrainer = teacherIndex("stf-101");
+constexpr std::size_t kEnglish = teacherIndex("stf-104");
+constexpr std::size_t kSocial = teacherIndex("stf-107");
+constexpr std::size_t kSports = teacherIndex("stf-110");
+static_assert(kSports < seed::kTeachers.size());
+static_assert(std::string_view(seed::kTeachers[kTrainer].name) == seed::kTrainerName);
+
+QString teacherName(std::size_t t) { return QString::fromUtf8(seed::kTeachers[t].name); }
+
+// The staff code the roll gives a teacher: it seeds the curriculum's teachers
+// first, in their order, and numbers its members from "OAK-S-001".
+QString teacherCode(std::size_t t) { return QStringLiteral("OAK-S-%1").arg(int(t) + 1, 3, 10, QLatin1Char('0')); }
+
+QString teacherRole(std::size_t t)
+{
+    return QString::fromUtf8(seed::kTeachers[t].subjects[0]) + QStringLiteral(" teacher");
+}
+
+QString gradeName(int index) { return QString::fromUtf8(seed::kGrades[std::size_t(index)]); }
+
+// The highest grade a teacher takes.
+QString topGradeOf(std::size_t t) { return gradeName(seed::kTeachers[t].toGrade - 1); }
+
+int currentSectionCount()
+{
+    int n = 0;
+    for (int g = 0; g < seed::kCurrentGrades; ++g)
+        n += seed::currentSections(g);
+    return n;
+}
+
+// "A, B": the sections of a grade in the current year.
+QString sectionsOf(int gradeIndex)
+{
+    QStringList names;
+    for (int k = 0; k < seed::currentSections(gradeIndex); ++k)
+        names << QString::fromUtf8(seed::kSections[std::size_t(k)]);
+    return names.join(QStringLiteral(", "));
+}
+
+QString studentPlace()
+{
+    return gradeName(seed::kStudentGrade) + QLatin1Char(' ') + QString::fromUtf8(seed::kStudentSection);
+}
+
+StaffLogin teacherLogin(std::size_t t, QStringList access, qint64 monthlySalary, bool paidThisMonth)
+{
+    return {QString::fromUtf8(seed::kTeachers[t].id), teacherCode(t), teacherName(t), teacherRole(t),
+            std::move(access), monthlySalary, paidThisMonth};
+}
+
+Panel seedPanel()
+{
+    Panel p;
+    p.areas = seedAreas();
+    p.staff = {
+        teacherLogin(kTrainer, {"syllabus", "examcell"}, 58000, true),
+        teacherLogin(kEnglish, {"syllabus", "students"}, 54000, true),
+        teacherLogin(kSocial, {"students", "batches"}, 52000, false),
+        teacherLogin(kSports, {}, 40000, false),
+    };
+    p.requests = {
+        {"r1", teacherCode(kTrainer), "fees",
+         QStringLiteral("I collect the %1 term fees on Saturdays.").arg(topGradeOf(kTrainer)), "pending", hoursAgo(3), {}},
+        {"r2", teacherCode(kSocial), "examcell", "Entering marks for my class.", "pending", hoursAgo(26), {}},
+        {"r3", teacherCode(kEnglish), "students", "", "approved", hoursAgo(72), hoursAgo(70)},
+        {"r12", teacherCode(kSports), "admin", "Need to see payroll.", "declined", hoursAgo(120), hoursAgo(118)},
+    };
+    const QString mathsGrade = topGradeOf(kTrainer);
+    p.events = {
+        {"generate", "Timetable generated",
+         QStringLiteral("Grades 1\u2013%1 \u00b7 %2").arg(seed::kCurrentGrades).arg(QString::fromUtf8(seed::kCurrentYear)),
+         hoursAgo(50)},
+        {"seat", "Sections shuffled", QStringLiteral("%1 \u00b7 %2").arg(gradeName(1), sectionsOf(1)), hoursAgo(30)},
+        {"marks", "Marks entered", QStringLiteral("Unit Test 1 \u00b7 %1 Mathematics").arg(mathsGrade), hoursAgo(20)},
+        {"taught", "Chapter taught", QStringLiteral("%1 \u00b7 Measurement").arg(mathsGrade), hoursAgo(6)},
+        {"student", "Student enrolled",
+         QStringLiteral("%1 \u00b7 %2").arg(QString::fromUtf8(seed::kStudentName), studentPlace()), hoursAgo(2)},
+    };
+    return p;
+}
+
+void seedLog(Log &log, const User &inst)
+{
+    struct Seed {
+        double hours;
+        bool staff; // by the demo trainer
+        LogChange c;
+    };
+    const QString trainer = teacherName(kTrainer);
+    const QString maths = teacherRole(kTrainer);
+    const QString mathsGrade = topGradeOf(kTrainer);
+    const QString english = teacherName(kEnglish);
+    const QString student = QString::fromUtf8(seed::kStudentName);
+    const QString studentGrade = gradeName(seed::kStudentGrade);
+    // A term of the roll's fee structure: four a year, each 6000 plus 750 a grade.
+    const qint64 termFee = 6000 + 750 * (seed::kStudentGrade + 1);
+    const QString firstDue = QString::fromUtf8(seed::kCurrentYear).left(4) + QStringLiteral("-06-30");
+    const QList<Seed> seeds = {
+        {96, false, {"trainers", "added", "Added " + trainer + " as " + maths, "staff", trainer,
+                     json::object{{"role", str(maths)}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
+        {80, false, {"batches", "generated", QStringLiteral("Generated the %1 timetable").arg(QString::fromUtf8(seed::kCurrentYear)),
+                     "year", seed::kCurrentYear,
+                     json::object{{"grades", seed::kCurrentGrades}, {"sections", currentSectionCount()}}}},
+        {70, false, {"admin", "approved", "Approved Students for " + english, "staff", english,
+                     json::object{{"area", "Students"}, {"requestId", "r3"}, {"staffId", str(teacherCode(kEnglish))}}}},
+        {48, true, {"syllabus", "saved", QStringLiteral("Saved the %1 Mathematics syllabus").arg(mathsGrade), "subject",
+                    "Mathematics", json::object{{"grade", str(mathsGrade)}, {"chapters", 6}}}},
+        // "8": his roll number on the student roll.
+        {30, false, {"students", "enrolled", "Enrolled " + student, "student", student,
+                     json::object{{"grade", str(studentGrade)}, {"section", seed::kStudentSection}, {"rollNo", "8"}}}},
+        {20, true, {"fees", "payment", "Recorded a term payment", "student", student,
+                    json::object{{"amount", termFee}, {"mode", "UPI"}, {"dueDate", str(firstDue)}}}},
+        {8, true, {"exams", "scheduled", "Scheduled Unit Test 1", "exam", "Unit Test 1",
+                   json::object{{"date", "2025-08-04"},
+                                {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(studentGrade)}}}}},
+    };
+    for (const Seed &sd : seeds) {
+        LogEntry e;
+        e.id = QStringLiteral("log-seed-%1").arg(log.entries.size() + 1);
+        e.change = sd.c;
+        e.at = hoursAgo(sd.hours);
+        e.actorName = sd.staff ? trainer : inst.institutionName;
+        e.actorKind = sd.staff ? QStringLiteral("staff") : QStringLiteral("institute");
+        e.actorStaffId = sd.staff ? teacherCode(kTrainer) : QString();
+        log.entries.push_back(e);
+    }
+}
+
+Log &logOf(Standin &s, const User &inst)
+{
+    AdminData &d = s.state().slot<AdminData>();
+    auto it = d.logs.find(inst.id);
+    if (it == d.logs.end()) {
+        it = d.logs.insert(inst.id, Log{});
+        if (isDemoInstitute(inst))
+            seedLog(*it, inst);
+    }
+    return *it;
+}
+
+Panel &panelOf(Standin &s, const User &inst)
+{
+    AdminData &d = s.state().slot<AdminData>();
+    auto it = d.panels.find(inst.id);
+    if (it == d.panels.end())
+        it = d.panels.insert(inst.id, isDemoInstitute(inst) ? seedPanel() : Panel{seedAreas(), {}, {}, {}});
+    return *it;
+}
+
+const StaffLogin *staffByCode(const Panel &p, const QString &staffId)
+{
+    for (const StaffLogin &m : p.staff)
+        if (m.staffId == staffId)
+            return &m;
+    return nullptr;
+}
+
+const Area *areaByKey(const Panel &p, const QString &key)
+{
+    for (const Area &a : p.areas)
+        if (a.key == key)
+            return &a;
+    return nullptr;
+}
+
+json::object requestJson(const Panel &p, const AccessRequest &r)
+{
+    const StaffLogin *m = staffByCode(p, r.staffId);
+    const Area *a = areaByKey(p, r.area);
+    json::object o;
+    o["id"] = str(r.id);
+    o["staff"] = str(m ? m->name : QString());
+    o["staffId"] = str(r.staffId);
+    o["role"] = str(m ? m->role : QString());
+    o["area"] = str(r.area);
+    o["areaLabel"] = str(a ? a->label : r.area);
+    o["sensitive"] = a && a->sensitive;
+    o["reason"] = str(r.reason);
+    o["status"] = str(r.status);
+    o["at"] = str(iso(r.at));
+    if (r.decidedAt.isValid())
+        o["decidedAt"] = str(iso(r.decidedAt));
+    else
+        o["decidedAt"] = nullptr;
+    return o;
+}
+
+json::object panelJson(Standin &s, const User &inst)
+{
+    const Panel &p = panelOf(s, inst);
+    const bool demo = isDemoInstitute(inst);
+    json::object o;
+
+    json::object overview;
+    const SeededRoll roll = seededRoll(s.large());
+    overview["staff"] = demo ? roll.staff : 0;
+    overview["students"] = demo ? roll.students : 0;
+    overview["seats"] = demo ? int(seed::kTeachers.size()) : 0;
+    overview["linked"] = std::int64_t(p.staff.size());
+    o["overview"] = overview;
+
+    json::array areas;
+    for (const Area &a : p.areas)
+        areas.push_back(json::object{{"key", str(a.key)}, {"label", str(a.label)}, {"desc", str(a.desc)},
+                                     {"sensitive", a.sensitive}});
+    o["areas"] = areas;
+
+    json::array staff;
+    for (const StaffLogin &m : p.staff) {
+        json::array access;
+        for (const QString &k : m.access)
+            access.push_back(str(k));
+        staff.push_back(json::object{{"id", str(m.id)}, {"staffId", str(m.staffId)}, {"name", str(m.name)},
+                                     {"role", str(m.role)}, {"access", access}});
+    }
+    o["staff"] = staff;
+
+    json::object queue;
+    std::int64_t pending = 0, approved = 0, declined = 0;
+    json::array requests;
+    // Newest first.
+    QList<AccessRequest> sorted = p.requests;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.at > b.at; });
+    for (const AccessRequest &r : sorted) {
+        pending += r.status == QLatin1String("pending");
+        approved += r.status == QLatin1String("approved");
+        declined += r.status == QLatin1String("declined");
+        requests.push_back(requestJson(p, r));
+    }
+    queue["pending"] = pending;
+    queue["approved"] = approved;
+    queue["declined"] = declined;
+    queue["requests"] = requests;
+    o["requests"] = queue;
+
+    const std::int64_t students = demo ? 48 : 0;
+    const std::int64_t billed = demo ? 48 * 42000 : 0;
+    const std::int64_t collected = demo ? 1159500 : 0;
+    json::object fees;
+    fees["year"] = seed::kCurrentYear;
+    fees["students"] = students;
+    fees["settled"] = demo ? 9 : 0;
+    fees["billed"] = billed;
+    fees["collected"] = collected;
+    fees["outstanding"] = billed - collected;
+    if (billed > 0)
+        fees["pct"] = double(qRound(double(collected) * 1000.0 / double(billed))) / 10.0;
+    else
+        fees["pct"] = nullptr;
+    o["fees"] = fees;
+
+    const QDate today = QDate::currentDate();
+    json::object salary;
+    std::int64_t payroll = 0, paid = 0, paidCount = 0, pendingCount = 0;
+    json::array salaryStaff;
+    for (const StaffLogin &m : p.staff) {
+        payroll += m.monthlySalary;
+        json::object e{{"id", str(m.id)}, {"name", str(m.name)}, {"staffId", str(m.staffId)},
+                       {"role", str(m.role)}, {"monthlySalary", m.monthlySalary}};
+        if (m.paidThisMonth) {
+            paid += m.monthlySalary;
+            ++paidCount;
+            e["thisMonth"] = json::object{{"status", "paid"}, {"amount", m.monthlySalary}, {"mode", "bank"}};
+        } else {
+            ++pendingCount;
+            e["thisMonth"] = nullptr;
+        }
+        salaryStaff.push_back(e);
+    }
+    salary["month"] = today.month();
+    salary["year"] = today.year();
+    salary["payroll"] = payroll;
+    salary["paid"] = paid;
+    salary["pending"] = payroll - paid;
+    salary["paidCount"] = paidCount;
+    salary["pendingCount"] = pendingCount;
+    salary["staff"] = salaryStaff;
+    o["salary"] = salary;
+
+    json::array events;
+    for (auto it = p.events.crbegin(); it != p.events.crend(); ++it)
+        events.push_back(json::object{
+            {"kind", str(it->kind)}, {"title", str(it->title)}, {"detail", str(it->detail)}, {"at", str(iso(it->at))}});
+    o["events"] = events;
+    return o;
+}
+
+json::object entryJson(const LogEntry &e)
+{
+    json::object o;
+    o["id"] = str(e.id);
+    o["area"] = str(e.change.area);
+    o["action"] = str(e.change.action);
+    o["summary"] = str(e.change.summary);
+    o["at"] = str(iso(e.at));
+    o["actor"] = json::object{{"name", str(e.actorName)}, {"kind", str(e.actorKind)}, {"staffId", str(e.actorStaffId)}};
+    o["target"] = json::object{{"kind", str(e.change.targetKind)}, {"label", str(e.change.targetLabel)}};
+    o["details"] = e.change.details;
+    return o;
+}
+
+json::object logsJson(Standin &s, const User &inst, int per)
+{
+    const Log &log = logOf(s, inst);
+    json::object areas, groups;
+    for (const QString &a : kLogAreas) {
+        areas[str(a)] = 0;
+        groups[str(a)] = json::array{};
+    }
+    std::int64_t byInstitute = 0, byStaff = 0;
+    QDateTime latest;
+    for (auto it = log.entries.crbegin(); it != log.entries.crend(); ++it) {
+        const json::string key = str(it->change.area);
+        areas[key] = areas[key].to_number<std::int64_t>() + 1;
+        (it->actorKind == QLatin1String("staff") ? byStaff : byInstitute) += 1;
+        if (!latest.isValid() || it->at > latest)
+            latest = it->at;
+    }
+    // Newest first, at most `per` a class.
+    for (auto it = log.entries.crbegin(); it != log.entries.crend(); ++it) {
+        json::array &g = groups[str(it->change.area)].as_array();
+        if (int(g.size()) < per)
+            g.push_back(entryJson(*it));
+    }
+    json::object o;
+    o["areas"] = areas;
+    o["total"] = std::int64_t(log.entries.size());
+    o["actors"] = json::object{{"institute", byInstitute}, {"staff", byStaff}};
+    if (latest.isValid())
+        o["latest"] = str(iso(latest));
+    else
+        o["latest"] = nullptr;
+    o["groups"] = groups;
+    return o;
+}
+
+} // namespace
+
+// As the roll domain seeds them: 40 members, of whom all up to the thirtieth
+// teach and of the rest the Physical Education teacher; 300 students
+// (kLargeStudents with --large), of whom every 31st has left.
+SeededRoll seededRoll(bool large)
+{
+    constexpr int staff = 40;
+    constexpr int teaching = 31;
+    const int students = large ? seed::kLargeStudents : 300;
+    return {staff, teaching, staff - teaching, students, (students + 1) / 31};
+}
+
+void recordChange(Standin &s, const User &by, LogChange change)
+{
+    const User *inst = by.managesInstitute() ? &by : demoInstitute(s.state());
+    if (!inst)
+        return;
+    Log &log = logOf(s, *inst);
+    LogEntry e;
+    e.id = s.state().newId(QStringLiteral("log-"));
+    e.at = QDateTime::currentDateTimeUtc();
+    if (by.managesInstitute()) {
+        e.actorName = by.institutionName.isEmpty() ? by.name : by.institutionName;
+        e.actorKind = QStringLiteral("institute");
+    } else {
+        e.actorName = by.name;
+        e.actorKind = QStringLiteral("staff");
+        for (std::size_t t = 0; t < seed::kTeachers.size(); ++t)
+            if (by.name == QString::fromUtf8(seed::kTeachers[t].name))
+                e.actorStaffId = teacherCode(t);
+    }
+    e.change = std::move(change);
+    log.entries.push_back(std::move(e));
+}
+
+void registerAdminRoutes(Standin &s)
+{
+    s.get(QStringLiteral("/institute/admin"), [&s](Request &req) {
+        const User &inst = s.requireInstitute(req);
+        return ok(panelJson(s, inst));
+    });
+
+    s.patch(QStringLiteral("/institute/admin/requests/:id"), [&s](Request &req) {
+        const User &inst = s.requireInstitute(req);
+        const json::object body = bodyObject(req);
+        const QString action = requireText(body, "action");
+        if (action != QLatin1String("approve") && action != QLatin1String("decline"))
+            fail(400, QStringLiteral("\"action\" must be \"approve\" or \"decline\""));
+        Panel &p = panelOf(s, inst);
+        const QString id = req.param(QStringLiteral("id"));
+        auto r = std::find_if(p.requests.begin(), p.requests.end(), [&](const AccessRequest &x) { return x.id == id; });
+        if (r == p.requests.end())
+            fail(404, QStringLiteral("Request not found"));
+        if (r->status != QLatin1String("pending"))
+            fail(409, QStringLiteral("This request has already been decided"));
+        const bool approve = action == QLatin1String("approve");
+        r->status = approve ? QStringLiteral("approved") : QStringLiteral("declined");
+        r->decidedAt = QDateTime::currentDateTimeUtc();
+
+        QString staffName = r->staffId;
+        for (StaffLogin &m : p.staff)
+            if (m.staffId == r->staffId) {
+                staffName = m.name;
+                if (approve && !m.access.contains(r->area))
+                    m.access.push_back(r->area);
+            }
+        const Area *a = areaByKey(p, r->area);
+        const QString areaLabel = a ? a->label : r->area;
+        p.events.push_back({QStringLiteral("staff"), approve ? QStringLiteral("Access approved") : QStringLiteral("Access declined"),
+                            staffName + QStringLiteral(" \u00b7 ") + areaLabel, r->decidedAt});
+        recordChange(s, inst,
+                     {QStringLiteral("admin"), approve ? QStringLiteral("approved") : QStringLiteral("declined"),
+                      (approve ? QStringLiteral("Approved ") : QStringLiteral("Declined ")) + areaLabel
+                          + QStringLiteral(" for ") + staffName,
+                      QStringLiteral("staff"), staffName,
+                      json::object{{"area", str(areaLabel)}, {"requestId", str(r->id)}, {"staffId", str(r->staffId)}}});
+        return ok(json::object{{"request", requestJson(p, *r)}});
+    });
+
+    s.get(QStringLiteral("/institute/logs"), [&s](Request &req) {
+        const User &inst = s.requireInstitute(req);
+        int per = 25;
+        if (const auto v = req.queryValue(QStringLiteral("per"))) {
+            bool okNumber = false;
+            per = v->toInt(&okNumber);
+            if (!okNumber || per < 1 || per > 100)
+                fail(400, QStringLiteral("\"per\" must be a number from 1 to 100"));
+        }
+        return ok(logsJson(s, inst, per));
+    });
+}
+
+} // namespace standin

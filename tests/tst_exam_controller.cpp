@@ -1,0 +1,218 @@
+// The exam-plan holder: loads, changes, busy keys and the order of answers.
+
+#include "services/exam_service.h"
+#include "state/exam_controller.h"
+#include "support/fake_service.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace ilv;
+using ilv::test::await;
+using ilv::test::FakeService;
+
+namespace {
+
+// A plan of one year and grade whose exams carry these ids.
+QByteArray planWith(const QByteArray &ids)
+{
+    QByteArray exams;
+    for (const QByteArray &id : ids.split(','))
+        if (!id.isEmpty())
+            exams += (exams.isEmpty() ? "" : ",") + QByteArray(R"({"id":")") + id + R"(","name":"Exam )" +
+                     id + "\"}";
+    return R"({"years":[{"year":"2024-25","grades":[{"name":"7","exams":[)" + exams + "]}]}]}";
+}
+
+QStringList examIds(const ExamController &c)
+{
+    QStringList ids;
+    if (c.years())
+        for (const ExamYear &y : *c.years())
+            for (const ExamGrade &g : y.grades)
+                for (const Exam &e : g.exams)
+                    ids << e.id;
+    return ids;
+}
+
+} // namespace
+
+class TestExamController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        fake_ = std::make_unique<FakeService>();
+        api_ = fake_->client();
+        service_ = std::make_unique<ExamService>(*api_);
+        c_ = std::make_unique<ExamController>(*service_);
+        notes_ = 0;
+        connect(c_.get(), &ExamController::changed, this, [this] { ++notes_; });
+    }
+    void cleanup()
+    {
+        QTRY_VERIFY(c_->busyKeys().isEmpty());
+        c_.reset();
+        service_.reset();
+        api_.reset();
+        fake_.reset();
+    }
+
+    void failedLoadThenChange();
+    void refusedChangeKeepsThePlan();
+    void busyKeys();
+    void eachChangeClearsOnlyItsOwnMark();
+    void olderPlanNeverReplacesNewer();
+    void olderLoadFailureKeepsNewerPlan();
+    void findExam();
+    void disposedHolderIsQuiet();
+
+private:
+    std::unique_ptr<FakeService> fake_;
+    std::unique_ptr<ApiClient> api_;
+    std::unique_ptr<ExamService> service_;
+    std::unique_ptr<ExamController> c_;
+    int notes_ = 0;
+};
+
+void TestExamController::failedLoadThenChange()
+{
+    QVERIFY(!c_->years());
+    fake_->on("GET", "/exams/plan").json(401, R"({"message":"Sign in"})");
+    await(c_->load());
+    QCOMPARE(notes_, 1);
+    QVERIFY(c_->years() && c_->years()->isEmpty());
+    QCOMPARE(c_->error(), std::optional(ExamController::loadErrorText()));
+
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1"));
+    auto task = c_->addExam("2024-25", "7", "Unit Test 1");
+    QVERIFY(!c_->error()); // cleared as the change starts
+    QVERIFY(c_->isBusy(ExamController::addExamKey("2024-25", "7")));
+    await(std::move(task));
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+    QVERIFY(!c_->error());
+    QCOMPARE(notes_, 3);
+}
+
+void TestExamController::refusedChangeKeepsThePlan()
+{
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
+    await(c_->load());
+    fake_->on("PATCH", "/exams/exams").json(400, R"({"message":"Bad date"})");
+    await(c_->setDate("2024-25", "7", "e1", "2025-02-30"));
+    QCOMPARE(c_->error(), std::optional(QStringLiteral("That change didn\u2019t save.")));
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+    QVERIFY(c_->busyKeys().isEmpty());
+}
+
+void TestExamController::busyKeys()
+{
+    QCOMPARE(ExamController::addExamKey("2024-25", "7"), QStringLiteral("add:2024-25:7"));
+    QCOMPARE(ExamController::examKey("e1"), QStringLiteral("exam:e1"));
+    QCOMPARE(ExamController::dateKey("e1"), QStringLiteral("date:e1"));
+    QCOMPARE(ExamController::chapterKey("e1", "Paper I", "Numbers"), QStringLiteral("ch:e1:Paper I:Numbers"));
+
+    fake_->on("POST", "/exams/chapters").json(200, planWith("e1")).delay(100);
+    auto tag = c_->addChapter("2024-25", "7", "e1", "Maths", "Paper I", "Numbers");
+    QCOMPARE(c_->busyKeys(), QStringList{"ch:e1:Paper I:Numbers"});
+    await(std::move(tag));
+    QVERIFY(c_->busyKeys().isEmpty());
+}
+
+// With two changes running, the first to end leaves the other's mark.
+void TestExamController::eachChangeClearsOnlyItsOwnMark()
+{
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1,e2"));
+    await(c_->load());
+    fake_->on("DELETE", "/exams/exams").json(200, planWith("e2")).delay(400);
+    fake_->on("PATCH", "/exams/exams").json(200, planWith("e1,e2"));
+    const QString removing = ExamController::examKey("e1");
+    const QString dating = ExamController::dateKey("e2");
+    auto remove = c_->removeExam("2024-25", "7", "e1");
+    auto date = c_->setDate("2024-25", "7", "e2", "2025-03-05");
+    QVERIFY(c_->isBusy(removing) && c_->isBusy(dating));
+    QTRY_VERIFY(date.isReady());
+    QVERIFY(!c_->isBusy(dating));
+    QVERIFY(c_->isBusy(removing));
+    QTRY_VERIFY_WITH_TIMEOUT(remove.isReady(), 3000);
+    QVERIFY(!c_->isBusy(removing));
+
+    // Two changes under one key: the mark stays until both have ended.
+    fake_->on("POST", "/exams/chapters").json(200, planWith("e2")).delay(300);
+    fake_->on("DELETE", "/exams/chapters").json(200, planWith("e2"));
+    const QString key = ExamController::chapterKey("e2", "P", "C");
+    auto tag = c_->addChapter("2024-25", "7", "e2", "S", "P", "C");
+    auto untag = c_->removeChapter("2024-25", "7", "e2", "S", "P", "C");
+    QTRY_VERIFY(untag.isReady());
+    QVERIFY(c_->isBusy(key));
+    QTRY_VERIFY_WITH_TIMEOUT(tag.isReady(), 3000);
+    QVERIFY(!c_->isBusy(key));
+}
+
+// A change started later answers first: the earlier change's answer, which
+// arrives last, is older and is not shown.
+void TestExamController::olderPlanNeverReplacesNewer()
+{
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
+    await(c_->load());
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1,e2")).delay(400);
+    fake_->on("PATCH", "/exams/exams").json(200, planWith("e1,e2,e3"));
+    auto add = c_->addExam("2024-25", "7", "Unit Test 2");
+    QVERIFY(fake_->waitForRequests(2));
+    auto later = c_->setDate("2024-25", "7", "e1", "2025-03-05");
+    QTRY_VERIFY(later.isReady());
+    QCOMPARE(examIds(*c_), (QStringList{"e1", "e2", "e3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 3000);
+    QCOMPARE(examIds(*c_), (QStringList{"e1", "e2", "e3"}));
+    QVERIFY(!c_->error());
+}
+
+void TestExamController::olderLoadFailureKeepsNewerPlan()
+{
+    fake_->on("GET", "/exams/plan").json(503, "{}").delay(300);
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1"));
+    auto load = c_->load();
+    await(c_->addExam("2024-25", "7", "Unit Test 1"));
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+    QTRY_VERIFY_WITH_TIMEOUT(load.isReady(), 3000);
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+    QVERIFY(!c_->error());
+}
+
+void TestExamController::findExam()
+{
+    QVERIFY(!c_->findExam("2024-25", "7", "e1"));
+    fake_->on("GET", "/exams/plan")
+        .json(200, R"({"years":[{"year":"2024-25","grades":[{"name":"7","exams":[{"id":"e1","name":"First"},)"
+                   R"({"id":"e1","name":"Second"}]},{"name":"8","exams":[{"id":"e9"}]}]}]})");
+    await(c_->load());
+    QCOMPARE(c_->findExam("2024-25", "7", "e1")->name, QStringLiteral("First"));
+    QVERIFY(c_->findExam("2024-25", "8", "e9"));
+    QVERIFY(!c_->findExam("2024-25", "7", "e9"));
+    QVERIFY(!c_->findExam("2024-25", "7 ", "e1"));
+    QVERIFY(!c_->findExam("2025-26", "7", "e1"));
+
+    // A reply that no longer holds the exam.
+    fake_->on("DELETE", "/exams/exams").json(200, R"({"years":[]})");
+    await(c_->removeExam("2024-25", "7", "e1"));
+    QVERIFY(!c_->findExam("2024-25", "7", "e1"));
+}
+
+void TestExamController::disposedHolderIsQuiet()
+{
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
+    c_->dispose();
+    await(c_->load());
+    QCOMPARE(notes_, 0);
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+
+    // Destroyed while a change runs: the call ends quietly.
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1")).delay(100);
+    auto add = c_->addExam("2024-25", "7", "X");
+    c_ = std::make_unique<ExamController>(*service_);
+    QTRY_VERIFY(add.isReady());
+}
+
+QTEST_GUILESS_MAIN(TestExamController)
+#include "tst_exam_controller.moc"

@@ -1,0 +1,303 @@
+// The syllabus holder: the delayed save, its ordering, and what loads and
+// scope switches do to it. A short save delay stands in for the 600 ms.
+
+#include "services/syllabus_service.h"
+#include "state/syllabus_controller.h"
+#include "support/fake_service.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+
+using namespace ilv;
+using ilv::test::await;
+using ilv::test::FakeService;
+
+namespace {
+
+constexpr int Delay = 150;
+
+using Items = QList<QPair<QString, QString>>;
+
+const QByteArray regulationTree =
+    R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths",)"
+    R"("regulations":[{"id":"r1","name":"Paper I","chapters":[)"
+    R"({"id":"c1","name":"Same","topics":[]},{"id":"c2","name":"Same","topics":[]}]}]}]}]})";
+
+// The grade names of a saved body.
+QStringList savedNames(const ilv::test::Request &put)
+{
+    QStringList names;
+    const json::value body = put.json();
+    for (const json::value &g : body.at("grades").as_array())
+        names << dec::text(g.as_object(), "name");
+    return names;
+}
+
+} // namespace
+
+class TestSyllabusController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        fake_ = std::make_unique<FakeService>();
+        api_ = fake_->client();
+        service_ = std::make_unique<SyllabusService>(*api_);
+        c_ = std::make_unique<SyllabusController>(*service_, Delay);
+        notes_ = 0;
+        connect(c_.get(), &SyllabusController::changed, this, [this] { ++notes_; });
+    }
+    void cleanup()
+    {
+        // Let saves under way end before the client goes.
+        if (c_)
+            QTRY_VERIFY(!c_->saving());
+        c_.reset();
+        QTest::qWait(50);
+        service_.reset();
+        api_.reset();
+        fake_.reset();
+    }
+
+    void oneSaveAfterTheLastOfSeveralEdits();
+    void togglesSendNothing();
+    void switchToTheLoadedScopeDoesNothing();
+    void failedLoadIsNeverSaved();
+    void closingSendsThePendingSave_data();
+    void closingSendsThePendingSave();
+    void switchSendsThePendingSaveUnderItsScope();
+    void oneSaveAtATime();
+    void staleLoadIsDropped();
+    void failedSaveThenRecovery();
+    void deleteRemovesThatVeryRecord();
+
+private:
+    void loadTree(const QByteArray &reply)
+    {
+        fake_->on("GET", "/syllabus").json(200, reply);
+        await(c_->load());
+        QVERIFY(c_->loaded());
+        fake_->clearRequests();
+        notes_ = 0;
+    }
+
+    std::unique_ptr<FakeService> fake_;
+    std::unique_ptr<ApiClient> api_;
+    std::unique_ptr<SyllabusService> service_;
+    std::unique_ptr<SyllabusController> c_;
+    int notes_ = 0;
+};
+
+void TestSyllabusController::oneSaveAfterTheLastOfSeveralEdits()
+{
+    loadTree(R"({"grades":[]})");
+    fake_->on("PUT", "/syllabus").json(200, "{}");
+    for (int i = 0; i < 5; ++i) {
+        if (i)
+            QTest::qWait(Delay / 3);
+        c_->addGrade(QStringLiteral("G%1").arg(i));
+        QVERIFY(c_->saving());
+    }
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    QCOMPARE(notes_, 5);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 0);
+    QCOMPARE(c_->grades().back().open, true);
+
+    QVERIFY(fake_->waitForRequests(1));
+    QVERIFY(sinceLast.elapsed() >= Delay - 10);
+    QTRY_VERIFY(!c_->saving());
+    QVERIFY(!c_->error());
+    QTest::qWait(Delay * 2);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
+    const auto put = fake_->last("PUT", "/syllabus");
+    QCOMPARE(put->queryItems(), (Items{{"scope", "curriculum"}}));
+    QCOMPARE(savedNames(*put), (QStringList{"G0", "G1", "G2", "G3", "G4"}));
+}
+
+void TestSyllabusController::togglesSendNothing()
+{
+    loadTree(regulationTree);
+    Grade &g = c_->grades().front();
+    QVERIFY(!g.open);
+    c_->toggleGrade(g);
+    c_->toggleSubject(g.subjects.front());
+    QVERIFY(g.open);
+    QVERIFY(g.subjects.front().open);
+    QCOMPARE(notes_, 2);
+    QVERIFY(!c_->saving());
+    QTest::qWait(Delay * 2);
+    QCOMPARE(fake_->requests().size(), 0);
+}
+
+void TestSyllabusController::switchToTheLoadedScopeDoesNothing()
+{
+    // While the first load runs, a switch to the same scope loads again.
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[]})").delay(100);
+    auto first = c_->load();
+    await(c_->switchScope(SyllabusScope::curriculum));
+    QCOMPARE(fake_->count("GET", "/syllabus"), 2);
+    QTRY_VERIFY(first.isReady());
+
+    await(c_->switchScope(SyllabusScope::curriculum));
+    QCOMPARE(fake_->count("GET", "/syllabus"), 2);
+}
+
+// An empty, unloaded tree must not replace the stored one.
+void TestSyllabusController::failedLoadIsNeverSaved()
+{
+    fake_->on("GET", "/syllabus").json(500, "{}");
+    fake_->on("PUT", "/syllabus").json(200, "{}");
+    await(c_->load());
+    QVERIFY(c_->loaded());
+    QVERIFY(c_->grades().empty());
+    QCOMPARE(c_->error(), std::optional(SyllabusController::loadErrorText()));
+
+    c_->addGrade("Grade 1");
+    QCOMPARE(c_->grades().size(), std::size_t(1));
+    QVERIFY(!c_->saving());
+    QTest::qWait(Delay * 2);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 0);
+}
+
+void TestSyllabusController::closingSendsThePendingSave_data()
+{
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("disposed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// An edit made just before the editor closes is stored, not dropped.
+void TestSyllabusController::closingSendsThePendingSave()
+{
+    QFETCH(bool, destroy);
+    loadTree(R"({"grades":[{"id":"g1","name":"Old"}]})");
+    fake_->on("PUT", "/syllabus").json(200, "{}").delay(50);
+    c_->addGrade("New");
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 0);
+    notes_ = 0;
+    if (destroy)
+        c_.reset();
+    else
+        c_->dispose();
+    QVERIFY(fake_->waitForRequests(1));
+    QCOMPARE(savedNames(*fake_->last("PUT", "/syllabus")), (QStringList{"Old", "New"}));
+    QTest::qWait(Delay * 2);
+    QCOMPARE(notes_, 0); // no notification after closing
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
+    c_.reset();
+}
+
+void TestSyllabusController::switchSendsThePendingSaveUnderItsScope()
+{
+    loadTree(R"({"grades":[]})");
+    fake_->on("PUT", "/syllabus").json(200, "{}");
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"name":"Karate"}]})");
+    c_->addGrade("Grade 1");
+    await(c_->switchScope(SyllabusScope::extra));
+
+    // The save went out at the switch, not after the delay.
+    QTRY_COMPARE_WITH_TIMEOUT(fake_->count("PUT", "/syllabus"), 1, Delay / 2);
+    const auto put = fake_->last("PUT", "/syllabus");
+    QCOMPARE(put->queryItems(), (Items{{"scope", "curriculum"}}));
+    QCOMPARE(savedNames(*put), QStringList{"Grade 1"});
+    QCOMPARE(fake_->last("GET", "/syllabus")->queryItems(), (Items{{"scope", "extra"}}));
+
+    QCOMPARE(c_->scope(), SyllabusScope::extra);
+    QCOMPARE(c_->grades().front().name, QStringLiteral("Karate"));
+    QTRY_VERIFY(!c_->saving());
+    QTest::qWait(Delay * 2);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
+}
+
+// Edits made while a save runs go out after it, and "saved" shows only when
+// the last edit is stored.
+void TestSyllabusController::oneSaveAtATime()
+{
+    loadTree(R"({"grades":[]})");
+    fake_->on("PUT", "/syllabus").json(200, "{}").delay(600);
+    c_->addGrade("A");
+    QVERIFY(fake_->waitForRequests(1));
+    c_->addGrade("B");
+    QTest::qWait(Delay + 150); // B is due, A still under way
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
+    QVERIFY(c_->saving());
+
+    QVERIFY(fake_->waitForRequests(2, 3000));
+    QVERIFY(c_->saving()); // A has been stored, B not yet
+    QVERIFY(!c_->error());
+    QCOMPARE(savedNames(fake_->requests()[1]), (QStringList{"A", "B"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!c_->saving(), 3000);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 2);
+}
+
+// A load answered after the scope changed is not applied.
+void TestSyllabusController::staleLoadIsDropped()
+{
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"name":"Old curriculum"}]})").delay(400);
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"name":"Karate"}]})");
+    auto first = c_->load();
+    await(c_->switchScope(SyllabusScope::extra));
+    QCOMPARE(c_->grades().front().name, QStringLiteral("Karate"));
+    QTRY_VERIFY_WITH_TIMEOUT(first.isReady(), 3000);
+    QCOMPARE(c_->scope(), SyllabusScope::extra);
+    QCOMPARE(c_->grades().size(), std::size_t(1));
+    QCOMPARE(c_->grades().front().name, QStringLiteral("Karate"));
+    const auto gets = fake_->requests("GET", "/syllabus");
+    QCOMPARE(gets[0].queryItems(), (Items{{"scope", "curriculum"}}));
+    QCOMPARE(gets[1].queryItems(), (Items{{"scope", "extra"}}));
+}
+
+void TestSyllabusController::failedSaveThenRecovery()
+{
+    loadTree(R"({"grades":[]})");
+    fake_->on("PUT", "/syllabus").json(400, R"({"message":"Nope"})");
+    c_->addGrade("A");
+    QTRY_VERIFY(fake_->count("PUT", "/syllabus") == 1 && !c_->saving());
+    QCOMPARE(c_->error(), std::optional(SyllabusController::saveErrorText()));
+    QCOMPARE(c_->grades().size(), std::size_t(1)); // kept in memory
+
+    fake_->on("PUT", "/syllabus").json(200, "{}");
+    c_->addGrade("B");
+    QTRY_VERIFY(fake_->count("PUT", "/syllabus") == 2 && !c_->saving());
+    QVERIFY(!c_->error());
+    QCOMPARE(savedNames(*fake_->last("PUT", "/syllabus")), (QStringList{"A", "B"}));
+}
+
+void TestSyllabusController::deleteRemovesThatVeryRecord()
+{
+    loadTree(regulationTree);
+    fake_->on("PUT", "/syllabus").json(200, "{}");
+    Regulation &r = c_->grades().front().subjects.front().regulations.front();
+
+    // A chapter that is not in the regulation: nothing goes, a save follows.
+    const Chapter stray = r.chapters.front();
+    c_->deleteChapter(r, stray);
+    QCOMPARE(r.chapters.size(), std::size_t(2));
+    QVERIFY(c_->saving());
+
+    // Of two chapters with the same name, the one handed back goes.
+    c_->deleteChapter(r, r.chapters.back());
+    QCOMPARE(r.chapters.size(), std::size_t(1));
+    QCOMPARE(r.chapters.front().id, QStringLiteral("c1"));
+
+    Chapter &kept = r.chapters.front();
+    c_->addTopic(kept, "Counting", 3);
+    c_->addTopic(kept, "Adding", 2);
+    c_->deleteTopic(kept, kept.topics.front());
+    QCOMPARE(kept.topics.size(), std::size_t(1));
+    QCOMPARE(kept.topics.front().name, QStringLiteral("Adding"));
+    QCOMPARE(kept.hours(), qint64(2));
+
+    QTRY_VERIFY(fake_->count("PUT", "/syllabus") == 1 && !c_->saving());
+    const json::value body = fake_->last("PUT", "/syllabus")->json();
+    const auto &chapters =
+        body.at("grades").at(0).at("subjects").at(0).at("regulations").at(0).at("chapters").as_array();
+    QCOMPARE(chapters.size(), std::size_t(1));
+    QCOMPARE(dec::serialize(chapters.at(0).at("topics").at(0).at("hours")), QByteArray("2"));
+}
+
+QTEST_GUILESS_MAIN(TestSyllabusController)
+#include "tst_syllabus_controller.moc"

@@ -1,0 +1,159 @@
+// Syllabus records: identifiers, decoding, writing and derived figures.
+
+#include "models/syllabus.h"
+
+#include <QTest>
+
+using namespace ilv;
+
+namespace {
+json::object obj(const char *text)
+{
+    return dec::parse(QByteArray(text)).as_object();
+}
+SyllabusTree tree(const char *gradesJson)
+{
+    const json::value v = dec::parse(QByteArray(gradesJson));
+    return syllabusFromJson(&v);
+}
+} // namespace
+
+class TestSyllabusRecords : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Runs first: nothing else has made an identifier yet.
+    void identifiersStartAtZero()
+    {
+        QCOMPARE(newId(), QStringLiteral("id-c0"));
+        QCOMPARE(newId(), QStringLiteral("id-c1"));
+    }
+
+    void missingIdGetsANewOne()
+    {
+        const char *reply = R"({"name":"Grade 1"})";
+        const Grade a = Grade::fromJson(obj(reply));
+        const Grade b = Grade::fromJson(obj(reply));
+        QVERIFY(a.id.startsWith("id-c"));
+        QVERIFY(b.id.startsWith("id-c"));
+        QVERIFY(a.id != b.id);
+        QCOMPARE(a.name, QStringLiteral("Grade 1"));
+        QVERIFY(a.subjects.empty());
+        QVERIFY(!a.open);
+
+        // A numeric identifier and name read as their text form.
+        const Topic t = Topic::fromJson(obj(R"({"id":7,"name":12})"));
+        QCOMPARE(t.id, QStringLiteral("7"));
+        QCOMPARE(t.name, QStringLiteral("12"));
+    }
+
+    // Records without an identifier never take one that the same tree, or a
+    // tree loaded before, already holds.
+    void newIdsNeverCollideWithLoaded()
+    {
+        const qint64 next = newId().mid(4).toLongLong() + 1;
+        const QByteArray taken = "id-c" + QByteArray::number(next);
+        QByteArray reply = R"([{"name":"A"},{"id":"TAKEN","name":"B","subjects":[{"id":"id-c900"}]}])";
+        reply.replace("TAKEN", taken);
+        const json::value v = dec::parse(reply);
+        const SyllabusTree grades = syllabusFromJson(&v);
+        QCOMPARE(grades.size(), std::size_t(2));
+        QCOMPARE(grades.back().id, QString::fromLatin1(taken));
+        QVERIFY(grades.front().id != QString::fromLatin1(taken));
+        QCOMPARE(grades.front().id, QStringLiteral("id-c901"));
+        QCOMPARE(newId(), QStringLiteral("id-c902"));
+
+        // Other shapes leave the counter alone (leading zero, foreign prefix).
+        tree(R"([{"id":"id-c05000"},{"id":"x-c7000"},{"id":"id-c12a"}])");
+        QCOMPARE(newId(), QStringLiteral("id-c903"));
+    }
+
+    void hours_data()
+    {
+        QTest::addColumn<QByteArray>("topic");
+        QTest::addColumn<qint64>("hours");
+        QTest::newRow("number") << QByteArray(R"({"hours":3})") << qint64(3);
+        QTest::newRow("whole text") << QByteArray(R"({"hours":"4"})") << qint64(4);
+        QTest::newRow("fraction cut") << QByteArray(R"({"hours":4.9})") << qint64(4);
+        QTest::newRow("negative fraction") << QByteArray(R"({"hours":-2.5})") << qint64(-2);
+        QTest::newRow("fractional text") << QByteArray(R"({"hours":"4.5"})") << qint64(0);
+        QTest::newRow("other text") << QByteArray(R"({"hours":"four"})") << qint64(0);
+        QTest::newRow("null") << QByteArray(R"({"hours":null})") << qint64(0);
+        QTest::newRow("missing") << QByteArray(R"({})") << qint64(0);
+        QTest::newRow("flag") << QByteArray(R"({"hours":true})") << qint64(0);
+    }
+    void hours()
+    {
+        QFETCH(QByteArray, topic);
+        QFETCH(qint64, hours);
+        QCOMPARE(Topic::fromJson(obj(topic.constData())).hours, hours);
+    }
+
+    void listShapes_data()
+    {
+        QTest::addColumn<QByteArray>("grades");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("subjects null") << QByteArray(R"([{"subjects":null}])") << false;
+        QTest::newRow("subjects object") << QByteArray(R"([{"subjects":{}}])") << true;
+        QTest::newRow("subject not object") << QByteArray(R"([{"subjects":["Maths"]}])") << true;
+        QTest::newRow("deep topics text")
+            << QByteArray(R"([{"subjects":[{"regulations":[{"chapters":[{"topics":"none"}]}]}]}])") << true;
+        QTest::newRow("grade not object") << QByteArray(R"([1])") << true;
+        QTest::newRow("grades object") << QByteArray(R"({})") << true;
+        QTest::newRow("grades null") << QByteArray("null") << false;
+    }
+    void listShapes()
+    {
+        QFETCH(QByteArray, grades);
+        QFETCH(bool, fails);
+        const json::value v = dec::parse(grades);
+        bool failed = false;
+        try {
+            syllabusFromJson(&v);
+        } catch (const DecodeError &) {
+            failed = true;
+        }
+        QCOMPARE(failed, fails);
+    }
+
+    void roundTripKeepsOrderAndKeys()
+    {
+        const char *text =
+            R"([{"id":"g1","name":"Grade 1","extra":1,"subjects":[{"id":"s1","name":"Maths","regulations":)"
+            R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
+            R"([{"id":"t1","name":"Counting","hours":"2"},{"id":"t2","name":"Adding","hours":3.5}]}]}]}]}])";
+        SyllabusTree grades = tree(text);
+        grades.front().open = true;
+        grades.front().subjects.front().open = true;
+        QCOMPARE(
+            dec::serialize(syllabusToJson(grades)),
+            QByteArray(
+                R"([{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths","regulations":)"
+                R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
+                R"([{"id":"t1","name":"Counting","hours":2},{"id":"t2","name":"Adding","hours":3}]}]}]}]}])"));
+    }
+
+    void derivedFigures()
+    {
+        Regulation empty;
+        QCOMPARE(empty.totalHours(), qint64(0));
+        QCOMPARE(empty.topicCount(), qint64(0));
+
+        const Regulation r = Regulation::fromJson(obj(
+            R"({"chapters":[{"topics":[{"hours":2},{"hours":4}]},{"topics":[]},{"topics":[{"hours":-1}]}]})"));
+        QCOMPARE(r.chapters.front().hours(), qint64(6));
+        QCOMPARE(std::next(r.chapters.begin())->hours(), qint64(0));
+        QCOMPARE(r.totalHours(), qint64(5));
+        QCOMPARE(r.topicCount(), qint64(3));
+    }
+
+    void scopeNames()
+    {
+        QCOMPARE(scopeName(SyllabusScope::curriculum), QStringLiteral("curriculum"));
+        QCOMPARE(scopeName(SyllabusScope::extra), QStringLiteral("extra"));
+        QCOMPARE(scopeFromName("extra"), std::optional(SyllabusScope::extra));
+        QVERIFY(!scopeFromName("Extra"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyllabusRecords)
+#include "tst_syllabus_records.moc"

@@ -1,0 +1,226 @@
+// The syllabus, exam-plan and library calls against the stand-in service.
+
+#include "core/api_client.h"
+#include "services/auth_service.h"
+#include "services/exam_service.h"
+#include "services/library_service.h"
+#include "services/syllabus_service.h"
+#include "state/syllabus_controller.h"
+#include "support/fake_service.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace ilv;
+using ilv::test::await;
+
+namespace {
+
+const Grade *gradeNamed(const SyllabusTree &t, const QString &name)
+{
+    for (const Grade &g : t)
+        if (g.name == name)
+            return &g;
+    return nullptr;
+}
+
+const ExamGrade *planGrade(const QList<ExamYear> &years, const QString &year, const QString &grade)
+{
+    for (const ExamYear &y : years)
+        if (y.year == year)
+            for (const ExamGrade &g : y.grades)
+                if (g.name == grade)
+                    return &g;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSyllabusStandin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void seededTreesOfBothScopes();
+    void savedTreeIsLoadedBack();
+    void editorSavesThroughTheHolder();
+    void examPlanChanges();
+    void libraryPagesSearchAndFilter();
+
+private:
+    QProcess standin_;
+    QTemporaryDir cookies_;
+    std::unique_ptr<ApiClient> api_;
+};
+
+void TestSyllabusStandin::initTestCase()
+{
+    standin_.setProgram(QStringLiteral(ILV_BIN_DIR "/ilvaran_standin"));
+    standin_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+    standin_.start();
+    QVERIFY(standin_.waitForStarted());
+    QVERIFY(standin_.waitForReadyRead(10000));
+    const QByteArray line = standin_.readLine().trimmed();
+    QVERIFY2(line.startsWith("listening on "), line.constData());
+    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(line.mid(13)));
+    QVERIFY(cookies_.isValid());
+    api_ = std::make_unique<ApiClient>(ApiClient::Options{base, cookies_.path(), 5000, 10000});
+    AuthService auth(*api_);
+    await(auth.login(QStringLiteral("office@oakvantry.example"), QStringLiteral("demo1234")));
+}
+
+void TestSyllabusStandin::cleanupTestCase()
+{
+    api_.reset();
+    QCOMPARE(standin_.state(), QProcess::Running);
+    standin_.terminate();
+    standin_.waitForFinished();
+}
+
+void TestSyllabusStandin::seededTreesOfBothScopes()
+{
+    SyllabusService service(*api_);
+    const SyllabusTree curriculum = await(service.load(SyllabusScope::curriculum));
+    QCOMPARE(curriculum.size(), std::size_t(10));
+    const Grade *g1 = gradeNamed(curriculum, "Grade 1");
+    QVERIFY(g1);
+    QCOMPARE(g1->subjects.front().name, QStringLiteral("Mathematics"));
+    const Regulation &paper = g1->subjects.front().regulations.front();
+    QVERIFY(paper.topicCount() > 0);
+    QVERIFY(paper.totalHours() > 0);
+
+    const SyllabusTree extra = await(service.load(SyllabusScope::extra));
+    QCOMPARE(extra.front().subjects.front().name, QStringLiteral("Karate"));
+}
+
+void TestSyllabusStandin::savedTreeIsLoadedBack()
+{
+    SyllabusService service(*api_);
+    SyllabusTree extra = await(service.load(SyllabusScope::extra));
+    Grade g;
+    g.id = newId();
+    g.name = "Grade 11";
+    Subject s;
+    s.id = newId();
+    s.name = "Chess";
+    Regulation r;
+    r.id = newId();
+    r.name = "Openings";
+    Chapter c;
+    c.id = newId();
+    c.name = "Italian game";
+    c.topics.push_back({newId(), "Ideas", 3});
+    r.chapters.push_back(c);
+    s.regulations.push_back(r);
+    g.subjects.push_back(s);
+    extra.push_back(g);
+    await(service.save(SyllabusScope::extra, extra));
+
+    const SyllabusTree back = await(service.load(SyllabusScope::extra));
+    QCOMPARE(back.size(), extra.size());
+    const Grade *saved = gradeNamed(back, "Grade 11");
+    QVERIFY(saved);
+    QCOMPARE(saved->id, g.id);
+    QCOMPARE(saved->subjects.front().regulations.front().totalHours(), qint64(3));
+    // The other scope is untouched.
+    QVERIFY(!gradeNamed(await(service.load(SyllabusScope::curriculum)), "Grade 11"));
+
+    // A malformed tree is refused and the stored one stays.
+    json::object bad{{"grades", json::array{json::object{{"name", "X"}, {"subjects", "none"}}}}};
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(api_->put("/syllabus", bad, {{"scope", "extra"}})));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(api_->get("/syllabus", {{"scope", "other"}})));
+    QCOMPARE(await(service.load(SyllabusScope::extra)).size(), extra.size());
+}
+
+void TestSyllabusStandin::editorSavesThroughTheHolder()
+{
+    SyllabusService service(*api_);
+    {
+        SyllabusController c(service, 50);
+        await(c.load());
+        QVERIFY(!c.error());
+        Regulation &paper = c.grades().front().subjects.front().regulations.front();
+        c.addChapter(paper, "Fractions");
+        QTRY_VERIFY(!c.saving());
+        QVERIFY(!c.error());
+    }
+    const SyllabusTree back = await(service.load(SyllabusScope::curriculum));
+    QCOMPARE(back.front().subjects.front().regulations.front().chapters.back().name,
+             QStringLiteral("Fractions"));
+}
+
+void TestSyllabusStandin::examPlanChanges()
+{
+    ExamService exams(*api_);
+    QList<ExamYear> plan = await(exams.load());
+    QCOMPARE(plan.size(), 2);
+    QCOMPARE(plan.first().year, QStringLiteral("2025-26"));
+    const ExamGrade *g7 = planGrade(plan, "2025-26", "Grade 7");
+    QVERIFY(g7);
+    QCOMPARE(g7->exams.size(), 3);
+    QVERIFY(g7->exams.first().scheduled());
+    QVERIFY(g7->exams.first().chapterCount() > 0);
+    QVERIFY(!g7->exams.last().scheduled());
+    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.size(), 0);
+    const QString datedId = g7->exams.first().id; // g7 points into this plan only
+
+    plan = await(exams.addExam("2026-27", "Grade 7", "Unit Test 1"));
+    const Exam added = planGrade(plan, "2026-27", "Grade 7")->exams.first();
+    QVERIFY(!added.scheduled());
+    plan = await(exams.setDate("2026-27", "Grade 7", added.id, "2026-09-07"));
+    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.first().date, QStringLiteral("2026-09-07"));
+    plan = await(exams.addChapter("2026-27", "Grade 7", added.id, "Science", "CBSE", "Water"));
+    plan = await(exams.addChapter("2026-27", "Grade 7", added.id, "Science", "CBSE", "Our Body"));
+    const Exam tagged = planGrade(plan, "2026-27", "Grade 7")->exams.first();
+    QCOMPARE(tagged.subjects.size(), 1);
+    QCOMPARE(tagged.chapterCount(), qint64(2));
+    QCOMPARE(tagged.subjects.first().chapters.first().name, QStringLiteral("Water"));
+    plan = await(exams.removeChapter("2026-27", "Grade 7", added.id, "Science", "CBSE", "Water"));
+    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.first().chapterCount(), qint64(1));
+    plan = await(exams.removeExam("2026-27", "Grade 7", added.id));
+    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.size(), 0);
+
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.removeExam("2026-27", "Grade 7", added.id)));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.setDate("2025-26", "Grade 7", datedId, "2025-02-30")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("1999-00", "Grade 7", "Quiz")));
+}
+
+void TestSyllabusStandin::libraryPagesSearchAndFilter()
+{
+    LibraryService library(*api_);
+    const QStringList examNames = await(library.exams());
+    QVERIFY(examNames.size() >= 5);
+
+    const TemplatePage first = await(library.templates({}, 1, {}, "popular"));
+    QCOMPARE(first.templates.size(), 12);
+    QCOMPARE(first.page, qint64(1));
+    QVERIFY(first.total >= 200);
+    QCOMPARE(first.pages, (first.total + 11) / 12);
+    for (int i = 1; i < first.templates.size(); ++i)
+        QVERIFY(first.templates[i - 1].salesCount >= first.templates[i].salesCount);
+
+    const TemplatePage last = await(library.templates({}, first.pages, {}, "popular"));
+    QCOMPARE(qint64(last.templates.size()), first.total - (first.pages - 1) * 12);
+
+    const TemplatePage cheap = await(library.templates(examNames.first(), 1, {}, "priceLow"));
+    QVERIFY(cheap.total > 0 && cheap.total < first.total);
+    for (int i = 0; i < cheap.templates.size(); ++i) {
+        QCOMPARE(cheap.templates[i].exam, examNames.first());
+        if (i)
+            QVERIFY(cheap.templates[i - 1].price <= cheap.templates[i].price);
+    }
+
+    const TemplatePage found = await(library.templates({}, 1, "  mock test ", "rating"));
+    QVERIFY(found.total > 0);
+    for (const Template &t : found.templates)
+        QVERIFY(t.title.contains("Mock Test", Qt::CaseInsensitive));
+    QCOMPARE(await(library.templates({}, 1, "no such bank", "popular")).total, qint64(0));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(library.templates({}, 1, {}, "cheapest")));
+}
+
+QTEST_GUILESS_MAIN(TestSyllabusStandin)
+#include "tst_syllabus_standin.moc"

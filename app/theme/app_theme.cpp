@@ -154,6 +154,10 @@ void AppTheme::apply() const
     if (QString::compare(app->style()->name(), QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(palette);
+    // Text that sets no style of its own is body text.
+    const QFont body = T::body(tokens.ink).font();
+    if (QApplication::font() != body)
+        QApplication::setFont(body);
     app->setStyleSheet(styleSheet);
 }
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
         QCOMPARE(AppTheme::light().palette.color(QPalette::Text), l.ink);
         // Screens paint no background: the backdrop shows through.
         QCOMPARE(AppTheme::light().palette.color(QPalette::Window).alpha(), 0);
+        QVERIFY(AppTheme::light().palette.color(QPalette::Window).lightness() > 128);
+        QVERIFY(AppTheme::dark().palette.color(QPalette::Window).lightness() < 128);
     }
 
     void lerp()

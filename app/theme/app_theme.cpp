@@ -26,7 +26,10 @@ QColor withAlpha(QColor c, double a)
 QPalette paletteFor(const BrandTokens &t)
 {
     QPalette p;
-    const QColor clear(0, 0, 0, 0);
+    // Fully transparent, but with the paper's colour, so that whoever reads
+    // the window colour's lightness still tells light from dark.
+    QColor clear = t.paper;
+    clear.setAlpha(0);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
         const QColor text = disabled ? t.muted : t.ink;

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <string_view>
 
 namespace standin {
 
@@ -96,29 +97,97 @@ QList<Area> seedAreas()
     };
 }
 
+// --- the demo institute's story ------------------------------------------------------
+
+// The index in seed::kTeachers of the teacher with that id.
+constexpr std::size_t teacherIndex(std::string_view id)
+{
+    std::size_t i = 0;
+    while (i < seed::kTeachers.size() && id != seed::kTeachers[i].id)
+        ++i;
+    return i;
+}
+
+// The staff logins of the demo panel: curriculum teachers who sign in on the
+// platform (the roll gives every third member it seeds an account).
+constexpr std::size_t kTrainer = teacherIndex("stf-101");
+constexpr std::size_t kEnglish = teacherIndex("stf-104");
+constexpr std::size_t kSocial = teacherIndex("stf-107");
+constexpr std::size_t kSports = teacherIndex("stf-110");
+static_assert(kSports < seed::kTeachers.size());
+static_assert(std::string_view(seed::kTeachers[kTrainer].name) == seed::kTrainerName);
+
+QString teacherName(std::size_t t) { return QString::fromUtf8(seed::kTeachers[t].name); }
+
+// The staff code the roll gives a teacher: it seeds the curriculum's teachers
+// first, in their order, and numbers its members from "OAK-S-001".
+QString teacherCode(std::size_t t) { return QStringLiteral("OAK-S-%1").arg(int(t) + 1, 3, 10, QLatin1Char('0')); }
+
+QString teacherRole(std::size_t t)
+{
+    return QString::fromUtf8(seed::kTeachers[t].subjects[0]) + QStringLiteral(" teacher");
+}
+
+QString gradeName(int index) { return QString::fromUtf8(seed::kGrades[std::size_t(index)]); }
+
+// The highest grade a teacher takes.
+QString topGradeOf(std::size_t t) { return gradeName(seed::kTeachers[t].toGrade - 1); }
+
+int currentSectionCount()
+{
+    int n = 0;
+    for (int g = 0; g < seed::kCurrentGrades; ++g)
+        n += seed::currentSections(g);
+    return n;
+}
+
+// "A, B": the sections of a grade in the current year.
+QString sectionsOf(int gradeIndex)
+{
+    QStringList names;
+    for (int k = 0; k < seed::currentSections(gradeIndex); ++k)
+        names << QString::fromUtf8(seed::kSections[std::size_t(k)]);
+    return names.join(QStringLiteral(", "));
+}
+
+QString studentPlace()
+{
+    return gradeName(seed::kStudentGrade) + QLatin1Char(' ') + QString::fromUtf8(seed::kStudentSection);
+}
+
+StaffLogin teacherLogin(std::size_t t, QStringList access, qint64 monthlySalary, bool paidThisMonth)
+{
+    return {QString::fromUtf8(seed::kTeachers[t].id), teacherCode(t), teacherName(t), teacherRole(t),
+            std::move(access), monthlySalary, paidThisMonth};
+}
+
 Panel seedPanel()
 {
     Panel p;
     p.areas = seedAreas();
     p.staff = {
-        {"s1", "OPS-T-001", QString::fromUtf8(seed::kTrainerName), "Mathematics teacher", {"syllabus", "examcell"}, 58000, true},
-        {"s2", "OPS-T-002", "Kavya Deshpande", "Science teacher", {"syllabus"}, 54000, true},
-        {"s3", "OPS-T-003", "Rohan Kulkarni", "Class teacher", {"students", "batches"}, 52000, false},
-        {"s4", "OPS-A-001", "Sunita Pawar", "Accountant", {"fees"}, 46000, true},
-        {"s5", "OPS-A-002", "Imran Shaikh", "Office assistant", {}, 28000, false},
+        teacherLogin(kTrainer, {"syllabus", "examcell"}, 58000, true),
+        teacherLogin(kEnglish, {"syllabus", "students"}, 54000, true),
+        teacherLogin(kSocial, {"students", "batches"}, 52000, false),
+        teacherLogin(kSports, {}, 40000, false),
     };
     p.requests = {
-        {"r1", "OPS-T-001", "fees", "I collect the Grade 9 term fees on Saturdays.", "pending", hoursAgo(3), {}},
-        {"r2", "OPS-T-003", "examcell", "Entering marks for my class.", "pending", hoursAgo(26), {}},
-        {"r3", "OPS-T-002", "students", "", "approved", hoursAgo(72), hoursAgo(70)},
-        {"r12", "OPS-A-002", "admin", "Need to see payroll.", "declined", hoursAgo(120), hoursAgo(118)},
+        {"r1", teacherCode(kTrainer), "fees",
+         QStringLiteral("I collect the %1 term fees on Saturdays.").arg(topGradeOf(kTrainer)), "pending", hoursAgo(3), {}},
+        {"r2", teacherCode(kSocial), "examcell", "Entering marks for my class.", "pending", hoursAgo(26), {}},
+        {"r3", teacherCode(kEnglish), "students", "", "approved", hoursAgo(72), hoursAgo(70)},
+        {"r12", teacherCode(kSports), "admin", "Need to see payroll.", "declined", hoursAgo(120), hoursAgo(118)},
     };
+    const QString mathsGrade = topGradeOf(kTrainer);
     p.events = {
-        {"generate", "Timetable generated", "Grades 1\u201310 \u00b7 2025-26", hoursAgo(50)},
-        {"seat", "Sections shuffled", "Grade 6 \u00b7 A, B, C", hoursAgo(30)},
-        {"marks", "Marks entered", "Unit test 1 \u00b7 Grade 9 Mathematics", hoursAgo(20)},
-        {"taught", "Chapter taught", "Grade 8 \u00b7 Linear equations", hoursAgo(6)},
-        {"student", "Student enrolled", QStringLiteral("%1 \u00b7 Grade 8 A").arg(QString::fromUtf8(seed::kStudentName)), hoursAgo(2)},
+        {"generate", "Timetable generated",
+         QStringLiteral("Grades 1\u2013%1 \u00b7 %2").arg(seed::kCurrentGrades).arg(QString::fromUtf8(seed::kCurrentYear)),
+         hoursAgo(50)},
+        {"seat", "Sections shuffled", QStringLiteral("%1 \u00b7 %2").arg(gradeName(1), sectionsOf(1)), hoursAgo(30)},
+        {"marks", "Marks entered", QStringLiteral("Unit Test 1 \u00b7 %1 Mathematics").arg(mathsGrade), hoursAgo(20)},
+        {"taught", "Chapter taught", QStringLiteral("%1 \u00b7 Measurement").arg(mathsGrade), hoursAgo(6)},
+        {"student", "Student enrolled",
+         QStringLiteral("%1 \u00b7 %2").arg(QString::fromUtf8(seed::kStudentName), studentPlace()), hoursAgo(2)},
     };
     return p;
 }
@@ -127,25 +196,36 @@ void seedLog(Log &log, const User &inst)
 {
     struct Seed {
         double hours;
-        bool staff;
+        bool staff; // by the demo trainer
         LogChange c;
     };
-    const QString trainer = QString::fromUtf8(seed::kTrainerName);
+    const QString trainer = teacherName(kTrainer);
+    const QString maths = teacherRole(kTrainer);
+    const QString mathsGrade = topGradeOf(kTrainer);
+    const QString english = teacherName(kEnglish);
+    const QString student = QString::fromUtf8(seed::kStudentName);
+    const QString studentGrade = gradeName(seed::kStudentGrade);
+    // A term of the roll's fee structure: four a year, each 6000 plus 750 a grade.
+    const qint64 termFee = 6000 + 750 * (seed::kStudentGrade + 1);
+    const QString firstDue = QString::fromUtf8(seed::kCurrentYear).left(4) + QStringLiteral("-06-30");
     const QList<Seed> seeds = {
-        {96, false, {"trainers", "added", "Added " + trainer + " as Mathematics teacher", "staff", trainer,
-                     json::object{{"role", "Mathematics teacher"}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
-        {80, false, {"batches", "generated", "Generated the 2025-26 timetable", "year", seed::kCurrentYear,
-                     json::object{{"grades", 10}, {"sections", 30}}}},
-        {70, false, {"admin", "approved", "Approved Students for Kavya Deshpande", "staff", "Kavya Deshpande",
-                     json::object{{"area", "Students"}, {"requestId", "r3"}}}},
-        {48, true, {"syllabus", "saved", "Saved the Grade 9 Mathematics syllabus", "subject", "Mathematics",
-                    json::object{{"grade", "Grade 9"}, {"chapters", 14}}}},
-        {30, false, {"students", "enrolled", "Enrolled " + QString::fromUtf8(seed::kStudentName), "student",
-                     seed::kStudentName, json::object{{"grade", "Grade 8"}, {"section", "A"}, {"rollNo", "12"}}}},
-        {20, true, {"fees", "payment", "Recorded a term payment", "student", seed::kStudentName,
-                    json::object{{"amount", 12500}, {"mode", "UPI"}, {"dueDate", "2025-07-15"}}}},
-        {8, true, {"exams", "scheduled", "Scheduled Unit test 1", "exam", "Unit test 1",
-                   json::object{{"date", "2025-08-04"}, {"grades", json::array{"Grade 8", "Grade 9"}}}}},
+        {96, false, {"trainers", "added", "Added " + trainer + " as " + maths, "staff", trainer,
+                     json::object{{"role", str(maths)}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
+        {80, false, {"batches", "generated", QStringLiteral("Generated the %1 timetable").arg(QString::fromUtf8(seed::kCurrentYear)),
+                     "year", seed::kCurrentYear,
+                     json::object{{"grades", seed::kCurrentGrades}, {"sections", currentSectionCount()}}}},
+        {70, false, {"admin", "approved", "Approved Students for " + english, "staff", english,
+                     json::object{{"area", "Students"}, {"requestId", "r3"}, {"staffId", str(teacherCode(kEnglish))}}}},
+        {48, true, {"syllabus", "saved", QStringLiteral("Saved the %1 Mathematics syllabus").arg(mathsGrade), "subject",
+                    "Mathematics", json::object{{"grade", str(mathsGrade)}, {"chapters", 6}}}},
+        // "8": his roll number on the student roll.
+        {30, false, {"students", "enrolled", "Enrolled " + student, "student", student,
+                     json::object{{"grade", str(studentGrade)}, {"section", seed::kStudentSection}, {"rollNo", "8"}}}},
+        {20, true, {"fees", "payment", "Recorded a term payment", "student", student,
+                    json::object{{"amount", termFee}, {"mode", "UPI"}, {"dueDate", str(firstDue)}}}},
+        {8, true, {"exams", "scheduled", "Scheduled Unit Test 1", "exam", "Unit Test 1",
+                   json::object{{"date", "2025-08-04"},
+                                {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(studentGrade)}}}}},
     };
     for (const Seed &sd : seeds) {
         LogEntry e;
@@ -154,7 +234,7 @@ void seedLog(Log &log, const User &inst)
         e.at = hoursAgo(sd.hours);
         e.actorName = sd.staff ? trainer : inst.institutionName;
         e.actorKind = sd.staff ? QStringLiteral("staff") : QStringLiteral("institute");
-        e.actorStaffId = sd.staff ? QStringLiteral("OPS-T-001") : QString();
+        e.actorStaffId = sd.staff ? teacherCode(kTrainer) : QString();
         log.entries.push_back(e);
     }
 }
@@ -225,9 +305,10 @@ json::object panelJson(Standin &s, const User &inst)
     json::object o;
 
     json::object overview;
-    overview["staff"] = demo ? 14 : 0;
-    overview["students"] = demo ? (s.large() ? seed::kLargeStudents : 48) : 0;
-    overview["seats"] = demo ? 11 : 0;
+    const SeededRoll roll = seededRoll(s.large());
+    overview["staff"] = demo ? roll.staff : 0;
+    overview["students"] = demo ? roll.students : 0;
+    overview["seats"] = demo ? int(seed::kTeachers.size()) : 0;
     overview["linked"] = std::int64_t(p.staff.size());
     o["overview"] = overview;
 
@@ -368,6 +449,17 @@ json::object logsJson(Standin &s, const User &inst, int per)
 
 } // namespace
 
+// As the roll domain seeds them: 40 members, of whom all up to the thirtieth
+// teach and of the rest the Physical Education teacher; 300 students
+// (kLargeStudents with --large), of whom every 31st has left.
+SeededRoll seededRoll(bool large)
+{
+    constexpr int staff = 40;
+    constexpr int teaching = 31;
+    const int students = large ? seed::kLargeStudents : 300;
+    return {staff, teaching, staff - teaching, students, (students + 1) / 31};
+}
+
 void recordChange(Standin &s, const User &by, LogChange change)
 {
     const User *inst = by.managesInstitute() ? &by : demoInstitute(s.state());
@@ -383,9 +475,9 @@ void recordChange(Standin &s, const User &by, LogChange change)
     } else {
         e.actorName = by.name;
         e.actorKind = QStringLiteral("staff");
-        for (const StaffLogin &m : panelOf(s, *inst).staff)
-            if (m.name == by.name)
-                e.actorStaffId = m.staffId;
+        for (std::size_t t = 0; t < seed::kTeachers.size(); ++t)
+            if (by.name == QString::fromUtf8(seed::kTeachers[t].name))
+                e.actorStaffId = teacherCode(t);
     }
     e.change = std::move(change);
     log.entries.push_back(std::move(e));

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <string_view>
+
 namespace standin {
 
 namespace {
@@ -43,24 +45,23 @@ struct ProfileData {
     }
 };
 
-// Counters of the institute's rolls. The academic and roll domains keep the
-// records; until they report their counts, the demo institute's are fixed.
+// Counters of the institute's rolls: the demo institute's as they are seeded,
+// with the current year's grades of its year tree.
 json::object instituteStats(const Standin &s, const User &u)
 {
     const bool demo = u.email == QLatin1String(seed::kInstituteEmail);
-    const int students = demo ? (s.large() ? seed::kLargeStudents : 48) : 0;
+    const SeededRoll roll = seededRoll(s.large());
     json::object o;
     o["academicYear"] = demo ? seed::kCurrentYear : "";
-    o["grades"] = demo ? int(seed::kGrades.size()) : 0;
+    o["grades"] = demo ? seed::kCurrentGrades : 0;
     o["years"] = demo ? int(seed::kYears.size()) : 0;
-    o["students"] = students;
-    o["staff"] = demo ? 14 : 0;
-    o["teaching"] = demo ? 11 : 0;
-    o["nonTeaching"] = demo ? 3 : 0;
-    o["alumni"] = demo ? 120 : 0;
+    o["students"] = demo ? roll.students : 0;
+    o["staff"] = demo ? roll.staff : 0;
+    o["teaching"] = demo ? roll.teaching : 0;
+    o["nonTeaching"] = demo ? roll.nonTeaching : 0;
+    o["alumni"] = demo ? roll.alumni : 0;
     return o;
 }
-
 
 // The institute's profile as "/profile" answers it.
 json::object instituteProfile(Standin &s, const User &u)
@@ -93,6 +94,15 @@ json::object instituteProfile(Standin &s, const User &u)
 
 bool isDemoTrainer(const User &u) { return u.email == QLatin1String(seed::kTrainerEmail); }
 
+// "Grades 1 to 5": the grades the demo trainer takes at the institute.
+QString trainerGrades()
+{
+    for (const seed::Teacher &t : seed::kTeachers)
+        if (std::string_view(t.name) == seed::kTrainerName)
+            return QStringLiteral("Grades %1 to %2").arg(t.fromGrade).arg(t.toGrade);
+    return {};
+}
+
 json::array textArray(const QStringList &list)
 {
     json::array a;
@@ -117,7 +127,7 @@ struct TrainerData {
         if (it == byUser.end()) {
             Entry e;
             if (isDemoTrainer(u)) {
-                e.headline = QStringLiteral("Mathematics teacher, Grades 8 to 10");
+                e.headline = QStringLiteral("Mathematics teacher, ") + trainerGrades();
                 e.about = QStringLiteral("I teach mathematics through problems first and rules after. "
                                          "Olympiad coach on weekends.");
                 e.qualification = QStringLiteral("M.Sc. Mathematics, B.Ed.");
@@ -255,7 +265,10 @@ json::array myInstitutes(const User &u)
         return a;
     a.push_back(json::object{{"name", seed::kInstituteName}, {"slug", seed::kInstituteSlug}, {"current", true},
                              {"from", "June 2021"}, {"to", ""}, {"role", "Mathematics teacher"},
-                             {"detail", "Grades 8 to 10 \u00b7 class teacher of Grade 9 A"}});
+                             {"detail", str(QStringLiteral("%1 \u00b7 class teacher of %2 %3")
+                                                .arg(trainerGrades(),
+                                                     QString::fromUtf8(seed::kGrades[std::size_t(seed::kStudentGrade)]),
+                                                     QString::fromUtf8(seed::kStudentSection)))}});
     a.push_back(json::object{{"name", "Riverside Tutorials"}, {"slug", ""}, {"current", false}, {"from", "2016"},
                              {"to", "2021"}, {"role", "Tutor"}, {"detail", "Evening batches for Grades 9 and 10"}});
     return a;

@@ -1,15 +1,23 @@
 // The stand-in's admin panel, activity log, profile and store calls, driven
-// through the client's own services over HTTP.
+// through the client's own services over HTTP; the panel, the log and the
+// counts tell the same story as the staff and student rolls.
 
 #include "services/admin_service.h"
+#include "services/auth_service.h"
+#include "services/batch_service.h"
 #include "services/institutes_service.h"
 #include "services/logs_service.h"
 #include "services/profile_service.h"
+#include "services/staff_service.h"
+#include "services/student_service.h"
 #include "support/fake_service.h"
+#include "support/standin_process.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QHash>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
 
 using namespace ilv;
 
@@ -18,6 +26,9 @@ class TestAdminStandin : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void panelStaffAreOnTheRoll();
+    void demoStudentWhereTheRollHasHim();
+    void countsAgreeWithTheRolls();
     void decisionsChangeThePanel();
     void decisionRefusals();
     void logKeepsDecisionsAndEdits();
@@ -27,41 +38,23 @@ private slots:
 private:
     std::unique_ptr<ApiClient> signIn(const QString &account);
 
-    QProcess standin_;
-    QString base_;
-    QTemporaryDir cookies_;
-    int clients_ = 0;
+    ilv::test::StandinProcess standin_{QStringLiteral(ILV_BIN_DIR "/ilvaran_standin")};
 };
 
 void TestAdminStandin::initTestCase()
 {
-    standin_.setProgram(QStringLiteral(ILV_BIN_DIR "/ilvaran_standin"));
-    standin_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-    standin_.start();
-    QVERIFY(standin_.waitForStarted());
-    QVERIFY(standin_.waitForReadyRead(10000));
-    const QByteArray line = standin_.readLine().trimmed();
-    QVERIFY2(line.startsWith("listening on "), line.constData());
-    base_ = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(line.mid(13)));
+    QVERIFY2(standin_.start(), qPrintable(standin_.error()));
 }
 
 void TestAdminStandin::cleanupTestCase()
 {
-    QCOMPARE(standin_.state(), QProcess::Running);
-    standin_.terminate();
-    standin_.waitForFinished();
+    QVERIFY(standin_.running()); // nothing brought it down
 }
 
 std::unique_ptr<ApiClient> TestAdminStandin::signIn(const QString &account)
 {
-    ApiClient::Options o;
-    o.baseUrl = base_;
-    o.cookieDir = cookies_.filePath(QString::number(++clients_));
-    o.connectTimeoutMs = 5000;
-    o.receiveTimeoutMs = 5000;
-    auto api = std::make_unique<ApiClient>(o);
-    json::object body{{"identifier", dec::toJson(account)}, {"password", "demo1234"}};
-    (void)test::await(api->post(QStringLiteral("/auth/login"), json::value(std::move(body))));
+    auto api = standin_.client();
+    (void)test::await(AuthService(*api).login(account, QStringLiteral("demo1234")));
     return api;
 }
 
@@ -73,7 +66,120 @@ const AccessRequest *find(const AdminPanel &p, const QString &id)
             return &r;
     return nullptr;
 }
+
+QString textAt(const json::object &o, std::string_view key)
+{
+    const json::value *v = o.if_contains(key);
+    return v && v->is_string() ? dec::fromUtf8(v->get_string()) : QString();
+}
 } // namespace
+
+// Everyone the panel lists, asks or pays is an active member of the roll under
+// the same id, name and staff code, and signs in on the platform; the log's
+// staff entries carry the roll's code of their author.
+void TestAdminStandin::panelStaffAreOnTheRoll()
+{
+    auto api = signIn("oakvantry");
+    QHash<QString, Staff> byId, byCode;
+    for (const Staff &m : test::await(StaffService(*api).list(QStringLiteral("active")))) {
+        byId.insert(m.id, m);
+        byCode.insert(m.staffId, m);
+    }
+
+    // The panel's records keep no id: read them as sent.
+    const json::object raw = test::await(api->get(QStringLiteral("/institute/admin"))).as_object();
+    const json::array &staff = raw.at("staff").as_array();
+    QVERIFY(!staff.empty());
+    QStringList names;
+    for (const json::value &v : staff) {
+        const json::object &m = v.as_object();
+        const QString id = textAt(m, "id");
+        QVERIFY2(byId.contains(id), qPrintable(id));
+        const Staff onRoll = byId.value(id);
+        QCOMPARE(textAt(m, "name"), onRoll.fullName);
+        QCOMPARE(textAt(m, "staffId"), onRoll.staffId);
+        QVERIFY2(onRoll.account, qPrintable(onRoll.fullName));
+        names << onRoll.fullName;
+    }
+    QVERIFY(names.contains(QStringLiteral("Meera Iyer")));
+    for (const json::value &v : raw.at("salary").as_object().at("staff").as_array()) {
+        const json::object &m = v.as_object();
+        QVERIFY2(byId.contains(textAt(m, "id")), qPrintable(textAt(m, "id")));
+        QCOMPARE(textAt(m, "staffId"), byId.value(textAt(m, "id")).staffId);
+    }
+
+    const AdminPanel panel = AdminPanel::fromJson(raw);
+    QVERIFY(!panel.requests.requests.isEmpty());
+    for (const AccessRequest &r : panel.requests.requests) {
+        QVERIFY2(byCode.contains(r.staffId), qPrintable(r.staffId));
+        QCOMPARE(r.staff, byCode.value(r.staffId).fullName);
+    }
+
+    const LogsData log = test::await(LogsService(*api).load());
+    int byStaff = 0;
+    for (const auto &group : log.groups)
+        for (const LogEntry &e : group.second)
+            if (e.actor.isStaff()) {
+                ++byStaff;
+                QVERIFY2(byCode.contains(e.actor.staffId), qPrintable(e.summary));
+                QCOMPARE(e.actor.name, byCode.value(e.actor.staffId).fullName);
+            }
+    QVERIFY(byStaff > 0);
+}
+
+// The log and the panel's activity place the demo student where the roll does.
+void TestAdminStandin::demoStudentWhereTheRollHasHim()
+{
+    auto api = signIn("oakvantry");
+    const QList<Student> found =
+        test::await(StudentService(*api).list(QStringLiteral("2025-26"), {}, QStringLiteral("Arjun Nair"), {}, {}));
+    QCOMPARE(found.size(), 1);
+    const Student arjun = found.first();
+
+    const QList<LogEntry> rows = test::await(LogsService(*api).load()).rowsFor("students");
+    const auto enrolled = std::find_if(rows.begin(), rows.end(), [](const LogEntry &e) {
+        return e.action == QLatin1String("enrolled") && e.targetLabel == QLatin1String("Arjun Nair");
+    });
+    QVERIFY(enrolled != rows.end());
+    QCOMPARE(textAt(enrolled->details, "grade"), arjun.className);
+    QCOMPARE(textAt(enrolled->details, "section"), arjun.section);
+    QCOMPARE(textAt(enrolled->details, "rollNo"), arjun.rollNo);
+
+    const AdminPanel panel = test::await(AdminService(*api).load());
+    const auto event = std::find_if(panel.events.begin(), panel.events.end(),
+                                    [](const ActivityEvent &e) { return e.kind == QLatin1String("student"); });
+    QVERIFY(event != panel.events.end());
+    QCOMPARE(event->detail, QStringLiteral("Arjun Nair \u00b7 %1 %2").arg(arjun.className, arjun.section));
+}
+
+// The overview and the profile count what the rolls and the year tree hold.
+void TestAdminStandin::countsAgreeWithTheRolls()
+{
+    auto api = signIn("oakvantry");
+    const QList<Staff> staff = test::await(StaffService(*api).list(QString()));
+    const qint64 teaching = std::count_if(staff.begin(), staff.end(), [](const Staff &m) { return m.teaching(); });
+    const StudentFilters students = test::await(StudentService(*api).filters());
+    BatchService batches(*api);
+    const BatchTree tree = test::await(batches.tree());
+    const auto current = std::find_if(tree.years.begin(), tree.years.end(), [](const BatchYear &y) { return y.active; });
+    QVERIFY(current != tree.years.end());
+    const SeatData seats = test::await(batches.seats(current->year));
+
+    const AdminOverview overview = test::await(AdminService(*api).load()).overview;
+    QCOMPARE(overview.staff, qint64(staff.size()));
+    QCOMPARE(overview.students, students.total);
+    QCOMPARE(overview.seats, qint64(seats.seats.size()));
+
+    const InstituteStats stats = test::await(ProfileService(*api).get()).institute;
+    QCOMPARE(stats.staff, qint64(staff.size()));
+    QCOMPARE(stats.teaching, teaching);
+    QCOMPARE(stats.nonTeaching, qint64(staff.size()) - teaching);
+    QCOMPARE(stats.students, students.total);
+    QCOMPARE(stats.alumni, students.total - students.active);
+    QCOMPARE(stats.academicYear, current->year);
+    QCOMPARE(stats.grades, qint64(current->grades.size()));
+    QCOMPARE(stats.years, qint64(tree.years.size()));
+}
 
 void TestAdminStandin::decisionsChangeThePanel()
 {

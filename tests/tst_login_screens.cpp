@@ -4,8 +4,9 @@
 #include "state/auth_controller.h"
 #include "support/test_app.h"
 #include "ui/login/login_page.h"
-#include "ui/login/look.h"
 #include "ui/login/signup_page.h"
+#include "theme/app_theme.h"
+#include "ui/widgets/grid_background.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,20 +23,18 @@ constexpr auto kDemo = R"J({"password":"pw",
   "trainers":[{"label":"Meena Raghavan · Oakvantry Public School, Senior Mathematics Faculty","identifier":"meena.raghavan.oakvantry@ilvaran.example"}],
   "students":[{"label":"Kiran","identifier":"kiran@oakvantry.in"}]})J";
 
-void setDark(QWidget *, bool dark)
+void setDark(bool dark)
 {
-    QPalette pal = QApplication::palette();
-    pal.setColor(QPalette::Window, dark ? QColor(0x0C132C) : QColor(0xF7F6F0));
-    QApplication::setPalette(pal);
+    (dark ? AppTheme::dark() : AppTheme::light()).apply();
 }
 
-void save(QWidget *page, const QString &name)
+// The page over the grid backdrop, at pixel ratio 2.
+void save(QWidget *frame, const QString &name)
 {
-    const bool dark = login::tokens(page).dark;
-    QPixmap pm(page->size() * 2);
+    QPixmap pm(frame->size() * 2);
     pm.setDevicePixelRatio(2);
-    pm.fill(dark ? QColor(0x0C132C) : QColor(0xF7F6F0));
-    page->render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+    pm.fill(Qt::transparent);
+    frame->render(&pm);
     QDir().mkpath(QStringLiteral(ILV_SCREENSHOTS));
     QVERIFY(pm.save(QStringLiteral(ILV_SCREENSHOTS "/") + name + QStringLiteral(".png")));
 }
@@ -61,13 +60,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
         // A failed attempt first, so the callout shows.
         (void)await(lookup<AuthController>().login("x", "y"));
-        LoginPage page;
-        setDark(&page, dark);
-        page.resize(430, 960);
-        page.show();
-        QVERIFY(waitUntil([&] { return findButton(&page, "Oakvantry Public School"); }));
+        setDark(dark);
+        GridBackground frame;
+        auto *page = new LoginPage;
+        frame.setChild(page);
+        frame.resize(430, 960);
+        frame.show();
+        QVERIFY(waitUntil([&] { return findButton(page, "Oakvantry Public School"); }));
         QTest::qWait(50);
-        save(&page, dark ? QStringLiteral("login_dark") : QStringLiteral("login_light"));
+        save(&frame, dark ? QStringLiteral("login_dark") : QStringLiteral("login_light"));
     }
 
     void signup_data()
@@ -84,15 +85,17 @@ private Q_SLOTS:
         app.fake.on("GET", "/auth/check-username")
             .json(R"({"available":false,"suggestions":["asha_k","asha.teaches","ashak2"]})");
         QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
-        SignupPage page;
-        setDark(&page, dark);
-        page.resize(430, 1180);
-        page.show();
-        QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(&page, "Full name")), "Asha K");
-        QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(&page, "Username")), "asha");
-        QVERIFY(waitUntil([&] { return page.usernameStatus() == SignupPage::Status::Taken; }));
+        setDark(dark);
+        GridBackground frame;
+        auto *page = new SignupPage;
+        frame.setChild(page);
+        frame.resize(430, 1180);
+        frame.show();
+        QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(page, "Full name")), "Asha K");
+        QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(page, "Username")), "asha");
+        QVERIFY(waitUntil([&] { return page->usernameStatus() == SignupPage::Status::Taken; }));
         QTest::qWait(50);
-        save(&page, dark ? QStringLiteral("signup_dark") : QStringLiteral("signup_light"));
+        save(&frame, dark ? QStringLiteral("signup_dark") : QStringLiteral("signup_light"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "main/app_scope.h"
 #include "main/root.h"
 #include "state/settings_controller.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QApplication>
 #include <QStackedLayout>
@@ -16,11 +17,15 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
       scope_(std::make_unique<AppScope>(*api_, *settings_))
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // FRAME: the window's content: the home screen on the navigation stack.
+    // FRAME: the window's content: the backdrop with the navigation stack
+    // (the home screen at its bottom), sheets, dialogs and messages; the
+    // frame drives the theme from the settings.
     auto *layout = new QStackedLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
-    root_ = new Root(host);
-    layout->addWidget(root_);
+    auto *frame = new RootFrame(*settings_, host);
+    layout->addWidget(frame);
+    root_ = new Root;
+    frame->setHome(root_);
 }
 
 IlvaranApp::~IlvaranApp()

@@ -1,96 +1,13 @@
 #include "ui/login/form_parts.h"
 
-#include "ui/login/look.h"
 
-#include <QAction>
+#include <QEvent>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStackedLayout>
 
 namespace ilv::login {
-
-Tappable::Tappable(QWidget *parent) : QAbstractButton(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void Tappable::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
-}
-
-void Tappable::paintFocus(QPainter &p, const QRectF &r, qreal radius) const
-{
-    QPen pen(tokens(this).ink, 1.5);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-}
-
-FilledButton::FilledButton(const QString &text, const QString &trailingIcon, QWidget *parent)
-    : Tappable(parent), icon_(trailingIcon)
-{
-    setText(text);
-    setAccessibleName(text);
-    setFont(labelFont(11));
-}
-
-void FilledButton::setBusy(bool on)
-{
-    if (busy_ == on)
-        return;
-    busy_ = on;
-    if (on) {
-        ring_ = new Ring(15, 1.8, Role::OnAccent, this);
-        ring_->move((width() - 15) / 2, (height() - 15) / 2);
-        ring_->show();
-    } else {
-        delete ring_;
-        ring_ = nullptr;
-    }
-    update();
-}
-
-void FilledButton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Tokens t = tokens(this);
-    QColor fill = t.accent;
-    QColor ink = t.onAccent;
-    if (!isEnabled() && !busy_) {
-        fill = t.muted;
-        fill.setAlphaF(0.22);
-        ink = t.muted;
-    }
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(r, 8, 8);
-    if (hasFocus()) {
-        p.setPen(QPen(t.ink, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
-    }
-    if (ring_) {
-        ring_->move((width() - ring_->width()) / 2, (height() - ring_->height()) / 2);
-        return;
-    }
-    p.setFont(font());
-    p.setPen(ink);
-    const QFontMetrics fm(font());
-    const int textW = fm.horizontalAdvance(text());
-    const int iconW = icon_.isEmpty() ? 0 : 16 + 8;
-    int x = (width() - textW - iconW) / 2;
-    p.drawText(QRect(x, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    if (!icon_.isEmpty())
-        p.drawPixmap(x + textW + 8, (height() - 16) / 2, iconPixmap(icon_, 16, ink, devicePixelRatioF()));
-}
 
 EyeToggle::EyeToggle(QLineEdit *field, int iconSize) : Tappable(field), field_(field), iconSize_(iconSize)
 {
@@ -107,7 +24,6 @@ void EyeToggle::_sync()
 {
     const bool hidden = field_->echoMode() == QLineEdit::Password;
     setText(hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
-    setAccessibleName(text());
     setToolTip(text());
     update();
 }
@@ -115,29 +31,18 @@ void EyeToggle::_sync()
 void EyeToggle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Tokens t = tokens(this);
+    const BrandTokens &b = BrandContext::brand(this);
     const bool hidden = field_->echoMode() == QLineEdit::Password;
-    const int o = (width() - iconSize_) / 2;
-    p.drawPixmap(o, o, iconPixmap(hidden ? QStringLiteral("eye") : QStringLiteral("eyeOff"), iconSize_, t.muted,
-                                  devicePixelRatioF()));
-    if (hasFocus())
-        paintFocus(p, QRectF(rect()), 6);
-}
-
-Rule::Rule(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-void Rule::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), tokens(this).line);
+    const qreal o = (width() - iconSize_) / 2.0;
+    paintIcon(p, hidden ? Icon::eye : Icon::eyeOff, QRectF(o, o, iconSize_, iconSize_), b.muted);
+    paintFocusRing(p, QRectF(rect()), 6);
 }
 
 namespace {
 // Keeps a field's start and end pieces in place as it resizes.
 class Decor : public QObject {
 public:
-    Decor(QLineEdit *field) : QObject(field), field_(field) { field->installEventFilter(this); }
+    explicit Decor(QLineEdit *field) : QObject(field), field_(field) { field->installEventFilter(this); }
     QWidget *lead = nullptr;
     QWidget *trail = nullptr;
     void place()
@@ -167,13 +72,27 @@ Decor *decorOf(QLineEdit *field)
             return d;
     return new Decor(field);
 }
+
+void repolish(QWidget *w)
+{
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
 } // namespace
+
+void growWithText(QWidget *box)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    box->setSizePolicy(policy);
+}
 
 QLineEdit *makeField(const QString &hint, QWidget *next)
 {
     auto *field = new QLineEdit;
     field->setPlaceholderText(hint);
-    field->setFont(monoFont(13));
+    field->setFont(T::mono(ColorRole::ink, 13).font());
     field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     if (next)
         moveOnReturn(field, next);
@@ -185,10 +104,12 @@ void moveOnReturn(QLineEdit *field, QWidget *next)
     QObject::connect(field, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
 }
 
-void addLeadIcon(QLineEdit *field, const QString &icon)
+void addLeadIcon(QLineEdit *field, Icon icon)
 {
     Decor *d = decorOf(field);
-    d->lead = new Icon(icon, 16, Role::Muted, field);
+    auto *mark = new IlvIcon(icon, 16, ColorRole::muted, field);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    d->lead = mark;
     field->setProperty("lead", true);
     d->place();
 }
@@ -201,6 +122,46 @@ EyeToggle *addEyeToggle(QLineEdit *field, int iconSize)
     field->setProperty("trail", true);
     d->place();
     return eye;
+}
+
+void setFlagged(QLineEdit *field, bool on)
+{
+    if (field->property("flagged").toBool() == on)
+        return;
+    field->setProperty("flagged", on);
+    repolish(field);
+}
+
+QString formSheet()
+{
+    const BrandTokens &b = BrandContext::brand();
+    return QStringLiteral(
+               "QLineEdit { lineedit-password-character: 8226; }"
+               "QLineEdit[flagged=\"true\"] { border: 1.4px solid %1; }"
+               "QLineEdit[flagged=\"true\"]:focus { border: 2px solid %1; }"
+               "QLineEdit[lead=\"true\"] { padding-left: 40px; }"
+               "QLineEdit[lead=\"true\"]:focus { padding-left: 39px; }"
+               "QLineEdit[trail=\"true\"] { padding-right: 40px; }"
+               "QLineEdit[trail=\"true\"]:focus { padding-right: 39px; }")
+        .arg(b.ink.name());
+}
+
+FormSheet::FormSheet(QWidget *page) : QObject(page), page_(page), dark_(BrandContext::brand().dark)
+{
+    page->setStyleSheet(formSheet());
+    page->installEventFilter(this);
+}
+
+bool FormSheet::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == page_ && (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)) {
+        const BrandTokens &b = BrandContext::brand();
+        if (b.dark != dark_) {
+            dark_ = b.dark;
+            page_->setStyleSheet(formSheet());
+        }
+    }
+    return false;
 }
 
 namespace {

@@ -1,45 +1,15 @@
 #pragma once
 // Small pieces shared by the login and sign-up screens.
 
-#include <QAbstractButton>
+#include "ui/widgets/controls.h"
+
 #include <QLayout>
 #include <QLineEdit>
 #include <QList>
 
 class QLayoutItem;
-class QToolButton;
 
 namespace ilv::login {
-
-// A painted control that behaves as a button: Tab focus, Enter and Space,
-// pointing-hand cursor, its visible text as its accessible name.
-class Tappable : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit Tappable(QWidget *parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void paintFocus(class QPainter &p, const QRectF &r, qreal radius) const;
-};
-
-// The filled button of the forms: its label (label style at 11) with an
-// optional trailing icon, or a progress ring while busy.
-class FilledButton : public Tappable {
-    Q_OBJECT
-public:
-    FilledButton(const QString &text, const QString &trailingIcon, QWidget *parent = nullptr);
-    void setBusy(bool on);
-    bool busy() const { return busy_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QString icon_;
-    bool busy_ = false;
-    QWidget *ring_ = nullptr;
-};
 
 // The password field's eye toggle: the eye while hidden, the crossed-out eye
 // while shown.
@@ -57,23 +27,35 @@ private:
     int iconSize_;
 };
 
-// A 1-px rule in the line colour.
-class Rule : public QWidget {
-public:
-    explicit Rule(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-};
+// Lets a clickable box with a layout grow with its wrapped texts.
+void growWithText(QWidget *box);
 
 // A single-line field: monospace 13, no predictive text; Return moves on to
 // `next` when given.
 QLineEdit *makeField(const QString &hint, QWidget *next = nullptr);
 void moveOnReturn(QLineEdit *field, QWidget *next);
 // An icon at the field's start (16 px, muted).
-void addLeadIcon(QLineEdit *field, const QString &icon);
+void addLeadIcon(QLineEdit *field, Icon icon);
 // The eye toggle at the field's end; flips the echo mode of `field`.
 EyeToggle *addEyeToggle(QLineEdit *field, int iconSize);
+// Marks a field as refused: its border turns ink.
+void setFlagged(QLineEdit *field, bool on);
+// The screens' additions to the application style sheet (room for the
+// field icons, the refused border, the password dots).
+QString formSheet();
+
+// Keeps a screen's own style sheet in step with the theme.
+class FormSheet : public QObject {
+public:
+    explicit FormSheet(QWidget *page);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    QWidget *page_;
+    bool dark_;
+};
 
 // Pages above the home screen: `page` goes on top of the stack that holds
 // the home screen above `from`; popping removes and deletes it. Without such

@@ -5,8 +5,11 @@
 #include "main/app_scope.h"
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"
-#include "ui/login/look.h"
 #include "ui/login/signup_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,35 +24,11 @@ namespace ilv {
 
 namespace {
 
-using login::Role;
-using login::Tappable;
-using login::Text;
-
-// A box in the surface colour with a line border.
-class Card : public QWidget {
-public:
-    explicit Card(qreal radius, QWidget *parent = nullptr) : QWidget(parent), radius_(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const login::Tokens t = login::tokens(this);
-        p.setPen(QPen(t.line, 1));
-        p.setBrush(t.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-    }
-
-private:
-    qreal radius_;
-};
-
-// A rounded square in a token colour holding one letter or an icon.
+// A rounded square holding one letter or an icon.
 class Badge : public QWidget {
 public:
-    Badge(int size, qreal radius, bool accent, QWidget *parent = nullptr)
-        : QWidget(parent), radius_(radius), accent_(accent)
+    Badge(int size, qreal radius, ColorRole fill, QWidget *parent = nullptr)
+        : QWidget(parent), radius_(radius), fill_(fill)
     {
         setFixedSize(size, size);
     }
@@ -58,16 +37,28 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const login::Tokens t = login::tokens(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent_ ? t.accent : t.sunken);
-        p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), radius_, b.color(fill_), Qt::transparent, 0);
     }
 
 private:
     qreal radius_;
-    bool accent_;
+    ColorRole fill_;
+};
+
+class Dot : public QWidget {
+public:
+    Dot() { setFixedSize(5, 5); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BrandContext::brand(this).ink);
+        p.drawEllipse(QRectF(rect()));
+    }
 };
 
 // The card's header: the mark and the name at the left, the server at the
@@ -79,19 +70,19 @@ public:
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(16, 14, 16, 15);
         l->setSpacing(10);
-        auto *mark = new Badge(34, 8, true);
+        auto *mark = new Badge(34, 8, ColorRole::accent);
         auto *ml = new QVBoxLayout(mark);
         ml->setContentsMargins(0, 0, 0, 0);
-        auto *letter = new Text(QStringLiteral("i"), login::monoFont(18, 800), Role::OnAccent);
+        auto *letter = new TextLabel(QStringLiteral("i"), T::mono(ColorRole::onAccent, 18, 800));
         letter->setAlignment(Qt::AlignCenter);
         ml->addWidget(letter);
         l->addWidget(mark);
         auto *names = new QVBoxLayout;
         names->setSpacing(1);
-        QFont name = login::titleFont(16);
-        name.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-        names->addWidget(new Text(QStringLiteral("ilvaran"), name, Role::Ink));
-        names->addWidget(new Text(QStringLiteral("QUORVEL"), login::labelFont(8.5), Role::Muted));
+        TextStyle name = T::title(ColorRole::ink).withSize(16);
+        name.letterSpacing = -0.4;
+        names->addWidget(new TextLabel(QStringLiteral("ilvaran"), name));
+        names->addWidget(new TextLabel(QStringLiteral("QUORVEL"), T::label(ColorRole::muted, 8.5)));
         l->addLayout(names);
         l->addStretch(1);
         auto *server = new QVBoxLayout;
@@ -99,14 +90,13 @@ public:
         auto *top = new QHBoxLayout;
         top->setSpacing(5);
         top->addStretch();
-        auto *dot = new Dot;
-        top->addWidget(dot, 0, Qt::AlignVCenter);
-        top->addWidget(new Text(QStringLiteral("SERVER"), login::labelFont(8), Role::Muted));
+        top->addWidget(new Dot, 0, Qt::AlignVCenter);
+        top->addWidget(new TextLabel(QStringLiteral("SERVER"), T::label(ColorRole::muted, 8)));
         server->addLayout(top);
-        auto *hostText = new Text(host, login::monoFont(10), Role::Ink);
+        auto *hostText = new TextLabel(host, T::mono(ColorRole::ink, 10));
         hostText->setObjectName(QStringLiteral("ServerHost"));
         hostText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        hostText->setElide(true);
+        hostText->setMaxLines(1);
         hostText->setMaximumWidth(130);
         hostText->setToolTip(host);
         server->addWidget(hostText, 0, Qt::AlignRight);
@@ -118,38 +108,22 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const login::Tokens t = login::tokens(this);
+        const BrandTokens &b = BrandContext::brand(this);
         // Rounded at the top only, inside the card's border.
-        QPainterPath path;
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, 0);
+        QPainterPath path;
         path.addRoundedRect(r.adjusted(0, 0, 0, 14), 13, 13);
         QPainterPath clip;
         clip.addRect(r);
-        p.fillPath(path.intersected(clip), t.sunken);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), t.line);
+        p.fillPath(path.intersected(clip), b.sunken);
+        p.fillRect(QRectF(0, height() - 1, width(), 1), b.line);
     }
-
-private:
-    class Dot : public QWidget {
-    public:
-        Dot() { setFixedSize(5, 5); }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(login::tokens(this).ink);
-            p.drawEllipse(QRectF(rect()));
-        }
-    };
 };
 
 // A field caption, upper-cased in the label style.
-Text *fieldLabel(const QString &text)
+TextLabel *fieldLabel(const QString &text)
 {
-    return new Text(text.toUpper(), login::labelFont(), Role::Muted);
+    return new TextLabel(text.toUpper(), T::label(ColorRole::muted));
 }
 
 // "New here? Create an account →".
@@ -158,7 +132,6 @@ public:
     explicit LinkRow(QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(QStringLiteral("New here? Create an account"));
-        setAccessibleName(text());
         setFixedHeight(50);
     }
 
@@ -167,82 +140,69 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const login::Tokens t = login::tokens(this);
-        const QFont lead = login::smallFont(12);
-        const QFont strong = login::smallFont(12, 800);
-        const QString a = QStringLiteral("New here? ");
-        const QString b = QStringLiteral("Create an account");
-        const int wa = QFontMetrics(lead).horizontalAdvance(a);
-        const int wb = QFontMetrics(strong).horizontalAdvance(b);
+        const BrandTokens &b = BrandContext::brand(this);
+        const QFont lead = T::small(ColorRole::muted).withSize(12).font();
+        const QFont strong = T::small(ColorRole::ink).withSize(12).withWeight(800).font();
+        const QString first = QStringLiteral("New here? ");
+        const QString second = QStringLiteral("Create an account");
+        const int wa = QFontMetrics(lead).horizontalAdvance(first);
+        const int wb = QFontMetrics(strong).horizontalAdvance(second);
         int x = (width() - wa - wb - 6 - 14) / 2;
         p.setFont(lead);
-        p.setPen(t.muted);
-        p.drawText(QRect(x, 0, wa + 1, height()), Qt::AlignVCenter, a);
+        p.setPen(b.muted);
+        p.drawText(QRect(x, 0, wa + 1, height()), Qt::AlignVCenter, first);
         x += wa;
         p.setFont(strong);
-        p.setPen(t.ink);
-        p.drawText(QRect(x, 0, wb + 1, height()), Qt::AlignVCenter, b);
+        p.setPen(b.ink);
+        p.drawText(QRect(x, 0, wb + 1, height()), Qt::AlignVCenter, second);
         x += wb + 6;
-        p.drawPixmap(x, (height() - 14) / 2, login::iconPixmap(QStringLiteral("arrowRight"), 14, t.ink, devicePixelRatioF()));
-        if (hasFocus())
-            paintFocus(p, QRectF(rect()).adjusted(4, 4, -4, -4), 8);
+        paintIcon(p, Icon::arrowRight, QRectF(x, (height() - 14) / 2.0, 14, 14), b.ink);
+        paintFocusRing(p, QRectF(rect()).adjusted(4, 4, -4, -4), 8);
     }
 };
 
 // One demo row: icon, kind, label and identifier.
 class TestCard : public Tappable {
 public:
-    TestCard(const QString &kind, const QString &icon, const DemoAccount &account, QWidget *parent = nullptr)
+    TestCard(const QString &kind, Icon icon, const DemoAccount &account, QWidget *parent = nullptr)
         : Tappable(parent)
     {
         setText(account.label);
-        setAccessibleName(account.label);
         setAccessibleDescription(kind + QStringLiteral(", ") + account.identifier);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(12, 11, 14, 11);
         l->setSpacing(12);
-        auto *square = new Badge(34, 8, false);
+        auto *square = new Badge(34, 8, ColorRole::sunken);
         auto *sl = new QVBoxLayout(square);
         sl->setContentsMargins(9, 9, 9, 9);
-        sl->addWidget(new login::Icon(icon, 16, Role::Ink2));
+        sl->addWidget(new IlvIcon(icon, 16, ColorRole::ink2));
         l->addWidget(square, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new Text(kind.toUpper(), login::labelFont(8.5), Role::Muted));
-        auto *label = new Text(account.label, login::titleFont(12), Role::Ink);
+        auto *kindText = new TextLabel(kind.toUpper(), T::label(ColorRole::muted, 8.5));
+        kindText->setMaxLines(1);
+        texts->addWidget(kindText);
+        auto *label = new TextLabel(account.label, T::title(ColorRole::ink).withSize(12));
         label->setMaxLines(2);
         texts->addWidget(label);
-        auto *id = new Text(account.identifier, login::monoFont(9.5), Role::Ink2);
-        id->setElide(true);
+        auto *id = new TextLabel(account.identifier, T::mono(ColorRole::ink2, 9.5));
+        id->setMaxLines(1);
         texts->addWidget(id);
         l->addLayout(texts, 1);
-        l->addWidget(new login::Icon(QStringLiteral("arrowRight"), 16, Role::Muted), 0, Qt::AlignVCenter);
+        l->addWidget(new IlvIcon(Icon::arrowRight, 16, ColorRole::muted), 0, Qt::AlignVCenter);
         for (QWidget *w : findChildren<QWidget *>())
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        login::growWithText(this);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const login::Tokens t = login::tokens(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(underMouse() ? t.muted : t.line, 1));
-        p.setBrush(t.surface);
-        p.drawRoundedRect(r, 10, 10);
-        if (hasFocus())
-            paintFocus(p, r, 10);
-    }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        Tappable::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        Tappable::leaveEvent(e);
+        const BrandTokens &b = BrandContext::brand(this);
+        const QRectF r(rect());
+        paintBox(p, r, 10, b.surface, hovered() ? b.muted : b.line);
+        paintFocusRing(p, r, 10);
     }
 };
 
@@ -253,8 +213,8 @@ QWidget *panelHeading()
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    l->addWidget(new Text(QStringLiteral("TEST ACCOUNTS"), login::labelFont(8.5), Role::Muted));
-    l->addWidget(new login::Rule, 1, Qt::AlignVCenter);
+    l->addWidget(new TextLabel(QStringLiteral("TEST ACCOUNTS"), T::label(ColorRole::muted, 8.5)));
+    l->addWidget(new Rule, 1, Qt::AlignVCenter);
     return w;
 }
 
@@ -268,6 +228,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
@@ -290,7 +251,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     vcentre->addLayout(col);
     vcentre->addStretch(1);
 
-    auto *card = new Card(14);
+    auto *card = new Card;
+    card->setRadius(14);
     card->setObjectName(QStringLiteral("LoginCard"));
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
@@ -302,11 +264,9 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     auto *fl = new QVBoxLayout(form);
     fl->setContentsMargins(22, 22, 22, 20);
     fl->setSpacing(0);
-    fl->addWidget(new Text(QStringLiteral("Sign in"), login::displayFont(), Role::Ink));
+    fl->addWidget(new TextLabel(QStringLiteral("Sign in"), T::display(ColorRole::ink)));
     fl->addSpacing(6);
-    auto *lead = new Text(QStringLiteral("Run your institute from one console."), login::bodyFont(), Role::Muted);
-    lead->setWordWrap(true);
-    fl->addWidget(lead);
+    fl->addWidget(new TextLabel(QStringLiteral("Run your institute from one console."), T::body(ColorRole::muted)));
     fl->addSpacing(20);
     errorSlot_ = new QVBoxLayout;
     errorSlot_->setContentsMargins(0, 0, 0, 0);
@@ -315,11 +275,11 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     password_ = login::makeField(QStringLiteral("••••••••"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setAccessibleName(QStringLiteral("Password"));
-    login::addLeadIcon(password_, QStringLiteral("lock"));
+    login::addLeadIcon(password_, Icon::lock);
     identifier_ = login::makeField(QStringLiteral("you@institute.in"), password_);
     identifier_->setAccessibleName(QStringLiteral("Email or username"));
     identifier_->setInputMethodHints(identifier_->inputMethodHints() | Qt::ImhEmailCharactersOnly);
-    login::addLeadIcon(identifier_, QStringLiteral("user"));
+    login::addLeadIcon(identifier_, Icon::user);
     auto *eye = login::addEyeToggle(password_, 16);
     connect(password_, &QLineEdit::returnPressed, this, &LoginPage::_submit);
 
@@ -331,13 +291,15 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     fl->addSpacing(7);
     fl->addWidget(password_);
     fl->addSpacing(20);
-    auto *signIn = new login::FilledButton(QStringLiteral("SIGN IN"), QStringLiteral("arrowRight"));
+    auto *signIn = new Button(QStringLiteral("SIGN IN"), Button::Filled);
+    signIn->setIcon(Icon::arrowRight, 16);
+    signIn->setLayoutDirection(Qt::RightToLeft); // the arrow after the text
     signIn->setFixedHeight(48);
     connect(signIn, &QAbstractButton::clicked, this, &LoginPage::_submit);
     fl->addWidget(signIn);
     cardLayout->addWidget(form);
 
-    cardLayout->addWidget(new login::Rule);
+    cardLayout->addWidget(new Rule);
     auto *link = new LinkRow;
     connect(link, &QAbstractButton::clicked, this, &LoginPage::_openSignup);
     cardLayout->addWidget(link);
@@ -352,23 +314,10 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     setTabOrder(eye, signIn);
     setTabOrder(signIn, link);
 
-    sheetDark_ = login::tokens(this).dark;
-    setStyleSheet(login::formSheet(login::tokens(this)));
+    new login::FormSheet(this);
     connect(&auth_, &AuthController::changed, this, &LoginPage::_refreshError);
     _refreshError();
     _loadDemo();
-}
-
-void LoginPage::changeEvent(QEvent *e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange) {
-        const bool dark = login::tokens(this).dark;
-        if (dark != sheetDark_) {
-            sheetDark_ = dark;
-            setStyleSheet(login::formSheet(login::tokens(this)));
-        }
-    }
 }
 
 LoginPage::~LoginPage() = default;
@@ -448,8 +397,7 @@ void LoginPage::_refreshError()
     auto *box = new QWidget;
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(0, 0, 0, 16);
-    auto *callout = new login::Callout(*error);
-    callout->label()->setObjectName(QStringLiteral("LoginError"));
+    auto *callout = Callout::failure(*error);
     bl->addWidget(callout);
     errorBox_ = box;
     errorSlot_->addWidget(errorBox_);
@@ -469,14 +417,12 @@ void LoginPage::_showDemo()
     pl->setSpacing(0);
     pl->addWidget(panelHeading());
     pl->addSpacing(6);
-    auto *note = new Text(QStringLiteral("One tap signs in. All use the demo password."), login::smallFont(10.5),
-                          Role::Muted);
-    note->setWordWrap(true);
-    pl->addWidget(note);
+    pl->addWidget(new TextLabel(QStringLiteral("One tap signs in. All use the demo password."),
+                                T::small(ColorRole::muted).withSize(10.5)));
     pl->addSpacing(10);
     const QString password = demo_->password;
     bool first = true;
-    auto addRow = [&](const QString &kind, const QString &icon, const std::optional<DemoAccount> &account) {
+    auto addRow = [&](const QString &kind, Icon icon, const std::optional<DemoAccount> &account) {
         if (!account)
             return;
         if (!first)
@@ -487,9 +433,9 @@ void LoginPage::_showDemo()
                 [this, id = account->identifier, password] { _fillAndLogin(id, password); });
         pl->addWidget(row);
     };
-    addRow(QStringLiteral("Institute"), QStringLiteral("institution"), trio.institute);
-    addRow(QStringLiteral("Trainer"), QStringLiteral("user"), trio.trainer);
-    addRow(QStringLiteral("Student"), QStringLiteral("cap"), trio.student);
+    addRow(QStringLiteral("Institute"), Icon::institution, trio.institute);
+    addRow(QStringLiteral("Trainer"), Icon::user, trio.trainer);
+    addRow(QStringLiteral("Student"), Icon::cap, trio.student);
     demoSlot_->addWidget(panel);
 }
 

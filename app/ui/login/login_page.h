@@ -36,9 +36,6 @@ public:
     QLineEdit *identifierField() const { return identifier_; }
     QLineEdit *passwordField() const { return password_; }
 
-protected:
-    void changeEvent(QEvent *e) override;
-
 private:
     void _loadDemo();
     void _submit();
@@ -54,7 +51,6 @@ private:
     QVBoxLayout *errorSlot_ = nullptr;
     QVBoxLayout *demoSlot_ = nullptr;
     std::optional<DemoAccounts> demo_;
-    bool sheetDark_ = false;
 };
 
 } // namespace ilv

@@ -6,14 +6,14 @@
 #include "services/auth_service.h"
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"
-#include "ui/login/look.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -26,25 +26,23 @@ public:
     RoleCard(const QString &title, const QString &description, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(title);
-        setAccessibleName(title);
         setAccessibleDescription(description);
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(12, 12, 12, 12);
         l->setSpacing(2);
-        title_ = new Text(title, titleFont(13), Role::Ink);
-        description_ = new Text(description, smallFont(), Role::Muted);
-        description_->setWordWrap(true);
+        title_ = new TextLabel(title, T::title(ColorRole::ink).withSize(13));
+        description_ = new TextLabel(description, T::small(ColorRole::muted));
         l->addWidget(title_);
         l->addWidget(description_);
         for (QWidget *w : findChildren<QWidget *>())
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        growWithText(this);
     }
     void setSelected(bool on)
     {
         selected_ = on;
-        title_->setRole(on ? Role::OnAccent : Role::Ink);
-        description_->setRole(on ? Role::OnAccent : Role::Muted);
-        description_->setOpacity(on ? 0.8 : 1.0);
+        title_->setTextStyle(T::title(on ? ColorRole::onAccent : ColorRole::ink).withSize(13));
+        description_->setTextStyle(T::small(on ? ColorRole::onAccent : ColorRole::muted).withOpacity(on ? 0.8 : 1.0));
         update();
     }
 
@@ -53,18 +51,17 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Tokens t = tokens(this);
+        const BrandTokens &t = BrandContext::brand(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(selected_ ? t.accent : t.line, 1));
         p.setBrush(selected_ ? t.accent : t.surface);
         p.drawRoundedRect(r, 10, 10);
-        if (hasFocus())
-            paintFocus(p, r, 10);
+        paintFocusRing(p, r, 10);
     }
 
 private:
-    Text *title_;
-    Text *description_;
+    TextLabel *title_;
+    TextLabel *description_;
     bool selected_ = false;
 };
 
@@ -74,8 +71,7 @@ public:
     TypePill(const QString &label, const QString &value, QWidget *parent = nullptr) : Tappable(parent), value_(value)
     {
         setText(label);
-        setAccessibleName(label);
-        setFont(titleFont(12));
+        setFont(T::title(ColorRole::ink2).withSize(12).font());
         setFixedHeight(QFontMetrics(font()).height() + 20 + 2);
     }
     const QString &value() const { return value_; }
@@ -92,7 +88,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Tokens t = tokens(this);
+        const BrandTokens &t = BrandContext::brand(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(selected_ ? t.accent : t.line, 1));
         p.setBrush(selected_ ? t.accent : t.surface);
@@ -101,8 +97,7 @@ protected:
         p.setFont(font());
         p.drawText(rect().adjusted(5, 0, -5, 0), Qt::AlignCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(text(), Qt::ElideRight, width() - 10));
-        if (hasFocus())
-            paintFocus(p, r, 8);
+        paintFocusRing(p, r, 8);
     }
 
 private:
@@ -116,8 +111,7 @@ public:
     explicit Chip(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(text);
-        setAccessibleName(text);
-        setFont(monoFont(11));
+        setFont(T::mono(ColorRole::ink, 11).font());
     }
     QSize sizeHint() const override
     {
@@ -130,7 +124,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Tokens t = tokens(this);
+        const BrandTokens &t = BrandContext::brand(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(t.line, 1));
         p.setBrush(t.sunken);
@@ -138,8 +132,7 @@ protected:
         p.setPen(t.ink);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus())
-            paintFocus(p, r, 6);
+        paintFocusRing(p, r, 6);
     }
 };
 
@@ -149,8 +142,7 @@ public:
     explicit TextLink(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(text);
-        setAccessibleName(text);
-        setFont(smallFont(11.5, 800));
+        setFont(T::small(ColorRole::ink).withWeight(800).font());
     }
     QSize sizeHint() const override
     {
@@ -163,11 +155,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(tokens(this).ink);
+        p.setPen(BrandContext::brand(this).ink);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus())
-            paintFocus(p, QRectF(rect()), 4);
+        paintFocusRing(p, QRectF(rect()), 4);
     }
 };
 
@@ -182,18 +173,18 @@ public:
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(new Text(QStringLiteral("USERNAME"), labelFont(), Role::Muted));
-        head->addWidget(new Text(QStringLiteral("OPTIONAL"), labelFont(8.5), Role::Muted));
+        head->addWidget(new TextLabel(QStringLiteral("USERNAME"), T::label(ColorRole::muted)));
+        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)));
         head->addStretch();
-        mark_ = new Text(QString(), smallFont(), Role::Muted);
+        mark_ = new TextLabel(QString(), T::small(ColorRole::muted));
+        mark_->setMaxLines(1);
         mark_->setObjectName(QStringLiteral("UsernameMark"));
         head->addWidget(mark_);
         l->addLayout(head);
         l->addSpacing(7);
         l->addWidget(field_);
-        message_ = new Text(QString(), smallFont(), Role::Ink2);
+        message_ = new TextLabel(QString(), T::small(ColorRole::ink2));
         message_->setObjectName(QStringLiteral("UsernameMessage"));
-        message_->setWordWrap(true);
         message_->setContentsMargins(0, 6, 0, 0);
         l->addWidget(message_);
         suggestionsBox_ = new QWidget;
@@ -203,12 +194,11 @@ public:
     }
 
     template <typename Take>
-    void show(SignupPage::Status status, const QString &message, const QStringList &suggestions, Take take)
+    void present(SignupPage::Status status, const QString &message, const QStringList &suggestions, Take take)
     {
         using S = SignupPage::Status;
         QString mark;
-        QFont f = smallFont();
-        Role role = Role::Muted;
+        TextStyle style = T::small(ColorRole::muted);
         switch (status) {
         case S::Idle:
             break;
@@ -217,23 +207,19 @@ public:
             break;
         case S::Available:
             mark = QStringLiteral("✓ available");
-            f = smallFont(11.5, 700);
-            role = Role::Ink;
+            style = T::small(ColorRole::ink).withWeight(700);
             break;
         case S::Taken:
         case S::Invalid:
             mark = QStringLiteral("✕ taken");
-            f.setStrikeOut(true);
+            style = style.withStrike();
             break;
         }
         mark_->setText(mark);
-        mark_->setFont(f);
-        mark_->setRole(role);
+        mark_->setTextStyle(style);
         mark_->setVisible(!mark.isEmpty());
         const bool bad = status == S::Taken || status == S::Invalid;
-        field_->setProperty("flagged", bad);
-        field_->style()->unpolish(field_);
-        field_->style()->polish(field_);
+        setFlagged(field_, bad);
         message_->setText(message);
         message_->setVisible(bad && !message.isEmpty());
 
@@ -248,7 +234,8 @@ public:
                 delete item;
             }
             if (!suggestions.isEmpty()) {
-                auto *tryLabel = new Text(QStringLiteral("Try:"), smallFont(), Role::Muted);
+                auto *tryLabel = new TextLabel(QStringLiteral("Try:"), T::small(ColorRole::muted));
+                tryLabel->setWrapping(false);
                 flow_->addWidget(tryLabel);
                 QWidget *previous = field_;
                 for (const QString &s : suggestions) {
@@ -265,8 +252,8 @@ public:
 
 private:
     QLineEdit *field_;
-    Text *mark_;
-    Text *message_;
+    TextLabel *mark_;
+    TextLabel *message_;
     QWidget *suggestionsBox_;
     FlowRow *flow_;
     QStringList shown_;
@@ -276,11 +263,9 @@ private:
 
 namespace {
 
-int g_checkDelay = 450;
-
-login::Text *caption(const QString &text)
+TextLabel *caption(const QString &text)
 {
-    return new login::Text(text, login::labelFont(), login::Role::Muted);
+    return new TextLabel(text, T::label(ColorRole::muted));
 }
 
 // A caption 7 px above its field.
@@ -294,12 +279,12 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const login::Tokens t = login::tokens(this);
+        const BrandTokens &t = BrandContext::brand(this);
         p.setPen(Qt::NoPen);
         p.setBrush(t.accent);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
         p.setPen(t.onAccent);
-        p.setFont(login::monoFont(24, 800));
+        p.setFont(T::mono(ColorRole::onAccent, 24, 800).font());
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
     }
 };
@@ -317,9 +302,6 @@ QWidget *labelled(QLabel *label, QLineEdit *field)
 
 } // namespace
 
-void SignupPage::setCheckDelay(int ms) { g_checkDelay = ms; }
-int SignupPage::checkDelay() { return g_checkDelay; }
-
 SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this))
 {
     setObjectName(QStringLiteral("SignupPage"));
@@ -330,6 +312,7 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
@@ -349,12 +332,9 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     head->setSpacing(0);
     head->addWidget(new InitialMark, 0, Qt::AlignLeft);
     head->addSpacing(18);
-    head->addWidget(new login::Text(QStringLiteral("Create your account"), login::displayFont(), login::Role::Ink));
+    head->addWidget(new TextLabel(QStringLiteral("Create your account"), T::display(ColorRole::ink)));
     head->addSpacing(6);
-    auto *lead = new login::Text(QStringLiteral("Set up your institute on ilvaran."), login::bodyFont(),
-                                 login::Role::Muted);
-    lead->setWordWrap(true);
-    head->addWidget(lead);
+    head->addWidget(new TextLabel(QStringLiteral("Set up your institute on ilvaran."), T::body(ColorRole::muted)));
     head->addSpacing(6);
     col->addLayout(head);
     errorSlot_ = new QVBoxLayout;
@@ -417,9 +397,8 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     institutionPart_ = labelled(institutionLabel_, institution_);
     tl->addWidget(institutionPart_);
     auto *storePart = labelled(caption(QStringLiteral("STORE NAME")), store_);
-    auto *storeNote = new login::Text(QStringLiteral("Students browse your templates at a public store link."),
-                                      login::smallFont(), login::Role::Muted);
-    storeNote->setWordWrap(true);
+    auto *storeNote = new TextLabel(QStringLiteral("Students browse your templates at a public store link."),
+                                    T::small(ColorRole::muted));
     storePart->layout()->addWidget(storeNote);
     tl->addWidget(storePart);
     col->addWidget(trainerPart_);
@@ -431,7 +410,7 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     col->addWidget(labelled(caption(QStringLiteral("PASSWORD")), password_));
 
     col->addSpacing(4);
-    create_ = new login::FilledButton(QStringLiteral("CREATE ACCOUNT"), QString());
+    create_ = new Button(QStringLiteral("CREATE ACCOUNT"), Button::Filled);
     create_->setFixedHeight(46);
     connect(create_, &QAbstractButton::clicked, this, &SignupPage::_submit);
     col->addWidget(create_);
@@ -439,20 +418,20 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     auto *back = new QHBoxLayout;
     back->setSpacing(2);
     back->addStretch();
-    back->addWidget(new login::Text(QStringLiteral("Already have an account?"), login::smallFont(), login::Role::Muted));
+    back->addWidget(new TextLabel(QStringLiteral("Already have an account?"), T::small(ColorRole::muted)));
     auto *logIn = new login::TextLink(QStringLiteral("Log in"));
     connect(logIn, &QAbstractButton::clicked, this, &SignupPage::_leave);
     back->addWidget(logIn);
     back->addStretch();
     col->addLayout(back);
 
-    col->addWidget(new login::Rule);
+    col->addWidget(new Rule);
     auto *api = new QHBoxLayout;
     api->setSpacing(10);
-    api->addWidget(new login::Text(QStringLiteral("API"), login::labelFont(9), login::Role::Muted));
-    auto *base = new login::Text(AppConfig::apiBase(), login::monoFont(10.5), login::Role::Ink2);
+    api->addWidget(new TextLabel(QStringLiteral("API"), T::label(ColorRole::muted, 9)));
+    auto *base = new TextLabel(AppConfig::apiBase(), T::mono(ColorRole::ink2, 10.5));
     base->setObjectName(QStringLiteral("ApiBase"));
-    base->setElide(true);
+    base->setMaxLines(1);
     base->setToolTip(AppConfig::apiBase());
     api->addWidget(base, 1);
     col->addLayout(api);
@@ -468,8 +447,7 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    sheetDark_ = login::tokens(this).dark;
-    setStyleSheet(login::formSheet(login::tokens(this)));
+    new login::FormSheet(this);
     connect(username_, &QLineEdit::textChanged, this, &SignupPage::_onUsernameChanged);
     connect(username_, &QLineEdit::cursorPositionChanged, this, &SignupPage::_onUsernameChanged);
     connect(&auth_, &AuthController::changed, this, &SignupPage::_refresh);
@@ -496,7 +474,7 @@ void SignupPage::_onUsernameChanged()
         suggestions_.clear();
     } else {
         status_ = Status::Checking;
-        checkTimer_.start(g_checkDelay);
+        checkTimer_.start(kCheckDelayMs);
     }
     _refreshUsername();
 }
@@ -593,8 +571,7 @@ void SignupPage::_refresh()
         errorBox_ = nullptr;
     }
     if (const auto &error = auth_.error()) {
-        auto *callout = new login::Callout(*error);
-        callout->label()->setObjectName(QStringLiteral("SignupError"));
+        auto *callout = Callout::failure(*error);
         errorBox_ = callout;
         errorSlot_->addWidget(errorBox_);
     }
@@ -604,7 +581,7 @@ void SignupPage::_refresh()
 
 void SignupPage::_refreshUsername()
 {
-    usernameField_->show(status_, message_, suggestions_, [this](const QString &s) { _takeSuggestion(s); });
+    usernameField_->present(status_, message_, suggestions_, [this](const QString &s) { _takeSuggestion(s); });
     _refresh();
 }
 
@@ -618,16 +595,5 @@ void SignupPage::_leave()
     login::popPage(this);
 }
 
-void SignupPage::changeEvent(QEvent *e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange) {
-        const bool dark = login::tokens(this).dark;
-        if (dark != sheetDark_) {
-            sheetDark_ = dark;
-            setStyleSheet(login::formSheet(login::tokens(this)));
-        }
-    }
-}
 
 } // namespace ilv

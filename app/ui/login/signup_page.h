@@ -14,12 +14,12 @@ class QVBoxLayout;
 namespace ilv {
 
 class AuthController;
+class Button;
 
 namespace login {
 class RoleCard;
 class TypePill;
 class UsernameField;
-class FilledButton;
 } // namespace login
 
 class SignupPage : public QWidget {
@@ -30,17 +30,13 @@ public:
     explicit SignupPage(QWidget *parent = nullptr);
     ~SignupPage() override;
 
-    // The delay between the last change of the username and its check.
-    static void setCheckDelay(int ms);
-    static int checkDelay();
+    // The pause between the last change of the username and its check.
+    static constexpr int kCheckDelayMs = 450;
 
     Status usernameStatus() const { return status_; }
     QString usernameMessage() const { return message_; }
     QStringList suggestions() const { return suggestions_; }
     bool _usernameBlocks() const;
-
-protected:
-    void changeEvent(QEvent *e) override;
 
 private:
     void _leave();
@@ -76,8 +72,7 @@ private:
     QWidget *institutionPart_ = nullptr;
     QLabel *institutionLabel_ = nullptr;
     login::UsernameField *usernameField_ = nullptr;
-    login::FilledButton *create_ = nullptr;
-    bool sheetDark_ = false;
+    Button *create_ = nullptr;
 };
 
 } // namespace ilv

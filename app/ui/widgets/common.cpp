@@ -319,7 +319,13 @@ void Meter::setPercent(std::optional<double> percent)
     percent_ = percent;
     // Without a percent the meter takes no space at all.
     setFixedHeight(percent_ ? 6 : 0);
-    setVisible(percent_.has_value());
+    // Never shown as a window of its own before it has a parent.
+    if (!percent_)
+        hide();
+    else if (parentWidget())
+        show();
+    else
+        setAttribute(Qt::WA_WState_ExplicitShowHide, false);
     if (percent_)
         setAccessibleName(QString::number(qRound(fraction() * 100)) + QLatin1Char('%'));
     updateGeometry();
@@ -458,14 +464,16 @@ CollapseCard::CollapseCard(const QString &title, const std::optional<QString> &s
     column->setSpacing(3);
     title_ = new TextLabel(title, T::title(ColorRole::ink));
     subtitle_ = new TextLabel(subtitle.value_or(QString()), T::small(ColorRole::ink2));
-    subtitle_->setVisible(subtitle.has_value());
+    if (!subtitle)
+        subtitle_->hide();
     column->addWidget(title_);
     column->addWidget(subtitle_);
     row->addLayout(column, 1);
     badge_ = new Tag(badge.toString(), TagTone::quiet);
     row->addSpacing(8);
     row->addWidget(badge_, 0, Qt::AlignVCenter);
-    badge_->setVisible(badge.isValid());
+    if (!badge.isValid())
+        badge_->hide();
     row->addSpacing(8);
     chevron_ = new IlvChevron(open_, 16, ColorRole::muted);
     row->addWidget(chevron_, 0, Qt::AlignVCenter);

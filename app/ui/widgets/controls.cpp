@@ -180,7 +180,6 @@ IconButton::IconButton(Icon icon, const QString &name, int size, ColorRole color
     : Tappable(parent), icon_(icon), size_(size), role_(color)
 {
     setAccessibleName(name);
-    setToolTip(name);
     setFixedSize(sizeHint());
 }
 

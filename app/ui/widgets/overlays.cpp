@@ -1,0 +1,121 @@
+#include "ui/widgets/overlays.h"
+
+#include "core/async.h"
+#include "ui/widgets/root_frame.h"
+#include "ui/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+std::shared_ptr<OverlayAnswer> open(QWidget *from, QWidget *content, RootFrame::OverlayKind kind)
+{
+    RootFrame *frame = RootFrame::of(from);
+    if (!frame) {
+        delete content;
+        auto none = std::make_shared<OverlayAnswer>();
+        none->complete(std::nullopt, true);
+        return none;
+    }
+    return frame->openOverlay(content, kind);
+}
+
+QCoro::Task<std::optional<QVariant>> awaitAnswer(std::shared_ptr<OverlayAnswer> answer)
+{
+    co_return co_await answer->wait();
+}
+
+QCoro::Task<bool> yesOrNo(QCoro::Task<std::optional<QVariant>> dialog)
+{
+    const std::optional<QVariant> answer = co_await std::move(dialog);
+    co_return answer.has_value() && answer->toBool();
+}
+
+// The confirmation dialog's content.
+QWidget *confirmContent(const QString &title, const QString &message, const QString &action)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(24, 22, 20, 16);
+    l->setSpacing(0);
+    auto *t = new TextLabel(title, T::title(ColorRole::ink));
+    l->addWidget(t);
+    l->addSpacing(12);
+    auto *m = new TextLabel(message, T::body(ColorRole::ink2));
+    l->addWidget(m);
+    l->addSpacing(20);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch();
+    auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+    auto *act = new Button(action.toUpper(), Button::Filled);
+    row->addWidget(cancel);
+    row->addWidget(act);
+    l->addLayout(row);
+    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { closeOverlay(cancel, false); });
+    QObject::connect(act, &QAbstractButton::clicked, act, [act] { closeOverlay(act, true); });
+    return box;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QVariant>> showSheet(QWidget *from, QWidget *content)
+{
+    return awaitAnswer(open(from, content, RootFrame::OverlayKind::Sheet));
+}
+
+void showSheet(QWidget *from, QWidget *content, std::function<void(std::optional<QVariant>)> done)
+{
+    run(from, showSheet(from, content), [done = std::move(done)](Outcome<std::optional<QVariant>> r) {
+        if (r.ok() && done)
+            done(r.value());
+    });
+}
+
+QCoro::Task<std::optional<QVariant>> showDialog(QWidget *from, QWidget *content)
+{
+    return awaitAnswer(open(from, content, RootFrame::OverlayKind::Dialog));
+}
+
+bool closeOverlay(QWidget *inside, const QVariant &answer) { return RootFrame::closeOverlayOf(inside, answer); }
+
+bool dismissOverlay(QWidget *inside) { return RootFrame::closeOverlayOf(inside, std::nullopt); }
+
+QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action)
+{
+    return yesOrNo(showDialog(from, confirmContent(title, message, action)));
+}
+
+void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,
+                   std::function<void(bool)> done)
+{
+    run(from, confirmDialog(from, title, message, action), [done = std::move(done)](Outcome<bool> r) {
+        if (r.ok() && done)
+            done(r.value());
+    });
+}
+
+void showMessage(QWidget *from, const QString &text)
+{
+    if (RootFrame *frame = RootFrame::of(from))
+        frame->messageBar()->showText(text);
+}
+
+QWidget *sheetTitle(const QString &title)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, 11));
+    t->setMaxLines(1);
+    t->setContentsMargins(16, 16, 16, 10);
+    l->addWidget(t);
+    l->addWidget(new Rule(ColorRole::line));
+    return box;
+}
+
+} // namespace ilv

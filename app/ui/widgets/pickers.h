@@ -1,0 +1,103 @@
+#pragma once
+// Picking one text value out of a short list: the form field PickField,
+// the filter chip FilterPill and the pick sheet behind both.
+//
+// Values are texts; `labels` maps a value to the text shown for it (a value
+// without an entry shows as itself); the empty text is no value. Neither
+// control keeps the value: the screen owns it and sets it back.
+//
+//     auto *pill = new FilterPill(QStringLiteral("Status"), status_, {"paid", "due"});
+//     connect(pill, &FilterPill::changed, this, [this, pill](const QString &v) {
+//         status_ = v;
+//         pill->setValue(v);
+//         reload();
+//     });
+
+#include "ui/widgets/controls.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QStringList>
+
+#include <optional>
+
+namespace ilv {
+
+using Labels = QMap<QString, QString>;
+
+// The modal pick sheet: the title upper-cased, an "Any" row (empty value)
+// when `includeAny`, one row per option, the current one ticked. Answers
+// the picked value, or none when dismissed.
+[[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, Labels labels, QStringList options,
+                                                            QString title, QString current,
+                                                            bool includeAny = false);
+
+class PickField : public Tappable {
+    Q_OBJECT
+public:
+    explicit PickField(const QString &value = {}, const QStringList &options = {}, const Labels &labels = {},
+                       const QString &hint = QStringLiteral("Choose\u2026"), QWidget *parent = nullptr);
+
+    QString value() const { return value_; }
+    void setValue(const QString &value);
+    void setOptions(const QStringList &options);
+    void setLabels(const Labels &labels);
+    void setHint(const QString &hint);
+    // The text shown: the value's label, the value, or the hint.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // A value was picked (also the one already set).
+    void changed(const QString &value);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _open();
+    void _refresh();
+
+    QString value_;
+    QStringList options_;
+    Labels labels_;
+    QString hint_;
+};
+
+class FilterPill : public Tappable {
+    Q_OBJECT
+public:
+    explicit FilterPill(const QString &title, const QString &value = {}, const QStringList &options = {},
+                        const Labels &labels = {}, QWidget *parent = nullptr);
+
+    QString value() const { return value_; }
+    void setValue(const QString &value);
+    void setOptions(const QStringList &options);
+    void setLabels(const Labels &labels);
+    // The text shown, upper-cased: the value's label, the value, or the title.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // A row was picked ("Any" gives the empty text); then afterPick.
+    void changed(const QString &value);
+    void afterPick();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _open();
+    void _refresh();
+
+    QString title_;
+    QString value_;
+    QStringList options_;
+    Labels labels_;
+};
+
+} // namespace ilv

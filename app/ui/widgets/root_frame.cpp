@@ -1,0 +1,479 @@
+#include "ui/widgets/root_frame.h"
+
+#include "state/settings_controller.h"
+#include "theme/theme_driver.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/grid_background.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/text_label.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace ilv {
+
+namespace {
+RootFrame *g_frame = nullptr;
+} // namespace
+
+// One open sheet or dialog: the scrim over the whole frame and the panel
+// holding the content. Keeps focus and Tab inside itself.
+class OverlayEntry : public QWidget {
+public:
+    static constexpr int kSheetRadius = 14;
+    static constexpr int kDialogRadius = 12;
+    static constexpr int kSheetMaxWidth = 640;
+    static constexpr int kDialogMaxWidth = 420;
+
+    OverlayEntry(RootFrame *frame, QWidget *content, RootFrame::OverlayKind kind)
+        : QWidget(frame), kind_(kind), answer_(std::make_shared<OverlayAnswer>()),
+          previousFocus_(QApplication::focusWidget())
+    {
+        setFocusPolicy(Qt::ClickFocus);
+        panel_ = new Panel(this, kind == RootFrame::OverlayKind::Sheet);
+        auto *l = new QVBoxLayout(panel_);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        content_ = content;
+        content->setParent(panel_);
+        l->addWidget(content);
+        auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        esc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(esc, &QShortcut::activated, this, [this] { answer(std::nullopt); });
+        setGeometry(frame->rect());
+        animation_ = new QVariantAnimation(this);
+        animation_->setDuration(kind == RootFrame::OverlayKind::Sheet ? 220 : 150);
+        animation_->setEasingCurve(QEasingCurve::OutCubic);
+        animation_->setStartValue(0.0);
+        animation_->setEndValue(1.0);
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            progress_ = v.toDouble();
+            _place();
+            update();
+        });
+        show();
+        raise();
+        _place();
+        animation_->start();
+        _focusFirst();
+    }
+
+    std::shared_ptr<OverlayAnswer> answerHandle() const { return answer_; }
+    QWidget *content() const { return content_; }
+
+    void answer(std::optional<QVariant> value, bool now = false)
+    {
+        if (answered_)
+            return;
+        answered_ = true;
+        hide();
+        if (previousFocus_ && previousFocus_->isVisible())
+            previousFocus_->setFocus(Qt::OtherFocusReason);
+        if (!now)
+            deleteLater();
+        answer_->complete(std::move(value), now);
+    }
+
+    void _place()
+    {
+        const QRect area = parentWidget() ? parentWidget()->rect() : rect();
+        setGeometry(area);
+        const int w = qMin(area.width(),
+                           kind_ == RootFrame::OverlayKind::Sheet ? kSheetMaxWidth : qMin(kDialogMaxWidth, area.width() - 48));
+        const int maxH = kind_ == RootFrame::OverlayKind::Sheet ? int(area.height() * 0.85) : area.height() - 48;
+        QLayout *l = panel_->layout();
+        int h = l->hasHeightForWidth() ? l->totalHeightForWidth(w) : l->totalSizeHint().height();
+        h = qBound(0, h, qMax(0, maxH));
+        const int x = (area.width() - w) / 2;
+        if (kind_ == RootFrame::OverlayKind::Sheet) {
+            const int y = area.height() - int(h * progress_);
+            panel_->setGeometry(x, y, w, h);
+        } else {
+            panel_->setGeometry(x, (area.height() - h) / 2 + int(12 * (1 - progress_)), w, h);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, int(0.32 * 255 * progress_)));
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (!panel_->geometry().contains(e->position().toPoint()))
+            answer(std::nullopt);
+        e->accept();
+    }
+    void wheelEvent(QWheelEvent *e) override { e->accept(); }
+    void resizeEvent(QResizeEvent *) override { _placeLater(); }
+    bool focusNextPrevChild(bool next) override
+    {
+        // Tab stays inside the panel.
+        QList<QWidget *> chain;
+        for (QWidget *w = panel_->nextInFocusChain(); w && w != panel_; w = w->nextInFocusChain())
+            if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && panel_->isAncestorOf(w))
+                chain.append(w);
+        if (chain.isEmpty())
+            return true;
+        qsizetype i = chain.indexOf(QApplication::focusWidget());
+        i = i < 0 ? (next ? 0 : chain.size() - 1) : (i + (next ? 1 : chain.size() - 1)) % chain.size();
+        chain.at(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    class Panel : public QWidget {
+    public:
+        Panel(OverlayEntry *parent, bool sheet) : QWidget(parent), entry_(parent), sheet_(sheet) {}
+
+    protected:
+        bool event(QEvent *e) override
+        {
+            const bool done = QWidget::event(e);
+            // The content changed its size: place the panel again.
+            if (e->type() == QEvent::LayoutRequest)
+                entry_->_place();
+            return done;
+        }
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const BrandTokens &b = BrandContext::brand(this);
+            QPainterPath path;
+            if (sheet_) {
+                // Top corners rounded only.
+                const qreal r = kSheetRadius;
+                path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
+                QPainterPath clip;
+                clip.addRect(rect());
+                path = path.intersected(clip);
+            } else {
+                path.addRoundedRect(QRectF(rect()), kDialogRadius, kDialogRadius);
+            }
+            p.fillPath(path, b.surface);
+        }
+
+    private:
+        OverlayEntry *entry_;
+        bool sheet_;
+    };
+
+    void _placeLater()
+    {
+        QTimer::singleShot(0, this, [this] { _place(); });
+    }
+    void _focusFirst()
+    {
+        QWidget *target = content_->focusProxy();
+        if (!target)
+            for (QWidget *w = panel_->nextInFocusChain(); w && w != panel_; w = w->nextInFocusChain())
+                if (panel_->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                    target = w;
+                    break;
+                }
+        if (target)
+            target->setFocus(Qt::TabFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
+
+    RootFrame::OverlayKind kind_;
+    std::shared_ptr<OverlayAnswer> answer_;
+    QPointer<QWidget> previousFocus_;
+    Panel *panel_;
+    QWidget *content_;
+    QVariantAnimation *animation_;
+    qreal progress_ = 0;
+    bool answered_ = false;
+};
+
+// NavStack
+
+NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    entries_.append(Entry{});
+}
+
+NavStack::~NavStack()
+{
+    // Whoever waits for a page hears that it went.
+    closing_ = true;
+    const auto entries = entries_;
+    entries_.clear();
+    for (const Entry &e : entries)
+        if (e.widget)
+            disconnect(e.widget, nullptr, this, nullptr);
+    for (const Entry &e : entries)
+        if (e.answer)
+            e.answer->complete(QVariant(), true);
+}
+
+void NavStack::setHome(QWidget *home)
+{
+    Entry &first = entries_.first();
+    if (first.widget == home)
+        return;
+    if (first.widget)
+        layout_->removeWidget(first.widget);
+    first.widget = home;
+    if (home) {
+        layout_->insertWidget(0, home);
+        connect(home, &QObject::destroyed, this, &NavStack::_forget);
+    }
+    _show();
+}
+
+QWidget *NavStack::home() const { return entries_.first().widget; }
+
+QWidget *NavStack::top() const { return entries_.last().widget; }
+
+std::shared_ptr<NavAnswer> NavStack::push(Page *page)
+{
+    auto answer = std::make_shared<NavAnswer>();
+    if (closing_ || !page) {
+        delete page;
+        answer->complete(QVariant(), true);
+        return answer;
+    }
+    entries_.append(Entry{page, answer, QApplication::focusWidget()});
+    layout_->addWidget(page);
+    connect(page, &QObject::destroyed, this, &NavStack::_forget);
+    _show();
+    page->setFocus(Qt::OtherFocusReason);
+    Q_EMIT changed();
+    return answer;
+}
+
+bool NavStack::pop(QWidget *page, const QVariant &result)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 1; i < entries_.size(); ++i)
+        if (entries_.at(i).widget == page)
+            at = i;
+    if (at < 0)
+        return false;
+    const QPointer<QWidget> focus = entries_.at(at).focus;
+    while (entries_.size() > at) {
+        Entry e = entries_.takeLast();
+        if (e.widget) {
+            disconnect(e.widget, &QObject::destroyed, this, &NavStack::_forget);
+            layout_->removeWidget(e.widget);
+            e.widget->hide();
+            e.widget->deleteLater();
+        }
+        e.answer->complete(entries_.size() == at ? result : QVariant());
+    }
+    _show();
+    if (focus && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
+    Q_EMIT changed();
+    return true;
+}
+
+void NavStack::_forget(QObject *gone)
+{
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_.at(i).widget || i == 0)
+            continue;
+        // A page deleted by someone else: it answers nothing.
+        Entry e = entries_.takeAt(i);
+        e.answer->complete(QVariant());
+        --i;
+    }
+    Q_UNUSED(gone);
+    _show();
+    Q_EMIT changed();
+}
+
+void NavStack::_show()
+{
+    for (qsizetype i = entries_.size() - 1; i >= 0; --i)
+        if (QWidget *w = entries_.at(i).widget) {
+            layout_->setCurrentWidget(w);
+            return;
+        }
+}
+
+// MessageBar
+
+MessageBar::MessageBar(QWidget *parent)
+    : QWidget(parent), label_(new TextLabel({}, T::body(ColorRole::onAccent).withSize(12))), timer_(new QTimer(this))
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(16, 14, 16, 14);
+    l->addWidget(label_);
+    timer_->setSingleShot(true);
+    timer_->setInterval(kShownMs);
+    connect(timer_, &QTimer::timeout, this, &QWidget::hide);
+    setAttribute(Qt::WA_NoMousePropagation);
+    hide();
+}
+
+void MessageBar::showText(const QString &text)
+{
+    label_->setText(text);
+    setAccessibleName(text);
+    place();
+    show();
+    raise();
+    timer_->start();
+}
+
+QString MessageBar::text() const { return isVisible() ? label_->text() : QString(); }
+
+void MessageBar::place()
+{
+    if (!parentWidget())
+        return;
+    const QRect area = parentWidget()->rect();
+    const int margin = 16;
+    const int w = qMin(560, area.width() - 2 * margin);
+    const int h = layout()->totalHeightForWidth(w);
+    setGeometry((area.width() - w) / 2, area.height() - margin - h, w, h);
+}
+
+void MessageBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintBox(p, rect(), 8, BrandContext::brand(this).accent, Qt::transparent);
+}
+
+void MessageBar::mousePressEvent(QMouseEvent *) { hide(); }
+
+// RootFrame
+
+RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
+    : QWidget(parent), settings_(settings), background_(new GridBackground(this)), stack_(new NavStack),
+      message_(nullptr), theme_(nullptr)
+{
+    setObjectName(QStringLiteral("RootFrame"));
+    if (!g_frame)
+        g_frame = this;
+    background_->setChild(stack_);
+    background_->setShowGrid(settings_.showGrid());
+    connect(&settings_, &SettingsController::changed, this,
+            [this] { background_->setShowGrid(settings_.showGrid()); });
+    message_ = new MessageBar(this);
+    theme_ = new ThemeDriver(settings_, this);
+    qApp->installEventFilter(this);
+    _layers();
+}
+
+RootFrame::~RootFrame()
+{
+    qApp->removeEventFilter(this);
+    // Open sheets and dialogs answer none; the pages answer as the stack goes.
+    const auto overlays = overlays_;
+    for (const auto &o : overlays)
+        if (o)
+            static_cast<OverlayEntry *>(o.data())->answer(std::nullopt, true);
+    overlays_.clear();
+    if (g_frame == this)
+        g_frame = nullptr;
+}
+
+RootFrame *RootFrame::of(const QWidget *from)
+{
+    for (const QWidget *w = from; w; w = w->parentWidget())
+        if (auto *f = qobject_cast<RootFrame *>(const_cast<QWidget *>(w)))
+            return f;
+    return g_frame;
+}
+
+void RootFrame::setHome(QWidget *home) { stack_->setHome(home); }
+QWidget *RootFrame::home() const { return stack_->home(); }
+
+QList<QWidget *> RootFrame::overlays() const
+{
+    QList<QWidget *> out;
+    for (const auto &o : overlays_)
+        if (o && o->isVisible())
+            out.append(o);
+    return out;
+}
+
+QWidget *RootFrame::topOverlayContent() const
+{
+    const auto open = overlays();
+    return open.isEmpty() ? nullptr : static_cast<OverlayEntry *>(open.last())->content();
+}
+
+std::shared_ptr<OverlayAnswer> RootFrame::openOverlay(QWidget *content, OverlayKind kind)
+{
+    auto *entry = new OverlayEntry(this, content, kind);
+    overlays_.append(entry);
+    connect(entry, &QObject::destroyed, this, [this] {
+        overlays_.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
+    });
+    _layers();
+    return entry->answerHandle();
+}
+
+bool RootFrame::closeOverlayOf(QWidget *inside, std::optional<QVariant> answer)
+{
+    for (QWidget *w = inside; w; w = w->parentWidget())
+        if (auto *entry = dynamic_cast<OverlayEntry *>(w)) {
+            entry->answer(std::move(answer));
+            return true;
+        }
+    return false;
+}
+
+void RootFrame::resizeEvent(QResizeEvent *)
+{
+    background_->setGeometry(rect());
+    for (const auto &o : overlays_)
+        if (o)
+            static_cast<OverlayEntry *>(o.data())->_place();
+    message_->place();
+}
+
+void RootFrame::_layers()
+{
+    for (const auto &o : overlays_)
+        if (o)
+            o->raise();
+    message_->raise();
+}
+
+bool RootFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every button of the application: the pointing hand, the theme's
+    // button font and Enter to press it.
+    switch (event->type()) {
+    case QEvent::Polish:
+        if (auto *b = qobject_cast<QAbstractButton *>(watched)) {
+            if (!b->testAttribute(Qt::WA_SetCursor))
+                b->setCursor(Qt::PointingHandCursor);
+            if (qobject_cast<QPushButton *>(b) && !b->testAttribute(Qt::WA_SetFont))
+                b->setFont(T::label(ColorRole::ink, 11).font());
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        auto *b = qobject_cast<QAbstractButton *>(watched);
+        if (b && !qobject_cast<Tappable *>(b) && !qobject_cast<Button *>(b) && b->hasFocus() && b->isEnabled() &&
+            (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()) {
+            b->click();
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ilv

@@ -1,0 +1,132 @@
+#pragma once
+// The window's content: the one backdrop (paper and the grid, following the
+// SettingsController) with, on it, the navigation stack, the layer of sheets
+// and dialogs (over a scrim) and the floating message at the bottom. There
+// is one frame per application; screens reach it through the functions of
+// ui/widgets/navigation.h and ui/widgets/overlays.h, never directly.
+//
+//     auto *frame = new RootFrame(settings, host);   // also drives the theme
+//     frame->setHome(new Root);
+//
+// Tests build one around the screen under test the same way.
+
+#include "ui/widgets/completion.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QStackedLayout;
+
+namespace ilv {
+
+class SettingsController;
+class ThemeDriver;
+class GridBackground;
+class Page;
+class TextLabel;
+
+using NavAnswer = Completion<QVariant>;
+using OverlayAnswer = Completion<std::optional<QVariant>>;
+
+class NavStack : public QWidget {
+    Q_OBJECT
+public:
+    explicit NavStack(QWidget *parent = nullptr);
+    ~NavStack() override;
+
+    void setHome(QWidget *home);
+    QWidget *home() const;
+    // The home screen counts as one.
+    int depth() const { return int(entries_.size()); }
+    QWidget *top() const;
+    // The answer completes with the page's result when it is popped (empty
+    // when it goes any other way).
+    std::shared_ptr<NavAnswer> push(Page *page);
+    // Pops `page` and whatever lies above it; false when it is not pushed.
+    bool pop(QWidget *page, const QVariant &result);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Entry {
+        QPointer<QWidget> widget;
+        std::shared_ptr<NavAnswer> answer;
+        QPointer<QWidget> focus; // what had focus below it
+    };
+    void _show();
+    void _forget(QObject *gone);
+
+    QStackedLayout *layout_;
+    QList<Entry> entries_;
+    bool closing_ = false;
+};
+
+// The floating message at the bottom of the window.
+class MessageBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kShownMs = 4000;
+
+    explicit MessageBar(QWidget *parent = nullptr);
+    void showText(const QString &text);
+    QString text() const;
+    void place();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+
+private:
+    TextLabel *label_;
+    class QTimer *timer_;
+};
+
+class RootFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootFrame(SettingsController &settings, QWidget *parent = nullptr);
+    ~RootFrame() override;
+
+    // The frame `from` lies in, else the application's one (or none).
+    static RootFrame *of(const QWidget *from);
+
+    void setHome(QWidget *home);
+    QWidget *home() const;
+    NavStack *stack() const { return stack_; }
+    GridBackground *background() const { return background_; }
+    ThemeDriver *theme() const { return theme_; }
+    MessageBar *messageBar() const { return message_; }
+    // Open sheets and dialogs, the newest last.
+    QList<QWidget *> overlays() const;
+    // The content of the newest open sheet or dialog.
+    QWidget *topOverlayContent() const;
+
+    enum class OverlayKind { Sheet, Dialog };
+    // Shows `content` (taken over) as a sheet or a dialog. The answer is
+    // none when it is dismissed (a click outside it, Esc).
+    std::shared_ptr<OverlayAnswer> openOverlay(QWidget *content, OverlayKind kind);
+    // Closes the sheet or dialog that `inside` lies in; false when none.
+    static bool closeOverlayOf(QWidget *inside, std::optional<QVariant> answer);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class OverlayEntry;
+    void _layers();
+
+    SettingsController &settings_;
+    GridBackground *background_;
+    NavStack *stack_;
+    MessageBar *message_;
+    ThemeDriver *theme_;
+    QList<QPointer<QWidget>> overlays_;
+};
+
+} // namespace ilv

@@ -1,0 +1,321 @@
+// The frame: navigation stack, sheets, dialogs, pickers, messages and the
+// theme change.
+
+#include "state/settings_controller.h"
+#include "theme/theme_driver.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/root_frame.h"
+
+#include "support/test_app.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ilv;
+using ilv::test::findButton;
+using ilv::test::waitUntil;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    SettingsController settings{dir.path()};
+    RootFrame frame{settings};
+    QWidget *home = new QWidget;
+
+    Fixture()
+    {
+        settings.setThemeMode(ThemeMode::Light);
+        new QVBoxLayout(home);
+        frame.setHome(home);
+        frame.resize(480, 640);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+    }
+    QWidget *sheet() const { return frame.topOverlayContent(); }
+    QAbstractButton *row(const QString &text) const { return sheet() ? findButton(sheet(), text) : nullptr; }
+};
+
+// Starts a pick sheet and keeps its answer.
+struct Picking {
+    bool done = false;
+    std::optional<QString> answer;
+};
+
+QCoro::Task<> pick(Picking *out, QWidget *from, Labels labels, QStringList options, QString title, QString current,
+                   bool any)
+{
+    out->answer = co_await pickSheet(from, labels, options, title, current, any);
+    out->done = true;
+}
+
+} // namespace
+
+class TstKitNavigation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void navigationResult()
+    {
+        Fixture f;
+        std::optional<QVariant> result;
+        auto *page = new Page(QStringLiteral("Grade 1"));
+        nav::push(f.home, page, [&](const QVariant &r) { result = r; });
+        QCOMPARE(nav::depth(f.home), 2);
+        QCOMPARE(f.frame.stack()->top(), page);
+        QCOMPARE(page->titleBar()->title(), QStringLiteral("Grade 1"));
+
+        // A page closing with its result.
+        auto *button = new Button(QStringLiteral("REMOVE"), Button::Filled, page->body());
+        QObject::connect(button, &QAbstractButton::clicked, page, [page] { nav::pop(page, true); });
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(result->toBool(), true);
+        QCOMPARE(nav::depth(f.home), 1);
+
+        // The back control and Esc answer nothing.
+        result.reset();
+        auto *second = new Page(QStringLiteral("Second"));
+        nav::push(f.home, second, [&](const QVariant &r) { result = r; });
+        QTest::mouseClick(second->titleBar()->backButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QVERIFY(!result->isValid());
+
+        result.reset();
+        auto *third = new Page(QStringLiteral("Third"));
+        nav::push(f.home, third, [&](const QVariant &r) { result = r; });
+        QTRY_VERIFY(third->hasFocus() || third->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(nav::depth(f.home), 1);
+
+        // Popping a lower page takes those above it along.
+        std::optional<QVariant> lower, upper;
+        auto *a = new Page(QStringLiteral("A"));
+        auto *b = new Page(QStringLiteral("B"));
+        nav::push(f.home, a, [&](const QVariant &r) { lower = r; });
+        nav::push(a, b, [&](const QVariant &r) { upper = r; });
+        QCOMPARE(nav::depth(f.home), 3);
+        nav::pop(a, 7);
+        QVERIFY(waitUntil([&] { return lower && upper; }));
+        QCOMPARE(lower->toInt(), 7);
+        QVERIFY(!upper->isValid());
+    }
+
+    void callbackNeedsItsWidget()
+    {
+        Fixture f;
+        bool called = false;
+        auto *opener = new QWidget(f.home);
+        auto *page = new Page(QStringLiteral("P"));
+        nav::push(opener, page, [&](const QVariant &) { called = true; });
+        delete opener;
+        nav::pop(page, true);
+        QTest::qWait(20);
+        QVERIFY(!called);
+    }
+
+    void pickSheetAnswers_data()
+    {
+        QTest::addColumn<bool>("any");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("click"); // empty: dismiss
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("row") << false << QString() << QStringLiteral("Second") << true << QStringLiteral("b");
+        QTest::newRow("unlabelled row") << false << QString() << QStringLiteral("c") << true << QStringLiteral("c");
+        QTest::newRow("same row") << false << QStringLiteral("a") << QStringLiteral("First") << true << QStringLiteral("a");
+        QTest::newRow("any") << true << QStringLiteral("a") << QStringLiteral("Any") << true << QString();
+        QTest::newRow("dismissed") << true << QStringLiteral("a") << QString() << false << QString();
+    }
+    void pickSheetAnswers()
+    {
+        QFETCH(bool, any);
+        QFETCH(QString, current);
+        QFETCH(QString, click);
+        QFETCH(bool, answered);
+        QFETCH(QString, answer);
+        Fixture f;
+        Picking p;
+        const Labels labels{{"a", "First"}, {"b", "Second"}};
+        auto task = pick(&p, f.home, labels, {"a", "b", "c"}, QStringLiteral("Grade"), current, any);
+        QVERIFY(f.sheet());
+        QVERIFY(ilv::test::showsText(f.sheet(), QStringLiteral("GRADE")));
+        QCOMPARE(findButton(f.sheet(), QStringLiteral("Any")) != nullptr, any);
+        if (click.isEmpty())
+            QTest::mouseClick(f.frame.overlays().last(), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::mouseClick(f.row(click), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return p.done; }));
+        QCOMPARE(p.answer.has_value(), answered);
+        if (answered)
+            QCOMPARE(*p.answer, answer);
+        QVERIFY(f.frame.overlays().isEmpty());
+    }
+
+    void pickFieldOutsideOptions()
+    {
+        Fixture f;
+        auto *field = new PickField(QStringLiteral("z"), {"a", "b"}, {{"z", "Zed"}}, QStringLiteral("Choose…"), f.home);
+        field->show();
+        QCOMPARE(field->shownText(), QStringLiteral("Zed"));
+        QSignalSpy changed(field, &PickField::changed);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(f.sheet());
+        QVERIFY(ilv::test::showsText(f.sheet(), QStringLiteral("CHOOSE…")));
+        QVERIFY(!f.row(QStringLiteral("Any")));
+        // No row is current, so focus starts on the first.
+        QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("a")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(20);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(f.frame.overlays().isEmpty());
+
+        PickField empty({}, {"a"});
+        QCOMPARE(empty.shownText(), QStringLiteral("Choose…"));
+    }
+
+    void filterPillAny()
+    {
+        Fixture f;
+        auto *pill = new FilterPill(QStringLiteral("Status"), QStringLiteral("paid"), {"paid", "due"}, {}, f.home);
+        pill->show();
+        QCOMPARE(pill->shownText(), QStringLiteral("PAID"));
+        QStringList events;
+        QObject::connect(pill, &FilterPill::changed, pill, [&](const QString &v) {
+            events << QStringLiteral("changed:") + v;
+            pill->setValue(v);
+        });
+        QObject::connect(pill, &FilterPill::afterPick, pill, [&] { events << QStringLiteral("after"); });
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("Any")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return events.size() == 2; }));
+        QCOMPARE(events, QStringList({"changed:", "after"}));
+        QCOMPARE(pill->shownText(), QStringLiteral("STATUS"));
+
+        // With no options only "Any" is listed; dismissing calls nothing.
+        pill->setOptions({});
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QVERIFY(f.row(QStringLiteral("Any")));
+        QCOMPARE(f.sheet()->findChildren<QAbstractButton *>().size(), 1);
+        dismissOverlay(f.sheet());
+        QTest::qWait(20);
+        QCOMPARE(events.size(), 2);
+    }
+
+    void sheetByKeyboard()
+    {
+        Fixture f;
+        Picking p;
+        auto task = pick(&p, f.home, {}, {"a", "b", "c"}, QStringLiteral("Pick"), QStringLiteral("b"), false);
+        // Focus starts on the current row; Tab moves on, Enter picks.
+        QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("b")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("c")));
+        // Tab stays inside the sheet.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("a")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(waitUntil([&] { return p.done; }));
+        QCOMPARE(p.answer, std::optional<QString>(QStringLiteral("a")));
+    }
+
+    void dialogByKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("cancel with space") << QList<int>{Qt::Key_Space} << false;
+        QTest::newRow("action with enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << true;
+        QTest::newRow("escape") << QList<int>{Qt::Key_Escape} << false;
+    }
+    void dialogByKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, answer);
+        Fixture f;
+        std::optional<bool> result;
+        confirmDialog(f.home, QStringLiteral("Remove grade"), QStringLiteral("Grade 1 goes."), QStringLiteral("Remove"),
+                      [&](bool yes) { result = yes; });
+        QVERIFY(findButton(f.sheet(), QStringLiteral("REMOVE")));
+        QVERIFY(ilv::test::showsText(f.sheet(), QStringLiteral("Remove grade")));
+        QCOMPARE(QApplication::focusWidget(), findButton(f.sheet(), QStringLiteral("Cancel")));
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(*result, answer);
+    }
+
+    void dialogOutsideClick()
+    {
+        Fixture f;
+        std::optional<bool> result;
+        confirmDialog(f.home, QStringLiteral("Shuffle sections"), QStringLiteral("?"), QStringLiteral("Shuffle"),
+                      [&](bool yes) { result = yes; });
+        QTest::mouseClick(f.frame.overlays().last(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(*result, false);
+    }
+
+    void frameGoesWithOpenSheet()
+    {
+        // Whoever waits hears "none" when the frame itself goes.
+        Picking p;
+        QCoro::Task<> task;
+        {
+            Fixture f;
+            task = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
+            QVERIFY(f.sheet());
+        }
+        QVERIFY(p.done);
+        QVERIFY(!p.answer);
+    }
+
+    void message()
+    {
+        Fixture f;
+        showMessage(f.home, QStringLiteral("Could not reach ilvaran."));
+        QCOMPARE(f.frame.messageBar()->text(), QStringLiteral("Could not reach ilvaran."));
+        QVERIFY(ilv::test::showsText(&f.frame, QStringLiteral("Could not reach ilvaran.")));
+        showMessage(f.home, QStringLiteral("Saved"));
+        QCOMPARE(f.frame.messageBar()->text(), QStringLiteral("Saved"));
+        QVERIFY(f.frame.messageBar()->geometry().bottom() < f.frame.height());
+    }
+
+    void themeSwitchRepaints()
+    {
+        Fixture f;
+        auto *tag = new Tag(QStringLiteral("paid"), TagTone::solid, f.home);
+        auto *field = new QLineEdit(f.home);
+        f.home->layout()->addWidget(tag);
+        f.home->layout()->addWidget(field);
+        QTest::qWait(20);
+        const BrandTokens &light = BrandTokens::lightSet();
+        const BrandTokens &dark = BrandTokens::darkSet();
+        const QPoint in(3, tag->height() / 2);
+        QCOMPARE(tag->grab().toImage().pixelColor(in), light.accent);
+
+        f.settings.setThemeMode(ThemeMode::Dark);
+        // The old palette stands for the first half of the change.
+        QVERIFY(f.frame.theme()->animating());
+        QCOMPARE(BrandContext::brand(), light);
+        QVERIFY(waitUntil([&] { return !f.frame.theme()->animating(); }, 1000));
+        QCOMPARE(BrandContext::brand(), dark);
+        QCOMPARE(tag->grab().toImage().pixelColor(in), dark.accent);
+        QCOMPARE(field->grab().toImage().pixelColor(field->width() / 2, field->height() / 2), dark.sunken);
+        // Nothing of the old frame is left over the new one.
+        const QImage all = f.frame.grab().toImage();
+        QCOMPARE(all.pixelColor(13, f.frame.height() - 13), dark.paper);
+    }
+};
+
+QTEST_MAIN(TstKitNavigation)
+#include "tst_kit_navigation.moc"

@@ -2,11 +2,13 @@
 // checks, without a window manager.
 //   ilv_xtool wait TITLE [SECONDS]   waits until a viewable window has that title; prints its id
 //   ilv_xtool close TITLE            asks that window to close (WM_DELETE_WINDOW)
-//   ilv_xtool shot FILE.png [TITLE]  saves the whole screen, or only that window
+//   ilv_xtool shot FILE.png [TITLE]  saves the whole screen, or only that window; fails
+//                                    on a picture of one colour (nothing painted)
 //   ilv_xtool resize TITLE W H       resizes that window and waits until it has the size
 //   ilv_xtool focus TITLE            gives that window the keyboard focus
 // Input through the XTEST extension, as from a real mouse and keyboard:
 //   ilv_xtool click X Y [TITLE]      left click at X,Y inside the window ("ilvaran" by default)
+//   ilv_xtool move X Y [TITLE]       moves the pointer there (e.g. off a control that shows hover)
 //   ilv_xtool key KEY...             presses keys in turn: a name (Tab, Return, Escape,
 //                                    BackSpace, Left, F5, ...), one character, or a
 //                                    combination such as ctrl+w or shift+Tab
@@ -96,7 +98,8 @@ xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, const std::strin
 int usage()
 {
     std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
-                         "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | key KEY... | type TEXT\n");
+                         "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
+                         "       | key KEY... | type TEXT\n");
     return 2;
 }
 
@@ -252,6 +255,19 @@ bool geometry(xcb_connection_t *c, xcb_window_t w, int *width, int *height)
     return true;
 }
 
+bool uniform(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (line[x] != first)
+                return false;
+    }
+    return true;
+}
+
 int toInt(const char *text, bool *ok)
 {
     char *end = nullptr;
@@ -282,8 +298,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
         QGuiApplication app(argc, argv);
         QScreen *screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(target).save(QString::fromLocal8Bit(argv[2]))) {
+        const QImage image = screen ? screen->grabWindow(target).toImage() : QImage();
+        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]))) {
             std::fprintf(stderr, "ilv_xtool: cannot save a screenshot to %s\n", argv[2]);
+            return 1;
+        }
+        if (uniform(image)) {
+            std::fprintf(stderr, "ilv_xtool: the screenshot %s is of one colour\n", argv[2]);
             return 1;
         }
         return 0;
@@ -301,7 +322,7 @@ int main(int argc, char **argv)
     const xcb_window_t root = it.data->root;
     const std::string title = argv[2];
 
-    if (cmd == "key" || cmd == "type" || cmd == "click") {
+    if (cmd == "key" || cmd == "type" || cmd == "click" || cmd == "move") {
         if (!hasXtest(c)) {
             std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
             xcb_disconnect(c);
@@ -327,7 +348,7 @@ int main(int argc, char **argv)
         xcb_disconnect(c);
         return ok ? 0 : 1;
     }
-    if (cmd == "click") {
+    if (cmd == "click" || cmd == "move") {
         bool okX = false, okY = false;
         const int x = toInt(argv[2], &okX);
         const int y = argc > 3 ? toInt(argv[3], &okY) : 0;
@@ -352,6 +373,10 @@ int main(int argc, char **argv)
         // Moving first gives the widget its enter and hover events, as a pointer would.
         bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, rx, ry);
         pause(60);
+        if (cmd == "move") {
+            xcb_disconnect(c);
+            return ok ? 0 : 1;
+        }
         ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
         pause(40);
         ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);

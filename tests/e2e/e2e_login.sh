@@ -9,11 +9,11 @@ me=$(wait_request "GET /api/auth/me")
 demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
 settle
 
-# Tab stops from the identifier field, which holds the focus once the window
-# is active: password, eye toggle, SIGN IN, the sign-up link, then the demo
-# rows (Institute first).
+# The demo rows are the screen's last Tab stops (Institute, Trainer, Student);
+# Shift+Tab reaches the last one whether or not the identifier field took
+# the focus when the window became active.
 activate
-keys Tab Tab Tab Tab Tab Return
+keys shift+Tab shift+Tab shift+Tab Return
 login=$(wait_request "POST /api/auth/login" 20 "$demo")
 # A failed attempt brings a fresh login screen, which loads the demo list again.
 settle 1.5

@@ -19,7 +19,7 @@ resize 1280 820
 park_pointer
 shot_as e2e_hub_1280
 resize 700 820
-park_pointer 690 400
+park_pointer 8 100 # the page's margin, above the floating bar
 shot_as e2e_hub_700
 resize 1280 820
 settle 0.5

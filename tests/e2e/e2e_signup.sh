@@ -9,9 +9,10 @@ me=$(wait_request "GET /api/auth/me")
 demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
 settle
 
-# Login screen, from the identifier field: password, eye, SIGN IN, the link.
+# Login screen, backwards from its last stops, the demo rows (Student,
+# Trainer, Institute): the sign-up link.
 activate
-keys Tab Tab Tab Tab Return
+keys shift+Tab shift+Tab shift+Tab shift+Tab Return
 settle 0.5
 # The sign-up page starts on the Trainer card (selected); then come Student,
 # the type pills Individual, Institution, Coaching, the institution name

@@ -130,9 +130,9 @@ type_text() { "$BIN/ilv_xtool" type "$1" || die "cannot type \"$1\""; }
 # click X Y: a left click inside the window.
 click() { "$BIN/ilv_xtool" click "$1" "$2" ilvaran || die "cannot click at $1,$2"; }
 
-# park_pointer: moves the pointer to the window's bottom-right corner, off
-# anything that shows hover.
-park_pointer() { "$BIN/ilv_xtool" move "${1:-1270}" "${2:-810}" ilvaran || die "cannot move the pointer"; }
+# park_pointer [X Y]: moves the pointer off anything that shows hover; by
+# default near the bottom-left corner, clear of the rail and of scroll bars.
+park_pointer() { "$BIN/ilv_xtool" move "${1:-100}" "${2:-790}" ilvaran || die "cannot move the pointer"; }
 
 # resize W H: resizes the window and waits until it has that size.
 resize() { "$BIN/ilv_xtool" resize ilvaran "$1" "$2" || die "cannot resize the window to $1x$2"; }

@@ -1,5 +1,7 @@
 #include "ui/login/login_page.h"
 
+#include "ui/widgets/scroll_column.h"
+
 #include "core/async.h"
 #include "core/config.h"
 #include "main/app_scope.h"
@@ -225,27 +227,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
 {
     setObjectName(QStringLiteral("LoginPage"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(22, 22, 22, 22);
-    auto *column = new QWidget;
-    column->setMaximumWidth(384);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centre->addWidget(column);
-    auto *vcentre = new QVBoxLayout(column);
-    vcentre->setContentsMargins(0, 0, 0, 0);
-    vcentre->setSpacing(0);
+    QVBoxLayout *vcentre = makeScrollColumn(this, 384, {22, 22, 22, 22}, false).layout;
     vcentre->addStretch(1);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);

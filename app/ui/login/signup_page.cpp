@@ -1,5 +1,7 @@
 #include "ui/login/signup_page.h"
 
+#include "ui/widgets/scroll_column.h"
+
 #include "core/async.h"
 #include "core/config.h"
 #include "main/app_scope.h"
@@ -308,24 +310,7 @@ SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<
     checkTimer_.setSingleShot(true);
     connect(&checkTimer_, &QTimer::timeout, this, &SignupPage::_check);
 
-    auto *outer = new QVBoxLayout(body());
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(24, 24, 24, 24);
-    auto *column = new QWidget;
-    column->setMaximumWidth(360);
-    centre->addWidget(column);
-    auto *col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *col = makeScrollColumn(body(), 360, {24, 24, 24, 24}, false).layout;
     col->setSpacing(14);
 
     auto *head = new QVBoxLayout;

@@ -1,0 +1,26 @@
+#pragma once
+// The usual body of a screen: a transparent vertical scroll area filling its
+// host, holding one column centred at most `maxWidth` wide.
+//
+//     auto page = makeScrollColumn(body(), 460, {20, 28, 20, 104});
+//     page.layout->addWidget(new TextLabel(...));
+
+#include <QMargins>
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace ilv {
+
+struct ScrollColumn {
+    QScrollArea *scroll;
+    QWidget *column;
+    QVBoxLayout *layout; // the column's: no margins, no spacing
+};
+
+// `margins` surround the column inside the scrolled content. A scroll area
+// that is not `focusable` takes no Tab stop of its own.
+ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable = true);
+
+} // namespace ilv

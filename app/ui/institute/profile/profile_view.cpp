@@ -28,6 +28,18 @@ TextLabel *oneLine(const QString &text, const TextStyle &style)
     return label;
 }
 
+// A card of the view that opens and closes. Its content wraps, so the card
+// takes the height its content needs at its width: the kit's card keeps to
+// its width-free size hint and would cut the content off.
+CollapseCard *collapsing(const QString &name, const QString &title, const std::optional<QString> &subtitle,
+                         bool open, QWidget *content)
+{
+    auto *card = new CollapseCard(title, subtitle, {}, std::nullopt, open, content);
+    card->setObjectName(name);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return card;
+}
+
 // A chip's outline: surface, a 1-px line border, corner radius 6.
 void paintChip(QPainter &p, const QWidget *w)
 {
@@ -209,6 +221,10 @@ public:
         const auto tile = [this](qint64 value, const QString &label, bool highlighted, bool dim) {
             auto *t = new StatTile(QString::number(value), label, highlighted, dim, this);
             t->setObjectName(QStringLiteral("StatTile"));
+            // The cell is taller than the figure and its caption: they keep
+            // to the top, the room is left below them.
+            if (auto *column = qobject_cast<QBoxLayout *>(t->layout()))
+                column->addStretch(1);
             tiles_.push_back(t);
         };
         tile(s.students, QStringLiteral("students"), true, false);
@@ -270,9 +286,7 @@ QWidget *atAGlance(const InstituteProfile &profile)
     l->addWidget(noteLabel);
     const QString subtitle = s.academicYear.isEmpty() ? QStringLiteral("Counted from your roster")
                                                       : QStringLiteral("Counted · ") + s.academicYear;
-    auto *card = new CollapseCard(QStringLiteral("At a glance"), subtitle, {}, std::nullopt, true, content);
-    card->setObjectName(QStringLiteral("AtAGlance"));
-    return card;
+    return collapsing(QStringLiteral("AtAGlance"), QStringLiteral("At a glance"), subtitle, true, content);
 }
 
 class About : public Card {
@@ -361,9 +375,7 @@ QWidget *manage(const InstituteStats &s)
     l->addSpacing(2);
     l->addWidget(new TextLabel(QStringLiteral("Open these from the hub — this card is a summary, not a shortcut."),
                                T::small(ColorRole::muted)));
-    auto *card = new CollapseCard(QStringLiteral("Manage"), std::nullopt, {}, std::nullopt, false, content);
-    card->setObjectName(QStringLiteral("Manage"));
-    return card;
+    return collapsing(QStringLiteral("Manage"), QStringLiteral("Manage"), std::nullopt, false, content);
 }
 
 } // namespace

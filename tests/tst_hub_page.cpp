@@ -36,6 +36,19 @@ QString numberOf(const QAbstractButton *tile)
     return label ? label->text() : QString();
 }
 
+// The window's content as the application builds it, `home` at the bottom
+// of its stack, shown at `size`.
+std::unique_ptr<RootFrame> framed(TestApp &app, QWidget *home, QSize size)
+{
+    auto frame = std::make_unique<RootFrame>(*app.settings);
+    frame->setHome(home);
+    frame->resize(size);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame.get()))
+        return nullptr;
+    return frame;
+}
+
 // A page pushed onto the frame's navigation stack.
 QWidget *pushedPage(const RootFrame &frame, const QString &name)
 {
@@ -125,12 +138,10 @@ private Q_SLOTS:
     void tilesOpenAndReturn()
     {
         TestApp app;
-        RootFrame frame(*app.settings);
         auto &shell = *new AppShell;
-        frame.setHome(&shell);
-        frame.resize(700, 420);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto window = framed(app, &shell, {700, 420});
+        QVERIFY(window);
+        RootFrame &frame = *window;
         QPointer<QWidget> hub = shell.page();
         auto *bar = hub->findChild<QScrollArea *>()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -165,12 +176,10 @@ private Q_SLOTS:
     void pushedOverTheBackdrop()
     {
         TestApp app;
-        RootFrame frame(*app.settings);
         auto *shell = new AppShell;
-        frame.setHome(shell);
-        frame.resize(600, 500);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto window = framed(app, shell, {600, 500});
+        QVERIFY(window);
+        RootFrame &frame = *window;
         GridBackground &backdrop = *frame.background();
         QTest::mouseClick(findButton(shell, "Logs"), Qt::LeftButton);
         QWidget *logs = nullptr;
@@ -191,12 +200,10 @@ private Q_SLOTS:
     void keyboardOpensATile()
     {
         TestApp app;
-        RootFrame frame(*app.settings);
         auto &hub = *new HubPage;
-        frame.setHome(&hub);
-        frame.resize(900, 700);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto window = framed(app, &hub, {900, 700});
+        QVERIFY(window);
+        RootFrame &frame = *window;
         QAbstractButton *tile = tiles(&hub)[4];
         QCOMPARE(tile->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
         tile->setFocus(Qt::TabFocusReason);

@@ -1,6 +1,7 @@
 // Tokens, text styles and the shared display elements.
 
 #include "theme/app_theme.h"
+#include "theme/theme_driver.h"
 #include "theme/tokens.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/grid_background.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
         QCOMPARE(AppTheme::light().palette.color(QPalette::Text), l.ink);
         // Screens paint no background: the backdrop shows through.
         QCOMPARE(AppTheme::light().palette.color(QPalette::Window).alpha(), 0);
+        QVERIFY(AppTheme::light().palette.color(QPalette::Window).lightness() > 128);
+        QVERIFY(AppTheme::dark().palette.color(QPalette::Window).lightness() < 128);
     }
 
     void lerp()
@@ -243,6 +246,59 @@ private Q_SLOTS:
         img = bg.grab().toImage();
         QCOMPARE(img.pixelColor(13, 13), BrandTokens::darkSet().paper);
         QCOMPARE(bg.gridRenders(), renders + 1);
+    }
+
+    void chevron()
+    {
+        IlvChevron closed(false, 16);
+        QCOMPARE(closed.turn(), 0.0);
+        closed.setOpen(true);
+        QVERIFY(closed.animating());
+        QTest::qWait(60);
+        QVERIFY(closed.turn() > 0.0 && closed.turn() < 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.animating(), 400);
+        QCOMPARE(closed.turn(), 1.0);
+        // Drawn open from the start: pointing up at once.
+        IlvChevron open(true, 16);
+        QCOMPARE(open.turn(), 1.0);
+        QVERIFY(!open.animating());
+    }
+
+    void icons()
+    {
+        for (int i = 0; i < kIconCount; ++i) {
+            const QByteArray svg = iconSvg(Icon(i));
+            QVERIFY(svg.contains("viewBox=\"0 0 24 24\""));
+            QVERIFY(svg.contains("stroke=\"currentColor\""));
+            QVERIFY(svg.contains(iconName(Icon(i)).startsWith(QLatin1String("hub")) ? "stroke-width=\"1.7\""
+                                                                                   : "stroke-width=\"1.8\""));
+        }
+        QCOMPARE(kIconCount, 45);
+        QCOMPARE(logCategoryIcon(QStringLiteral("cap")), Icon::cap);
+        QCOMPARE(logCategoryIcon(QStringLiteral("fees")), Icon::circle);
+
+        const QColor ink = BrandTokens::lightSet().ink;
+        const QPixmap sharp = iconPixmap(Icon::tick, 15, ink, 2.0);
+        QCOMPARE(sharp.size(), QSize(30, 30));
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        QCOMPARE(iconPixmap(Icon::tick, 15, ink, 2.0).cacheKey(), sharp.cacheKey());
+        // The stroke takes the given colour.
+        const QImage img = iconPixmap(Icon::plus, 24, ink, 1.0).toImage();
+        const QColor mid = img.pixelColor(12, 12);
+        QVERIFY(qAbs(mid.red() - ink.red()) <= 2 && qAbs(mid.green() - ink.green()) <= 2 &&
+                qAbs(mid.blue() - ink.blue()) <= 2 && mid.alpha() > 200);
+        QCOMPARE(img.pixelColor(2, 2).alpha(), 0);
+    }
+
+    void systemScheme()
+    {
+        SystemScheme::setOverride(true);
+        QCOMPARE(ThemeDriver::tokensFor(ThemeMode::System), BrandTokens::darkSet());
+        QCOMPARE(ThemeDriver::tokensFor(ThemeMode::Light), BrandTokens::lightSet());
+        SystemScheme::setOverride(false);
+        QCOMPARE(ThemeDriver::tokensFor(ThemeMode::System), BrandTokens::lightSet());
+        QCOMPARE(ThemeDriver::tokensFor(ThemeMode::Dark), BrandTokens::darkSet());
+        SystemScheme::setOverride(std::nullopt);
     }
 
     void longTextsAreCut()

@@ -12,6 +12,7 @@
 #include "support/test_app.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -288,6 +289,51 @@ private Q_SLOTS:
         showMessage(f.home, QStringLiteral("Saved"));
         QCOMPARE(f.frame.messageBar()->text(), QStringLiteral("Saved"));
         QVERIFY(f.frame.messageBar()->geometry().bottom() < f.frame.height());
+    }
+
+    void keyboardAndPointer()
+    {
+        Fixture f;
+        auto *field = new PickField({}, {"a"});
+        auto *pill = new FilterPill(QStringLiteral("Status"));
+        auto *toggle = new Switch(QStringLiteral("Grid background"));
+        auto *card = new CollapseCard(QStringLiteral("Grade 1"));
+        auto *button = new Button(QStringLiteral("SAVE"), Button::Filled);
+        auto *plain = new QPushButton(QStringLiteral("PLAIN"));
+        const QList<QWidget *> all{field, pill, toggle, card->header(), button, plain};
+        for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(pill),
+                           static_cast<QWidget *>(toggle), static_cast<QWidget *>(card),
+                           static_cast<QWidget *>(button), static_cast<QWidget *>(plain)})
+            f.home->layout()->addWidget(w);
+        QTest::qWait(20);
+        // Named by their visible text, found by it, the pointing hand on each.
+        QCOMPARE(findButton(f.home, QStringLiteral("Choose…")), field);
+        QCOMPARE(findButton(f.home, QStringLiteral("STATUS")), pill);
+        QCOMPARE(findButton(f.home, QStringLiteral("Grid background")), toggle);
+        QCOMPARE(findButton(f.home, QStringLiteral("Grade 1")), card->header());
+        for (QWidget *w : all)
+            QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+        // Tab reaches each in turn.
+        field->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < all.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), all.at(i));
+        }
+        // Space and Enter act.
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(toggle->isChecked());
+        QTest::keyClick(toggle, Qt::Key_Return);
+        QVERIFY(!toggle->isChecked());
+        QSignalSpy plainClicks(plain, &QAbstractButton::clicked);
+        plain->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(plain, Qt::Key_Enter);
+        QCOMPARE(plainClicks.count(), 1);
+        pill->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pill, Qt::Key_Return);
+        QVERIFY(f.row(QStringLiteral("Any")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return f.frame.overlays().isEmpty(); }));
     }
 
     void themeSwitchRepaints()

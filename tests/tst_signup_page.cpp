@@ -6,11 +6,12 @@
 #include "support/test_app.h"
 #include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QTest>
 
 using namespace ilv;
@@ -39,6 +40,21 @@ void type(const QWidget *page, const QString &name, const QString &text)
 }
 
 int checks(TestApp &app) { return app.fake.count("GET", "/auth/check-username"); }
+
+// The window's content as the application builds it, the sign-up page
+// pushed above the home screen.
+struct Pushed {
+    RootFrame frame;
+    QPointer<SignupPage> page;
+    explicit Pushed(TestApp &app) : frame(*app.settings)
+    {
+        frame.setHome(new QWidget);
+        page = new SignupPage;
+        nav::show(frame.home(), page);
+        frame.resize(480, 900);
+        frame.show();
+    }
+};
 
 constexpr auto kTrainer = R"({"user":{"name":"Asha","role":"trainer","trainerType":"individual"}})";
 
@@ -245,8 +261,9 @@ private Q_SLOTS:
         signedOut(app);
         app.fake.on("GET", "/auth/check-username").json(R"({"available":true})");
         app.fake.on("POST", "/auth/register").json(kTrainer);
-        SignupPage page;
-        page.show();
+        Pushed pushed(app);
+        SignupPage &page = *pushed.page;
+        QCOMPARE(nav::depth(&page), 2);
         QVERIFY(showsText(&page, "INSTITUTION NAME"));
         type(&page, "Institution name", " Sunrise ");
         QTest::mouseClick(findButton(&page, pill), Qt::LeftButton);
@@ -258,12 +275,12 @@ private Q_SLOTS:
         type(&page, "Email", "a@x.in ");
         type(&page, "Password", "pw");
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
-        QPointer<SignupPage> alive(&page);
         QTest::keyClick(field(&page, "Password"), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return lookup<AuthController>().user().has_value(); }));
         QCOMPARE(app.fake.last("POST", "/auth/register")->body, body);
         // The screen closes on success.
-        QVERIFY(waitUntil([&] { return !page.isVisible(); }));
+        QVERIFY(waitUntil([&] { return !pushed.page; }));
+        QCOMPARE(nav::depth(pushed.frame.home()), 1);
     }
 
     void returnWhileSigningUpSendsOnce()
@@ -321,25 +338,25 @@ private Q_SLOTS:
         app.fake.on("POST", "/auth/register").json(409, R"({"message":"That e-mail is registered."})").delay(200);
         // The window's content as the application builds it: the home
         // screen at the bottom of the page stack.
-        QWidget host;
-        auto *stack = new QStackedLayout(&host);
-        auto *root = new Root(&host);
-        stack->addWidget(root);
-        host.resize(480, 900);
-        host.show();
+        RootFrame frame(*app.settings);
+        auto *root = new Root;
+        frame.setHome(root);
+        frame.resize(480, 900);
+        frame.show();
         QCOMPARE(root->row(), Root::Row::Login);
         QTest::mouseClick(findButton(root, "New here? Create an account"), Qt::LeftButton);
-        auto *page = qobject_cast<SignupPage *>(stack->currentWidget());
+        QPointer<SignupPage> page = qobject_cast<SignupPage *>(frame.stack()->top());
         QVERIFY(page);
         type(page, "Full name", "Asha");
         type(page, "Email", "a@x.in");
         QTest::mouseClick(findButton(page, "CREATE ACCOUNT"), Qt::LeftButton);
         QCOMPARE(root->row(), Root::Row::Spinner);
-        QCOMPARE(stack->currentWidget(), page);
+        QCOMPARE(frame.stack()->top(), page.data());
         QVERIFY(waitUntil([&] { return showsText(page, "That e-mail is registered."); }));
         QCOMPARE(root->row(), Root::Row::Login);
         QTest::mouseClick(findButton(page, "Log in"), Qt::LeftButton);
-        QCOMPARE(stack->currentWidget(), root);
+        QCOMPARE(frame.stack()->top(), root);
+        QVERIFY(!page || !page->isVisible());
         QVERIFY(qobject_cast<LoginPage *>(root->current()));
         QVERIFY(showsText(root->current(), "That e-mail is registered."));
     }

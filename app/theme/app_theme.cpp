@@ -26,7 +26,10 @@ QColor withAlpha(QColor c, double a)
 QPalette paletteFor(const BrandTokens &t)
 {
     QPalette p;
-    const QColor clear(0, 0, 0, 0);
+    // Fully transparent, but with the paper's colour, so that whoever reads
+    // the window colour's lightness still tells light from dark.
+    QColor clear = t.paper;
+    clear.setAlpha(0);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
         const QColor text = disabled ? t.muted : t.ink;
@@ -154,6 +157,10 @@ void AppTheme::apply() const
     if (QString::compare(app->style()->name(), QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(palette);
+    // Text that sets no style of its own is body text.
+    const QFont body = T::body(tokens.ink).font();
+    if (QApplication::font() != body)
+        QApplication::setFont(body);
     app->setStyleSheet(styleSheet);
 }
 

@@ -5,7 +5,6 @@
 #include <QStyle>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStackedLayout>
 
 namespace ilv::login {
 
@@ -162,44 +161,6 @@ bool FormSheet::eventFilter(QObject *watched, QEvent *e)
         }
     }
     return false;
-}
-
-namespace {
-QStackedLayout *pageStack(QWidget *from)
-{
-    for (QWidget *w = from; w; w = w->parentWidget())
-        if (w->objectName() == QLatin1String("Root"))
-            if (QWidget *host = w->parentWidget())
-                if (auto *stack = qobject_cast<QStackedLayout *>(host->layout()); stack && stack->indexOf(w) >= 0)
-                    return stack;
-    return nullptr;
-}
-} // namespace
-
-void pushPage(QWidget *from, QWidget *page)
-{
-    if (QStackedLayout *stack = pageStack(from)) {
-        stack->addWidget(page);
-        stack->setCurrentWidget(page);
-        return;
-    }
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->resize(from->window()->size());
-    page->show();
-}
-
-void popPage(QWidget *page)
-{
-    QWidget *host = page->parentWidget();
-    if (auto *stack = host ? qobject_cast<QStackedLayout *>(host->layout()) : nullptr) {
-        stack->removeWidget(page);
-        page->hide();
-        page->deleteLater();
-        if (stack->count() > 0)
-            stack->setCurrentIndex(stack->count() - 1);
-        return;
-    }
-    page->close();
 }
 
 FlowRow::FlowRow(QWidget *parent, int spacing) : QLayout(parent), spacing_(spacing)

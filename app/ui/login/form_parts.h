@@ -57,12 +57,6 @@ private:
     bool dark_;
 };
 
-// Pages above the home screen: `page` goes on top of the stack that holds
-// the home screen above `from`; popping removes and deletes it. Without such
-// a stack the page opens as a window of its own.
-void pushPage(QWidget *from, QWidget *page);
-void popPage(QWidget *page);
-
 // Items laid out left to right, wrapping; items centred on their line.
 class FlowRow : public QLayout {
 public:

@@ -9,6 +9,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -441,7 +442,7 @@ void LoginPage::_showDemo()
 
 void LoginPage::_openSignup()
 {
-    login::pushPage(this, new SignupPage);
+    nav::show(this, new SignupPage);
 }
 
 } // namespace ilv

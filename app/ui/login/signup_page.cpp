@@ -302,13 +302,13 @@ QWidget *labelled(QLabel *label, QLineEdit *field)
 
 } // namespace
 
-SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this))
+SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<AuthController>(this))
 {
     setObjectName(QStringLiteral("SignupPage"));
     checkTimer_.setSingleShot(true);
     connect(&checkTimer_, &QTimer::timeout, this, &SignupPage::_check);
 
-    auto *outer = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(body());
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -420,7 +420,7 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     back->addStretch();
     back->addWidget(new TextLabel(QStringLiteral("Already have an account?"), T::small(ColorRole::muted)));
     auto *logIn = new login::TextLink(QStringLiteral("Log in"));
-    connect(logIn, &QAbstractButton::clicked, this, &SignupPage::_leave);
+    connect(logIn, &QAbstractButton::clicked, this, &SignupPage::back);
     back->addWidget(logIn);
     back->addStretch();
     col->addLayout(back);
@@ -446,6 +446,8 @@ SignupPage::SignupPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCont
     order << institution_ << store_ << fullName_ << username_ << email_ << password_ << eye << create_ << logIn;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // Focus given to the page lands on its first control.
+    setFocusProxy(trainerCard_);
 
     new login::FormSheet(this);
     connect(username_, &QLineEdit::textChanged, this, &SignupPage::_onUsernameChanged);
@@ -535,7 +537,7 @@ void SignupPage::_submit()
         r.trainerType = type_;
     run(this, auth_.registerUser(std::move(r)), [this](Outcome<bool> done) {
         if (done.ok() && done.value())
-            _leave();
+            back();
     });
 }
 
@@ -589,10 +591,10 @@ void SignupPage::_refreshUsername()
 
 namespace ilv {
 
-void SignupPage::_leave()
+void SignupPage::back()
 {
     checkTimer_.stop();
-    login::popPage(this);
+    nav::pop(this);
 }
 
 

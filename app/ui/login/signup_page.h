@@ -1,10 +1,12 @@
 #pragma once
-// The sign-up screen: role, trainer type, names, an optional username
-// checked while typing, e-mail and password.
+// The sign-up screen, pushed above the login screen: role, trainer type,
+// names, an optional username checked while typing, e-mail and password.
 
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include "ui/widgets/navigation.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -22,7 +24,7 @@ class TypePill;
 class UsernameField;
 } // namespace login
 
-class SignupPage : public QWidget {
+class SignupPage : public Page {
     Q_OBJECT
 public:
     enum class Status { Idle, Checking, Available, Taken, Invalid };
@@ -38,8 +40,10 @@ public:
     QStringList suggestions() const { return suggestions_; }
     bool _usernameBlocks() const;
 
+    // Esc and "Log in": back to the login screen.
+    void back() override;
+
 private:
-    void _leave();
     void _onUsernameChanged();
     void _check();
     void _takeSuggestion(const QString &s);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -230,7 +231,6 @@ StatTile::StatTile(const QString &value, const QString &label, bool highlighted,
     l->setSpacing(5);
     l->addWidget(value_);
     l->addWidget(label_);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     setAccessibleName(value + QLatin1Char(' ') + label.toUpper());
     _colors();
 }
@@ -536,6 +536,24 @@ void CollapseCard::setChild(QWidget *child)
     child_ = child;
     if (child_)
         bodyLayout_->addWidget(child_);
+}
+
+QSize CollapseCard::sizeHint() const
+{
+    QSize s = QWidget::sizeHint();
+    if (width() > 0 && hasHeightForWidth())
+        s.setHeight(heightForWidth(width()));
+    return s;
+}
+
+void CollapseCard::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // Wrapped texts in the header change the height the card needs.
+    if (width() != hintedWidth_) {
+        hintedWidth_ = width();
+        updateGeometry();
+    }
 }
 
 void CollapseCard::paintEvent(QPaintEvent *)

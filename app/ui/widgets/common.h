@@ -201,11 +201,15 @@ public:
     QString shownIndex() const;
     Tag *badgeTag() const { return badge_; }
 
+    // As tall as the header and content need at the current width.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void toggled(bool open);
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     class Header;
@@ -220,6 +224,7 @@ private:
     QVBoxLayout *bodyLayout_;
     QWidget *child_ = nullptr;
     bool open_;
+    int hintedWidth_ = -1;
 };
 
 } // namespace ilv

@@ -53,7 +53,7 @@ void Tappable::keyPressEvent(QKeyEvent *e)
 void Tappable::focusInEvent(QFocusEvent *e)
 {
     keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                     e->reason() == Qt::ShortcutFocusReason || e->reason() == Qt::OtherFocusReason;
+                     e->reason() == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(e);
     update();
 }

@@ -183,7 +183,7 @@ private:
                     break;
                 }
         if (target)
-            target->setFocus(Qt::TabFocusReason);
+            target->setFocus(Qt::OtherFocusReason);
         else
             setFocus(Qt::OtherFocusReason);
     }

@@ -1,0 +1,275 @@
+// The kit's gallery: every element in both themes at pixel ratios 1 and 2,
+// written as PNG pictures under ILV_SCREENSHOTS/gallery/ for a person to
+// look at. Each picture must be written and must not be blank.
+
+#include "state/settings_controller.h"
+#include "theme/theme_driver.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/root_frame.h"
+
+#include "support/test_app.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ilv;
+
+namespace {
+
+QString folder() { return QStringLiteral(ILV_SCREENSHOTS) + QStringLiteral("/gallery/"); }
+
+QWidget *row(std::initializer_list<QWidget *> widgets, int spacing = 10)
+{
+    auto *box = new QWidget;
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *w : widgets)
+        l->addWidget(w);
+    l->addStretch();
+    return box;
+}
+
+QWidget *part(const QString &name, std::initializer_list<QWidget *> widgets)
+{
+    QWidget *box = row(widgets);
+    box->setObjectName(QStringLiteral("part_") + name);
+    return box;
+}
+
+// Every element of the kit on one page.
+QWidget *elements()
+{
+    auto *page = new QWidget;
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(24, 20, 24, 24);
+    l->setSpacing(12);
+
+    l->addWidget(new SectionLabel(QStringLiteral("Text styles")));
+    l->addWidget(new TextLabel(QStringLiteral("Display 26 / 800"), T::display(ColorRole::ink)));
+    l->addWidget(new TextLabel(QStringLiteral("Title 14.5 / 700"), T::title(ColorRole::ink)));
+    l->addWidget(new TextLabel(QStringLiteral("Body 13 / 400, the default text of every screen."), T::body(ColorRole::ink2)));
+    l->addWidget(new TextLabel(QStringLiteral("Small 11.5 / 400, hints and captions."), T::small(ColorRole::muted)));
+    l->addWidget(row({new TextLabel(QStringLiteral("LABEL 10.5"), T::label(ColorRole::ink2)),
+                      new TextLabel(QStringLiteral("₹12,34,567 mono 13"), T::mono(ColorRole::ink, 13))}));
+    auto *elided = new TextLabel(QStringLiteral("A one-line label with a very long text that is cut with an ellipsis "
+                                                "before it can leave its box, however wide the text would be"),
+                                 T::body(ColorRole::ink));
+    elided->setMaxLines(1);
+    l->addWidget(elided);
+    auto *two = new TextLabel(QStringLiteral("A two-line label: ") + QStringLiteral("words that keep going ").repeated(12),
+                              T::small(ColorRole::ink2));
+    two->setMaxLines(2);
+    l->addWidget(two);
+
+    l->addWidget(new SectionLabel(QStringLiteral("Controls")));
+    auto *disabled = new Button(QStringLiteral("DISABLED"), Button::Filled);
+    disabled->setEnabled(false);
+    auto *busy = new Button(QStringLiteral("SAVING"), Button::Filled);
+    busy->setBusy(true);
+    auto *withIcon = new Button(QStringLiteral("ADD GRADE"), Button::Outlined);
+    withIcon->setIcon(Icon::plus);
+    l->addWidget(row({new Button(QStringLiteral("SAVE"), Button::Filled), new Button(QStringLiteral("CANCEL")),
+                      withIcon, new Button(QStringLiteral("Cancel"), Button::Text), disabled, busy}));
+    auto *field = new QLineEdit;
+    field->setPlaceholderText(QStringLiteral("Search staff"));
+    auto *filled = new QLineEdit(QStringLiteral("Ravi Kumar"));
+    auto *on = new Switch(QStringLiteral("Grid background"));
+    on->setChecked(true);
+    l->addWidget(row({field, filled, new Switch(QStringLiteral("Off")), on, new Spinner(Spinner::kSmall),
+                      new Spinner()}));
+    l->addWidget(row({new PickField({}, {"a"}), new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
+                      new FilterPill(QStringLiteral("Status")),
+                      new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
+                      new FilterPill(QStringLiteral("+ Add grade"))}));
+
+    l->addWidget(new SectionLabel(QStringLiteral("Tags, callouts, notes")));
+    l->addWidget(part(QStringLiteral("tags"), {new Tag(QStringLiteral("paid"), TagTone::solid), new Tag(QStringLiteral("current"), TagTone::outline),
+                      new Tag(QStringLiteral("active"), TagTone::quiet), new Tag(QStringLiteral("inactive"), TagTone::strike),
+                      new Avatar(QStringLiteral("Ada Lovelace"), 34), new Avatar(QStringLiteral("x"), 48),
+                      new Avatar(QStringLiteral("   "), 26)}));
+    l->addWidget(part(QStringLiteral("controls"), {new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
+                                                   new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
+                                                   new Button(QStringLiteral("SAVE"), Button::Filled),
+                                                   new IlvChevron(true, 16), new Switch(QStringLiteral("x"))}));
+    l->addWidget(Callout::failure(QStringLiteral("Could not reach ilvaran.")));
+    l->addWidget(new Callout(QStringLiteral("This year is locked: its timetable was committed. A longer note wraps onto "
+                                            "the next line and keeps its icon at the top."),
+                             Icon::lock));
+    l->addWidget(new Callout(QStringLiteral("Saved."), Icon::tickCircle));
+    l->addWidget(new EmptyNote(QStringLiteral("No holidays yet.")));
+
+    l->addWidget(new SectionLabel(QStringLiteral("Tiles and meters")));
+    auto *tiles = new QWidget;
+    auto *tl = new QGridLayout(tiles);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(10);
+    tl->addWidget(new StatTile(QStringLiteral("128"), QStringLiteral("students")), 0, 0);
+    tl->addWidget(new StatTile(money(1234567), QStringLiteral("collected"), true), 0, 1);
+    tl->addWidget(new StatTile(QStringLiteral("0"), QStringLiteral("pending requests"), false, true), 0, 2);
+    tl->addWidget(new StatTile(money(-98765432101), QStringLiteral("a label long enough to need two lines and more"), false),
+                  0, 3);
+    for (int c = 0; c < 4; ++c)
+        tl->setColumnStretch(c, 1);
+    l->addWidget(tiles);
+    l->addWidget(new Meter(40));
+    l->addWidget(new Meter(150));
+    l->addWidget(new Meter(-5));
+    l->addWidget(new Meter(std::nullopt));
+
+    l->addWidget(new SectionLabel(QStringLiteral("Collapsible cards")));
+    l->addWidget(new CollapseCard(QStringLiteral("Grade 1"), QStringLiteral("3 sections · 96 students"), 3, 1, false,
+                                  new TextLabel(QStringLiteral("Hidden content"))));
+    auto *inside = new QWidget;
+    auto *il = new QVBoxLayout(inside);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->addWidget(new TextLabel(QStringLiteral("The content of an open card, with 14 px around it."), T::body(ColorRole::ink2)));
+    il->addWidget(new Meter(72));
+    l->addWidget(new CollapseCard(QStringLiteral("Mathematics"), std::nullopt, QStringLiteral("new"), 12, true, inside));
+    l->addWidget(new CollapseCard(QStringLiteral("A card without index or badge")));
+    l->addWidget(new CollapseCard(QStringLiteral("A card whose title is long enough to need a second line in the header "
+                                                 "of this gallery"),
+                                  QStringLiteral("and a subtitle"), 120, 7, false));
+
+    l->addWidget(new SectionLabel(QStringLiteral("Icons")));
+    auto *icons = new QWidget;
+    auto *gl = new QGridLayout(icons);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->setHorizontalSpacing(14);
+    gl->setVerticalSpacing(10);
+    for (int i = 0; i < kIconCount; ++i)
+        gl->addWidget(new IlvIcon(Icon(i), 22, ColorRole::ink2), i / 15, i % 15);
+    icons->setObjectName(QStringLiteral("part_icons"));
+    l->addWidget(icons, 0, Qt::AlignLeft);
+    auto *chevrons = row({new IlvChevron(false, 16), new IlvChevron(true, 16), new IlvIcon(Icon::warning, 15, ColorRole::accent),
+                          new IlvIcon(Icon::hubShieldTick, 40, ColorRole::ink)});
+    l->addWidget(chevrons);
+    l->addStretch();
+    return page;
+}
+
+struct Frame {
+    QTemporaryDir dir;
+    SettingsController settings{dir.path()};
+    RootFrame frame{settings};
+
+    Frame(bool dark, QWidget *home, QSize size)
+    {
+        settings.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        frame.setHome(home);
+        frame.resize(size);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(ilv::test::waitUntil([&] { return !frame.theme()->animating(); }));
+        QTest::qWait(260); // sheets rise, spinners turn
+    }
+};
+
+QString save(QWidget *w, const QString &name, qreal ratio, bool onPaper = false)
+{
+    QPixmap pm(w->size() * ratio);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(onPaper ? BrandContext::brand(w).paper : QColor(Qt::transparent));
+    w->render(&pm);
+    const QString file = folder() + name + QStringLiteral("_%1x.png").arg(int(ratio));
+    if (!pm.save(file))
+        return {};
+    return file;
+}
+
+void check(const QString &file)
+{
+    QVERIFY2(!file.isEmpty(), "the picture was not written");
+    const QImage img(file);
+    QVERIFY2(!img.isNull(), qPrintable(file));
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            colours.insert(img.pixel(x, y));
+    QVERIFY2(colours.size() > 8, qPrintable(file + QStringLiteral(" is blank")));
+}
+
+} // namespace
+
+class TstGallery : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(QDir().mkpath(folder()));
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void pictures()
+    {
+        QFETCH(bool, dark);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+        {
+            auto *scroll = new QScrollArea;
+            scroll->setWidget(elements());
+            scroll->setWidgetResizable(true);
+            Frame f(dark, scroll, QSize(820, 1580));
+            for (qreal ratio : {1.0, 2.0})
+                check(save(&f.frame, QStringLiteral("elements_") + theme, ratio));
+            // Close-ups at ratio 2, to judge how crisp the drawing is.
+            for (QWidget *part : f.frame.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^part_"))))
+                check(save(part, part->objectName().mid(5) + QStringLiteral("_") + theme, 2.0, true));
+        }
+        {
+            Frame f(dark, new QWidget, QSize(480, 560));
+            auto *page = new Page(QStringLiteral("Grade 1 · 2024-25"));
+            auto *body = new QVBoxLayout(page->body());
+            body->setContentsMargins(16, 16, 16, 16);
+            body->addWidget(new CollapseCard(QStringLiteral("Section A"), QStringLiteral("32 students"), 32, 1, false));
+            body->addStretch();
+            page->titleBar()->addAction(new IconButton(Icon::pencil, QStringLiteral("Edit")));
+            nav::show(f.frame.home(), page);
+            showMessage(page, QStringLiteral("Could not reach ilvaran."));
+            QTest::qWait(50);
+            for (qreal ratio : {1.0, 2.0})
+                check(save(&f.frame, QStringLiteral("page_message_") + theme, ratio));
+        }
+        {
+            Frame f(dark, new QWidget, QSize(480, 560));
+            auto task = pickSheet(f.frame.home(), {{"g1", "Grade 1"}, {"g2", "Grade 2"}}, {"g1", "g2", "g3", "g4"},
+                                  QStringLiteral("Grade"), QStringLiteral("g2"), true);
+            QTest::qWait(300);
+            for (qreal ratio : {1.0, 2.0})
+                check(save(&f.frame, QStringLiteral("pick_sheet_") + theme, ratio));
+            dismissOverlay(f.frame.topOverlayContent());
+            QVERIFY(ilv::test::waitUntil([&] { return task.isReady(); }));
+        }
+        {
+            Frame f(dark, new QWidget, QSize(480, 560));
+            auto task = confirmDialog(f.frame.home(), QStringLiteral("Remove grade"),
+                                      QStringLiteral("Grade 1 and its sections are removed from 2024-25."),
+                                      QStringLiteral("Remove"));
+            QTest::qWait(300);
+            for (qreal ratio : {1.0, 2.0})
+                check(save(&f.frame, QStringLiteral("confirm_dialog_") + theme, ratio));
+            dismissOverlay(f.frame.topOverlayContent());
+            QVERIFY(ilv::test::waitUntil([&] { return task.isReady(); }));
+        }
+    }
+};
+
+QTEST_MAIN(TstGallery)
+#include "tst_gallery.moc"

@@ -28,18 +28,6 @@ TextLabel *oneLine(const QString &text, const TextStyle &style)
     return label;
 }
 
-// A card of the view that opens and closes. Its content wraps, so the card
-// takes the height its content needs at its width: the kit's card keeps to
-// its width-free size hint and would cut the content off.
-CollapseCard *collapsing(const QString &name, const QString &title, const std::optional<QString> &subtitle,
-                         bool open, QWidget *content)
-{
-    auto *card = new CollapseCard(title, subtitle, {}, std::nullopt, open, content);
-    card->setObjectName(name);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return card;
-}
-
 // A chip's outline: surface, a 1-px line border, corner radius 6.
 void paintChip(QPainter &p, const QWidget *w)
 {
@@ -286,7 +274,9 @@ QWidget *atAGlance(const InstituteProfile &profile)
     l->addWidget(noteLabel);
     const QString subtitle = s.academicYear.isEmpty() ? QStringLiteral("Counted from your roster")
                                                       : QStringLiteral("Counted · ") + s.academicYear;
-    return collapsing(QStringLiteral("AtAGlance"), QStringLiteral("At a glance"), subtitle, true, content);
+    auto *card = new CollapseCard(QStringLiteral("At a glance"), subtitle, {}, std::nullopt, true, content);
+    card->setObjectName(QStringLiteral("AtAGlance"));
+    return card;
 }
 
 class About : public Card {
@@ -375,7 +365,9 @@ QWidget *manage(const InstituteStats &s)
     l->addSpacing(2);
     l->addWidget(new TextLabel(QStringLiteral("Open these from the hub — this card is a summary, not a shortcut."),
                                T::small(ColorRole::muted)));
-    return collapsing(QStringLiteral("Manage"), QStringLiteral("Manage"), std::nullopt, false, content);
+    auto *card = new CollapseCard(QStringLiteral("Manage"), std::nullopt, {}, std::nullopt, false, content);
+    card->setObjectName(QStringLiteral("Manage"));
+    return card;
 }
 
 } // namespace

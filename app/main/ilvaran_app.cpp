@@ -22,16 +22,17 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     // frame drives the theme from the settings.
     auto *layout = new QStackedLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new RootFrame(*settings_, host);
-    layout->addWidget(frame);
+    frame_ = new RootFrame(*settings_, host);
+    layout->addWidget(frame_);
     root_ = new Root;
-    frame->setHome(root_);
+    frame_->setHome(root_);
 }
 
 IlvaranApp::~IlvaranApp()
 {
-    // Screens go before the shared objects they use.
-    delete root_;
+    // Screens, pushed pages and open sheets go before the shared objects
+    // they use.
+    delete frame_;
 }
 
 } // namespace ilv

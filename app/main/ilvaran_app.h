@@ -14,6 +14,7 @@ class ApiClient;
 class SettingsController;
 class AppScope;
 class Root;
+class RootFrame;
 
 class IlvaranApp : public QObject {
     Q_OBJECT
@@ -29,7 +30,8 @@ private:
     std::unique_ptr<ApiClient> api_;
     std::unique_ptr<SettingsController> settings_;
     std::unique_ptr<AppScope> scope_;
-    Root *root_ = nullptr; // owned by the host widget
+    RootFrame *frame_ = nullptr; // owned by the host widget
+    Root *root_ = nullptr;       // the bottom of the frame's navigation stack
 };
 
 } // namespace ilv

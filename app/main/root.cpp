@@ -8,11 +8,11 @@
 #include "ui/trainer/trainer_shell.h"
 
 #include "theme/tokens.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/text_label.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -65,14 +65,8 @@ QWidget *Root::_build(Row row)
 {
     switch (row) {
     case Row::Spinner: {
-        auto *page = new QWidget;
+        auto *page = new FullScreenSpinner;
         page->setObjectName(QStringLiteral("Spinner"));
-        auto *l = new QVBoxLayout(page);
-        auto *bar = new QProgressBar;
-        bar->setRange(0, 0);
-        bar->setMaximumWidth(120);
-        bar->setTextVisible(false);
-        l->addWidget(bar, 0, Qt::AlignCenter);
         return page;
     }
     case Row::Login:

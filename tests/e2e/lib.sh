@@ -113,3 +113,67 @@ close_app() {
   APP_PID=
   [ "$rc" -eq 0 ] || die "the program ended with status $rc: $(cat "$WORK/app.err")"
 }
+
+# --- Input as a person gives it (XTEST through ilv_xtool) ---------------------
+# Coordinates are window pixels; keys go to the window once activate ran.
+
+# activate: gives the window the keyboard focus; Qt then focuses the window's
+# first Tab stop.
+activate() { "$BIN/ilv_xtool" focus ilvaran || die "cannot focus the window"; }
+
+# keys KEY...: key presses in turn (Tab, Return, space, ctrl+w, shift+Tab, ...).
+keys() { "$BIN/ilv_xtool" key "$@" || die "cannot press $*"; }
+
+# type_text TEXT: printable ASCII typed as key presses.
+type_text() { "$BIN/ilv_xtool" type "$1" || die "cannot type \"$1\""; }
+
+# click X Y: a left click inside the window.
+click() { "$BIN/ilv_xtool" click "$1" "$2" ilvaran || die "cannot click at $1,$2"; }
+
+# park_pointer [X Y]: moves the pointer off anything that shows hover; by
+# default near the bottom-left corner, clear of the rail and of scroll bars.
+park_pointer() { "$BIN/ilv_xtool" move "${1:-100}" "${2:-790}" ilvaran || die "cannot move the pointer"; }
+
+# resize W H: resizes the window and waits until it has that size.
+resize() { "$BIN/ilv_xtool" resize ilvaran "$1" "$2" || die "cannot resize the window to $1x$2"; }
+
+# wait_match REGEX [SECONDS] [AFTER]: like wait_request, for the first line
+# after line AFTER matching the extended regular expression.
+wait_match() {
+  local re=$1 seconds=${2:-20} after=${3:-0} n
+  for _ in $(seq $((seconds * 10))); do
+    n=$(awk -v r="$re" -v a="$after" 'NR > a && $0 ~ r { print NR; exit }' "$REQUESTS")
+    if [ -n "$n" ]; then echo "$n"; return 0; fi
+    kill -0 "$APP_PID" 2>/dev/null || die "the client ended while waiting for /$re/: $(cat "$WORK/app.err")"
+    sleep 0.1
+  done
+  die "the client sent nothing matching /$re/ within ${seconds}s; requests: $(tr '\n' ';' < "$REQUESTS")"
+}
+
+# none_after AFTER REGEX WHY: fails when a request after line AFTER matches.
+none_after() {
+  local after=$1 re=$2 why=$3
+  if awk -v r="$re" -v a="$after" 'NR > a && $0 ~ r { found = 1 } END { exit !found }' "$REQUESTS"; then
+    die "$why; requests: $(tr '\n' ';' < "$REQUESTS")"
+  fi
+}
+
+# settle [SECONDS]: lets the screen take in a reply (0.8 s by default).
+settle() { sleep "${1:-0.8}"; }
+
+# shot_as NAME: a screenshot of the window saved as NAME.png.
+shot_as() {
+  sleep 0.7 # let the last reply's screen paint
+  "$BIN/ilv_xtool" shot "$SHOTS/$1.png" ilvaran || die "no screenshot $1.png"
+  note "screenshot $SHOTS/$1.png"
+}
+
+# wait_file_match FILE REGEX [SECONDS]: waits until FILE's content matches.
+wait_file_match() {
+  local file=$1 re=$2 seconds=${3:-10}
+  for _ in $(seq $((seconds * 10))); do
+    [ -f "$file" ] && grep -Eq "$re" "$file" && return 0
+    sleep 0.1
+  done
+  die "$file does not match /$re/ after ${seconds}s: $(cat "$file" 2>/dev/null || echo missing)"
+}

@@ -1,0 +1,51 @@
+# From the login screen, "Create an account" opens the sign-up page; a new
+# individual trainer filled in from the keyboard is registered and lands in
+# the trainer's workspace. The next start restores that session.
+source "$(dirname "$0")/lib.sh"
+
+start_standin
+start_app "$WORK/home"
+me=$(wait_request "GET /api/auth/me")
+demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
+settle
+
+# Login screen, backwards from its last stops, the demo rows (Student,
+# Trainer, Institute): the sign-up link.
+activate
+keys shift+Tab shift+Tab shift+Tab shift+Tab Return
+settle 0.5
+# The sign-up page starts on the Trainer card (selected); then come Student,
+# the type pills Individual, Institution, Coaching, the institution name
+# (hidden for an individual), store name, full name, username, email and
+# password. Return in the password field submits.
+keys Tab Tab Return
+keys Tab Tab Tab Tab
+type_text "Asha Rao"
+keys Tab
+user="asha.rao$(( $$ % 1000 ))"
+type_text "$user"
+# The username is checked after a pause; wait for the answer before going on.
+check=$(wait_request "GET /api/auth/check-username" 20 "$demo")
+settle 0.5
+keys Tab
+type_text "$user@example.in"
+keys Tab
+type_text "Lesson-plan-7"
+keys Return
+register=$(wait_request "POST /api/auth/register" 20 "$check")
+# A refused sign-up keeps the page and rebuilds the login screen beneath it,
+# which loads the demo list again.
+settle 1.5
+none_after "$register" '^GET /api/auth/demo-accounts' "the sign-up failed"
+none_after "$register" '^POST /api/auth/register' "more than one sign-up was sent"
+park_pointer
+shot trainer
+close_app
+
+# The registration's session cookie was kept: the next start is signed in.
+start_app "$WORK/home"
+restored=$(wait_request "GET /api/auth/me cookie" 20 "$register")
+settle 1.5
+none_after "$restored" '^GET /api/auth/demo-accounts' "the new account's session was not restored"
+close_app
+note "ok"

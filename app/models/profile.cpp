@@ -1,19 +1,13 @@
 #include "models/profile.h"
 
+#include "models/text_join.h"
+
 #include <QStringList>
 
 namespace ilv {
 
 namespace {
 
-QString joinSet(const QStringList &parts, const QString &sep)
-{
-    QStringList set;
-    for (const QString &p : parts)
-        if (!p.isEmpty())
-            set.push_back(p);
-    return set.join(sep);
-}
 
 } // namespace
 
@@ -57,17 +51,17 @@ InstituteProfile InstituteProfile::fromJson(const json::object &o)
     return r;
 }
 
-QString InstituteProfile::place() const { return joinSet({city, state}, QStringLiteral(", ")); }
+QString InstituteProfile::place() const { return joinNonEmpty({city, state}, QStringLiteral(", ")); }
 
 QString InstituteProfile::fullAddress() const
 {
-    return joinSet({address, city, state, pincode}, QStringLiteral(", "));
+    return joinNonEmpty({address, city, state, pincode}, QStringLiteral(", "));
 }
 
 QString InstituteProfile::subtitle() const
 {
     const QString est = founded.isEmpty() ? QString() : QStringLiteral("est. ") + founded;
-    const QString s = joinSet({board, est, place()}, QStringLiteral(" \u00b7 "));
+    const QString s = joinNonEmpty({board, est, place()}, QStringLiteral(" \u00b7 "));
     return s.isEmpty() ? QStringLiteral("Institution") : s;
 }
 

@@ -1,5 +1,7 @@
 #include "models/trainer_profile.h"
 
+#include "models/text_join.h"
+
 namespace ilv {
 
 namespace {
@@ -12,14 +14,6 @@ QStringList textList(const json::value *v, std::string_view key)
 }
 QStringList textList(const json::object &o, std::string_view key) { return textList(dec::field(o, key), key); }
 
-QString joinSet(const QStringList &parts, const QString &sep)
-{
-    QStringList set;
-    for (const QString &p : parts)
-        if (!p.isEmpty())
-            set.push_back(p);
-    return set.join(sep);
-}
 
 const QString dot = QStringLiteral(" \u00b7 ");
 
@@ -54,7 +48,7 @@ WorkEntry WorkEntry::fromJson(const json::object &o)
     return r;
 }
 
-QString AchievementEntry::meta() const { return joinSet({category, level, year}, dot); }
+QString AchievementEntry::meta() const { return joinNonEmpty({category, level, year}, dot); }
 
 AchievementEntry AchievementEntry::fromJson(const json::object &o)
 {
@@ -92,14 +86,14 @@ TrainerProfile TrainerProfile::fromJson(const json::object &o)
     return r;
 }
 
-QString TrainerProfile::place() const { return joinSet({city, state}, QStringLiteral(", ")); }
+QString TrainerProfile::place() const { return joinNonEmpty({city, state}, QStringLiteral(", ")); }
 
 QString TrainerProfile::subtitle() const
 {
     QString years;
     if (experienceYears > 0)
         years = QString::number(experienceYears) + (experienceYears == 1 ? QStringLiteral(" yr") : QStringLiteral(" yrs"));
-    const QString s = joinSet({headline, years, place()}, dot);
+    const QString s = joinNonEmpty({headline, years, place()}, dot);
     return s.isEmpty() ? QStringLiteral("Trainer") : s;
 }
 

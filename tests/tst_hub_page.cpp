@@ -4,6 +4,7 @@
 #include "ui/institute/hub_page.h"
 #include "ui/shell/app_shell.h"
 #include "ui/widgets/grid_background.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -35,10 +36,23 @@ QString numberOf(const QAbstractButton *tile)
     return label ? label->text() : QString();
 }
 
-// A pushed page is any top-level child of the window other than the screen.
-QWidget *pushedPage(QWidget *window, const QString &name)
+// The window's content as the application builds it, `home` at the bottom
+// of its stack, shown at `size`.
+std::unique_ptr<RootFrame> framed(TestApp &app, QWidget *home, QSize size)
 {
-    for (QWidget *w : window->findChildren<QWidget *>(name, Qt::FindDirectChildrenOnly))
+    auto frame = std::make_unique<RootFrame>(*app.settings);
+    frame->setHome(home);
+    frame->resize(size);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame.get()))
+        return nullptr;
+    return frame;
+}
+
+// A page pushed onto the frame's navigation stack.
+QWidget *pushedPage(const RootFrame &frame, const QString &name)
+{
+    for (QWidget *w : frame.stack()->findChildren<QWidget *>(name, Qt::FindDirectChildrenOnly))
         if (w->isVisible())
             return w;
     return nullptr;
@@ -124,10 +138,10 @@ private Q_SLOTS:
     void tilesOpenAndReturn()
     {
         TestApp app;
-        AppShell shell;
-        shell.resize(700, 420);
-        shell.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        auto &shell = *new AppShell;
+        const auto window = framed(app, &shell, {700, 420});
+        QVERIFY(window);
+        RootFrame &frame = *window;
         QPointer<QWidget> hub = shell.page();
         auto *bar = hub->findChild<QScrollArea *>()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -141,7 +155,7 @@ private Q_SLOTS:
             const int scrolled = bar->value();
             QTest::mouseClick(tile, Qt::LeftButton);
             QWidget *page = nullptr;
-            QVERIFY(waitUntil([&] { return (page = pushedPage(&shell, pages[i])) != nullptr; }));
+            QVERIFY(waitUntil([&] { return (page = pushedPage(frame, pages[i])) != nullptr; }));
             QCOMPARE(page->geometry(), shell.rect());
             QPointer<QWidget> open = page;
             QAbstractButton *back = findButton(page, "Back");
@@ -162,24 +176,23 @@ private Q_SLOTS:
     void pushedOverTheBackdrop()
     {
         TestApp app;
-        GridBackground backdrop;
         auto *shell = new AppShell;
-        backdrop.setChild(shell);
-        backdrop.resize(600, 500);
-        backdrop.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        const auto window = framed(app, shell, {600, 500});
+        QVERIFY(window);
+        RootFrame &frame = *window;
+        GridBackground &backdrop = *frame.background();
         QTest::mouseClick(findButton(shell, "Logs"), Qt::LeftButton);
         QWidget *logs = nullptr;
-        QVERIFY(waitUntil([&] { return (logs = pushedPage(&backdrop, "LogsPage")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return (logs = pushedPage(frame, "LogsPage")) != nullptr; }));
         QVERIFY(!logs->autoFillBackground());
         QCOMPARE(logs->geometry(), backdrop.rect());
         QVERIFY(!shell->isVisible());
-        backdrop.resize(640, 520);
+        frame.resize(640, 520);
         QCOMPARE(logs->geometry(), backdrop.rect());
         QTest::mouseClick(findButton(logs, "Back"), Qt::LeftButton);
         QVERIFY(waitUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !pushedPage(&backdrop, "LogsPage");
+            return !pushedPage(frame, "LogsPage");
         }));
         QVERIFY(shell->isVisible());
     }
@@ -187,21 +200,21 @@ private Q_SLOTS:
     void keyboardOpensATile()
     {
         TestApp app;
-        HubPage hub;
-        hub.resize(900, 700);
-        hub.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        auto &hub = *new HubPage;
+        const auto window = framed(app, &hub, {900, 700});
+        QVERIFY(window);
+        RootFrame &frame = *window;
         QAbstractButton *tile = tiles(&hub)[4];
         QCOMPARE(tile->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
         tile->setFocus(Qt::TabFocusReason);
         QTest::keyClick(tile, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return pushedPage(&hub, "FeesPage") != nullptr; }));
-        QWidget *fees = pushedPage(&hub, "FeesPage");
+        QVERIFY(waitUntil([&] { return pushedPage(frame, "FeesPage") != nullptr; }));
+        QWidget *fees = pushedPage(frame, "FeesPage");
         QVERIFY(showsText(fees, "Fees Management"));
         QTest::keyClick(findButton(fees, "Back"), Qt::Key_Space);
         QVERIFY(waitUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !pushedPage(&hub, "FeesPage");
+            return !pushedPage(frame, "FeesPage");
         }));
     }
 };

@@ -4,6 +4,7 @@
 #include "models/profile.h"
 #include "support/test_app.h"
 #include "ui/institute/profile/profile_view.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -167,10 +168,11 @@ private Q_SLOTS:
     void publicLink()
     {
         TestApp app;
-        QWidget window;
-        window.resize(600, 900);
-        auto *view = new ProfileView(profileOf(kFull), [](InstituteProfile) {}, &window);
-        view->resize(460, 900);
+        // The message appears at the bottom of the window's frame.
+        RootFrame window(*app.settings);
+        auto *view = new ProfileView(profileOf(kFull), [](InstituteProfile) {});
+        window.setHome(view);
+        window.resize(460, 900);
         window.show();
         QAbstractButton *chip = findButton(view, "PUBLIC PAGE");
         QVERIFY(chip);

@@ -9,6 +9,8 @@
 #include "ui/shell/app_shell.h"
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"
+#include "ui/widgets/grid_background.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -39,6 +41,27 @@ void tap(AppShell &shell, const QString &label)
     QAbstractButton *b = findButton(bar, label);
     QVERIFY2(b, qPrintable(label));
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Whether the backdrop shows a grid line where one belongs: the window's
+// pixel on a major line against the paper beside it.
+bool drawsGrid(RootFrame &frame)
+{
+    const QImage shot = frame.grab().toImage();
+    const int x = GridPainter::kStep * GridPainter::kMajorEvery;
+    const int y = frame.height() / 2 - GridPainter::kStep / 2;
+    return shot.pixelColor(x, y) != shot.pixelColor(x + GridPainter::kStep / 2, y);
+}
+
+// Opens the hub's Logs page on the frame's stack.
+QWidget *openLogs(RootFrame &frame, AppShell &shell)
+{
+    tap(shell, "INSTITUTE");
+    QAbstractButton *tile = findButton(shell.page(), "Logs");
+    if (!tile)
+        return nullptr;
+    QTest::mouseClick(tile, Qt::LeftButton);
+    return frame.stack()->top();
 }
 } // namespace
 
@@ -205,6 +228,37 @@ private Q_SLOTS:
         QTest::mouseClick(signOut, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login; }));
         QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
+    }
+
+    // In the application's frame the grid switched off on the account page
+    // is gone from the one backdrop, under a page pushed from the hub too.
+    void gridOffUnderPushedPage()
+    {
+        TestApp app;
+        signIn(app);
+        app.fake.on("GET", "/profile").json(kProfile);
+        RootFrame frame(*app.settings);
+        auto &shell = *new AppShell;
+        frame.setHome(&shell);
+        frame.resize(900, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QWidget *logs = openLogs(frame, shell);
+        QCOMPARE(logs ? logs->objectName() : QString(), QString("LogsPage"));
+        QVERIFY(drawsGrid(frame));
+        QTest::mouseClick(findButton(logs, "Back"), Qt::LeftButton);
+        QCOMPARE(frame.stack()->top(), &shell);
+
+        tap(shell, "ACCOUNT");
+        QAbstractButton *grid = findButton(shell.page(), "Grid background");
+        QVERIFY(grid);
+        QTest::mouseClick(grid, Qt::LeftButton);
+        QCOMPARE(app.settings->showGrid(), false);
+
+        logs = openLogs(frame, shell);
+        QCOMPARE(logs ? logs->objectName() : QString(), QString("LogsPage"));
+        QVERIFY(!frame.background()->showGrid());
+        QVERIFY(!drawsGrid(frame));
     }
 
     void lastContentClearsTheBar_data()

@@ -4,9 +4,8 @@
 #include "state/settings_controller.h"
 #include "support/test_app.h"
 #include "ui/shell/account_page.h"
-#include "theme/theme_driver.h"
 #include "ui/shell/app_shell.h"
-#include "ui/widgets/grid_background.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QDir>
 #include <QPainter>
@@ -69,12 +68,11 @@ private Q_SLOTS:
         app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         auto &auth = lookup<AuthController>();
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
-        GridBackground window;
-        window.setShowGrid(app.settings->showGrid());
-        ThemeDriver theme(*app.settings, &window);
+        // The window's content as the application builds it.
+        RootFrame window(*app.settings);
         window.resize(width, height);
         auto *shell = new AppShell;
-        window.setChild(shell);
+        window.setHome(shell);
         window.show();
         shell->select(destination);
         if (destination == 2) {

@@ -1,10 +1,8 @@
 #include "ui/institute/hub_page.h"
 
 #include "ui/institute/placeholder_pages.h"
-#include "ui/shell/kit_bridge.h"
-#include "ui/shell/shell_widgets.h"
-#include "ui/shell/tappable.h"
-#include "ui/shell/text_label.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -15,25 +13,23 @@
 
 namespace ilv {
 
-using namespace shell;
-
 const QList<HubSection> &HubPage::sections()
 {
     static const QList<HubSection> all = {
-        {"staff", "Trainers & staff", "Add and edit staff, assign roles.", "hubUsers"},
-        {"batches", "Batches", "Years, grades, sections and the timetable.", "hubFolder"},
-        {"students", "Students", "Enrol students and edit their records.", "hubCap"},
-        {"syllabus", "Syllabus Management", "Subjects, chapters and the portion.", "hubBook"},
-        {"fees", "Fees Management", "Fee structures, collections and dues.", "hubCard"},
-        {"examcell", "Exam Cell", "Question papers, banks and exam plans.", "hubClipboardTick"},
-        {"store", "Institute profile", "The public storefront and dashboard.", "hubBuilding"},
-        {"admin", "Admin panel", "Activity, and who may access what.", "hubShieldTick"},
-        {"logs", "Logs", "Every change, and who made it.", "hubList"},
+        {"staff", "Trainers & staff", "Add and edit staff, assign roles.", Icon::hubUsers},
+        {"batches", "Batches", "Years, grades, sections and the timetable.", Icon::hubFolder},
+        {"students", "Students", "Enrol students and edit their records.", Icon::hubCap},
+        {"syllabus", "Syllabus Management", "Subjects, chapters and the portion.", Icon::hubBook},
+        {"fees", "Fees Management", "Fee structures, collections and dues.", Icon::hubCard},
+        {"examcell", "Exam Cell", "Question papers, banks and exam plans.", Icon::hubClipboardTick},
+        {"store", "Institute profile", "The public storefront and dashboard.", Icon::hubBuilding},
+        {"admin", "Admin panel", "Activity, and who may access what.", Icon::hubShieldTick},
+        {"logs", "Logs", "Every change, and who made it.", Icon::hubList},
     };
     return all;
 }
 
-QWidget *HubPage::_pageFor(const QString &key)
+Page *HubPage::_pageFor(const QString &key)
 {
     if (key == QLatin1String("staff"))
         return new StaffListPage;
@@ -69,6 +65,20 @@ constexpr int kGap = 8;
 constexpr int kPad = 14;
 constexpr int kSquare = 34;
 
+QColor faded(QColor c, qreal a)
+{
+    c.setAlphaF(float(c.alphaF() * a));
+    return c;
+}
+
+TextLabel *oneLine(const QString &text, const TextStyle &style, QWidget *parent)
+{
+    auto *label = new TextLabel(text, style, parent);
+    label->setMaxLines(1);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 // One area: number, accent square with the icon, title and description,
 // chevron; the frame follows the pointer.
 class Tile : public Tappable {
@@ -76,30 +86,21 @@ public:
     Tile(const HubSection &section, int number, QWidget *parent) : Tappable(parent), section_(section)
     {
         setObjectName(QStringLiteral("Tile"));
-        setName(section.title);
+        setText(section.title);
         setAccessibleDescription(section.description);
         setAttribute(Qt::WA_Hover);
-        number_ = new TextLabel(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
-                                textStyle(Style::Mono, 9.5, 700), &Brand::muted, this);
+        number_ = oneLine(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')), T::mono(ColorRole::muted, 9.5, 700), this);
         number_->setObjectName(QStringLiteral("TileNumber"));
-        title_ = new TextLabel(section.title, textStyle(Style::Title), &Brand::ink, this);
-        description_ = new TextLabel(section.description, textStyle(Style::Small, 11), &Brand::muted, this);
+        title_ = oneLine(section.title, T::title(ColorRole::ink), this);
+        description_ = oneLine(section.description, T::small(ColorRole::muted).withSize(11), this);
         description_->setMaxLines(2);
-        for (QWidget *w : {static_cast<QWidget *>(number_), static_cast<QWidget *>(title_),
-                           static_cast<QWidget *>(description_)})
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
         frame_.setDuration(120);
-        frame_.setStartValue(0.0);
-        frame_.setEndValue(1.0);
         QObject::connect(&frame_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             hover_ = v.toReal();
             update();
         });
     }
 
-    const HubSection &section() const { return section_; }
-    bool hovered() const { return hovered_; }
-    QString number() const { return number_->text(); }
     void setLow(bool low)
     {
         low_ = low;
@@ -109,55 +110,37 @@ public:
 protected:
     void enterEvent(QEnterEvent *e) override
     {
-        _hover(true);
         Tappable::enterEvent(e);
+        _followHover();
     }
     void leaveEvent(QEvent *e) override
     {
-        _hover(false);
         Tappable::leaveEvent(e);
+        _followHover();
     }
     void resizeEvent(QResizeEvent *) override { _place(); }
 
     void paintEvent(QPaintEvent *) override
     {
-        const Brand b = brand(this);
+        const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(b.surface);
-        p.drawRoundedRect(r, 10, 10);
-        if (hover_ > 0) {
-            p.setBrush(alpha(b.sunken, hover_));
-            p.drawRoundedRect(r, 10, 10);
-        }
-        p.setBrush(Qt::NoBrush);
-        if (hover_ < 1) {
-            p.setPen(QPen(alpha(b.line, 1 - hover_), 1));
-            p.drawRoundedRect(r, 10, 10);
-        }
-        if (hover_ > 0) {
-            p.setPen(QPen(alpha(b.ink, 0.35 * hover_), 1));
-            p.drawRoundedRect(r, 10, 10);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(b.accent);
-        p.drawRoundedRect(square_, 7, 7);
-        drawIcon(p, QRectF(square_.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), section_.icon, b.onAccent);
-        drawIcon(p, chevron_, QStringLiteral("chevronRight"), b.muted);
-        paintFocus(p, rect(), 10);
+        // The hovered frame fades in over the plain one.
+        paintBox(p, rect(), 10, b.surface, faded(b.line, 1 - hover_));
+        if (hover_ > 0)
+            paintBox(p, rect(), 10, faded(b.sunken, hover_), faded(b.ink, 0.35 * hover_));
+        paintBox(p, square_, 7, b.accent, Qt::transparent);
+        paintIcon(p, section_.icon, QRectF(square_.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), b.onAccent);
+        paintIcon(p, Icon::chevronRight, chevron_, b.muted);
+        paintFocusRing(p, rect(), 10);
     }
 
 private:
-    void _hover(bool on)
+    void _followHover()
     {
-        if (hovered_ == on)
-            return;
-        hovered_ = on;
         frame_.stop();
         frame_.setStartValue(hover_);
-        frame_.setEndValue(on ? 1.0 : 0.0);
+        frame_.setEndValue(hovered() ? 1.0 : 0.0);
         frame_.start();
     }
 
@@ -203,7 +186,6 @@ private:
     QRectF square_;
     QRectF chevron_;
     bool low_ = false;
-    bool hovered_ = false;
     qreal hover_ = 0;
     QVariantAnimation frame_;
 };
@@ -223,7 +205,7 @@ public:
         for (const HubSection &s : HubPage::sections()) {
             auto *tile = new Tile(s, ++n, this);
             QObject::connect(tile, &QAbstractButton::clicked, this, [this, key = s.key] {
-                push(this, HubPage::_pageFor(key));
+                nav::show(this, HubPage::_pageFor(key));
             });
             tiles_.push_back(tile);
         }
@@ -294,8 +276,8 @@ HubPage::HubPage(QWidget *parent) : QWidget(parent)
     auto *l = new QVBoxLayout(column);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new TextLabel(QStringLiteral("Institute"), textStyle(Style::Display), &Brand::ink));
-    l->addWidget(new TextLabel(QStringLiteral("management"), textStyle(Style::Display), &Brand::muted));
+    l->addWidget(new TextLabel(QStringLiteral("Institute"), T::display(ColorRole::ink)));
+    l->addWidget(new TextLabel(QStringLiteral("management"), T::display(ColorRole::muted)));
     l->addSpacing(22);
     l->addWidget(new SectionLabel(QStringLiteral("9 sections")));
     l->addSpacing(12);

@@ -2,6 +2,9 @@
 // The institute's hub: nine numbered tiles, one per area of running the
 // institute; a tile opens its area's screen on the navigation stack.
 
+#include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/navigation.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -14,7 +17,7 @@ struct HubSection {
     QString key;
     QString title;
     QString description;
-    QString icon;
+    Icon icon;
 };
 
 class HubPage : public QWidget {
@@ -25,7 +28,7 @@ public:
     // The nine sections in order; a tile's number is its place here.
     static const QList<HubSection> &sections();
     // The screen a key opens; any key not named opens the admin panel.
-    static QWidget *_pageFor(const QString &key);
+    static Page *_pageFor(const QString &key);
     // Columns for the width available to the hub.
     static int columnsFor(int width);
 

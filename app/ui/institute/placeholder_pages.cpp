@@ -1,24 +1,24 @@
 #include "ui/institute/placeholder_pages.h"
 
-#include "ui/shell/kit_bridge.h"
-#include "ui/shell/page_bar.h"
-#include "ui/shell/text_label.h"
+#include "ui/widgets/text_label.h"
 
 #include <QVBoxLayout>
 
 namespace ilv {
 
 PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent)
-    : QWidget(parent)
+    : Page(pushed ? title : QString(), parent)
 {
     setObjectName(objectName);
-    auto *l = new QVBoxLayout(this);
+    auto *l = new QVBoxLayout(body());
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new PageBar(title, pushed));
-    auto *note = new shell::TextLabel(QStringLiteral("Coming soon."), shell::textStyle(shell::Style::Small),
-                                      &shell::Brand::muted);
+    // A destination of the shell has the bar without the back control.
+    if (!pushed)
+        l->addWidget(new TitleBar(title, false));
+    auto *note = new TextLabel(QStringLiteral("Coming soon."), T::small(ColorRole::muted));
     note->setObjectName(QStringLiteral("PlaceholderNote"));
+    note->setMaxLines(1);
     note->setAlignment(Qt::AlignCenter);
     l->addWidget(note, 1, Qt::AlignCenter);
 }

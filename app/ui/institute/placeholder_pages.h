@@ -3,11 +3,11 @@
 // area's title, and a back control on pushed pages. Each is replaced by its
 // area's own screen of the same name.
 
-#include <QWidget>
+#include "ui/widgets/navigation.h"
 
 namespace ilv {
 
-class PlaceholderPage : public QWidget {
+class PlaceholderPage : public Page {
     Q_OBJECT
 public:
     PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);

@@ -3,7 +3,7 @@
 // settings, and signing out.
 
 #include "models/session.h"
-#include "ui/shell/tappable.h"
+#include "ui/widgets/controls.h"
 
 #include <QWidget>
 
@@ -11,28 +11,24 @@
 
 namespace ilv {
 
-namespace shell {
-class TextLabel;
 class Avatar;
-}
 class SettingsController;
+class Tag;
+class TextLabel;
 
 // Avatar, display name and e-mail, then the role and trainer type as tags.
-class SignedInCard : public QWidget {
+class SignedInCard : public Card {
     Q_OBJECT
 public:
     explicit SignedInCard(const std::optional<SessionUser> &user, QWidget *parent = nullptr);
     void setUser(const std::optional<SessionUser> &user);
 
-protected:
-    void paintEvent(QPaintEvent *) override;
-
 private:
-    shell::Avatar *avatar_;
-    shell::TextLabel *name_;
-    shell::TextLabel *email_;
-    class TagChip *role_;
-    class TagChip *type_;
+    Avatar *avatar_;
+    TextLabel *name_;
+    TextLabel *email_;
+    Tag *role_;
+    Tag *type_;
 };
 
 // The theme choice and the grid switch, each stored at once.
@@ -46,17 +42,14 @@ private:
 
     SettingsController &settings_;
     QList<class Segment *> segments_;
-    class GridSwitch *switch_;
+    Switch *switch_;
 };
 
 // "SIGN OUT": signs out at once, without asking.
-class SignOutButton : public shell::Tappable {
+class SignOutButton : public Button {
     Q_OBJECT
 public:
     explicit SignOutButton(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 };
 
 } // namespace ilv

@@ -6,17 +6,13 @@
 #include "state/auth_controller.h"
 #include "ui/institute/profile/profile_view.h"
 #include "ui/shell/account_cards.h"
-#include "ui/shell/kit_bridge.h"
-#include "ui/shell/shell_widgets.h"
-#include "ui/shell/text_label.h"
+#include "ui/widgets/common.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ilv {
-
-using namespace shell;
 
 AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
 {
@@ -41,7 +37,7 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
     auto *l = new QVBoxLayout(column);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new TextLabel(QStringLiteral("Account"), textStyle(Style::Display), &Brand::ink));
+    l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
     l->addSpacing(22);
     l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
     l->addSpacing(10);
@@ -95,11 +91,12 @@ void AccountPage::_showProfile()
     } else if (failed_) {
         profileShown_ = new EmptyNote(QStringLiteral("Could not load your profile."));
     } else {
-        auto *box = new Box(&Brand::sunken, &Brand::line, 10);
+        auto *box = new Card;
+        box->setFill(ColorRole::sunken);
         box->setObjectName(QStringLiteral("ProfileLoading"));
         box->setFixedHeight(96);
         auto *bl = new QVBoxLayout(box);
-        bl->addWidget(new Spinner(22, box), 0, Qt::AlignCenter);
+        bl->addWidget(new Spinner(Spinner::kSmall), 0, Qt::AlignCenter);
         profileShown_ = box;
     }
     profileSlot_->addWidget(profileShown_);

@@ -1,10 +1,10 @@
 #include "ui/shell/app_shell.h"
 
+#include "theme/tokens.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/shell/account_page.h"
 #include "ui/shell/floating_nav.h"
-#include "ui/shell/kit_bridge.h"
 #include "ui/shell/nav_rail.h"
 
 #include <QPainter>
@@ -14,9 +14,9 @@ namespace ilv {
 namespace {
 QList<NavEntry> destinations()
 {
-    return {{QStringLiteral("grid"), QStringLiteral("INSTITUTE")},
-            {QStringLiteral("book"), QStringLiteral("LIBRARY")},
-            {QStringLiteral("user"), QStringLiteral("ACCOUNT")}};
+    return {{Icon::grid, QStringLiteral("INSTITUTE")},
+            {Icon::book, QStringLiteral("LIBRARY")},
+            {Icon::user, QStringLiteral("ACCOUNT")}};
 }
 
 QWidget *screenFor(int index)
@@ -89,7 +89,7 @@ void AppShell::paintEvent(QPaintEvent *)
     if (!showsRail())
         return;
     QPainter p(this);
-    p.fillRect(QRect(NavRail::railWidth, 0, 1, height()), shell::brand(this).line);
+    p.fillRect(QRect(NavRail::railWidth, 0, 1, height()), BrandContext::brand(this).line);
 }
 
 } // namespace ilv

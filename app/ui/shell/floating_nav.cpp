@@ -1,24 +1,29 @@
 #include "ui/shell/floating_nav.h"
 
-#include "ui/shell/kit_bridge.h"
-#include "ui/shell/tappable.h"
+#include "theme/tokens.h"
+#include "ui/widgets/controls.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace ilv {
-
-using namespace shell;
 
 namespace {
 constexpr int kInset = 6;    // inside the bar's border
 constexpr int kPillH = 44;   // 12 + icon + 12
 constexpr int kIcon = 20;
 constexpr int kLabelGap = 8;
+
+QColor faded(QColor c, qreal a)
+{
+    c.setAlphaF(float(c.alphaF() * a));
+    return c;
+}
+
+QFont labelFont() { return T::label(ColorRole::onAccent, 9.5).font(); }
 } // namespace
 
 // One destination: a pill that is filled and labelled while selected.
@@ -27,7 +32,7 @@ public:
     NavItem(const NavEntry &entry, bool selected, QWidget *parent)
         : Tappable(parent), icon_(entry.icon), sel_(selected ? 1.0 : 0.0)
     {
-        setName(entry.label);
+        setText(entry.label);
         anim_.setDuration(240);
         anim_.setEasingCurve(QEasingCurve::OutCubic);
         QObject::connect(&anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -51,37 +56,32 @@ public:
         anim_.setEndValue(target);
         anim_.start();
     }
-    bool selected() const { return sel_ >= 0.5; }
 
-    qreal labelWidth() const
-    {
-        return QFontMetricsF(textStyle(Style::Label, 9.5).font).horizontalAdvance(text());
-    }
+    qreal labelWidth() const { return QFontMetricsF(labelFont()).horizontalAdvance(text()); }
     qreal pad() const { return 15 + sel_; }
     int wantedWidth() const { return qCeil(2 * pad() + kIcon + sel_ * (kLabelGap + labelWidth())); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const Brand b = brand(this);
+        const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
         if (sel_ > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(b.accent, sel_));
+            p.setBrush(faded(b.accent, sel_));
             p.drawRoundedRect(r, 16, 16);
         }
         const QRectF iconBox(pad(), (height() - kIcon) / 2.0, kIcon, kIcon);
         if (sel_ < 1) {
             p.setOpacity(1 - sel_);
-            drawIcon(p, iconBox, icon_, b.muted);
+            paintIcon(p, icon_, iconBox, b.muted);
         }
         if (sel_ > 0) {
             p.setOpacity(sel_);
-            drawIcon(p, iconBox, icon_, b.onAccent);
-            const TextStyle ts = textStyle(Style::Label, 9.5);
-            p.setFont(ts.font);
+            paintIcon(p, icon_, iconBox, b.onAccent);
+            p.setFont(labelFont());
             p.setPen(b.onAccent);
             const qreal x = iconBox.right() + kLabelGap;
             p.setClipRect(QRectF(x, 0, qMax<qreal>(0, width() - pad() - x + 1), height()));
@@ -89,11 +89,11 @@ protected:
             p.setClipping(false);
         }
         p.setOpacity(1);
-        paintFocus(p, r, 16);
+        paintFocusRing(p, r, 16);
     }
 
 private:
-    QString icon_;
+    Icon icon_;
     qreal sel_;
     QVariantAnimation anim_;
 };
@@ -156,17 +156,14 @@ void FloatingNav::_layoutItems()
 
 void FloatingNav::paintEvent(QPaintEvent *)
 {
-    const Brand b = brand(this);
+    const BrandTokens &b = BrandContext::brand(this);
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect())) {
-        const QColor c = alpha(b.ink, b.dark ? 0.45 : 0.1);
+        const QColor c = faded(b.ink, b.dark ? 0.45 : 0.1);
         if (shadow->color() != c)
             shadow->setColor(c);
     }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(b.line, 1));
-    p.setBrush(b.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    paintBox(p, rect(), 22, b.surface, b.line);
 }
 
 } // namespace ilv

@@ -3,6 +3,8 @@
 // selected one filled and labelled. It places itself at the bottom of the
 // widget it floats over.
 
+#include "ui/widgets/ilv_icon.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -12,7 +14,7 @@
 namespace ilv {
 
 struct NavEntry {
-    QString icon;
+    Icon icon;
     QString label;
 };
 

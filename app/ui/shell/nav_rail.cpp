@@ -1,21 +1,19 @@
 #include "ui/shell/nav_rail.h"
 
-#include "ui/shell/kit_bridge.h"
-#include "ui/shell/tappable.h"
+#include "theme/tokens.h"
+#include "ui/widgets/controls.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace ilv {
 
-using namespace shell;
-
 class RailItem : public Tappable {
 public:
     RailItem(const NavEntry &entry, bool selected, QWidget *parent)
         : Tappable(parent), icon_(entry.icon), selected_(selected)
     {
-        setName(entry.label);
+        setText(entry.label);
         setFixedSize(NavRail::railWidth, 56);
     }
     void setSelected(bool on)
@@ -27,25 +25,27 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const Brand b = brand(this);
+        const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF indicator((width() - 56) / 2.0, 0, 56, 32);
         if (selected_) {
+            QColor faint = b.ink;
+            faint.setAlphaF(0.06f);
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(b.ink, 0.06));
+            p.setBrush(faint);
             p.drawRoundedRect(indicator, 16, 16);
         }
-        drawIcon(p, QRectF(indicator.center().x() - 10, indicator.center().y() - 10, 20, 20), icon_,
-                 selected_ ? b.ink : b.muted);
-        p.setFont(textStyle(Style::Label, 9).font);
-        p.setPen(selected_ ? b.ink : b.muted);
+        const QColor c = selected_ ? b.ink : b.muted;
+        paintIcon(p, icon_, QRectF(indicator.center().x() - 10, indicator.center().y() - 10, 20, 20), c);
+        p.setFont(T::label(c, 9).font());
+        p.setPen(c);
         p.drawText(QRectF(0, indicator.bottom() + 4, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
-        paintFocus(p, indicator, 16);
+        paintFocusRing(p, indicator, 16);
     }
 
 private:
-    QString icon_;
+    Icon icon_;
     bool selected_;
 };
 

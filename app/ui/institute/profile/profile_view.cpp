@@ -1,10 +1,8 @@
 #include "ui/institute/profile/profile_view.h"
 
 #include "core/config.h"
-#include "ui/shell/kit_bridge.h"
-#include "ui/shell/shell_widgets.h"
-#include "ui/shell/tappable.h"
-#include "ui/shell/text_label.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -18,21 +16,23 @@
 
 namespace ilv {
 
-using namespace shell;
-
 namespace {
 
 constexpr int kCover = 64;
 constexpr int kInitials = 56;
 
-void paintCardFrame(QWidget *w)
+TextLabel *oneLine(const QString &text, const TextStyle &style)
 {
-    const Brand b = brand(w);
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(b.line, 1));
-    p.setBrush(b.surface);
-    p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    auto *label = new TextLabel(text, style);
+    label->setMaxLines(1);
+    return label;
+}
+
+// A chip's outline: surface, a 1-px line border, corner radius 6.
+void paintChip(QPainter &p, const QWidget *w)
+{
+    const BrandTokens &b = BrandContext::brand(w);
+    paintBox(p, w->rect(), 6, b.surface, b.line);
 }
 
 // "ID", the identifier and COPY; a tap copies the identifier and shows
@@ -64,12 +64,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const Brand b = brand(this);
+        const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(b.line, 1));
-        p.setBrush(b.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintChip(p, this);
         qreal x = 10;
         p.setFont(_label());
         p.setPen(b.muted);
@@ -85,17 +83,17 @@ protected:
         p.setPen(copied_ ? b.ink : b.muted);
         p.drawText(QRectF(x, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    copied_ ? QStringLiteral("COPIED") : QStringLiteral("COPY"));
-        paintFocus(p, rect(), 6);
+        paintFocusRing(p, rect(), 6);
     }
 
 private:
-    static QFont _label() { return textStyle(Style::Label, 9).font; }
-    static QFont _mono() { return textStyle(Style::Mono, 11).font; }
+    static QFont _label() { return T::label(ColorRole::muted, 9).font(); }
+    static QFont _mono() { return T::mono(ColorRole::ink, 11).font(); }
     static qreal _labelW(const QString &t) { return QFontMetricsF(_label()).horizontalAdvance(t); }
     qreal _monoW() const { return QFontMetricsF(_mono()).horizontalAdvance(id_); }
     void _rename()
     {
-        setName(QStringLiteral("ID ") + id_ + (copied_ ? QStringLiteral(" COPIED") : QStringLiteral(" COPY")));
+        setText(QStringLiteral("ID ") + id_ + (copied_ ? QStringLiteral(" COPIED") : QStringLiteral(" COPY")));
         update();
     }
 
@@ -109,10 +107,10 @@ public:
     PublicLink(const QString &slug, QWidget *parent) : Tappable(parent), slug_(slug)
     {
         setObjectName(QStringLiteral("PublicLink"));
-        setName(QStringLiteral("PUBLIC PAGE"));
+        setText(QStringLiteral("PUBLIC PAGE"));
         connect(this, &QAbstractButton::clicked, this, [this] {
             QGuiApplication::clipboard()->setText(AppConfig::publicWeb() + QStringLiteral("/s/") + slug_);
-            showMessage(this, QStringLiteral("Public page link copied."), 4000);
+            showMessage(this, QStringLiteral("Public page link copied."));
         });
     }
 
@@ -124,21 +122,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const Brand b = brand(this);
+        const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(b.line, 1));
-        p.setBrush(b.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        drawIcon(p, QRectF(10, (height() - 13) / 2.0, 13, 13), QStringLiteral("globe"), b.ink2);
+        paintChip(p, this);
+        paintIcon(p, Icon::globe, QRectF(10, (height() - 13) / 2.0, 13, 13), b.ink2);
         p.setFont(_label());
         p.setPen(b.ink2);
         p.drawText(QRectF(29, 0, width() - 29, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        paintFocus(p, rect(), 6);
+        paintFocusRing(p, rect(), 6);
     }
 
 private:
-    static QFont _label() { return textStyle(Style::Label, 9).font; }
+    static QFont _label() { return T::label(ColorRole::ink2, 9).font(); }
     QString slug_;
 };
 
@@ -151,13 +147,9 @@ public:
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(16, kCover - 22 + kInitials + 12, 16, 16);
         l->setSpacing(0);
-        auto *name = new TextLabel(profile.name, textStyle(Style::Display), &Brand::ink);
-        name->setMaxLines(0);
-        l->addWidget(name);
+        l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink)));
         l->addSpacing(4);
-        auto *subtitle = new TextLabel(profile.subtitle(), textStyle(Style::Small), &Brand::muted);
-        subtitle->setMaxLines(0);
-        l->addWidget(subtitle);
+        l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
         const bool id = !profile.ilvaranId.isEmpty();
         const bool link = !profile.storeSlug.isEmpty();
         if (id || link) {
@@ -171,15 +163,14 @@ public:
                 row->addWidget(new PublicLink(profile.storeSlug, this), 0);
             l->addLayout(row);
         }
-        avatar_ = new Avatar(kInitials, this);
-        avatar_->setText(initialsOf(profile.name));
+        avatar_ = new Avatar(profile.name, kInitials, this);
         avatar_->move(16, kCover - 22);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const Brand b = brand(this);
+        const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -193,84 +184,17 @@ protected:
         p.setPen(QPen(b.line, 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(card);
-        const QFont f = textStyle(Style::Label, 9).font;
-        p.setFont(f);
-        p.setPen(alpha(b.onAccent, 0.8));
+        QColor caption = b.onAccent;
+        caption.setAlphaF(0.8f);
+        p.setFont(T::label(caption, 9).font());
+        p.setPen(caption);
         p.drawText(QRectF(0, 10, width() - 14, 16), Qt::AlignRight | Qt::AlignTop, QStringLiteral("COVER · WEB"));
         // A ring of the card's colour around the initials where they cross the band.
-        p.setPen(Qt::NoPen);
-        p.setBrush(b.surface);
-        p.drawRoundedRect(QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), 8, 8);
+        paintBox(p, QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), 8, b.surface, Qt::transparent);
     }
 
 private:
     Avatar *avatar_;
-};
-
-// A figure with its caption.
-class StatTile : public QWidget {
-public:
-    StatTile(qint64 value, const QString &label, bool highlighted, bool dim, QWidget *parent)
-        : QWidget(parent), value_(QString::number(value)), label_(label.toUpper()), highlighted_(highlighted),
-          dim_(dim)
-    {
-        setObjectName(QStringLiteral("StatTile"));
-        setAccessibleName(value_ + QLatin1Char(' ') + label_);
-    }
-    QString value() const { return value_; }
-    QString label() const { return label_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Brand b = brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(highlighted_ ? b.accent : b.line, 1));
-        p.setBrush(highlighted_ ? b.accent : b.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        const qreal inner = width() - 24;
-        QFont vf = textStyle(Style::Mono, 17, 700).font;
-        const qreal vw = QFontMetricsF(vf).horizontalAdvance(value_);
-        const qreal vh = QFontMetricsF(vf).height();
-        p.setPen(highlighted_ ? b.onAccent : (dim_ ? b.muted : b.ink));
-        p.save();
-        p.translate(12, 12);
-        if (vw > inner && inner > 0) // shrink to fit, never grow
-            p.scale(inner / vw, inner / vw);
-        p.setFont(vf);
-        p.drawText(QRectF(0, 0, vw + 2, vh), Qt::AlignLeft | Qt::AlignVCenter, value_);
-        p.restore();
-        const QFont lf = textStyle(Style::Label, 9.5).font;
-        p.setFont(lf);
-        p.setPen(highlighted_ ? alpha(b.onAccent, 0.85) : b.ink2);
-        const QFontMetricsF fm(lf);
-        const qreal top = 12 + qMin(vh, vh * (vw > inner && inner > 0 ? inner / vw : 1)) + 5;
-        const qreal lh = fm.height();
-        const QRectF box(12, top, inner, qMax<qreal>(0, qMin(2 * lh, height() - 11 - top)));
-        // At most two lines, the last cut with an ellipsis.
-        const QStringList words = label_.split(QLatin1Char(' '));
-        QString first;
-        int i = 0;
-        for (; i < words.size(); ++i) {
-            const QString trial = first.isEmpty() ? words[i] : first + QLatin1Char(' ') + words[i];
-            if (fm.horizontalAdvance(trial) > inner && !first.isEmpty())
-                break;
-            first = trial;
-        }
-        const QString rest = words.mid(i).join(QLatin1Char(' '));
-        p.drawText(QRectF(box.left(), box.top(), inner + 2, lh), Qt::AlignLeft | Qt::AlignTop,
-                   fm.elidedText(first, Qt::ElideRight, inner));
-        if (!rest.isEmpty() && box.height() >= 2 * lh - 1)
-            p.drawText(QRectF(box.left(), box.top() + lh, inner + 2, lh), Qt::AlignLeft | Qt::AlignTop,
-                       fm.elidedText(rest, Qt::ElideRight, inner));
-    }
-
-private:
-    QString value_;
-    QString label_;
-    bool highlighted_;
-    bool dim_;
 };
 
 // Six tiles: six columns above 520 px, else three; each 1.3 times as wide as high.
@@ -282,12 +206,21 @@ public:
         QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
-        tiles_ = {new StatTile(s.students, QStringLiteral("students"), true, false, this),
-                  new StatTile(s.grades, QStringLiteral("grades"), false, false, this),
-                  new StatTile(s.staff, QStringLiteral("staff"), false, false, this),
-                  new StatTile(s.teaching, QStringLiteral("teaching"), false, false, this),
-                  new StatTile(s.nonTeaching, QStringLiteral("non-teaching"), false, false, this),
-                  new StatTile(s.alumni, QStringLiteral("on record"), false, true, this)};
+        const auto tile = [this](qint64 value, const QString &label, bool highlighted, bool dim) {
+            auto *t = new StatTile(QString::number(value), label, highlighted, dim, this);
+            t->setObjectName(QStringLiteral("StatTile"));
+            // The cell is taller than the figure and its caption: they keep
+            // to the top, the room is left below them.
+            if (auto *column = qobject_cast<QBoxLayout *>(t->layout()))
+                column->addStretch(1);
+            tiles_.push_back(t);
+        };
+        tile(s.students, QStringLiteral("students"), true, false);
+        tile(s.grades, QStringLiteral("grades"), false, false);
+        tile(s.staff, QStringLiteral("staff"), false, false);
+        tile(s.teaching, QStringLiteral("teaching"), false, false);
+        tile(s.nonTeaching, QStringLiteral("non-teaching"), false, false);
+        tile(s.alumni, QStringLiteral("on record"), false, true);
     }
     static int columnsFor(int width) { return width > 520 ? 6 : 3; }
     int columns() const { return columnsFor(width()); }
@@ -336,39 +269,35 @@ QWidget *atAGlance(const InstituteProfile &profile)
     if (s.years >= 1)
         note += QStringLiteral(" ") + QString::number(s.years) + QStringLiteral(" academic year") +
                 (s.years == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" on ilvaran.");
-    auto *noteLabel = new TextLabel(note, textStyle(Style::Small), &Brand::muted);
+    auto *noteLabel = new TextLabel(note, T::small(ColorRole::muted));
     noteLabel->setObjectName(QStringLiteral("GlanceNote"));
-    noteLabel->setMaxLines(0);
     l->addWidget(noteLabel);
     const QString subtitle = s.academicYear.isEmpty() ? QStringLiteral("Counted from your roster")
                                                       : QStringLiteral("Counted · ") + s.academicYear;
-    auto *card = new CollapseCard(QStringLiteral("At a glance"), subtitle, true, content);
+    auto *card = new CollapseCard(QStringLiteral("At a glance"), subtitle, {}, std::nullopt, true, content);
     card->setObjectName(QStringLiteral("AtAGlance"));
     return card;
 }
 
-class About : public QWidget {
+class About : public Card {
 public:
-    explicit About(const InstituteProfile &profile, QWidget *parent) : QWidget(parent)
+    explicit About(const InstituteProfile &profile, QWidget *parent) : Card(parent)
     {
         setObjectName(QStringLiteral("About"));
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(14, 14, 14, 14);
         l->setSpacing(0);
-        l->addWidget(new TextLabel(QStringLiteral("About"), textStyle(Style::Title), &Brand::ink));
+        l->addWidget(oneLine(QStringLiteral("About"), T::title(ColorRole::ink)));
         l->addSpacing(10);
         TextLabel *about = profile.about.isEmpty()
                                ? new TextLabel(QStringLiteral("No description yet — tell students and teachers what "
                                                               "your school is known for."),
-                                               textStyle(Style::Small), &Brand::muted)
-                               : new TextLabel(profile.about, textStyle(Style::Body), &Brand::ink);
+                                               T::small(ColorRole::muted))
+                               : new TextLabel(profile.about, T::body(ColorRole::ink));
         about->setObjectName(QStringLiteral("AboutText"));
-        about->setMaxLines(0);
         l->addWidget(about);
         l->addSpacing(12);
-        auto *rule = new Box(&Brand::rule, &Brand::rule, 0);
-        rule->setFixedHeight(1);
-        l->addWidget(rule);
+        l->addWidget(new Rule(ColorRole::rule));
         const QString phone = profile.showContact ? profile.phone : QString();
         const QString website = profile.showContact ? profile.website : QString();
         const QList<QPair<QString, QString>> rows = {{QStringLiteral("Board"), profile.board},
@@ -382,23 +311,20 @@ public:
             l->addSpacing(10);
             auto *row = new QHBoxLayout;
             row->setSpacing(0);
-            auto *name = new TextLabel(label.toUpper(), textStyle(Style::Label), &Brand::muted);
+            auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted));
             name->setFixedWidth(84);
             row->addWidget(name, 0, Qt::AlignTop);
-            auto *v = new TextLabel(value, textStyle(Style::Small), &Brand::ink);
-            v->setMaxLines(0);
-            row->addWidget(v, 1);
+            row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);
             l->addLayout(row);
         }
         if (profile.contactHiddenButSet()) {
             l->addSpacing(12);
-            l->addWidget(new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."),
-                                     QStringLiteral("lock")));
+            auto *note =
+                new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."), Icon::lock);
+            note->setObjectName(QStringLiteral("Callout"));
+            l->addWidget(note);
         }
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override { paintCardFrame(this); }
 };
 
 class ManageRow : public QWidget {
@@ -410,20 +336,17 @@ public:
         l->setSpacing(8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(new TextLabel(title, textStyle(Style::Title), &Brand::ink));
-        texts->addWidget(new TextLabel(value, textStyle(Style::Mono, 11), &Brand::muted));
+        texts->addWidget(oneLine(title, T::title(ColorRole::ink)));
+        texts->addWidget(oneLine(value, T::mono(ColorRole::muted, 11)));
         l->addLayout(texts, 1);
-        l->addWidget(new IconBox(QStringLiteral("chevronRight"), 15, &Brand::muted), 0, Qt::AlignVCenter);
+        l->addWidget(new IlvIcon(Icon::chevronRight, 15, ColorRole::muted), 0, Qt::AlignVCenter);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(brand(this).line, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintBox(p, rect(), 8, Qt::transparent, BrandContext::brand(this).line);
     }
 };
 
@@ -440,11 +363,9 @@ QWidget *manage(const InstituteStats &s)
     l->addWidget(new ManageRow(QStringLiteral("Batches"),
                                QString::number(s.grades) + QStringLiteral(" grades this year"), content));
     l->addSpacing(2);
-    auto *note = new TextLabel(QStringLiteral("Open these from the hub — this card is a summary, not a shortcut."),
-                               textStyle(Style::Small), &Brand::muted);
-    note->setMaxLines(0);
-    l->addWidget(note);
-    auto *card = new CollapseCard(QStringLiteral("Manage"), QString(), false, content);
+    l->addWidget(new TextLabel(QStringLiteral("Open these from the hub — this card is a summary, not a shortcut."),
+                               T::small(ColorRole::muted)));
+    auto *card = new CollapseCard(QStringLiteral("Manage"), std::nullopt, {}, std::nullopt, false, content);
     card->setObjectName(QStringLiteral("Manage"));
     return card;
 }

@@ -1,5 +1,6 @@
 #include "ui/institute/hub_page.h"
 
+#include "ui/widgets/scroll_column.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"
@@ -258,24 +259,10 @@ private:
 HubPage::HubPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HubPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll_);
-
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(20, 28, 20, 104); // room for the floating bar
-    auto *column = new QWidget;
-    column->setMaximumWidth(1100);
-    auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    const ScrollColumn page = makeScrollColumn(this, 1100, {20, 28, 20, 104}); // room for the floating bar
+    scroll_ = page.scroll;
+    QWidget *column = page.column;
+    QVBoxLayout *l = page.layout;
     l->addWidget(new TextLabel(QStringLiteral("Institute"), T::display(ColorRole::ink)));
     l->addWidget(new TextLabel(QStringLiteral("management"), T::display(ColorRole::muted)));
     l->addSpacing(22);
@@ -284,13 +271,6 @@ HubPage::HubPage(QWidget *parent) : QWidget(parent)
     grid_ = new TileGrid(column);
     l->addWidget(grid_);
     l->addStretch();
-    // Centred: the column takes the width up to its maximum, the two
-    // stretches share the rest.
-    centre->addStretch(1);
-    centre->addWidget(column, 100000);
-    centre->addStretch(1);
-    scroll_->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on
 }
 
 int HubPage::columns() const { return grid_->columns(); }

@@ -1,5 +1,6 @@
 #include "ui/shell/account_page.h"
 
+#include "ui/widgets/scroll_column.h"
 #include "core/async.h"
 #include "main/app_scope.h"
 #include "services/profile_service.h"
@@ -19,24 +20,10 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("AccountPage"));
     auto &auth = lookup<AuthController>(this);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll_);
-
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(20, 28, 20, 104); // room for the floating bar
-    auto *column = new QWidget;
-    column->setMaximumWidth(460);
-    auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    const ScrollColumn page = makeScrollColumn(this, 460, {20, 28, 20, 104}); // room for the floating bar
+    scroll_ = page.scroll;
+    QWidget *column = page.column;
+    QVBoxLayout *l = page.layout;
     l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
     l->addSpacing(22);
     l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
@@ -56,13 +43,6 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
     l->addSpacing(16);
     l->addWidget(new SignOutButton(column));
     l->addStretch();
-    // Centred: the column takes the width up to its maximum, the two
-    // stretches share the rest.
-    centre->addStretch(1);
-    centre->addWidget(column, 100000);
-    centre->addStretch(1);
-    scroll_->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on
 
     connect(&auth, &AuthController::changed, this, [this, &auth] { signedIn_->setUser(auth.user()); });
 

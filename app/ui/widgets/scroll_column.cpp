@@ -20,14 +20,18 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     outer->addWidget(scroll);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(margins);
     auto *column = new QWidget;
     column->setMaximumWidth(maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centre->addWidget(column);
+    // Centred: the column takes the width up to its maximum, the two
+    // stretches share the rest.
+    centre->addStretch(1);
+    centre->addWidget(column, 100000);
+    centre->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

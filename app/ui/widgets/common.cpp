@@ -231,6 +231,7 @@ StatTile::StatTile(const QString &value, const QString &label, bool highlighted,
     l->setSpacing(5);
     l->addWidget(value_);
     l->addWidget(label_);
+    l->addStretch(1); // a tile stretched taller keeps figure and caption at the top
     setAccessibleName(value + QLatin1Char(' ') + label.toUpper());
     _colors();
 }

@@ -209,10 +209,6 @@ public:
         const auto tile = [this](qint64 value, const QString &label, bool highlighted, bool dim) {
             auto *t = new StatTile(QString::number(value), label, highlighted, dim, this);
             t->setObjectName(QStringLiteral("StatTile"));
-            // The cell is taller than the figure and its caption: they keep
-            // to the top, the room is left below them.
-            if (auto *column = qobject_cast<QBoxLayout *>(t->layout()))
-                column->addStretch(1);
             tiles_.push_back(t);
         };
         tile(s.students, QStringLiteral("students"), true, false);

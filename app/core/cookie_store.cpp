@@ -79,15 +79,10 @@ QList<QNetworkCookie> PersistentCookieJar::unexpired() const
 
 bool PersistentCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url)
 {
-    bool changed = QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    const bool changed = QNetworkCookieJar::setCookiesFromUrl(cookies, url);
     if (!cookies.isEmpty())
         dirty_ = true; // a removal (Max-Age=0) changes the store too
     return changed;
-}
-
-QList<QNetworkCookie> PersistentCookieJar::cookiesForUrl(const QUrl &url) const
-{
-    return QNetworkCookieJar::cookiesForUrl(url);
 }
 
 void PersistentCookieJar::clear()

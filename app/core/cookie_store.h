@@ -15,7 +15,6 @@ public:
     explicit PersistentCookieJar(QString folder, QObject *parent = nullptr);
 
     bool setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url) override;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &url) const override;
 
     // Empties memory and disk.
     void clear();

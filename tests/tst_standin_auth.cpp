@@ -1,11 +1,14 @@
 // The stand-in service over real HTTP: the sign-in round trip, sign-up,
 // the username check, the demo list, and malformed requests.
 
+#include "support/standin_process.h"
+
 #include <boost/json.hpp>
 
-#include <QProcess>
 #include <QTcpSocket>
 #include <QtTest>
+
+using ilv::test::StandinProcess;
 
 namespace json = boost::json;
 
@@ -145,28 +148,19 @@ private slots:
     void keepAliveAndPipelining();
 
 private:
-    QProcess standin_;
+    StandinProcess standin_{QStringLiteral(ILV_BIN_DIR "/ilvaran_standin")};
     quint16 port_ = 0;
 };
 
 void TestStandinAuth::initTestCase()
 {
-    standin_.setProgram(QStringLiteral(ILV_BIN_DIR "/ilvaran_standin"));
-    standin_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-    standin_.start();
-    QVERIFY(standin_.waitForStarted());
-    QVERIFY(standin_.waitForReadyRead(10000));
-    const QByteArray line = standin_.readLine().trimmed();
-    QVERIFY2(line.startsWith("listening on "), line.constData());
-    port_ = quint16(line.mid(13).toUInt());
-    QVERIFY(port_ != 0);
+    QVERIFY2(standin_.start(), qPrintable(standin_.error()));
+    port_ = standin_.port();
 }
 
 void TestStandinAuth::cleanupTestCase()
 {
-    QCOMPARE(standin_.state(), QProcess::Running); // nothing brought it down
-    standin_.terminate();
-    standin_.waitForFinished();
+    QVERIFY(standin_.running()); // nothing brought it down
 }
 
 void TestStandinAuth::signInRoundTrip_data()

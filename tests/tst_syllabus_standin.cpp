@@ -1,21 +1,20 @@
 // The syllabus, exam-plan and library calls against the stand-in service.
 
 #include "core/api_client.h"
-#include "services/auth_service.h"
 #include "services/exam_service.h"
 #include "services/library_service.h"
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
 #include "support/fake_service.h"
+#include "support/standin_process.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace ilv;
 using ilv::test::await;
+using ilv::test::StandinProcess;
 
 namespace {
 
@@ -52,33 +51,21 @@ private Q_SLOTS:
     void libraryPagesSearchAndFilter();
 
 private:
-    QProcess standin_;
-    QTemporaryDir cookies_;
+    StandinProcess standin_{QStringLiteral(ILV_BIN_DIR "/ilvaran_standin")};
     std::unique_ptr<ApiClient> api_;
 };
 
 void TestSyllabusStandin::initTestCase()
 {
-    standin_.setProgram(QStringLiteral(ILV_BIN_DIR "/ilvaran_standin"));
-    standin_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-    standin_.start();
-    QVERIFY(standin_.waitForStarted());
-    QVERIFY(standin_.waitForReadyRead(10000));
-    const QByteArray line = standin_.readLine().trimmed();
-    QVERIFY2(line.startsWith("listening on "), line.constData());
-    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(line.mid(13)));
-    QVERIFY(cookies_.isValid());
-    api_ = std::make_unique<ApiClient>(ApiClient::Options{base, cookies_.path(), 5000, 10000});
-    AuthService auth(*api_);
-    await(auth.login(QStringLiteral("office@oakvantry.example"), QStringLiteral("demo1234")));
+    QVERIFY2(standin_.start(), qPrintable(standin_.error()));
+    api_ = standin_.client();
+    StandinProcess::signInAsInstitute(*api_);
 }
 
 void TestSyllabusStandin::cleanupTestCase()
 {
     api_.reset();
-    QCOMPARE(standin_.state(), QProcess::Running);
-    standin_.terminate();
-    standin_.waitForFinished();
+    QVERIFY(standin_.running());
 }
 
 void TestSyllabusStandin::seededTreesOfBothScopes()

@@ -41,6 +41,7 @@ bool StandinProcess::start(const QStringList &extraArguments)
         error_ = QString::fromUtf8(line);
         return false;
     }
+    port_ = quint16(port);
     baseUrl_ = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
     return cookies_.isValid();
 }

@@ -30,6 +30,7 @@ public:
     const QString &error() const { return error_; }
     // "http://127.0.0.1:<port>/api".
     const QString &baseUrl() const { return baseUrl_; }
+    quint16 port() const { return port_; }
 
     // A client of it whose cookies live in a folder of this object.
     std::unique_ptr<ApiClient> client();
@@ -41,6 +42,7 @@ private:
     QProcess process_;
     QTemporaryDir cookies_;
     QString baseUrl_;
+    quint16 port_ = 0;
     QString error_;
     int clients_ = 0;
 };

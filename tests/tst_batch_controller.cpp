@@ -43,14 +43,12 @@ const QList<ActionCase> &actions()
 
 } // namespace
 
-class TestBatchController : public QObject {
+class TestBatchController : public QObject, ilv::test::ServiceFixture<BatchService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<BatchService>(*api_);
+        startService();
         controller_ = std::make_unique<BatchController>(*service_);
         marks_.clear();
         connect(controller_.get(), &BatchController::changed, this,
@@ -59,9 +57,7 @@ private Q_SLOTS:
     void cleanup()
     {
         controller_.reset();
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void loadFailureGivesEmptyTree();
@@ -77,9 +73,6 @@ private:
         marks_.clear();
     }
 
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<BatchService> service_;
     std::unique_ptr<BatchController> controller_;
     QStringList marks_; // busy() at each notification
 };

@@ -210,20 +210,16 @@ QByteArray routePath(const QByteArray &path)
 
 } // namespace
 
-class TestBatchService : public QObject {
+class TestBatchService : public QObject, ilv::test::ServiceFixture<BatchService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<BatchService>(*api_);
+        startService();
     }
     void cleanup()
     {
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void request_data();
@@ -236,9 +232,6 @@ private Q_SLOTS:
     void badElementFailsWholeReply();
 
 private:
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<BatchService> service_;
 };
 
 void TestBatchService::request_data()

@@ -38,14 +38,12 @@ QStringList examIds(const ExamController &c)
 
 } // namespace
 
-class TestExamController : public QObject {
+class TestExamController : public QObject, ilv::test::ServiceFixture<ExamService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<ExamService>(*api_);
+        startService();
         c_ = std::make_unique<ExamController>(*service_);
         notes_ = 0;
         connect(c_.get(), &ExamController::changed, this, [this] { ++notes_; });
@@ -54,9 +52,7 @@ private Q_SLOTS:
     {
         QTRY_VERIFY(c_->busyKeys().isEmpty());
         c_.reset();
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void failedLoadThenChange();
@@ -69,9 +65,6 @@ private Q_SLOTS:
     void disposedHolderIsQuiet();
 
 private:
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<ExamService> service_;
     std::unique_ptr<ExamController> c_;
     int notes_ = 0;
 };

@@ -36,21 +36,17 @@ QStringList titles(const LibraryQuery &q)
 
 } // namespace
 
-class TestLibraryService : public QObject {
+class TestLibraryService : public QObject, ilv::test::ServiceFixture<LibraryService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<LibraryService>(*api_);
+        startService();
     }
     void cleanup()
     {
         QTest::qWait(20);
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void templatesQuery_data();
@@ -65,9 +61,6 @@ private Q_SLOTS:
     void failedFirstPageThenRecovery();
 
 private:
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<LibraryService> service_;
 };
 
 void TestLibraryService::templatesQuery_data()

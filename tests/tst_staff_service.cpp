@@ -103,20 +103,16 @@ const QByteArray Member = R"({"staff":{"_id":"s1","fullName":"Asha Rao","role":"
 
 } // namespace
 
-class TstStaffService : public QObject {
+class TstStaffService : public QObject, ilv::test::ServiceFixture<StaffService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<StaffService>(*api_);
+        startService();
     }
     void cleanup()
     {
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void request_data()
@@ -249,9 +245,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<StaffService> service_;
 };
 
 QTEST_GUILESS_MAIN(TstStaffService)

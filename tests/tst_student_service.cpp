@@ -86,20 +86,16 @@ const QList<CallCase> &cases()
 
 } // namespace
 
-class TstStudentService : public QObject {
+class TstStudentService : public QObject, ilv::test::ServiceFixture<StudentService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<StudentService>(*api_);
+        startService();
     }
     void cleanup()
     {
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void request_data()
@@ -249,9 +245,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<StudentService> service_;
 };
 
 QTEST_GUILESS_MAIN(TstStudentService)

@@ -37,14 +37,12 @@ QStringList savedNames(const ilv::test::Request &put)
 
 } // namespace
 
-class TestSyllabusController : public QObject {
+class TestSyllabusController : public QObject, ilv::test::ServiceFixture<SyllabusService> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        fake_ = std::make_unique<FakeService>();
-        api_ = fake_->client();
-        service_ = std::make_unique<SyllabusService>(*api_);
+        startService();
         c_ = std::make_unique<SyllabusController>(*service_, Delay);
         notes_ = 0;
         connect(c_.get(), &SyllabusController::changed, this, [this] { ++notes_; });
@@ -56,9 +54,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!c_->saving());
         c_.reset();
         QTest::qWait(50);
-        service_.reset();
-        api_.reset();
-        fake_.reset();
+        stopService();
     }
 
     void oneSaveAfterTheLastOfSeveralEdits();
@@ -83,9 +79,6 @@ private:
         notes_ = 0;
     }
 
-    std::unique_ptr<FakeService> fake_;
-    std::unique_ptr<ApiClient> api_;
-    std::unique_ptr<SyllabusService> service_;
     std::unique_ptr<SyllabusController> c_;
     int notes_ = 0;
 };

@@ -107,6 +107,31 @@ private:
     struct Conn;
 };
 
+// A fresh scripted service, a client on it and the service under test, for
+// a test class to build in init() and drop in cleanup():
+//
+//   class TstStaffService : public QObject, ServiceFixture<StaffService> { ... };
+template <typename S>
+class ServiceFixture {
+protected:
+    void startService()
+    {
+        fake_ = std::make_unique<FakeService>();
+        api_ = fake_->client();
+        service_ = std::make_unique<S>(*api_);
+    }
+    void stopService()
+    {
+        service_.reset();
+        api_.reset();
+        fake_.reset();
+    }
+
+    std::unique_ptr<FakeService> fake_;
+    std::unique_ptr<ApiClient> api_;
+    std::unique_ptr<S> service_;
+};
+
 // Runs a task to its end on a nested event loop and returns its result, or
 // rethrows its exception (QCoro::waitFor would lose it and never return).
 template <typename T>

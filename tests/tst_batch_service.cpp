@@ -249,15 +249,7 @@ void TestBatchService::request()
     fake_->on(c.method, routePath(c.path)).json(200, "{}");
     c.run(*service_);
 
-    QCOMPARE(fake_->requests().size(), 1);
-    const auto &r = fake_->requests().first();
-    QCOMPARE(r.method, c.method);
-    QCOMPARE(r.path, c.path);
-    QCOMPARE(r.queryItems(), c.query);
-    if (c.body.isEmpty())
-        QVERIFY(r.body.isEmpty());
-    else
-        QCOMPARE(dec::serialize(r.json()), c.body);
+    ilv::test::verifySoleRequest(*fake_, c.method, c.path, c.query, c.body);
 }
 
 void TestBatchService::replyMustBeObject()

@@ -128,15 +128,7 @@ private Q_SLOTS:
         const bool roll = c.method == "GET" && c.path == "/staff";
         fake_->on(c.method, c.path).json(200, roll ? QByteArray(R"({"staff":[]})") : Member);
         c.run(*service_);
-        QCOMPARE(fake_->requests().size(), 1);
-        const auto &r = fake_->requests().first();
-        QCOMPARE(r.method, c.method);
-        QCOMPARE(r.path, c.path);
-        QCOMPARE(r.queryItems(), c.query);
-        if (c.body.isEmpty())
-            QVERIFY(r.body.isEmpty());
-        else
-            QCOMPARE(dec::serialize(r.json()), c.body);
+        ilv::test::verifySoleRequest(*fake_, c.method, c.path, c.query, c.body);
     }
 
     // Every call but remove needs an object reply.

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -185,6 +186,20 @@ bool FakeService::waitForRequests(int n, int timeoutMs)
     while (requests_.size() < n && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return requests_.size() >= n;
+}
+
+void verifySoleRequest(const FakeService &fake, const QByteArray &method, const QByteArray &path,
+                       const QList<QPair<QString, QString>> &query, const QByteArray &body)
+{
+    QCOMPARE(fake.requests().size(), 1);
+    const Request &r = fake.requests().first();
+    QCOMPARE(r.method, method);
+    QCOMPARE(r.path, path);
+    QCOMPARE(r.queryItems(), query);
+    if (body.isEmpty())
+        QVERIFY(r.body.isEmpty());
+    else
+        QCOMPARE(dec::serialize(r.json()), body);
 }
 
 } // namespace ilv::test

@@ -107,6 +107,13 @@ private:
     struct Conn;
 };
 
+// Checks that exactly one request arrived and that it was this call: method,
+// path (still percent-encoded), decoded query in order, and the body as
+// compact JSON (empty: no body). Call it last, or check
+// QTest::currentTestFailed() after it.
+void verifySoleRequest(const FakeService &fake, const QByteArray &method, const QByteArray &path,
+                       const QList<QPair<QString, QString>> &query, const QByteArray &body);
+
 // A fresh scripted service, a client on it and the service under test, for
 // a test class to build in init() and drop in cleanup():
 //

@@ -23,6 +23,18 @@ json::value _body(std::initializer_list<Field> fields)
 const QString _exams = QStringLiteral("/exams/exams");
 const QString _chapters = QStringLiteral("/exams/chapters");
 
+// The chapter a tag adds or removes.
+json::value _chapterBody(const QString &year, const QString &grade, const QString &examId, const QString &subject,
+                         const QString &regulation, const QString &chapter)
+{
+    return _body({{"year", year},
+                  {"grade", grade},
+                  {"examId", examId},
+                  {"subject", subject},
+                  {"regulation", regulation},
+                  {"chapter", chapter}});
+}
+
 } // namespace
 
 // Bodies are built before the co_await: GCC 12 rejects an initializer list
@@ -54,24 +66,14 @@ QCoro::Task<QList<ExamYear>> ExamService::setDate(QString year, QString grade, Q
 QCoro::Task<QList<ExamYear>> ExamService::addChapter(QString year, QString grade, QString examId,
                                                      QString subject, QString regulation, QString chapter)
 {
-    json::value body = _body({{"year", year},
-                              {"grade", grade},
-                              {"examId", examId},
-                              {"subject", subject},
-                              {"regulation", regulation},
-                              {"chapter", chapter}});
+    json::value body = _chapterBody(year, grade, examId, subject, regulation, chapter);
     co_return parseExamPlan(co_await api_.post(_chapters, std::move(body)));
 }
 
 QCoro::Task<QList<ExamYear>> ExamService::removeChapter(QString year, QString grade, QString examId,
                                                         QString subject, QString regulation, QString chapter)
 {
-    json::value body = _body({{"year", year},
-                              {"grade", grade},
-                              {"examId", examId},
-                              {"subject", subject},
-                              {"regulation", regulation},
-                              {"chapter", chapter}});
+    json::value body = _chapterBody(year, grade, examId, subject, regulation, chapter);
     co_return parseExamPlan(co_await api_.del(_chapters, std::move(body)));
 }
 

@@ -5,10 +5,13 @@
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/copy_chip.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/segmented.h"
 
 #include "support/test_app.h"
 
@@ -82,9 +85,9 @@ QWidget *elements()
     withIcon->setIcon(Icon::plus);
     l->addWidget(row({new Button(QStringLiteral("SAVE"), Button::Filled), new Button(QStringLiteral("CANCEL")),
                       withIcon, new Button(QStringLiteral("Cancel"), Button::Text), disabled, busy}));
-    auto *field = new QLineEdit;
-    field->setPlaceholderText(QStringLiteral("Search staff"));
-    auto *filled = new QLineEdit(QStringLiteral("Ravi Kumar"));
+    auto *field = new Input(QStringLiteral("Search staff"));
+    auto *filled = new Input;
+    filled->setText(QStringLiteral("Ravi Kumar"));
     auto *on = new Switch(QStringLiteral("Grid background"));
     on->setChecked(true);
     l->addWidget(row({field, filled, new Switch(QStringLiteral("Off")), on, new Spinner(Spinner::kSmall),
@@ -93,6 +96,16 @@ QWidget *elements()
                       new FilterPill(QStringLiteral("Status")),
                       new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
                       new FilterPill(QStringLiteral("+ Add grade"))}));
+
+    l->addWidget(new SectionLabel(QStringLiteral("Form elements")));
+    auto *refused = new Field(QStringLiteral("Email"), new Input(QStringLiteral("you@example.com")));
+    refused->setError(QStringLiteral("Enter an e-mail address."));
+    auto *themes = new SegmentedControl({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
+    themes->setCurrent(1);
+    l->addWidget(row({new Field(QStringLiteral("Full name"), new Input(QStringLiteral("Your name"))), refused,
+                      new Field(QStringLiteral("Description"), new InputArea(QStringLiteral("A few lines"), 3))}));
+    l->addWidget(row({themes, new CopyChip(QStringLiteral("ID"), QStringLiteral("ILV-48213"), QStringLiteral("ILV-48213")),
+                      new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/oakvantry"), QStringLiteral("x"), Icon::globe)}));
 
     l->addWidget(new SectionLabel(QStringLiteral("Tags, callouts, notes")));
     l->addWidget(part(QStringLiteral("tags"), {new Tag(QStringLiteral("paid"), TagTone::solid), new Tag(QStringLiteral("current"), TagTone::outline),

@@ -4,6 +4,7 @@
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
@@ -340,7 +341,7 @@ private Q_SLOTS:
     {
         Fixture f;
         auto *tag = new Tag(QStringLiteral("paid"), TagTone::solid, f.home);
-        auto *field = new QLineEdit(f.home);
+        auto *field = new Input(QString(), f.home);
         f.home->layout()->addWidget(tag);
         f.home->layout()->addWidget(field);
         QTest::qWait(20);

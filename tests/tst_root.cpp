@@ -71,6 +71,69 @@ private Q_SLOTS:
         QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
     }
 
+    void trainerSignsOut()
+    {
+        TestApp app;
+        app.fake.on("GET", "/auth/me").json(userJson("trainer", "individual"));
+        app.fake.on("POST", "/auth/logout").json("{}");
+        app.fake.on("GET", "/auth/demo-accounts").json("{}");
+        Root root;
+        root.resize(800, 700);
+        root.show();
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::Trainer; }));
+        QVERIFY(root.current()->findChild<QWidget *>("SignedInCard"));
+        QVERIFY(root.current()->findChild<QWidget *>("AppearanceCard"));
+        QVERIFY(showsText(root.current(), "Ravi"));
+        QTest::mouseClick(findButton(&root, "SIGN OUT"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login; }));
+        QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
+    }
+
+    void notAvailableButtonIsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 300;
+        QTest::newRow("wide") << 1000;
+    }
+    void notAvailableButtonIsWhole()
+    {
+        QFETCH(int, width);
+        TestApp app;
+        app.fake.on("GET", "/auth/me").json(
+            R"({"user":{"name":"Ravi Shankar Venkataraman Iyer","role":"student","trainerType":""}})");
+        Root root;
+        root.resize(width, 600);
+        root.show();
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::NotAvailable; }));
+        QAbstractButton *signOut = findButton(&root, "SIGN OUT");
+        QVERIFY(signOut);
+        QTRY_COMPARE(signOut->height(), 42);
+        // Nothing of it is clipped, at most 340 wide and centred.
+        QCOMPARE(signOut->visibleRegion().boundingRect(), signOut->rect());
+        QVERIFY(signOut->width() <= 340);
+        const QRect r(signOut->mapTo(&root, QPoint(0, 0)), signOut->size());
+        QVERIFY(root.rect().contains(r));
+        QVERIFY(qAbs((r.left() - 0) - (root.width() - r.right() - 1)) <= 1);
+    }
+
+    void focusFollowsTheScreen()
+    {
+        TestApp app;
+        app.fake.on("GET", "/auth/me").json(userJson("student", ""));
+        app.fake.on("POST", "/auth/logout").json("{}");
+        app.fake.on("GET", "/auth/demo-accounts").json("{}");
+        Root root;
+        root.show();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::NotAvailable; }));
+        QAbstractButton *signOut = findButton(&root, "SIGN OUT");
+        QCOMPARE(root.focusWidget(), signOut);
+        QTest::keyClick(signOut, Qt::Key_Return);
+        // The login screen starts in its first field.
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login; }));
+        QTRY_COMPARE(root.focusWidget(), findByName(&root, "Email or username"));
+    }
+
     void closedWhileSigningOut()
     {
         TestApp app;

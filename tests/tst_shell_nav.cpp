@@ -171,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->height(), 96);
         QVERIFY(waitUntil([&] { return page.failed(); }));
-        QVERIFY(showsText(&page, "Could not load your profile."));
+        // The note is shown once the layout has taken it in.
+        QTRY_VERIFY(showsText(&page, "Could not load your profile."));
         QVERIFY(!page.findChild<QWidget *>("ProfileView"));
         // The rest of the page stands in any case.
         QVERIFY(showsText(&page, "Oakvantry High"));
@@ -188,7 +189,8 @@ private Q_SLOTS:
         AccountPage page;
         page.show();
         QVERIFY(waitUntil([&] { return page.failed(); }));
-        QVERIFY(showsText(&page, "Could not load your profile."));
+        // The note is shown once the layout has taken it in.
+        QTRY_VERIFY(showsText(&page, "Could not load your profile."));
         QVERIFY(!showsText(&page, "Not yours"));
     }
 

@@ -6,6 +6,7 @@
 #include "support/test_app.h"
 #include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/root_frame.h"
 
@@ -41,6 +42,13 @@ void type(const QWidget *page, const QString &name, const QString &text)
 
 int checks(TestApp &app) { return app.fake.count("GET", "/auth/check-username"); }
 
+// Whether CREATE ACCOUNT would act on a press now.
+bool canCreate(const QWidget *page)
+{
+    auto *b = qobject_cast<Button *>(findButton(page, "CREATE ACCOUNT"));
+    return b && b->isAvailable();
+}
+
 // The window's content as the application builds it, the sign-up page
 // pushed above the home screen.
 struct Pushed {
@@ -74,7 +82,7 @@ private Q_SLOTS:
         QLineEdit *user = field(&page, "Username");
         QTest::keyClicks(user, "as");
         QVERIFY(showsText(&page, "checking…"));
-        QVERIFY(!findButton(&page, "CREATE ACCOUNT")->isEnabled());
+        QVERIFY(!canCreate(&page));
         QTest::qWait(300);
         QTest::keyClicks(user, "h");
         QTest::qWait(300);
@@ -84,7 +92,7 @@ private Q_SLOTS:
         const auto query = app.fake.last("GET", "/auth/check-username")->queryItems();
         QCOMPARE(query, (QList<QPair<QString, QString>>{{"username", "ash"}, {"name", "Asha K"}}));
         QVERIFY(showsText(&page, "✓ available"));
-        QVERIFY(findButton(&page, "CREATE ACCOUNT")->isEnabled());
+        QVERIFY(canCreate(&page));
 
         // Clearing the field: no mark, no request, no block.
         QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
@@ -92,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(page.usernameStatus(), Status::Idle);
         QVERIFY(!showsText(&page, "✓ available"));
         QVERIFY(!showsText(&page, "checking…"));
-        QVERIFY(findButton(&page, "CREATE ACCOUNT")->isEnabled());
+        QVERIFY(canCreate(&page));
         QTest::qWait(600);
         QCOMPARE(checks(app), 1);
     }
@@ -163,7 +171,7 @@ private Q_SLOTS:
             QCOMPARE(shown->text(), message);
             QCOMPARE(shown->textFormat(), Qt::PlainText);
         }
-        QCOMPARE(findButton(&page, "CREATE ACCOUNT")->isEnabled(), status == int(Status::Available));
+        QCOMPARE(canCreate(&page), status == int(Status::Available));
     }
 
     void failedCheckReturnsToIdle_data()
@@ -188,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Idle; }));
         QVERIFY(!showsText(&page, "✕ taken"));
         QVERIFY(!showsText(&page, "checking…"));
-        QVERIFY(findButton(&page, "CREATE ACCOUNT")->isEnabled());
+        QVERIFY(canCreate(&page));
         // The suggestions stay.
         QVERIFY(findButton(&page, "asha_1"));
     }
@@ -208,10 +216,12 @@ private Q_SLOTS:
         QCOMPARE(chip->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(chip, Qt::LeftButton);
         QCOMPARE(field(&page, "Username")->text(), QString("asha.k"));
+        // The chip goes with the suggestions; the focus is back in the field.
+        QTRY_COMPARE(page.focusWidget(), field(&page, "Username"));
         QVERIFY(showsText(&page, "✓ available"));
         QVERIFY(!showsText(&page, "Try:"));
         QVERIFY(!findButton(&page, "asha_1"));
-        QVERIFY(findButton(&page, "CREATE ACCOUNT")->isEnabled());
+        QVERIFY(canCreate(&page));
         // Checked again after the pause.
         QElapsedTimer t;
         t.start();
@@ -226,7 +236,9 @@ private Q_SLOTS:
         signedOut(app);
         app.fake.on("POST", "/auth/register").json(R"({"user":{"name":"Kiran","role":"student"}})");
         SignupPage page;
+        page.resize(480, 900);
         page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         type(&page, "Institution name", "Oakvantry");
         type(&page, "Store name", "Oak store");
         QTest::mouseClick(findButton(&page, "Student"), Qt::LeftButton);
@@ -294,7 +306,7 @@ private Q_SLOTS:
         type(&page, "Full name", "Asha");
         // A pending username check disables the button, not the Return key.
         type(&page, "Username", "asha");
-        QVERIFY(!findButton(&page, "CREATE ACCOUNT")->isEnabled());
+        QVERIFY(!canCreate(&page));
         QLineEdit *pw = field(&page, "Password");
         QTest::keyClicks(pw, "pw");
         QTest::keyClick(pw, Qt::Key_Return);
@@ -304,6 +316,53 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
         QTest::qWait(100);
         QCOMPARE(app.fake.count("POST", "/auth/register"), 1);
+    }
+
+    void failedOlderCheckDoesNotUnblock()
+    {
+        TestApp app;
+        signedOut(app);
+        app.fake.on("GET", "/auth/check-username").json(500, "{}").delay(400);
+        app.fake.on("GET", "/auth/check-username").json(R"({"available":false})").delay(100);
+        SignupPage page;
+        page.show();
+        QLineEdit *user = field(&page, "Username");
+        QTest::keyClicks(user, "old");
+        QVERIFY(waitUntil([&] { return checks(app) == 1; }));
+        QTest::keyClicks(user, "er");
+        // The first check fails while the field holds "older": the newer
+        // check still decides, and the button stays blocked meanwhile.
+        QElapsedTimer t;
+        t.start();
+        while (page.usernameStatus() != Status::Taken && t.elapsed() < 5000) {
+            QCOMPARE(page.usernameStatus(), Status::Checking);
+            QVERIFY(!canCreate(&page));
+            QTest::qWait(20);
+        }
+        QCOMPARE(page.usernameStatus(), Status::Taken);
+        QCOMPARE(checks(app), 2);
+    }
+
+    void busyButtonKeepsTheFocus()
+    {
+        TestApp app;
+        signedOut(app);
+        app.fake.on("POST", "/auth/register").json(409, R"({"message":"Email taken"})").delay(400);
+        Pushed pushed(app);
+        SignupPage *page = pushed.page;
+        QAbstractButton *create = findButton(page, "CREATE ACCOUNT");
+        create->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(create, Qt::Key_Return);
+        QVERIFY(lookup<AuthController>().busy());
+        // The next Return lands on the busy button, not on "Log in".
+        QCOMPARE(pushed.frame.focusWidget(), create);
+        QTest::keyClick(pushed.frame.focusWidget(), Qt::Key_Return);
+        QTest::keyClick(pushed.frame.focusWidget(), Qt::Key_Space);
+        QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
+        QVERIFY(pushed.page);
+        QCOMPARE(nav::depth(&pushed.frame), 2);
+        QCOMPARE(app.fake.count("POST", "/auth/register"), 1);
+        QCOMPARE(pushed.frame.focusWidget(), create);
     }
 
     void failedSignupKeepsEveryField()
@@ -322,10 +381,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
         QAbstractButton *create = findButton(&page, "CREATE ACCOUNT");
         QTest::mouseClick(create, Qt::LeftButton);
-        // Busy: the ring stands in the disabled button.
-        QVERIFY(!create->isEnabled());
+        // Busy: the ring stands in the button, which takes no press.
+        QVERIFY(!canCreate(&page));
         QVERIFY(waitUntil([&] { return showsText(&page, "Password too short"); }));
-        QVERIFY(create->isEnabled());
+        QVERIFY(canCreate(&page));
         for (const auto &[name, text] : typed)
             QCOMPARE(field(&page, name)->text(), text);
         QVERIFY(page.isVisible());

@@ -10,10 +10,10 @@
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QApplication>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -52,13 +52,20 @@ void Root::_refresh()
     row_ = row;
     built_ = true;
     QWidget *next = _build(row);
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = !focus || focus == this || (current_ && current_->isAncestorOf(focus));
     layout_->addWidget(next);
+    setFocusProxy(next);
     layout_->setCurrentWidget(next);
     if (current_) {
         layout_->removeWidget(current_);
         current_->deleteLater();
     }
     current_ = next;
+    // The new screen takes the focus (its first field or control) unless a
+    // page above the root holds it.
+    if (hadFocus && (isVisible() || !window()->isVisible()))
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *Root::_build(Row row)
@@ -67,6 +74,9 @@ QWidget *Root::_build(Row row)
     case Row::Spinner: {
         auto *page = new FullScreenSpinner;
         page->setObjectName(QStringLiteral("Spinner"));
+        // Holds the focus while the attempt runs, so no control of the
+        // screen that went is left with it.
+        page->setFocusPolicy(Qt::NoFocus);
         return page;
     }
     case Row::Login:
@@ -85,10 +95,10 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("NotAvailablePage"));
     auto &auth = lookup<AuthController>(this);
-    auto *outer = new QVBoxLayout(this);
-    auto *column = new QWidget;
-    column->setMaximumWidth(340);
-    auto *l = new QVBoxLayout(column);
+    // The kit's scroll column: centred at most 340 wide, each text wrapping
+    // to the column's width, so nothing is cut when the window is narrow.
+    QVBoxLayout *outer = makeScrollColumn(this, 340, {24, 24, 24, 24}, false).layout;
+    auto *l = new QVBoxLayout;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(new IlvIcon(Icon::lock, 26, ColorRole::muted), 0, Qt::AlignHCenter);
@@ -105,16 +115,18 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     text->setAlignment(Qt::AlignCenter);
     l->addWidget(text);
     l->addSpacing(22);
-    auto *signOut = new QPushButton(QStringLiteral("SIGN OUT"));
-    signOut->setAccessibleName(signOut->text());
+    auto *signOut = new Button(QStringLiteral("SIGN OUT"), Button::Outlined);
+    signOut->setObjectName(QStringLiteral("SignOutButton"));
     signOut->setFixedHeight(42);
-    signOut->setCursor(Qt::PointingHandCursor);
+    signOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     l->addWidget(signOut);
-    outer->addStretch();
-    outer->addWidget(column, 0, Qt::AlignHCenter);
-    outer->addStretch();
-    connect(signOut, &QPushButton::clicked, this, [this, &auth, signOut] {
-        signOut->setEnabled(false);
+    outer->addStretch(1);
+    outer->addLayout(l);
+    outer->addStretch(1);
+    setFocusProxy(signOut);
+    connect(signOut, &QAbstractButton::clicked, this, [this, &auth, signOut] {
+        // One sign-out per press; the button keeps the focus meanwhile.
+        signOut->setBusy(true);
         run(this, auth.logout(), [](Outcome<void>) {});
     });
 }

@@ -1,21 +1,17 @@
 #include "theme/app_theme.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QStyle>
+#include <QEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 namespace ilv {
 
 namespace {
-
-QString css(const QColor &c, double opacity = 1.0)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF() * opacity, 'f', 3));
-}
 
 QColor withAlpha(QColor c, double a)
 {
@@ -59,68 +55,140 @@ QPalette paletteFor(const BrandTokens &t)
     return p;
 }
 
-QString styleSheetFor(const BrandTokens &t)
-{
-    // Button and field fonts are set in code (letter spacing has no QSS form).
-    QString s;
-    s += QStringLiteral(
-             "QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 8px;"
-             " padding: 14px 16px; }"
-             "QPushButton:hover { background: %3; }"
-             "QPushButton:pressed { background: %4; }"
-             "QPushButton:focus { border: 1px solid %1; }"
-             "QPushButton:disabled { color: %5; border: 1px solid %2; background: transparent; }")
-             .arg(css(t.ink), css(t.line), css(t.ink, 0.04), css(t.ink, 0.08), css(t.muted));
-    s += QStringLiteral(
-             "QPushButton[kind=\"filled\"] { color: %1; background: %2; border: 1px solid %2;"
-             " padding: 14px 18px; }"
-             "QPushButton[kind=\"filled\"]:hover { background: %3; border: 1px solid %3; }"
-             "QPushButton[kind=\"filled\"]:pressed { background: %4; border: 1px solid %4; }"
-             "QPushButton[kind=\"filled\"]:focus { border: 2px solid %5; padding: 13px 17px; }"
-             "QPushButton[kind=\"filled\"]:disabled { color: %6; background: %7; border: 1px solid transparent; }")
-             .arg(css(t.onAccent), css(t.accent), css(t.accent, 0.90), css(t.accent, 0.80), css(t.ink),
-                  css(t.muted), css(t.muted, 0.22));
-    s += QStringLiteral(
-             "QPushButton[kind=\"text\"] { color: %1; background: transparent; border: 1px solid transparent;"
-             " padding: 8px 10px; }"
-             "QPushButton[kind=\"text\"]:hover { background: %2; }"
-             "QPushButton[kind=\"text\"]:focus { border: 1px solid %3; }"
-             "QPushButton[kind=\"text\"]:disabled { color: %1; }")
-             .arg(css(t.muted), css(t.ink, 0.05), css(t.line));
-    s += QStringLiteral(
-             "QAbstractScrollArea { background: transparent; border: none; }"
-             "QAbstractItemView { background: transparent; border: none; selection-background-color: %1;"
-             " selection-color: %2; }")
-             .arg(css(t.sunken), css(t.ink));
-    s += QStringLiteral(
-             "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox { color: %1; background: %2;"
-             " border: 1px solid %3; border-radius: 8px; padding: 15px 14px; selection-background-color: %4;"
-             " selection-color: %5; }"
-             "QTextEdit, QPlainTextEdit { padding: 10px 9px; }"
-             "QLineEdit:focus, QAbstractSpinBox:focus { border: 2px solid %1; padding: 14px 13px; }"
-             "QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 9px 8px; }"
-             "QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: %6; }")
-             .arg(css(t.ink), css(t.sunken), css(t.line), css(t.accent), css(t.onAccent), css(t.muted));
-    s += QStringLiteral(
-             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; border: none; }"
-             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; border: none; }"
-             "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 28px; margin: 2px; }"
-             "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 28px; margin: 2px; }"
-             "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
-             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-             .arg(css(t.line), css(t.muted));
-    s += QStringLiteral(
-             "QMenu { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
-             "QMenu::item { padding: 8px 16px; border-radius: 6px; background: transparent; }"
-             "QMenu::item:selected { background: %4; }"
-             "QMenu::item:disabled { color: %5; }"
-             "QMenu::separator { height: 1px; background: %6; margin: 4px 6px; }"
-             "QToolTip { color: %7; background: %1; border: none; padding: 4px 8px; }")
-             .arg(css(t.ink), css(t.surface), css(t.line), css(t.sunken), css(t.muted), css(t.rule),
-                  css(t.paper));
-    return s;
-}
+// Fusion, with what the kit does not paint itself: thin scroll bars without
+// arrows, "•" for hidden text, and scroll areas and item views that are
+// transparent and frameless over the backdrop. No style sheet: every widget
+// keeps Fusion's plain styling, which is lighter and faster than the sheet's.
+class KitStyle : public QProxyStyle {
+public:
+    KitStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { setObjectName(QStringLiteral("kit")); }
+
+    static constexpr int kBarWidth = 10;
+    static constexpr int kHandleMin = 28;
+    static constexpr int kHandleMargin = 2;
+    static constexpr qreal kHandleRadius = 3;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 0x2022;
+        if (hint == SH_ScrollBar_Transient)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return kBarWidth;
+        if (metric == PM_ScrollBarSliderMin)
+            return kHandleMin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *option, SubControl sc,
+                         const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (cc != CC_ScrollBar || !bar)
+            return QProxyStyle::subControlRect(cc, option, sc, widget);
+        // No arrows: the groove is the whole bar.
+        const QRect r = bar->rect;
+        const bool across = bar->orientation == Qt::Horizontal;
+        const int length = across ? r.width() : r.height();
+        const qint64 range = qint64(bar->maximum) - bar->minimum;
+        int handle = length;
+        if (range > 0)
+            handle = int(qBound(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep), qint64(length)));
+        const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
+                                                  bar->upsideDown);
+        auto span = [&](int from, int size) {
+            return across ? QRect(r.x() + from, r.y(), size, r.height()) : QRect(r.x(), r.y() + from, r.width(), size);
+        };
+        switch (sc) {
+        case SC_ScrollBarGroove: return r;
+        case SC_ScrollBarSlider: return span(start, handle);
+        case SC_ScrollBarSubPage: return span(0, start);
+        case SC_ScrollBarAddPage: return span(start + handle, length - start - handle);
+        default: return {};
+        }
+    }
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *option, QPainter *p,
+                            const QWidget *widget) const override
+    {
+        if (cc != CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(cc, option, p, widget);
+            return;
+        }
+        const BrandTokens &b = BrandContext::brand(widget);
+        const QRect handle = proxy()->subControlRect(cc, option, SC_ScrollBarSlider, widget);
+        if (handle.isEmpty())
+            return;
+        const bool hot = (option->activeSubControls & SC_ScrollBarSlider) &&
+                         (option->state & (State_MouseOver | State_Sunken));
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(hot ? b.muted : b.line);
+        const int m = kHandleMargin;
+        p->drawRoundedRect(QRectF(handle.adjusted(m, m, -m, -m)), kHandleRadius, kHandleRadius);
+        p->restore();
+    }
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
+            area->setFrameShape(QFrame::NoFrame);
+            if (area->viewport())
+                area->viewport()->setAutoFillBackground(false);
+        }
+        if (qobject_cast<QAbstractItemView *>(widget)) {
+            _selection(widget);
+            widget->installEventFilter(this);
+        }
+    }
+
+    void unpolish(QWidget *widget) override
+    {
+        if (qobject_cast<QAbstractItemView *>(widget))
+            widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        // A theme switch: the item view's selection follows the new tokens.
+        if (e->type() == QEvent::PaletteChange)
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                _selection(w);
+        return QProxyStyle::eventFilter(watched, e);
+    }
+
+private:
+    // Item views over the backdrop: no fill, the selection on `sunken`.
+    static void _selection(QWidget *w)
+    {
+        const BrandTokens &b = BrandContext::brand(w);
+        QPalette pal = w->palette();
+        bool same = true;
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            same = same && pal.color(group, QPalette::Base) == QColor(Qt::transparent) &&
+                   pal.color(group, QPalette::Highlight) == b.sunken && pal.color(group, QPalette::HighlightedText) == b.ink;
+            pal.setColor(group, QPalette::Base, Qt::transparent);
+            pal.setColor(group, QPalette::Highlight, b.sunken);
+            pal.setColor(group, QPalette::HighlightedText, b.ink);
+        }
+        if (!same)
+            w->setPalette(pal);
+    }
+};
 
 struct SchemeState {
     std::optional<bool> override;
@@ -143,7 +211,6 @@ AppTheme AppTheme::_base(const BrandTokens &tokens)
     AppTheme theme;
     theme.tokens = tokens;
     theme.palette = paletteFor(tokens);
-    theme.styleSheet = styleSheetFor(tokens);
     return theme;
 }
 
@@ -154,14 +221,16 @@ void AppTheme::apply() const
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    if (QString::compare(app->style()->name(), QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (app->style()->objectName() != QLatin1String("kit"))
+        QApplication::setStyle(new KitStyle);
     QApplication::setPalette(palette);
     // Text that sets no style of its own is body text.
     const QFont body = T::body(tokens.ink).font();
     if (QApplication::font() != body)
         QApplication::setFont(body);
-    app->setStyleSheet(styleSheet);
+    // Widgets painted by the kit; nothing is left for an application sheet.
+    if (!app->styleSheet().isEmpty())
+        app->setStyleSheet(QString());
 }
 
 bool SystemScheme::prefersDark()

@@ -1,9 +1,8 @@
 #pragma once
 // A complete theme for the toolkit built from one token set: the Qt palette
-// and the application style sheet of the standard controls.
-//
-// Buttons take their look from the property "kind": "filled", "outlined"
-// (the default of every QPushButton) or "text"; see ui/widgets/controls.h.
+// over the kit's style (Fusion with thin scroll bars). There is no style
+// sheet: the kit's buttons and inputs paint themselves from the tokens (see
+// ui/widgets/controls.h and ui/widgets/fields.h).
 
 #include "theme/tokens.h"
 
@@ -21,14 +20,13 @@ class AppTheme {
 public:
     BrandTokens tokens;
     QPalette palette;
-    QString styleSheet;
 
     static AppTheme light();
     static AppTheme dark();
     static AppTheme _base(const BrandTokens &tokens);
 
-    // Makes this theme the application's (Fusion style, palette, style sheet
-    // and the brand tokens of BrandContext).
+    // Makes this theme the application's (the kit's style, palette and the
+    // brand tokens of BrandContext).
     void apply() const;
 };
 

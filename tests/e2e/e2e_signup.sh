@@ -1,6 +1,8 @@
 # From the login screen, "Create an account" opens the sign-up page; a new
-# individual trainer filled in from the keyboard is registered and lands in
-# the trainer's workspace. The next start restores that session.
+# individual trainer filled in from the keyboard is registered (the screen is
+# captured while the request is held) and lands on the trainer's screen. The
+# next start restores that session, and SIGN OUT there leads back to the login
+# screen. A second run captures the busy sign-up in the dark theme.
 source "$(dirname "$0")/lib.sh"
 
 start_standin
@@ -31,7 +33,13 @@ keys Tab
 type_text "$user@example.in"
 keys Tab
 type_text "Lesson-plan-7"
+# The stand-in holds its answer while the busy screen is captured.
+kill -STOP "$STANDIN_PID"
 keys Return
+settle 0.6
+park_pointer
+shot busy_light
+kill -CONT "$STANDIN_PID"
 register=$(wait_request "POST /api/auth/register" 20 "$check")
 # A refused sign-up keeps the page and rebuilds the login screen beneath it,
 # which loads the demo list again.
@@ -47,5 +55,40 @@ start_app "$WORK/home"
 restored=$(wait_request "GET /api/auth/me cookie" 20 "$register")
 settle 1.5
 none_after "$restored" '^GET /api/auth/demo-accounts' "the new account's session was not restored"
+# The trainer's screen starts on its first control; SIGN OUT is its last.
+activate
+keys shift+Tab Return
+out=$(wait_request "POST /api/auth/logout cookie" 20 "$restored")
+wait_request "GET /api/auth/demo-accounts" 20 "$out" > /dev/null
+settle
+park_pointer
+shot signed_out
+close_app
+
+# Dark: the same form, held at its submission.
+mkdir -p "$WORK/dark/.local/share/ilvaran"
+printf '{"themeMode":"dark","showGrid":true}' > "$WORK/dark/.local/share/ilvaran/settings.json"
+start_app "$WORK/dark"
+me=$(wait_request "GET /api/auth/me" 20 "$out")
+demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
+settle
+activate
+keys shift+Tab shift+Tab shift+Tab shift+Tab Return
+settle 0.5
+keys Tab Tab Return
+keys Tab Tab Tab Tab
+type_text "Ravi Rao"
+keys Tab Tab
+type_text "ravi$(( $$ % 1000 ))@example.in"
+keys Tab
+type_text "Lesson-plan-8"
+kill -STOP "$STANDIN_PID"
+keys Return
+settle 0.6
+park_pointer
+shot busy_dark
+kill -CONT "$STANDIN_PID"
+wait_request "POST /api/auth/register" 20 "$demo" > /dev/null
+settle 1.5
 close_app
 note "ok"

@@ -1,84 +1,8 @@
 #include "ui/login/form_parts.h"
 
 
-#include <QEvent>
-#include <QStyle>
-#include <QKeyEvent>
-#include <QPainter>
 
 namespace ilv::login {
-
-EyeToggle::EyeToggle(QLineEdit *field, int iconSize) : Tappable(field), field_(field), iconSize_(iconSize)
-{
-    setObjectName(QStringLiteral("EyeToggle"));
-    setFixedSize(iconSize + 12, iconSize + 12);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        field_->setEchoMode(field_->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
-        _sync();
-    });
-    _sync();
-}
-
-void EyeToggle::_sync()
-{
-    const bool hidden = field_->echoMode() == QLineEdit::Password;
-    setText(hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
-    setToolTip(text());
-    update();
-}
-
-void EyeToggle::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const BrandTokens &b = BrandContext::brand(this);
-    const bool hidden = field_->echoMode() == QLineEdit::Password;
-    const qreal o = (width() - iconSize_) / 2.0;
-    paintIcon(p, hidden ? Icon::eye : Icon::eyeOff, QRectF(o, o, iconSize_, iconSize_), b.muted);
-    paintFocusRing(p, QRectF(rect()), 6);
-}
-
-namespace {
-// Keeps a field's start and end pieces in place as it resizes.
-class Decor : public QObject {
-public:
-    explicit Decor(QLineEdit *field) : QObject(field), field_(field) { field->installEventFilter(this); }
-    QWidget *lead = nullptr;
-    QWidget *trail = nullptr;
-    void place()
-    {
-        if (lead)
-            lead->move(14, (field_->height() - lead->height()) / 2);
-        if (trail)
-            trail->move(field_->width() - trail->width() - 8, (field_->height() - trail->height()) / 2);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
-            place();
-        return false;
-    }
-
-private:
-    QLineEdit *field_;
-};
-
-Decor *decorOf(QLineEdit *field)
-{
-    for (QObject *child : field->children())
-        if (auto *d = dynamic_cast<Decor *>(child))
-            return d;
-    return new Decor(field);
-}
-
-void repolish(QWidget *w)
-{
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    w->update();
-}
-} // namespace
 
 void growWithText(QWidget *box)
 {
@@ -87,80 +11,13 @@ void growWithText(QWidget *box)
     box->setSizePolicy(policy);
 }
 
-QLineEdit *makeField(const QString &hint, QWidget *next)
+Input *makeField(const QString &hint, QWidget *next)
 {
-    auto *field = new QLineEdit;
-    field->setPlaceholderText(hint);
-    field->setFont(T::mono(ColorRole::ink, 13).font());
+    auto *field = new Input(hint);
     field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     if (next)
-        moveOnReturn(field, next);
+        field->setNext(next);
     return field;
-}
-
-void moveOnReturn(QLineEdit *field, QWidget *next)
-{
-    QObject::connect(field, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
-}
-
-void addLeadIcon(QLineEdit *field, Icon icon)
-{
-    Decor *d = decorOf(field);
-    auto *mark = new IlvIcon(icon, 16, ColorRole::muted, field);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    d->lead = mark;
-    field->setProperty("lead", true);
-    d->place();
-}
-
-EyeToggle *addEyeToggle(QLineEdit *field, int iconSize)
-{
-    Decor *d = decorOf(field);
-    auto *eye = new EyeToggle(field, iconSize);
-    d->trail = eye;
-    field->setProperty("trail", true);
-    d->place();
-    return eye;
-}
-
-void setFlagged(QLineEdit *field, bool on)
-{
-    if (field->property("flagged").toBool() == on)
-        return;
-    field->setProperty("flagged", on);
-    repolish(field);
-}
-
-QString formSheet()
-{
-    const BrandTokens &b = BrandContext::brand();
-    return QStringLiteral(
-               "QLineEdit { lineedit-password-character: 8226; }"
-               "QLineEdit[flagged=\"true\"] { border: 1.4px solid %1; }"
-               "QLineEdit[flagged=\"true\"]:focus { border: 2px solid %1; }"
-               "QLineEdit[lead=\"true\"] { padding-left: 40px; }"
-               "QLineEdit[lead=\"true\"]:focus { padding-left: 39px; }"
-               "QLineEdit[trail=\"true\"] { padding-right: 40px; }"
-               "QLineEdit[trail=\"true\"]:focus { padding-right: 39px; }")
-        .arg(b.ink.name());
-}
-
-FormSheet::FormSheet(QWidget *page) : QObject(page), page_(page), dark_(BrandContext::brand().dark)
-{
-    page->setStyleSheet(formSheet());
-    page->installEventFilter(this);
-}
-
-bool FormSheet::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == page_ && (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)) {
-        const BrandTokens &b = BrandContext::brand();
-        if (b.dark != dark_) {
-            dark_ = b.dark;
-            page_->setStyleSheet(formSheet());
-        }
-    }
-    return false;
 }
 
 FlowRow::FlowRow(QWidget *parent, int spacing) : QLayout(parent), spacing_(spacing)

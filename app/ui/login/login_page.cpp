@@ -10,6 +10,7 @@
 #include "ui/login/signup_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/text_label.h"
@@ -122,12 +123,6 @@ protected:
         p.fillRect(QRectF(0, height() - 1, width(), 1), b.line);
     }
 };
-
-// A field caption, upper-cased in the label style.
-TextLabel *fieldLabel(const QString &text)
-{
-    return new TextLabel(text.toUpper(), T::label(ColorRole::muted));
-}
 
 // "New here? Create an account →".
 class LinkRow : public Tappable {
@@ -256,23 +251,18 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     fl->addLayout(errorSlot_);
 
     password_ = login::makeField(QStringLiteral("••••••••"));
-    password_->setEchoMode(QLineEdit::Password);
-    password_->setAccessibleName(QStringLiteral("Password"));
-    login::addLeadIcon(password_, Icon::lock);
+    password_->setLeadIcon(Icon::lock);
+    auto *eye = password_->addEyeToggle(16);
     identifier_ = login::makeField(QStringLiteral("you@institute.in"), password_);
-    identifier_->setAccessibleName(QStringLiteral("Email or username"));
-    identifier_->setInputMethodHints(identifier_->inputMethodHints() | Qt::ImhEmailCharactersOnly);
-    login::addLeadIcon(identifier_, Icon::user);
-    auto *eye = login::addEyeToggle(password_, 16);
+    identifier_->setKeyboard(Keyboard::Email);
+    identifier_->setLeadIcon(Icon::user);
     connect(password_, &QLineEdit::returnPressed, this, &LoginPage::_submit);
 
-    fl->addWidget(fieldLabel(QStringLiteral("Email or username")));
-    fl->addSpacing(7);
-    fl->addWidget(identifier_);
-    fl->addSpacing(14);
-    fl->addWidget(fieldLabel(QStringLiteral("Password")));
-    fl->addSpacing(7);
-    fl->addWidget(password_);
+    auto *identifierRow = new Field(QStringLiteral("Email or username"), identifier_);
+    fl->addWidget(identifierRow);
+    auto *passwordRow = new Field(QStringLiteral("Password"), password_);
+    passwordRow->setBottomGap(0);
+    fl->addWidget(passwordRow);
     fl->addSpacing(20);
     auto *signIn = new Button(QStringLiteral("SIGN IN"), Button::Filled);
     signIn->setIcon(Icon::arrowRight, 16);
@@ -297,7 +287,9 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     setTabOrder(eye, signIn);
     setTabOrder(signIn, link);
 
-    new login::FormSheet(this);
+    // A fresh screen (the first, or after a failed attempt) starts in its
+    // first field.
+    setFocusProxy(identifier_);
     connect(&auth_, &AuthController::changed, this, &LoginPage::_refreshError);
     _refreshError();
     _loadDemo();
@@ -371,6 +363,10 @@ void LoginPage::_fillAndLogin(const QString &identifier, const QString &password
 void LoginPage::_refreshError()
 {
     const auto &error = auth_.error();
+    // Rebuilt only when the text changes.
+    if (error == shownError_ && (errorBox_ != nullptr) == error.has_value())
+        return;
+    shownError_ = error;
     if (errorBox_) {
         delete errorBox_;
         errorBox_ = nullptr;

@@ -3,12 +3,12 @@
 // demo accounts, the server's name and the way to the sign-up screen.
 
 #include "services/auth_service.h"
+#include "ui/widgets/fields.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class QLineEdit;
 class QVBoxLayout;
 
 namespace ilv {
@@ -33,8 +33,8 @@ public:
     // when it names one), or the whole text when it has no host.
     static QString _host(const QString &address);
 
-    QLineEdit *identifierField() const { return identifier_; }
-    QLineEdit *passwordField() const { return password_; }
+    Input *identifierField() const { return identifier_; }
+    Input *passwordField() const { return password_; }
 
 private:
     void _loadDemo();
@@ -45,9 +45,10 @@ private:
     void _openSignup();
 
     AuthController &auth_;
-    QLineEdit *identifier_ = nullptr;
-    QLineEdit *password_ = nullptr;
+    Input *identifier_ = nullptr;
+    Input *password_ = nullptr;
     QWidget *errorBox_ = nullptr;
+    std::optional<QString> shownError_;
     QVBoxLayout *errorSlot_ = nullptr;
     QVBoxLayout *demoSlot_ = nullptr;
     std::optional<DemoAccounts> demo_;

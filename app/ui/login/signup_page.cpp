@@ -168,20 +168,23 @@ protected:
 // the suggestions.
 class UsernameField : public QWidget {
 public:
-    explicit UsernameField(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent), field_(field)
+    explicit UsernameField(Input *field, QWidget *parent = nullptr) : QWidget(parent), field_(field)
     {
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(new TextLabel(QStringLiteral("USERNAME"), T::label(ColorRole::muted)));
-        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)));
+        head->addWidget(new Caption(QStringLiteral("Username")), 0, Qt::AlignVCenter);
+        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)), 0, Qt::AlignVCenter);
         head->addStretch();
         mark_ = new TextLabel(QString(), T::small(ColorRole::muted));
         mark_->setMaxLines(1);
         mark_->setObjectName(QStringLiteral("UsernameMark"));
-        head->addWidget(mark_);
+        // The mark's line is kept while it is empty, so the field below
+        // stays where it is when a mark appears.
+        mark_->setMinimumHeight(qCeil(mark_->lineHeight()));
+        head->addWidget(mark_, 0, Qt::AlignVCenter);
         l->addLayout(head);
         l->addSpacing(7);
         l->addWidget(field_);
@@ -219,9 +222,9 @@ public:
         }
         mark_->setText(mark);
         mark_->setTextStyle(style);
-        mark_->setVisible(!mark.isEmpty());
+        mark_->setAccessibleName(mark);
         const bool bad = status == S::Taken || status == S::Invalid;
-        setFlagged(field_, bad);
+        field_->setFlagged(bad);
         message_->setText(message);
         message_->setVisible(bad && !message.isEmpty());
 
@@ -253,7 +256,7 @@ public:
     }
 
 private:
-    QLineEdit *field_;
+    Input *field_;
     TextLabel *mark_;
     TextLabel *message_;
     QWidget *suggestionsBox_;
@@ -265,12 +268,11 @@ private:
 
 namespace {
 
-TextLabel *caption(const QString &text)
+Caption *caption(const QString &text)
 {
-    return new TextLabel(text, T::label(ColorRole::muted));
+    return new Caption(text);
 }
 
-// A caption 7 px above its field.
 // The product's initial on an accent square.
 class InitialMark : public QWidget {
 public:
@@ -291,15 +293,12 @@ protected:
     }
 };
 
-QWidget *labelled(QLabel *label, QLineEdit *field)
+// A caption 7 px above its field; the column's spacing comes below.
+Field *labelled(const QString &label, Input *field)
 {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(7);
-    l->addWidget(label);
-    l->addWidget(field);
-    return w;
+    auto *row = new Field(label, field);
+    row->setBottomGap(0);
+    return row;
 }
 
 } // namespace
@@ -328,19 +327,14 @@ SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<
 
     // Fields first, so Return can move along them.
     password_ = login::makeField(QStringLiteral("At least 6 characters"));
-    password_->setEchoMode(QLineEdit::Password);
-    password_->setAccessibleName(QStringLiteral("Password"));
+    auto *eye = password_->addEyeToggle(17);
     email_ = login::makeField(QStringLiteral("you@example.com"), password_);
-    email_->setAccessibleName(QStringLiteral("Email"));
-    email_->setInputMethodHints(email_->inputMethodHints() | Qt::ImhEmailCharactersOnly);
+    email_->setKeyboard(Keyboard::Email);
     username_ = login::makeField(QStringLiteral("pick a handle"), email_);
     username_->setAccessibleName(QStringLiteral("Username"));
     fullName_ = login::makeField(QStringLiteral("Your name"), username_);
-    fullName_->setAccessibleName(QStringLiteral("Full name"));
     store_ = login::makeField(QStringLiteral("Your public storefront"), fullName_);
-    store_->setAccessibleName(QStringLiteral("Store name"));
     institution_ = login::makeField(QString(), store_);
-    auto *eye = login::addEyeToggle(password_, 17);
     connect(password_, &QLineEdit::returnPressed, this, &SignupPage::_submit);
 
     // Role.
@@ -378,21 +372,23 @@ SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<
     }
     typePart->addLayout(pills);
     tl->addLayout(typePart);
-    institutionLabel_ = caption(QString());
-    institutionPart_ = labelled(institutionLabel_, institution_);
+    Field *institutionRow = labelled(QStringLiteral("Institution name"), institution_);
+    institutionLabel_ = institutionRow->caption();
+    institutionPart_ = institutionRow;
     tl->addWidget(institutionPart_);
-    auto *storePart = labelled(caption(QStringLiteral("STORE NAME")), store_);
-    auto *storeNote = new TextLabel(QStringLiteral("Students browse your templates at a public store link."),
-                                    T::small(ColorRole::muted));
-    storePart->layout()->addWidget(storeNote);
-    tl->addWidget(storePart);
+    auto *storePart = new QVBoxLayout;
+    storePart->setSpacing(7);
+    storePart->addWidget(labelled(QStringLiteral("Store name"), store_));
+    storePart->addWidget(new TextLabel(QStringLiteral("Students browse your templates at a public store link."),
+                                       T::small(ColorRole::muted)));
+    tl->addLayout(storePart);
     col->addWidget(trainerPart_);
 
-    col->addWidget(labelled(caption(QStringLiteral("FULL NAME")), fullName_));
+    col->addWidget(labelled(QStringLiteral("Full name"), fullName_));
     usernameField_ = new login::UsernameField(username_);
     col->addWidget(usernameField_);
-    col->addWidget(labelled(caption(QStringLiteral("EMAIL")), email_));
-    col->addWidget(labelled(caption(QStringLiteral("PASSWORD")), password_));
+    col->addWidget(labelled(QStringLiteral("Email"), email_));
+    col->addWidget(labelled(QStringLiteral("Password"), password_));
 
     col->addSpacing(4);
     create_ = new Button(QStringLiteral("CREATE ACCOUNT"), Button::Filled);
@@ -434,7 +430,6 @@ SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<
     // Focus given to the page lands on its first control.
     setFocusProxy(trainerCard_);
 
-    new login::FormSheet(this);
     connect(username_, &QLineEdit::textChanged, this, &SignupPage::_onUsernameChanged);
     connect(username_, &QLineEdit::cursorPositionChanged, this, &SignupPage::_onUsernameChanged);
     connect(&auth_, &AuthController::changed, this, &SignupPage::_refresh);
@@ -454,6 +449,7 @@ bool SignupPage::_usernameBlocks() const
 void SignupPage::_onUsernameChanged()
 {
     checkTimer_.stop();
+    ++checkNumber_; // whatever check is on its way no longer counts
     const QString u = username_->text().trimmed();
     if (u.isEmpty()) {
         status_ = Status::Idle;
@@ -471,7 +467,12 @@ void SignupPage::_check()
     const QString u = username_->text().trimmed();
     if (u.isEmpty())
         return;
-    run(this, lookup<AuthService>(this).checkUsername(u, fullName_->text()), [this, u](Outcome<UsernameCheck> r) {
+    const quint64 number = ++checkNumber_;
+    run(this, lookup<AuthService>(this).checkUsername(u, fullName_->text()), [this, u, number](Outcome<UsernameCheck> r) {
+        // Only the latest check speaks: an older one that fails must not set
+        // the status back to idle while a newer one runs.
+        if (number != checkNumber_)
+            return;
         if (!r.ok()) {
             status_ = Status::Idle;
             _refreshUsername();
@@ -497,6 +498,9 @@ void SignupPage::_check()
 
 void SignupPage::_takeSuggestion(const QString &s)
 {
+    // The chips go with the suggestions: the focus goes back to the field
+    // first, so it is not handed on to whatever follows them.
+    username_->setFocus(Qt::OtherFocusReason);
     username_->setText(s);
     status_ = Status::Available;
     message_.clear();
@@ -543,7 +547,7 @@ void SignupPage::_setType(const QString &type)
         pill->setSelected(pill->value() == type_);
     const bool coaching = type_ == QLatin1String("coaching");
     institutionPart_->setVisible(coaching || type_ == QLatin1String("institution"));
-    institutionLabel_->setText(coaching ? QStringLiteral("COACHING CENTRE NAME") : QStringLiteral("INSTITUTION NAME"));
+    institutionLabel_->setText(coaching ? QStringLiteral("Coaching centre name") : QStringLiteral("Institution name"));
     institution_->setPlaceholderText(coaching ? QStringLiteral("Sunrise Coaching Centre")
                                               : QStringLiteral("Oakvantry High School"));
     institution_->setAccessibleName(coaching ? QStringLiteral("Coaching centre name")
@@ -553,16 +557,18 @@ void SignupPage::_setType(const QString &type)
 
 void SignupPage::_refresh()
 {
-    if (errorBox_) {
+    // The callout is rebuilt only when its text changes.
+    const auto &error = auth_.error();
+    if (error != shownError_ || (errorBox_ != nullptr) != error.has_value()) {
+        shownError_ = error;
         delete errorBox_;
         errorBox_ = nullptr;
+        if (error) {
+            errorBox_ = Callout::failure(*error);
+            errorSlot_->addWidget(errorBox_);
+        }
     }
-    if (const auto &error = auth_.error()) {
-        auto *callout = Callout::failure(*error);
-        errorBox_ = callout;
-        errorSlot_->addWidget(errorBox_);
-    }
-    create_->setEnabled(!auth_.busy() && !_usernameBlocks());
+    create_->setAvailable(!_usernameBlocks());
     create_->setBusy(auth_.busy());
 }
 

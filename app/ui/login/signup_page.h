@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -17,6 +19,8 @@ namespace ilv {
 
 class AuthController;
 class Button;
+class Caption;
+class Input;
 
 namespace login {
 class RoleCard;
@@ -60,21 +64,23 @@ private:
     QString message_;
     QStringList suggestions_;
     QTimer checkTimer_;
+    quint64 checkNumber_ = 0;
 
-    QLineEdit *fullName_ = nullptr;
-    QLineEdit *username_ = nullptr;
-    QLineEdit *email_ = nullptr;
-    QLineEdit *password_ = nullptr;
-    QLineEdit *institution_ = nullptr;
-    QLineEdit *store_ = nullptr;
+    Input *fullName_ = nullptr;
+    Input *username_ = nullptr;
+    Input *email_ = nullptr;
+    Input *password_ = nullptr;
+    Input *institution_ = nullptr;
+    Input *store_ = nullptr;
     QVBoxLayout *errorSlot_ = nullptr;
     QWidget *errorBox_ = nullptr;
+    std::optional<QString> shownError_;
     login::RoleCard *trainerCard_ = nullptr;
     login::RoleCard *studentCard_ = nullptr;
     QWidget *trainerPart_ = nullptr;
     QList<login::TypePill *> pills_;
     QWidget *institutionPart_ = nullptr;
-    QLabel *institutionLabel_ = nullptr;
+    Caption *institutionLabel_ = nullptr;
     login::UsernameField *usernameField_ = nullptr;
     Button *create_ = nullptr;
 };

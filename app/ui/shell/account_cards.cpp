@@ -5,6 +5,9 @@
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/segmented.h"
+
+#include <algorithm>
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -31,6 +34,9 @@ QVBoxLayout *titled(const QString &title, const QString &hint)
     texts->addWidget(new TextLabel(hint, T::small(ColorRole::muted)));
     return texts;
 }
+
+// The segments of the theme choice, in order.
+constexpr ThemeMode kModes[] = {ThemeMode::System, ThemeMode::Light, ThemeMode::Dark};
 
 } // namespace
 
@@ -76,42 +82,6 @@ void SignedInCard::setUser(const std::optional<SessionUser> &user)
     type_->setText(user ? user->trainerType : dash);
 }
 
-// One theme choice of the segmented row.
-class Segment : public Tappable {
-public:
-    Segment(const QString &label, ThemeMode mode, QWidget *parent) : Tappable(parent), mode_(mode)
-    {
-        setText(label.toUpper());
-        const QFontMetricsF fm(font_());
-        setFixedHeight(qCeil(fm.height()) + 22 + 2);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    ThemeMode mode() const { return mode_; }
-    void setCurrent(bool on)
-    {
-        current_ = on;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        paintBox(p, rect(), 8, current_ ? b.accent : b.sunken, current_ ? b.accent : b.line);
-        p.setFont(font_());
-        p.setPen(current_ ? b.onAccent : b.ink2);
-        p.drawText(rect(), Qt::AlignCenter, text());
-        paintFocusRing(p, rect(), 8);
-    }
-
-private:
-    static QFont font_() { return T::label(ColorRole::ink2, 10).font(); }
-
-    ThemeMode mode_;
-    bool current_ = false;
-};
-
 AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(lookup<SettingsController>(this))
 {
     setObjectName(QStringLiteral("AppearanceCard"));
@@ -125,18 +95,10 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
     tl->setSpacing(0);
     tl->addLayout(titled(QStringLiteral("Theme"), QStringLiteral("Light, dark, or follow the device.")));
     tl->addSpacing(11);
-    auto *segments = new QHBoxLayout;
-    segments->setSpacing(8);
-    const QList<QPair<QString, ThemeMode>> modes = {{QStringLiteral("System"), ThemeMode::System},
-                                                    {QStringLiteral("Light"), ThemeMode::Light},
-                                                    {QStringLiteral("Dark"), ThemeMode::Dark}};
-    for (const auto &[label, mode] : modes) {
-        auto *s = new Segment(label, mode, theme);
-        connect(s, &QAbstractButton::clicked, this, [this, mode = mode] { settings_.setThemeMode(mode); });
-        segments->addWidget(s, 1);
-        segments_.push_back(s);
-    }
-    tl->addLayout(segments);
+    segments_ = new SegmentedControl({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")}, {},
+                                     theme);
+    connect(segments_, &SegmentedControl::picked, this, [this](int i) { settings_.setThemeMode(kModes[i]); });
+    tl->addWidget(segments_);
     l->addWidget(theme);
 
     auto *grid = new Card;
@@ -157,8 +119,7 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
 
 void AppearanceCard::_refresh()
 {
-    for (Segment *s : segments_)
-        s->setCurrent(s->mode() == settings_.themeMode());
+    segments_->setCurrent(int(std::find(std::begin(kModes), std::end(kModes), settings_.themeMode()) - std::begin(kModes)));
     switch_->setChecked(settings_.showGrid());
 }
 

@@ -41,7 +41,7 @@ private:
     void _refresh();
 
     SettingsController &settings_;
-    QList<class Segment *> segments_;
+    class SegmentedControl *segments_;
     Switch *switch_;
 };
 

@@ -7,6 +7,7 @@
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace ilv {
@@ -51,6 +52,10 @@ void AppShell::select(int index)
     // The target is built anew; the old screen and its state go.
     index_ = index;
     QWidget *old = page_;
+    // Focus inside the screen that goes stays with the destination's control
+    // rather than passing to whatever Qt picks.
+    QWidget *focus = QApplication::focusWidget();
+    const bool refocus = !focus || (old && old->isAncestorOf(focus));
     page_ = screenFor(index);
     page_->setParent(this);
     if (old) {
@@ -64,6 +69,23 @@ void AppShell::select(int index)
     _layout();
     page_->show();
     nav_->raise();
+    if (refocus)
+        _focusEntry();
+}
+
+QWidget *AppShell::currentEntry() const { return showsRail() ? rail_->entry(index_) : nav_->entry(index_); }
+
+void AppShell::_focusEntry()
+{
+    if (QWidget *entry = currentEntry())
+        entry->setFocus(Qt::OtherFocusReason);
+}
+
+void AppShell::focusInEvent(QFocusEvent *)
+{
+    // The shell given focus (a new screen of the root): its selected
+    // destination takes it.
+    _focusEntry();
 }
 
 void AppShell::resizeEvent(QResizeEvent *) { _layout(); }

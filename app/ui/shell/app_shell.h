@@ -20,15 +20,19 @@ public:
     QWidget *page() const { return page_; }
     bool showsRail() const;
     void select(int index);
+    // The control of the selected destination (rail or bar, as shown).
+    QWidget *currentEntry() const;
 
     static constexpr int railFrom = 720;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
 
 private:
     void _layout();
+    void _focusEntry();
 
     int index_ = 0;
     QWidget *page_ = nullptr;

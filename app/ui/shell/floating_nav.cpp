@@ -166,4 +166,6 @@ void FloatingNav::paintEvent(QPaintEvent *)
     paintBox(p, rect(), 22, b.surface, b.line);
 }
 
+QWidget *FloatingNav::entry(int i) const { return items_.value(i); }
+
 } // namespace ilv

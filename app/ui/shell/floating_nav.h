@@ -27,6 +27,8 @@ public:
     int index() const { return index_; }
     // The owner passes the new selection; tapping alone does not change it.
     void setIndex(int index);
+    // The control of destination `i`.
+    QWidget *entry(int i) const;
 
     // The bar's height and its distance from the bottom edge.
     static constexpr int barHeight = 58;

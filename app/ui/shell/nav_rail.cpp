@@ -73,4 +73,6 @@ void NavRail::setIndex(int index)
         items_[i]->setSelected(i == index);
 }
 
+QWidget *NavRail::entry(int i) const { return items_.value(i); }
+
 } // namespace ilv

@@ -16,6 +16,8 @@ public:
     NavRail(int index, QList<NavEntry> items, std::function<void(int)> onTap, QWidget *parent = nullptr);
 
     void setIndex(int index);
+    // The control of destination `i`.
+    QWidget *entry(int i) const;
     int index() const { return index_; }
 
     static constexpr int railWidth = 80;

@@ -102,17 +102,8 @@ void Button::setIcon(Icon icon, int size)
 {
     icon_ = icon;
     iconSize_ = size;
-    setIconSize(QSize(size, size));
-    _refreshIcon();
-}
-
-void Button::_refreshIcon()
-{
-    if (!icon_)
-        return;
-    const BrandTokens &b = BrandContext::brand(this);
-    const QColor c = kind_ == Filled ? b.onAccent : kind_ == Text ? b.muted : b.ink;
-    QPushButton::setIcon(iconFor(*icon_, iconSize_, c));
+    updateGeometry();
+    update();
 }
 
 void Button::setBusy(bool busy)
@@ -120,7 +111,6 @@ void Button::setBusy(bool busy)
     if (busy == busy_)
         return;
     busy_ = busy;
-    setEnabled(!busy);
     if (busy) {
         if (!spinTimer_) {
             spinTimer_ = new QTimer(this);
@@ -134,11 +124,40 @@ void Button::setBusy(bool busy)
     } else if (spinTimer_) {
         spinTimer_->stop();
     }
+    _apply();
+}
+
+void Button::setAvailable(bool on)
+{
+    if (on == available_)
+        return;
+    available_ = on;
+    _apply();
+}
+
+void Button::_apply()
+{
+    // Disabling the focused widget would hand the focus to the next one:
+    // while focused, an inert button stays enabled and refuses presses.
+    if (_inert()) {
+        setDown(false);
+        // The window's focus widget, active window or not.
+        if (window()->focusWidget() != this)
+            setEnabled(false);
+    } else {
+        setEnabled(true);
+    }
     update();
 }
 
+bool Button::hitButton(const QPoint &pos) const { return !_inert() && QPushButton::hitButton(pos); }
+
 void Button::keyPressEvent(QKeyEvent *e)
 {
+    if (_inert() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        return;
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
         click();
         e->accept();
@@ -147,31 +166,131 @@ void Button::keyPressEvent(QKeyEvent *e)
     QPushButton::keyPressEvent(e);
 }
 
-void Button::changeEvent(QEvent *e)
+void Button::keyReleaseEvent(QKeyEvent *e)
 {
-    QPushButton::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
-        _refreshIcon();
-}
-
-void Button::paintEvent(QPaintEvent *e)
-{
-    if (!busy_) {
-        QPushButton::paintEvent(e);
+    if (_inert() && e->key() == Qt::Key_Space) {
+        e->accept();
         return;
     }
+    QPushButton::keyReleaseEvent(e);
+}
+
+void Button::focusInEvent(QFocusEvent *e)
+{
+    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                     e->reason() == Qt::ShortcutFocusReason;
+    QPushButton::focusInEvent(e);
+    update();
+}
+
+void Button::focusOutEvent(QFocusEvent *e)
+{
+    QPushButton::focusOutEvent(e);
+    if (_inert())
+        setEnabled(false);
+    update();
+}
+
+void Button::enterEvent(QEnterEvent *e)
+{
+    hovered_ = true;
+    QPushButton::enterEvent(e);
+    update();
+}
+
+void Button::leaveEvent(QEvent *e)
+{
+    hovered_ = false;
+    QPushButton::leaveEvent(e);
+    update();
+}
+
+QSize Button::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int w = fm.horizontalAdvance(text());
+    int h = fm.height();
+    if (icon_) {
+        w += iconSize_ + (text().isEmpty() ? 0 : ButtonMetrics::iconGap);
+        h = qMax(h, iconSize_);
+    }
+    const int border = int(ButtonMetrics::border);
+    return {w + 2 * (ButtonMetrics::padX(kind_) + border), h + 2 * (ButtonMetrics::padY(kind_) + border)};
+}
+
+QSize Button::minimumSizeHint() const { return sizeHint(); }
+
+void Button::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
-    const BrandTokens &b = BrandContext::brand(this);
-    const qreal s = 14;
-    const QRectF arc(width() / 2.0 - s / 2, height() / 2.0 - s / 2, s, s);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kind_ == Filled ? b.muted : b.ink, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(arc.adjusted(1, 1, -1, -1), int(-spin_ * 16), 270 * 16);
+    const BrandTokens &b = BrandContext::brand(this);
+    const bool off = !isEnabled() || !available_;
+    const bool lit = !off && !busy_;
+    const QRectF r(rect());
+    auto tint = [](QColor c, qreal a) {
+        c.setAlphaF(a);
+        return c;
+    };
+    QColor fill = Qt::transparent;
+    QColor border = Qt::transparent;
+    QColor ink;
+    switch (kind_) {
+    case Filled:
+        // Busy keeps the accent: the ring in `onAccent` shows the work.
+        if (off && !busy_) {
+            fill = tint(b.muted, 0.22);
+            ink = b.muted;
+        } else {
+            fill = !lit ? b.accent : isDown() ? tint(b.accent, 0.80) : hovered_ ? tint(b.accent, 0.90) : b.accent;
+            border = fill;
+            ink = b.onAccent;
+        }
+        break;
+    case Outlined:
+        border = b.line;
+        ink = off || busy_ ? b.muted : b.ink;
+        if (lit && (isDown() || hovered_))
+            fill = tint(b.ink, isDown() ? 0.08 : 0.04);
+        break;
+    case Text:
+        ink = b.muted;
+        if (lit && (isDown() || hovered_))
+            fill = tint(b.ink, 0.05);
+        break;
+    }
+    paintBox(p, r, ButtonMetrics::radius, fill, border, ButtonMetrics::border);
+    if (keyboardFocus_ && hasFocus())
+        paintBox(p, r, ButtonMetrics::radius, Qt::transparent, b.ink, ButtonMetrics::focusBorder);
+
+    if (busy_) {
+        const qreal s = ButtonMetrics::busyRing;
+        const qreal w = ButtonMetrics::busyStroke;
+        const QRectF ring(width() / 2.0 - s / 2 + w / 2, height() / 2.0 - s / 2 + w / 2, s - w, s - w);
+        p.setPen(QPen(kind_ == Filled ? b.onAccent : b.ink, w, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(ring, int(-spin_ * 16), 270 * 16);
+        return;
+    }
+
+    const QFontMetrics fm(font());
+    const int textWidth = fm.horizontalAdvance(text());
+    const int gap = icon_ && !text().isEmpty() ? ButtonMetrics::iconGap : 0;
+    const int group = textWidth + (icon_ ? iconSize_ + gap : 0);
+    const bool iconAfter = layoutDirection() == Qt::RightToLeft;
+    qreal x = (width() - group) / 2.0;
+    if (icon_ && !iconAfter) {
+        paintIcon(p, *icon_, QRectF(qRound(x), (height() - iconSize_) / 2, iconSize_, iconSize_), ink);
+        x += iconSize_ + gap;
+    }
+    p.setFont(font());
+    p.setPen(ink);
+    p.drawText(QRectF(qRound(x), 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               text());
+    if (icon_ && iconAfter) {
+        x += textWidth + gap;
+        paintIcon(p, *icon_, QRectF(qRound(x), (height() - iconSize_) / 2, iconSize_, iconSize_), ink);
+    }
 }
 
 // IconButton

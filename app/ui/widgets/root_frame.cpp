@@ -276,8 +276,12 @@ bool NavStack::pop(QWidget *page, const QVariant &result)
         e.answer->complete(entries_.size() == at ? result : QVariant());
     }
     _show();
+    // Back to the control that opened the page; when that has gone (the
+    // screen beneath was rebuilt), to the screen now on top.
     if (focus && focus->isVisible())
         focus->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *now = top())
+        now->setFocus(Qt::OtherFocusReason);
     Q_EMIT changed();
     return true;
 }

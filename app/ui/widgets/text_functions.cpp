@@ -70,4 +70,16 @@ QString initialsOf(const QString &name)
     return out;
 }
 
+QString pluralNoun(qint64 count, const QString &noun, const QString &pluralForm)
+{
+    if (count == 1)
+        return noun;
+    return pluralForm.isEmpty() ? noun + QLatin1Char('s') : pluralForm;
+}
+
+QString plural(qint64 count, const QString &noun, const QString &pluralForm)
+{
+    return QString::number(count) + QLatin1Char(' ') + pluralNoun(count, noun, pluralForm);
+}
+
 } // namespace ilv

@@ -1,0 +1,93 @@
+#include "ui/widgets/copy_chip.h"
+
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTimer>
+
+namespace ilv {
+
+namespace {
+using M = CopyChipMetrics;
+QFont labelFont() { return T::label(ColorRole::muted, M::labelSize).font(); }
+QFont textFont() { return T::mono(ColorRole::ink, M::textSize, 700).font(); }
+const QString kCopy = QStringLiteral("COPY");
+const QString kCopied = QStringLiteral("COPIED");
+} // namespace
+
+CopyChip::CopyChip(const QString &label, const QString &shown, const QString &value, std::optional<Icon> icon,
+                   QWidget *parent)
+    : Tappable(parent), label_(label), shown_(shown), value_(value), icon_(icon)
+{
+    setText(label.isEmpty() ? shown : label + QLatin1Char(' ') + shown);
+    setAccessibleDescription(kCopy);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &CopyChip::_copy);
+}
+
+void CopyChip::_copy()
+{
+    QGuiApplication::clipboard()->setText(value_);
+    _setCopied(true);
+    Q_EMIT copied();
+    // Counted from this tap; a later tap starts its own.
+    QTimer::singleShot(kMarkMs, this, [this] { _setCopied(false); });
+}
+
+void CopyChip::_setCopied(bool on)
+{
+    if (copied_ == on)
+        return;
+    copied_ = on;
+    setAccessibleDescription(on ? kCopied : kCopy);
+    updateGeometry();
+    update();
+}
+
+QSize CopyChip::sizeHint() const
+{
+    const QFontMetricsF lf(labelFont());
+    const QFontMetricsF tf(textFont());
+    qreal w = 2 * M::padX;
+    w += icon_ ? M::icon : lf.horizontalAdvance(label_);
+    w += M::gap + tf.horizontalAdvance(shown_) + M::gap;
+    // Wide enough for either mark, so the chip keeps its size.
+    w += qMax(lf.horizontalAdvance(kCopy), lf.horizontalAdvance(kCopied));
+    const qreal h = qMax<qreal>(tf.height(), M::icon) + 2 * M::padY;
+    return {qCeil(w) + 2, qCeil(h)};
+}
+
+void CopyChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), M::radius, b.sunken, b.line);
+    const QFont lf = labelFont();
+    const QFont tf = textFont();
+    qreal x = M::padX + 1;
+    const QRectF row(0, 0, width(), height());
+    if (icon_) {
+        paintIcon(p, *icon_, QRectF(x, (height() - M::icon) / 2.0, M::icon, M::icon), b.muted);
+        x += M::icon;
+    } else {
+        p.setFont(lf);
+        p.setPen(b.muted);
+        const qreal w = QFontMetricsF(lf).horizontalAdvance(label_);
+        p.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+        x += w;
+    }
+    x += M::gap;
+    p.setFont(tf);
+    p.setPen(b.ink);
+    const qreal tw = QFontMetricsF(tf).horizontalAdvance(shown_);
+    p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown_);
+    x += tw + M::gap;
+    p.setFont(lf);
+    p.setPen(copied_ ? b.ink : b.muted);
+    p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, copied_ ? kCopied : kCopy);
+    paintFocusRing(p, row, M::radius);
+}
+
+} // namespace ilv

@@ -81,7 +81,7 @@ private Q_SLOTS:
         page.show();
         QVERIFY(waitUntil([&] { return app.fake.count("GET", "/auth/demo-accounts") == 1; }));
         QTest::qWait(100);
-        QCOMPARE(showsText(&page, "TEST ACCOUNTS"), !rows.isEmpty());
+        QTRY_COMPARE(showsText(&page, "TEST ACCOUNTS"), !rows.isEmpty());
         QCOMPARE(showsText(&page, "One tap signs in. All use the demo password."), !rows.isEmpty());
         // The rows, top to bottom.
         QStringList shown;

@@ -284,15 +284,16 @@ private Q_SLOTS:
         QTest::qWait(50);
         auto *scroll = shell.page()->findChild<QScrollArea *>();
         QVERIFY(scroll);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QTest::qWait(20);
-        // The last control (a tile, or SIGN OUT) ends above the floating bar.
+        // The last control (a tile, or SIGN OUT) ends above the floating bar,
+        // scrolled to the end once the page's layout has settled.
         QWidget *last = destination == 0 ? static_cast<QWidget *>(findButton(shell.page(), "Logs"))
                                          : static_cast<QWidget *>(findButton(shell.page(), "SIGN OUT"));
         QVERIFY(last);
-        const QRect inShell(last->mapTo(&shell, QPoint(0, 0)), last->size());
-        QVERIFY2(inShell.bottom() < shell.findChild<FloatingNav *>()->geometry().top(),
-                 qPrintable(QString::number(inShell.bottom())));
+        auto bottom = [&] {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            return last->mapTo(&shell, QPoint(0, last->height() - 1)).y();
+        };
+        QTRY_VERIFY2(bottom() < shell.findChild<FloatingNav *>()->geometry().top(), qPrintable(QString::number(bottom())));
     }
 };
 

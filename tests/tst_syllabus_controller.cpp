@@ -135,9 +135,10 @@ void TestSyllabusController::switchToTheLoadedScopeDoesNothing()
     // While the first load runs, a switch to the same scope loads again.
     fake_->on("GET", "/syllabus").json(200, R"({"grades":[]})").delay(100);
     auto first = c_->load();
+    QVERIFY(fake_->waitForRequests(1));
     await(c_->switchScope(SyllabusScope::curriculum));
     QCOMPARE(fake_->count("GET", "/syllabus"), 2);
-    QTRY_VERIFY(first.isReady());
+    QVERIFY(first.isReady()); // the older load was aborted
 
     await(c_->switchScope(SyllabusScope::curriculum));
     QCOMPARE(fake_->count("GET", "/syllabus"), 2);

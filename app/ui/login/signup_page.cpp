@@ -303,11 +303,10 @@ Field *labelled(const QString &label, Input *field)
 
 } // namespace
 
-SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<AuthController>(this))
+SignupPage::SignupPage(QWidget *parent)
+    : Page(QString(), parent), auth_(lookup<AuthController>(this)), check_(this, kCheckDelayMs)
 {
     setObjectName(QStringLiteral("SignupPage"));
-    checkTimer_.setSingleShot(true);
-    connect(&checkTimer_, &QTimer::timeout, this, &SignupPage::_check);
 
     QVBoxLayout *col = makeScrollColumn(body(), 360, {24, 24, 24, 24}, false).layout;
     col->setSpacing(14);
@@ -437,7 +436,7 @@ SignupPage::SignupPage(QWidget *parent) : Page(QString(), parent), auth_(lookup<
     _refreshUsername();
 }
 
-SignupPage::~SignupPage() { checkTimer_.stop(); }
+SignupPage::~SignupPage() { check_.cancel(); }
 
 bool SignupPage::_usernameBlocks() const
 {
@@ -448,52 +447,45 @@ bool SignupPage::_usernameBlocks() const
 
 void SignupPage::_onUsernameChanged()
 {
-    checkTimer_.stop();
-    ++checkNumber_; // whatever check is on its way no longer counts
     const QString u = username_->text().trimmed();
     if (u.isEmpty()) {
+        check_.cancel();
         status_ = Status::Idle;
         message_.clear();
         suggestions_.clear();
     } else {
         status_ = Status::Checking;
-        checkTimer_.start(kCheckDelayMs);
+        // Supersedes whatever check is waiting or on its way: only the
+        // latest one speaks, so an older one that fails cannot set the
+        // status back to idle while a newer one runs.
+        check_.schedule([this, u] { return lookup<AuthService>(this).checkUsername(u, fullName_->text()); },
+                        [this, u](Outcome<UsernameCheck> r) { _checked(u, std::move(r)); });
     }
     _refreshUsername();
 }
 
-void SignupPage::_check()
+void SignupPage::_checked(const QString &u, Outcome<UsernameCheck> r)
 {
-    const QString u = username_->text().trimmed();
-    if (u.isEmpty())
-        return;
-    const quint64 number = ++checkNumber_;
-    run(this, lookup<AuthService>(this).checkUsername(u, fullName_->text()), [this, u, number](Outcome<UsernameCheck> r) {
-        // Only the latest check speaks: an older one that fails must not set
-        // the status back to idle while a newer one runs.
-        if (number != checkNumber_)
-            return;
-        if (!r.ok()) {
-            status_ = Status::Idle;
-            _refreshUsername();
-            return;
-        }
-        if (username_->text().trimmed() != u)
-            return; // an answer for a username no longer in the field
-        const UsernameCheck &c = r.value();
-        suggestions_ = c.suggestions;
-        if (c.invalid) {
-            status_ = Status::Invalid;
-            message_ = c.message.isEmpty() ? QStringLiteral("Invalid username.") : c.message;
-        } else if (c.available == true) {
-            status_ = Status::Available;
-            message_.clear();
-        } else {
-            status_ = Status::Taken;
-            message_ = QStringLiteral("That username is already taken.");
-        }
+    if (!r.ok()) {
+        status_ = Status::Idle;
         _refreshUsername();
-    });
+        return;
+    }
+    if (username_->text().trimmed() != u)
+        return; // an answer for a username no longer in the field
+    const UsernameCheck &c = r.value();
+    suggestions_ = c.suggestions;
+    if (c.invalid) {
+        status_ = Status::Invalid;
+        message_ = c.message.isEmpty() ? QStringLiteral("Invalid username.") : c.message;
+    } else if (c.available == true) {
+        status_ = Status::Available;
+        message_.clear();
+    } else {
+        status_ = Status::Taken;
+        message_ = QStringLiteral("That username is already taken.");
+    }
+    _refreshUsername();
 }
 
 void SignupPage::_takeSuggestion(const QString &s)
@@ -584,7 +576,7 @@ namespace ilv {
 
 void SignupPage::back()
 {
-    checkTimer_.stop();
+    check_.cancel();
     nav::pop(this);
 }
 

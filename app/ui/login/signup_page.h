@@ -4,7 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include "core/latest_query.h"
+#include "services/auth_service.h"
 #include "ui/widgets/navigation.h"
 
 #include <QWidget>
@@ -49,7 +50,7 @@ public:
 
 private:
     void _onUsernameChanged();
-    void _check();
+    void _checked(const QString &u, Outcome<UsernameCheck> r);
     void _takeSuggestion(const QString &s);
     void _submit();
     void _setRole(const QString &role);
@@ -63,8 +64,7 @@ private:
     Status status_ = Status::Idle;
     QString message_;
     QStringList suggestions_;
-    QTimer checkTimer_;
-    quint64 checkNumber_ = 0;
+    LatestQuery<UsernameCheck> check_;
 
     Input *fullName_ = nullptr;
     Input *username_ = nullptr;

@@ -1,0 +1,30 @@
+# The architectures of the macOS bundle, set explicitly rather than left to
+# the host: x86-64 (the launcher's target) and arm64, each only where the Qt
+# it links has that slice. CMAKE_OSX_ARCHITECTURES, when given, wins.
+#
+#   ilv_bundle_architectures(<targets>...)
+function(ilv_bundle_architectures)
+  if(CMAKE_OSX_ARCHITECTURES)
+    set(archs ${CMAKE_OSX_ARCHITECTURES})
+  else()
+    set(archs x86_64)
+    get_target_property(core Qt6::Core LOCATION)
+    find_program(ILV_LIPO lipo)
+    if(core AND ILV_LIPO)
+      execute_process(COMMAND ${ILV_LIPO} -archs ${core} OUTPUT_VARIABLE have ERROR_QUIET
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      separate_arguments(have)
+      set(archs)
+      foreach(a x86_64 arm64)
+        if(a IN_LIST have)
+          list(APPEND archs ${a})
+        endif()
+      endforeach()
+      if(NOT archs)
+        message(FATAL_ERROR "Qt (${core}) has neither an x86_64 nor an arm64 slice: ${have}")
+      endif()
+    endif()
+  endif()
+  set_target_properties(${ARGN} PROPERTIES OSX_ARCHITECTURES "${archs}")
+  message(STATUS "macOS bundle architectures: ${archs}")
+endfunction()

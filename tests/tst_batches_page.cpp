@@ -188,6 +188,7 @@ private Q_SLOTS:
         QVERIFY(!s.card("2025-26")->findChild<QWidget *>("YearBody")->isVisible());
         QVERIFY(s.card("2026-27")->findChild<QWidget *>("YearBody")->isVisible());
         QCOMPARE(s.app.fake.count("GET", "/batches"), 2);
+        QVERIFY(waitUntil([&] { return !s.page->refresh()->isRefreshing(); }));
         QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
         QTest::keyClick(s.frame.get(), Qt::Key_F5);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 3; }));
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
         QCOMPARE(s.app.fake.last("POST", "/batches/grades")->body, R"({"year":"2025-26","grade":"Grade 3"})");
-        QVERIFY(waitUntil([&] { return s.page->controller()->busy().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
 
         s.app.fake.on("POST", "/batches/import").json(kTree).delay(400);
         QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);

@@ -183,9 +183,10 @@ public:
 
 // A page of cards in a scrolling column: what the grade and schedule
 // screens show of this module until they are built.
-Page *cardsPage(const QString &objectName, const QString &title, const QList<QWidget *> &cards)
+template <typename P = Page>
+P *cardsPage(const QString &objectName, const QString &title, const QList<QWidget *> &cards)
 {
-    auto *page = new Page(title);
+    auto *page = new P(title);
     page->setObjectName(objectName);
     ScrollColumn col = makeScrollColumn(page->body(), 760, {kListInset, 20, kListInset, 40});
     col.layout->setSpacing(12);
@@ -246,7 +247,7 @@ public:
         body_->setVisible(on);
     }
 
-    void setYear(const BatchYear &y, const QStringList &syllabus, const QString &busy)
+    void setYear(const BatchYear &y, const QStringList &syllabus, const BatchController &busy)
     {
         setBorder(y.active ? ColorRole::ink : ColorRole::line);
         summary_->setText(summaryOf(y));
@@ -278,7 +279,7 @@ public:
     QList<GradeBox *> tiles() const { return tiles_; }
 
 private:
-    void _buildBody(const BatchYear &y, const QStringList &syllabus, const QString &busy)
+    void _buildBody(const BatchYear &y, const QStringList &syllabus, const BatchController &busy)
     {
         delete body_->layout();
         for (QWidget *w : body_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -313,7 +314,7 @@ private:
                 row->addWidget(pill);
             }
             if (!syllabus.isEmpty()) {
-                const bool importing = busy == BatchController::importKey(name_);
+                const bool importing = busy.isBusy(BatchController::importKey(name_));
                 auto *import = new OutlineChip(Icon::arrowDown,
                                                importing ? QStringLiteral("Importing\u2026") : QStringLiteral("Import all"));
                 import->setObjectName(QStringLiteral("ImportAll"));
@@ -434,8 +435,7 @@ void BatchesPage::_redraw()
     const auto &tree = controller_->tree();
     spinner_->setVisible(!tree);
     scroll_->parentWidget()->setVisible(bool(tree));
-    const QString busy = controller_->busy();
-    const bool rowBusy = busy == BatchController::addYearKey() || addingYear_;
+    const bool rowBusy = controller_->isBusy(BatchController::addYearKey()) || addingYear_;
     addButton_->setText(rowBusy ? QStringLiteral("ADDING\u2026") : QStringLiteral("ADD"));
     addButton_->setEnabled(!rowBusy);
     if (!tree)
@@ -451,7 +451,7 @@ void BatchesPage::_redraw()
             card = kept.value(y.year);
         if (!card)
             card = new YearCard(this, y.year);
-        card->setYear(y, tree->syllabusGrades, busy);
+        card->setYear(y, tree->syllabusGrades, *controller_);
         kept.insert(y.year, card);
         cardsLayout_->addWidget(card);
     }
@@ -535,10 +535,10 @@ void BatchesPage::_addGrade(const QString &year, const QString &grade)
 void BatchesPage::_openGrade(const QString &year, const QString &grade)
 {
     // The grade screen answers true after removing its grade.
-    Page *page = cardsPage(QStringLiteral("GradePage"), grade,
-                           {new LeaveCard(year, grade, 3), new GradeExamsCard(year, grade, 4)});
-    nav::push(this, page, [this](const QVariant &r) {
-        if (r.toBool())
+    auto *page = cardsPage<ResultPage<bool>>(QStringLiteral("GradePage"), grade,
+                                             {new LeaveCard(year, grade, 3), new GradeExamsCard(year, grade, 4)});
+    nav::push(this, page, [this](std::optional<bool> removed) {
+        if (removed && *removed)
             ilv::run(this, controller_->load(), [](Outcome<void>) {});
     });
 }

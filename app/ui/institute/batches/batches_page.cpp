@@ -1,5 +1,7 @@
 #include "ui/institute/batches/batches_page.h"
 
+#include "ui/widgets/text_functions.h"
+
 #include "core/async.h"
 #include "main/app_scope.h"
 #include "models/batch_text.h"
@@ -39,11 +41,6 @@ namespace {
 constexpr int kListInset = 16; // each side: 32 in all
 constexpr int kBodyInset = 14; // each side: 28 in all
 constexpr int kTileGap = 8;
-
-QString plural(qint64 n, const QString &noun)
-{
-    return QString::number(n) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 QString summaryOf(const BatchYear &y)
 {

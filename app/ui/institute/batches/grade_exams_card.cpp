@@ -1,5 +1,7 @@
 #include "ui/institute/batches/grade_exams_card.h"
 
+#include "ui/widgets/text_functions.h"
+
 #include "core/async.h"
 #include "main/app_scope.h"
 #include "models/batch_text.h"
@@ -13,11 +15,6 @@
 namespace ilv {
 
 namespace {
-
-QString plural(qint64 n, const QString &noun)
-{
-    return QString::number(n) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 // One exam: the head toggles the chapters below it.
 class ExamRow : public QWidget {

@@ -1,5 +1,7 @@
 #include "ui/institute/batches/leave_card.h"
 
+#include "ui/widgets/text_functions.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "main/app_scope.h"
@@ -27,11 +29,6 @@ const QStringList &holidayCategories()
 }
 
 namespace {
-
-QString plural(qint64 n, const QString &noun)
-{
-    return QString::number(n) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 QString dayText(const QDate &d)
 {

@@ -1,5 +1,6 @@
 #include "ui/institute/batches/batches_page.h"
 
+#include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
@@ -395,7 +396,7 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     auto *rl = new QHBoxLayout(row);
     rl->setContentsMargins(10, 10, 10, 10);
     rl->setSpacing(8);
-    yearField_ = new QLineEdit;
+    yearField_ = new Input;
     yearField_->setPlaceholderText(QStringLiteral("Academic year (e.g. 2027-2028)"));
     yearField_->setAccessibleName(QStringLiteral("Academic year"));
     rl->addWidget(yearField_, 1);

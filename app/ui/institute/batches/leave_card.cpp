@@ -1,5 +1,6 @@
 #include "ui/institute/batches/leave_card.h"
 
+#include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
@@ -183,7 +184,7 @@ public:
         errorSlot_ = new QVBoxLayout;
         errorSlot_->setContentsMargins(0, 0, 0, 0);
         l->addLayout(errorSlot_);
-        name_ = new QLineEdit;
+        name_ = new Input;
         name_->setPlaceholderText(QStringLiteral("Holiday name (e.g. Republic Day)"));
         name_->setAccessibleName(QStringLiteral("Holiday name"));
         l->addWidget(name_);

@@ -56,17 +56,26 @@ private Q_SLOTS:
         MessageBar *bar = frame->messageBar();
         QCOMPARE(bar->text(), QString());
 
-        // Both kinds of write, twice: only the first failure is said.
-        for (int round = 0; round < 2; ++round) {
-            s->setShowGrid(round != 0);
+        const bool settingsBlocked = blocked == "settings.json";
+        auto writeSettings = [&](bool grid) {
+            s->setShowGrid(grid);
             await(s->flushed());
-            (void)await(a->get("/session"));
-        }
+        };
+        auto writeCookies = [&] { (void)await(a->get("/session")); };
+        // The first failure is said...
+        if (settingsBlocked)
+            writeSettings(false);
+        else
+            writeCookies();
         QCOMPARE(bar->text(), message);
         bar->hide();
-        s->setThemeMode(ThemeMode::Dark);
-        await(s->flushed());
+        // ...and no later one, of either file.
+        writeSettings(true);
+        writeCookies();
+        writeSettings(false);
+        writeCookies();
         QCOMPARE(bar->text(), QString());
+        QVERIFY(settingsBlocked ? s->hasFailedToSave() : a->hasFailedToSaveCookies());
     }
 };
 

@@ -228,7 +228,10 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
     connectTimer->start(options_.connectTimeoutMs);
     // The overall deadline: the receive time-out only counts silence.
-    QTimer::singleShot(options_.deadlineMs, raw, [giveUp] { giveUp(&Watch::timedOut); });
+    auto *deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
+    deadline->start(options_.deadlineMs);
     // The size limit, on the announced length and on what has arrived.
     const qint64 maxBytes = options_.maxReplyBytes;
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, maxBytes, giveUp] {
@@ -239,7 +242,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, watch, maxBytes, giveUp] {
         if (watch->tooLarge)
             return;
-        watch->body += raw->read(maxBytes + 1 - watch->body.size());
+        watch->body += raw->read(qMin(raw->bytesAvailable(), maxBytes + 1 - watch->body.size()));
         if (watch->body.size() > maxBytes)
             giveUp(&Watch::tooLarge);
     });
@@ -264,7 +267,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     if (watch->redirectRefused)
         throw TransportError(TransportError::Kind::Redirect, QStringLiteral("The service redirected elsewhere."));
     if (!watch->tooLarge && raw->bytesAvailable() > 0)
-        watch->body += raw->read(options_.maxReplyBytes + 1 - watch->body.size());
+        watch->body += raw->read(qMin(raw->bytesAvailable(), options_.maxReplyBytes + 1 - watch->body.size()));
     if (watch->tooLarge || watch->body.size() > options_.maxReplyBytes)
         throw TransportError(TransportError::Kind::TooLarge, QStringLiteral("The reply was too large."));
 

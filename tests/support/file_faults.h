@@ -51,16 +51,23 @@ public:
             return;
         // Real and effective ids both (access() checks the real one); the
         // saved id stays root, so the switch can be undone.
+#if defined(__linux__)
         ok_ = ::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0 &&
               ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
         dropped_ = true;
+#else
+        Q_UNUSED(folder);
+        ok_ = false;
+#endif
     }
     ~AsOrdinaryUser()
     {
+#if defined(__linux__)
         if (dropped_) {
             (void)::setresuid(0, 0, 0);
             (void)::setresgid(0, 0, 0);
         }
+#endif
     }
     AsOrdinaryUser(const AsOrdinaryUser &) = delete;
     AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;

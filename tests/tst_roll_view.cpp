@@ -3,9 +3,11 @@
 
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
 
 #include <QAccessible>
+#include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -301,6 +303,33 @@ private Q_SLOTS:
         f.view.viewport()->update();
         QTRY_COMPARE(f.pixel(at), BrandTokens::darkSet().surface);
         QCOMPARE(resets.count(), 0);
+    }
+
+    // The kit's refresh works on a roll: a pull down from its top row
+    // refreshes and opens nothing.
+    void refreshPull()
+    {
+        Fixture f(people(30));
+        int runs = 0;
+        new Refresh(&f.view, [&runs]() -> QCoro::Task<> {
+            ++runs;
+            co_return;
+        });
+        QSignalSpy activated(&f.view, &RollView::recordActivated);
+        QWidget *vp = f.view.viewport();
+        const QPoint start = f.centre(0);
+        const auto send = [vp](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), b, buttons, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int y = 10; y <= 150; y += 10)
+            send(QEvent::MouseMove, start + QPoint(0, y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(0, 150), Qt::NoButton);
+        QTRY_COMPARE(runs, 1);
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(f.view.verticalScrollBar()->value(), 0);
     }
 
     // Replacing and removing records by key.

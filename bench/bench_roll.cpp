@@ -167,6 +167,8 @@ int main(int argc, char **argv)
     std::printf("first painted frame   %8.2f ms\n", median(first));
     std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms, %d frames a scroll)\n", median(frames),
                 percentile(frames, 0.99), percentile(frames, 1.0), int(median(framesPerRun)));
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8.0; });
+    std::printf("scroll frames > 8 ms  %8lld of %zu\n", static_cast<long long>(over), frames.size());
     std::printf("theme switch          %8.2f ms\n", median(switches));
     std::printf("heap for the rows     %8.2f MiB  (records, model and view)\n", median(heap));
     return 0;

@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QNetworkCookie>
 #include <QUrl>
 
 namespace ilv {
@@ -150,6 +151,11 @@ QCoro::Task<> ApiClient::clearCookies()
 {
     jar_->clear();
     co_return;
+}
+
+bool ApiClient::hasCookies() const
+{
+    return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty();
 }
 
 QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query,

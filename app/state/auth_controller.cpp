@@ -14,15 +14,18 @@ QCoro::Task<> AuthController::restore()
 {
     busy_ = true;
     startDemo_.reset();
-    demoPending_ = true;
+    // Without a stored session the check finds nobody: the login screen's
+    // list is asked for at once.
+    demoPending_ = !service_.maySignIn();
     Q_EMIT changed();
-    run(this, service_.demoAccounts(), [this](Outcome<DemoAccounts> r) {
-        if (!demoPending_)
-            return; // not wanted any more
-        demoPending_ = false;
-        startDemo_ = r.ok() ? std::optional(std::move(r.value())) : std::nullopt;
-        Q_EMIT startDemoLoaded();
-    });
+    if (demoPending_)
+        run(this, service_.demoAccounts(), [this](Outcome<DemoAccounts> r) {
+            if (!demoPending_)
+                return; // not wanted any more
+            demoPending_ = false;
+            startDemo_ = r.ok() ? std::optional(std::move(r.value())) : std::nullopt;
+            Q_EMIT startDemoLoaded();
+        });
     std::optional<SessionUser> user;
     try {
         user = co_await service_.me();

@@ -27,8 +27,8 @@ public:
 
     static QString unreachableText() { return QStringLiteral("Could not reach ilvaran. Is the server running?"); }
 
-    // `restore` asks for the login screen's demo list beside the sign-in
-    // check and, when it finds nobody, notifies only once the list is in (or
+    // Without a stored session, `restore` asks for the login screen's demo
+    // list beside the sign-in check and, when it finds nobody, notifies only once the list is in (or
     // after kStartDemoWait), so the first login screen is complete in its
     // first frame. That screen takes the answer once: the list, or none when
     // it failed; nothing when there is none to take. While the answer is

@@ -75,7 +75,7 @@ void Tag::paintEvent(QPaintEvent *)
     p.setPen(c.text);
     const QFontMetricsF fm(f);
     const QRectF inner = QRectF(rect()).adjusted(8, 4, -8, -4);
-    const QString shown = fm.elidedText(text_, Qt::ElideRight, inner.width() + 1);
+    const QString shown = elideToWidth(text_, f, inner.width() + 1);
     const qreal baseline = inner.top() + (inner.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
     p.drawText(QPointF(inner.left(), baseline), shown);
 }
@@ -391,7 +391,7 @@ void SectionLabel::paintEvent(QPaintEvent *)
     const TextStyle style = T::label(ColorRole::ink2, 11);
     const QFont f = style.font();
     const QFontMetricsF fm(f);
-    const QString shown = fm.elidedText(text_, Qt::ElideRight, width());
+    const QString shown = elideToWidth(text_, f, width());
     const qreal tw = fm.horizontalAdvance(shown);
     const qreal h = height();
     p.setFont(f);

@@ -295,9 +295,6 @@ private Q_SLOTS:
         QImage img = bg.grab().toImage();
         QVERIFY(img.pixelColor(13, 13) == b.paper);
         QVERIFY(img.pixelColor(26, 13) != b.paper);
-        const int renders = bg.gridRenders();
-        bg.grab();
-        QCOMPARE(bg.gridRenders(), renders); // nothing changed: copied
         bg.setShowGrid(false);
         img = bg.grab().toImage();
         QCOMPARE(img.pixelColor(26, 13), b.paper);
@@ -305,7 +302,6 @@ private Q_SLOTS:
         BrandContext::setCurrent(BrandTokens::darkSet());
         img = bg.grab().toImage();
         QCOMPARE(img.pixelColor(13, 13), BrandTokens::darkSet().paper);
-        QCOMPARE(bg.gridRenders(), renders + 1);
     }
 
     void chevron()

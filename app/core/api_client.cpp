@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QNetworkCookie>
 #include <QUrl>
 
 namespace ilv {
@@ -208,6 +209,11 @@ QCoro::Task<> ApiClient::clearCookies()
 {
     jar_->clear();
     co_return;
+}
+
+bool ApiClient::hasCookies() const
+{
+    return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty();
 }
 
 QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query,

@@ -119,6 +119,8 @@ public:
 
     // Erases every stored cookie, in memory and on disk.
     [[nodiscard]] QCoro::Task<> clearCookies();
+    // Whether a cookie would go with a request to the service.
+    bool hasCookies() const;
 
     const QString &baseUrl() const { return options_.baseUrl; }
 

@@ -57,6 +57,9 @@ public:
     [[nodiscard]] QCoro::Task<> logout();
     [[nodiscard]] QCoro::Task<DemoAccounts> demoAccounts();
     [[nodiscard]] QCoro::Task<UsernameCheck> checkUsername(QString username, QString name);
+    // False when no stored session can go with the sign-in check, which then
+    // surely finds nobody.
+    bool maySignIn() const { return api_.hasCookies(); }
 
     // The body of a registration, keys in the order the service expects.
     static json::object registrationBody(const Registration &r);

@@ -27,8 +27,20 @@ public:
 
     static QString unreachableText() { return QStringLiteral("Could not reach ilvaran. Is the server running?"); }
 
+    // Without a stored session, `restore` asks for the login screen's demo
+    // list beside the sign-in check and, when it finds nobody, notifies only once the list is in (or
+    // after kStartDemoWait), so the first login screen is complete in its
+    // first frame. That screen takes the answer once: the list, or none when
+    // it failed; nothing when there is none to take. While the answer is
+    // still on its way (pending), startDemoLoaded() tells when to take it;
+    // otherwise the screen asks itself. A sign-in attempt drops it.
+    std::optional<std::optional<DemoAccounts>> takeStartDemo();
+    bool startDemoPending() const { return demoPending_; }
+    static constexpr int kStartDemoWait = 1500; // ms
+
 Q_SIGNALS:
     void changed();
+    void startDemoLoaded();
 
 private:
     template <typename Call>
@@ -38,6 +50,8 @@ private:
     std::optional<SessionUser> user_;
     bool busy_ = true;
     std::optional<QString> error_;
+    std::optional<std::optional<DemoAccounts>> startDemo_;
+    bool demoPending_ = false;
 };
 
 } // namespace ilv

@@ -1,9 +1,12 @@
 // Preloaded into a program (LD_PRELOAD) by the start-up benchmark. It reports
 // on stdout:
-//   "probe: frame"        once the first frame of a visible window is painted;
-//   "probe: ready <kB>"   once a visible widget whose class name contains
-//                         ILV_PROBE_READY exists (at once when that is empty),
-//                         with the peak resident memory; then it closes all windows.
+//   "probe: frame"            once the first frame of a visible window is painted;
+//   "probe: complete <kB>"    once a visible widget whose class or object name
+//                             contains ILV_PROBE_READY has been painted (with
+//                             the first frame when that is empty), with the
+//                             peak resident memory until then;
+//   "probe: timeout <kB>"     when no such widget was painted within 20 s;
+// then it closes all windows.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,46 +33,50 @@ long peakKb()
 
 class Probe : public QObject {
 public:
+    Probe() : ready_(qgetenv("ILV_PROBE_READY")) {}
+
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (!framed_ && e->type() == QEvent::Paint && o->isWidgetType()
-            && static_cast<QWidget *>(o)->window()->isVisible()) {
+        if (done_ || e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->window()->isVisible())
+            return false;
+        if (!framed_) {
             framed_ = true;
-            QTimer::singleShot(0, this, [this] { frame(); });
+            waited_.start();
+            // After this turn: the frame is on screen once its paints are flushed.
+            QTimer::singleShot(0, this, [this] {
+                std::printf("probe: frame\n");
+                std::fflush(stdout);
+                if (ready_.isEmpty())
+                    finish("complete");
+            });
+            QTimer::singleShot(20000, this, [this] { finish("timeout"); });
+        }
+        if (!ready_.isEmpty() && !seen_ && w->isVisible()
+            && (QByteArray(w->metaObject()->className()).contains(ready_) || w->objectName().toUtf8().contains(ready_))) {
+            seen_ = true;
+            QTimer::singleShot(0, this, [this] { finish("complete"); });
         }
         return false;
     }
 
 private:
-    void frame()
+    void finish(const char *what)
     {
-        std::printf("probe: frame\n");
-        std::fflush(stdout);
-        readyClass_ = qgetenv("ILV_PROBE_READY");
-        waited_.start();
-        poll();
-    }
-
-    void poll()
-    {
-        bool ready = readyClass_.isEmpty();
-        for (QWidget *w : QApplication::allWidgets())
-            if (!ready && w->isVisible() && QByteArray(w->metaObject()->className()).contains(readyClass_))
-                ready = true;
-        if (!ready && waited_.elapsed() < 20000) {
-            QTimer::singleShot(10, this, [this] { poll(); });
+        if (done_)
             return;
-        }
-        // Let the screen settle (its first paint) before the reading.
-        QTimer::singleShot(100, this, [ready] {
-            std::printf("probe: %s %ld\n", ready ? "ready" : "timeout", peakKb());
-            std::fflush(stdout);
-            QApplication::closeAllWindows();
-        });
+        done_ = true;
+        std::printf("probe: %s %ld\n", what, peakKb());
+        std::fflush(stdout);
+        QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
     }
 
+    QByteArray ready_;
     bool framed_ = false;
-    QByteArray readyClass_;
+    bool seen_ = false;
+    bool done_ = false;
     QElapsedTimer waited_;
 };
 

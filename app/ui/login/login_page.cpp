@@ -339,6 +339,21 @@ LoginPage::Trio LoginPage::_testTrio(const DemoAccounts &demo)
 
 void LoginPage::_loadDemo()
 {
+    // The first screen after the sign-in check finds the list already asked for.
+    const auto take = [this] {
+        auto start = auth_.takeStartDemo();
+        if (start && *start) {
+            demo_ = std::move(**start);
+            _showDemo();
+        }
+        return start.has_value();
+    };
+    if (auth_.startDemoPending()) {
+        connect(&auth_, &AuthController::startDemoLoaded, this, take, Qt::SingleShotConnection);
+        return;
+    }
+    if (take())
+        return;
     run(this, lookup<AuthService>(this).demoAccounts(), [this](Outcome<DemoAccounts> r) {
         if (!r.ok())
             return; // no demo panel

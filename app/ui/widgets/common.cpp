@@ -1,4 +1,5 @@
 #include "ui/widgets/common.h"
+#include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ qreal paintTextLine(QPainter &p, const QRectF &box, const QString &text, const T
 {
     const QFont f = style.font();
     const QFontMetricsF fm(f);
-    const QString shown = fm.elidedText(text, Qt::ElideRight, box.width() + 0.5);
+    const QString shown = elideToWidth(text, f, box.width() + 0.5);
     const qreal w = qMin(box.width(), fm.horizontalAdvance(shown));
     qreal x = box.left();
     if (align & Qt::AlignRight)

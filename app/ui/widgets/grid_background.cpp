@@ -1,11 +1,27 @@
 #include "ui/widgets/grid_background.h"
 
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "ui/widgets/ilv_icon.h"
-
 namespace ilv {
+
+namespace {
+
+// The colour `stroke` gives over `below`, computed by the raster engine
+// itself so it matches a blended stroke to the bit.
+QColor over(QColor below, QColor stroke)
+{
+    QImage img(64, 1, QImage::Format_RGB32);
+    img.fill(below);
+    QPainter p(&img);
+    p.fillRect(QRect(0, 0, 64, 1), stroke);
+    p.end();
+    return img.pixelColor(32, 0);
+}
+
+} // namespace
 
 QList<GridPainter::GridLine> GridPainter::lines(int extent, int offset)
 {
@@ -38,15 +54,32 @@ QColor GridPainter::majorColor() const
     return c;
 }
 
-void GridPainter::paint(QPainter &painter, QSize size, QPoint origin) const
+GridPainter::Shades GridPainter::shades(QColor paper) const
 {
-    const QColor minor = minorColor();
-    const QColor major = majorColor();
+    Shades s;
+    s.paper = paper;
+    s.minor = over(paper, minorColor());
+    s.major = over(paper, majorColor());
+    for (int v = 0; v < 2; ++v)
+        for (int h = 0; h < 2; ++h)
+            s.cross[v][h] = over(v ? s.major : s.minor, h ? majorColor() : minorColor());
+    return s;
+}
+
+void GridPainter::paint(QPainter &painter, const QRect &area, QPoint origin, const Shades &s)
+{
+    painter.fillRect(area, s.paper);
     // One logical pixel from each position, so lines stay crisp at any ratio.
-    for (const GridLine &l : lines(size.width(), origin.x()))
-        painter.fillRect(QRect(l.pos, 0, 1, size.height()), l.major ? major : minor);
-    for (const GridLine &l : lines(size.height(), origin.y()))
-        painter.fillRect(QRect(0, l.pos, size.width(), 1), l.major ? major : minor);
+    const QList<GridLine> cols = lines(area.width() - 1, origin.x() + area.x());
+    const QList<GridLine> rows = lines(area.height() - 1, origin.y() + area.y());
+    for (const GridLine &c : cols)
+        painter.fillRect(QRect(area.x() + c.pos, area.y(), 1, area.height()), c.major ? s.major : s.minor);
+    for (const GridLine &r : rows) {
+        const int y = area.y() + r.pos;
+        painter.fillRect(QRect(area.x(), y, area.width(), 1), r.major ? s.major : s.minor);
+        for (const GridLine &c : cols)
+            painter.fillRect(QRect(area.x() + c.pos, y, 1, 1), s.cross[c.major][r.major]);
+    }
 }
 
 bool GridPainter::shouldRepaint(const GridPainter &old) const { return old.line_ != line_ || old.dark_ != dark_; }
@@ -93,26 +126,12 @@ void GridBackground::paintEvent(QPaintEvent *e)
         return;
     }
     const GridPainter painter(b.line, b.dark);
-    const qreal ratio = paintRatio(p);
-    const QPoint origin = window() == this ? QPoint() : mapTo(window(), QPoint());
-    const bool stale = !cachedPainter_ || painter.shouldRepaint(*cachedPainter_) ||
-                       cache_.deviceIndependentSize().toSize() != size() || cachedRatio_ != ratio ||
-                       cachedOrigin_ != origin || cachedPaper_ != b.paper;
-    if (stale) {
-        QPixmap pm(size() * ratio);
-        pm.setDevicePixelRatio(ratio);
-        pm.fill(b.paper);
-        QPainter gp(&pm);
-        painter.paint(gp, size(), origin);
-        gp.end();
-        cache_ = pm;
-        cachedPainter_ = painter;
-        cachedRatio_ = ratio;
-        cachedOrigin_ = origin;
-        cachedPaper_ = b.paper;
-        ++renders_;
+    if (!painter_ || painter.shouldRepaint(*painter_) || shades_.paper != b.paper) {
+        painter_ = painter;
+        shades_ = painter.shades(b.paper);
     }
-    p.drawPixmap(e->rect(), cache_, QRectF(QPointF(e->rect().topLeft()) * ratio, QSizeF(e->rect().size()) * ratio));
+    const QPoint origin = window() == this ? QPoint() : mapTo(window(), QPoint());
+    GridPainter::paint(p, e->rect(), origin, shades_);
 }
 
 } // namespace ilv

@@ -4,7 +4,6 @@
 
 #include "theme/tokens.h"
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -22,15 +21,27 @@ public:
         friend bool operator==(const GridLine &, const GridLine &) = default;
     };
 
+    // The opaque colours the strokes give over one paper: a line over the
+    // paper, and a horizontal line where it crosses a vertical one
+    // (cross[vertical major][horizontal major]).
+    struct Shades {
+        QColor paper;
+        QColor minor;
+        QColor major;
+        QColor cross[2][2];
+    };
+
     GridPainter(QColor line, bool dark) : line_(line), dark_(dark) {}
 
     // The lines across an extent: 0, 26, 52, ... up to and including it.
     static QList<GridLine> lines(int extent, int offset = 0);
     QColor minorColor() const;
     QColor majorColor() const;
-    // Paints the grid of an area of `size` whose top-left corner lies at
-    // `origin` in the window.
-    void paint(QPainter &painter, QSize size, QPoint origin = {}) const;
+    Shades shades(QColor paper) const;
+    // Paints paper and grid over `area` of a widget whose top-left corner
+    // lies at `origin` in the window, in opaque colours only: the picture of
+    // the strokes blended over the paper, without blending anything.
+    static void paint(QPainter &painter, const QRect &area, QPoint origin, const Shades &shades);
     bool shouldRepaint(const GridPainter &old) const;
 
 private:
@@ -48,8 +59,6 @@ public:
     QWidget *child() const { return child_; }
     bool showGrid() const { return showGrid_; }
     void setShowGrid(bool show);
-    // How often the grid was drawn afresh (not just copied).
-    int gridRenders() const { return renders_; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -58,12 +67,9 @@ protected:
 private:
     QWidget *child_ = nullptr;
     bool showGrid_ = true;
-    QPixmap cache_;
-    std::optional<GridPainter> cachedPainter_;
-    QPoint cachedOrigin_;
-    QColor cachedPaper_;
-    qreal cachedRatio_ = 0;
-    int renders_ = 0;
+    // The shades of the last painter and paper.
+    std::optional<GridPainter> painter_;
+    GridPainter::Shades shades_;
 };
 
 } // namespace ilv

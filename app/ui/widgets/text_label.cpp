@@ -4,90 +4,205 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
 
 namespace ilv {
 
-QStringList layoutText(const QString &text, const QFont &font, qreal width, int maxLines, bool wrap)
+namespace {
+
+constexpr QChar kEllipsis(0x2026);
+// Widths kept per label: layouts ask for a few while they settle.
+constexpr qsizetype kLaidWidths = 4;
+
+// The last cut at or before `at` that splits no character cluster (looking a
+// few characters back only, so a long text is not analysed whole).
+qsizetype clusterCut(QStringView s, qsizetype at)
 {
+    if (at <= 0)
+        return 0;
+    if (at >= s.size())
+        return s.size();
+    const qsizetype from = qMax<qsizetype>(0, at - 32);
+    const qsizetype to = qMin(s.size(), at + 8);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s.sliced(from, to - from));
+    finder.setPosition(at - from);
+    if (finder.isAtBoundary())
+        return at;
+    const qsizetype back = finder.toPreviousBoundary();
+    return back > 0 ? from + back : at;
+}
+
+// At most kTextLineChars characters of `s`, with an ellipsis when cut.
+QString capped(QStringView s)
+{
+    if (s.size() <= kTextLineChars)
+        return s.toString();
+    return s.first(clusterCut(s, kTextLineChars)).toString() + kEllipsis;
+}
+
+QString elide(const QFontMetricsF &fm, const QString &text, qreal width)
+{
+    // elidedText measures its whole input: give it a head that is already too
+    // wide, growing it while it still fits.
+    qsizetype n = qMax<qsizetype>(256, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 16);
+    while (n < text.size()) {
+        const QString head = text.first(clusterCut(text, n));
+        if (fm.horizontalAdvance(head) > width)
+            return fm.elidedText(head, Qt::ElideRight, width);
+        if (n >= kTextLineChars)
+            return fm.elidedText(head + kEllipsis, Qt::ElideRight, width);
+        n *= 2;
+    }
+    return fm.elidedText(text, Qt::ElideRight, width);
+}
+
+struct Line {
+    qsizetype start; // in the whole text
+    QString text;
+};
+
+// Wraps one paragraph until `want` lines are laid out. QTextLayout's time for
+// one long word grows with the square of the text it is given, so the text is
+// given a piece of a few dozen lines at a time; the last lines of a piece may
+// break differently once the text goes on, so they are laid out again with
+// the next piece.
+void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qsizetype want, QList<Line> &out)
+{
+    constexpr qsizetype kPieceLines = 24;
+    constexpr qsizetype kRedo = 2;
     const QFontMetricsF fm(font);
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    QStringList out;
-    // Where each line starts: paragraph index and offset, for the ellipsis.
-    QList<std::pair<qsizetype, qsizetype>> starts;
-    for (qsizetype pi = 0; pi < paragraphs.size(); ++pi) {
-        const QString &para = paragraphs.at(pi);
-        if (!wrap || width <= 0 || para.isEmpty()) {
-            out << para;
-            starts.append({pi, 0});
-            continue;
-        }
-        QTextLayout layout(para, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qsizetype perLine = qMax<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qsizetype from = 0;
+    while (want > 0 && from < para.size()) {
+        const qsizetype target = from + perLine * (qMin(want, kPieceLines) + kRedo);
+        const bool cut = target < para.size();
+        const qsizetype end = cut ? clusterCut(para, target) : para.size();
+        QTextLayout layout(para.sliced(from, end - from).toString(), font);
         layout.setTextOption(option);
         layout.beginLayout();
-        for (;;) {
+        QList<std::pair<qsizetype, qsizetype>> got;
+        while (got.size() < want + (cut ? kRedo : 0)) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
-            out << para.mid(line.textStart(), line.textLength());
-            starts.append({pi, line.textStart()});
+            got.append({line.textStart(), line.textLength()});
         }
         layout.endLayout();
+        const qsizetype keep = qMin(want, cut ? got.size() - kRedo : got.size());
+        qsizetype next = from;
+        for (qsizetype i = 0; i < keep; ++i) {
+            out.append({at + from + got[i].first, para.sliced(from + got[i].first, got[i].second).toString()});
+            next = from + got[i].first + got[i].second;
+        }
+        if (keep <= 0 || next == from) {
+            if (!cut)
+                break;
+            // Characters narrower than guessed: a larger piece.
+            perLine *= 2;
+            continue;
+        }
+        want -= keep;
+        from = next;
     }
-    const bool limited = maxLines > 0 && out.size() > maxLines;
-    if (limited) {
+}
+
+} // namespace
+
+QString elideToWidth(const QString &text, const QFont &font, qreal width)
+{
+    return elide(QFontMetricsF(font), text, width);
+}
+
+QStringList layoutText(const QString &text, const QFont &font, qreal width, int maxLines, bool wrap)
+{
+    const QFontMetricsF fm(font);
+    const qsizetype limit = maxLines > 0 ? maxLines : kTextLineCap;
+    QList<Line> laid;
+    for (qsizetype pos = 0; laid.size() <= limit;) {
+        const qsizetype nl = text.indexOf(QLatin1Char('\n'), pos);
+        const qsizetype end = nl < 0 ? text.size() : nl;
+        const QStringView para = QStringView(text).sliced(pos, end - pos);
+        if (!wrap || width <= 0 || para.isEmpty())
+            laid.append({pos, capped(para)});
+        else
+            wrapInto(para, pos, font, width, limit + 1 - laid.size(), laid);
+        if (nl < 0)
+            break;
+        pos = nl + 1;
+    }
+    QStringList out;
+    out.reserve(qMin(laid.size(), limit));
+    if (laid.size() > limit) {
+        for (qsizetype i = 0; i + 1 < limit; ++i)
+            out << laid.at(i).text;
         // The last line shown takes the rest of the text and is cut.
-        const auto [pi, offset] = starts.at(maxLines - 1);
-        QStringList rest{paragraphs.at(pi).mid(offset)};
-        for (qsizetype i = pi + 1; i < paragraphs.size(); ++i)
-            rest << paragraphs.at(i);
-        out = out.mid(0, maxLines);
-        QString tail = rest.join(QLatin1Char(' ')) + QStringLiteral("\u2026");
-        out.last() = fm.elidedText(tail, Qt::ElideRight, width > 0 ? width : 1e6);
-    } else if (width > 0 && (maxLines > 0 || wrap)) {
-        for (QString &l : out)
-            if (fm.horizontalAdvance(l.trimmed()) > width)
-                l = fm.elidedText(l, Qt::ElideRight, width);
+        QString rest = capped(QStringView(text).sliced(laid.at(limit - 1).start));
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out << elide(fm, rest + kEllipsis, width > 0 ? width : 1e6);
+    } else {
+        for (Line &l : laid)
+            out << std::move(l.text);
+        if (width > 0 && (maxLines > 0 || wrap))
+            for (QString &l : out)
+                if (fm.horizontalAdvance(l.trimmed()) > width)
+                    l = elide(fm, l, width);
     }
     return out;
 }
 
 TextLabel::TextLabel(const QString &text, const TextStyle &style, QWidget *parent)
-    : QLabel(parent), style_(style)
+    : QLabel(parent), style_(style), font_(style.font())
 {
     setTextFormat(Qt::PlainText);
     setText(text);
-    setFont(style_.font());
+    setFont(font_);
     _policy();
 }
 
 void TextLabel::setTextStyle(const TextStyle &style)
 {
     style_ = style;
-    setFont(style_.font());
-    updateGeometry();
-    update();
+    font_ = style_.font();
+    setFont(font_);
+    _changed();
 }
 
 void TextLabel::setMaxLines(int lines)
 {
     maxLines_ = qMax(0, lines);
     _policy();
-    updateGeometry();
-    update();
+    _changed();
 }
 
 void TextLabel::setWrapping(bool on)
 {
     wrap_ = on;
     _policy();
+    _changed();
+}
+
+void TextLabel::_changed()
+{
+    laid_.clear();
+    hint_.reset();
     updateGeometry();
     update();
+}
+
+void TextLabel::_check() const
+{
+    const QString &t = text();
+    if (t.isSharedWith(laidText_) || t == laidText_)
+        return;
+    laidText_ = t;
+    laid_.clear();
+    hint_.reset();
 }
 
 void TextLabel::_policy()
@@ -101,28 +216,51 @@ qreal TextLabel::lineHeight() const { return style_.size * style_.lineHeight; }
 
 QStringList TextLabel::lines(int width) const
 {
-    return layoutText(text(), style_.font(), width, maxLines_, wrap_ && maxLines_ != 1);
+    _check();
+    for (qsizetype i = 0; i < laid_.size(); ++i)
+        if (laid_.at(i).width == width) {
+            if (i > 0)
+                laid_.move(i, 0);
+            return laid_.first().lines;
+        }
+    laid_.prepend({width, layoutText(text(), font_, width, maxLines_, wrap_ && maxLines_ != 1)});
+    if (laid_.size() > kLaidWidths)
+        laid_.removeLast();
+    return laid_.first().lines;
 }
 
 bool TextLabel::isElided(int width) const
 {
     const QStringList ls = lines(width);
-    return !ls.isEmpty() && ls.last().endsWith(QChar(0x2026)) && !text().endsWith(QChar(0x2026));
+    return !ls.isEmpty() && ls.last().endsWith(kEllipsis) && !text().endsWith(kEllipsis);
 }
 
 QSize TextLabel::sizeHint() const
 {
-    const QFontMetricsF fm(style_.font());
+    _check();
+    if (hint_)
+        return *hint_;
+    // Natural width of the widest paragraph shown, at most as many lines as
+    // can be shown.
+    const QFontMetricsF fm(font_);
+    const QString &t = text();
+    const qsizetype limit = maxLines_ > 0 ? maxLines_ : kTextLineCap;
     qreal w = 0;
-    const QStringList paragraphs = text().split(QLatin1Char('\n'));
-    for (const QString &p : paragraphs)
-        w = qMax(w, fm.horizontalAdvance(p));
-    int lines = int(paragraphs.size());
-    if (maxLines_ > 0)
-        lines = qMin(lines, maxLines_);
+    qsizetype lines = 0;
+    for (qsizetype pos = 0; lines < limit; ++lines) {
+        const qsizetype nl = t.indexOf(QLatin1Char('\n'), pos);
+        const qsizetype end = nl < 0 ? t.size() : nl;
+        w = qMax(w, fm.horizontalAdvance(capped(QStringView(t).sliced(pos, end - pos))));
+        if (nl < 0) {
+            ++lines;
+            break;
+        }
+        pos = nl + 1;
+    }
     const QMargins m = contentsMargins();
-    return {int(std::ceil(w)) + 1 + m.left() + m.right(),
-            int(std::ceil(lines * lineHeight())) + m.top() + m.bottom()};
+    hint_ = QSize(int(std::ceil(w)) + 1 + m.left() + m.right(),
+                  int(std::ceil(lines * lineHeight())) + m.top() + m.bottom());
+    return *hint_;
 }
 
 QSize TextLabel::minimumSizeHint() const
@@ -130,7 +268,7 @@ QSize TextLabel::minimumSizeHint() const
     const QMargins m = contentsMargins();
     if (!wrap_ && maxLines_ == 0)
         return sizeHint();
-    const QFontMetricsF fm(style_.font());
+    const QFontMetricsF fm(font_);
     return {int(std::ceil(fm.horizontalAdvance(QStringLiteral("M\u2026")))) + m.left() + m.right(),
             int(std::ceil(lineHeight())) + m.top() + m.bottom()};
 }
@@ -147,20 +285,21 @@ int TextLabel::heightForWidth(int width) const
 void TextLabel::changeEvent(QEvent *e)
 {
     QLabel::changeEvent(e);
-    if (e->type() == QEvent::FontChange && font() != style_.font())
-        setFont(style_.font());
+    if (e->type() == QEvent::FontChange && font() != font_)
+        setFont(font_);
+    else if (e->type() == QEvent::ContentsRectChange)
+        hint_.reset();
 }
 
 void TextLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QFont f = style_.font();
-    p.setFont(f);
+    p.setFont(font_);
     p.setPen(style_.resolve(BrandContext::brand(this)));
     const QRect r = contentsRect();
     const QStringList ls = lines(r.width());
-    const QFontMetricsF fm(f);
+    const QFontMetricsF fm(font_);
     const qreal lh = lineHeight();
     const qreal total = ls.size() * lh;
     qreal top = r.top();
@@ -170,18 +309,17 @@ void TextLabel::paintEvent(QPaintEvent *)
     else if (a & Qt::AlignBottom)
         top += r.height() - total;
     const qreal lead = (lh - fm.ascent() - fm.descent()) / 2;
+    const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), a) & Qt::AlignHorizontal_Mask;
     for (qsizetype i = 0; i < ls.size(); ++i) {
         QString line = ls.at(i);
         // Trailing spaces of a wrapped line do not count for alignment.
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
-        const qreal w = fm.horizontalAdvance(line);
         qreal x = r.left();
-        const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), a) & Qt::AlignHorizontal_Mask;
-        if (h & Qt::AlignHCenter)
-            x += (r.width() - w) / 2;
-        else if (h & Qt::AlignRight)
-            x += r.width() - w;
+        if (h & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const qreal w = fm.horizontalAdvance(line);
+            x += h & Qt::AlignHCenter ? (r.width() - w) / 2 : r.width() - w;
+        }
         const qreal baseline = top + i * lh + lead + fm.ascent();
         p.drawText(QPointF(x, baseline), line);
     }

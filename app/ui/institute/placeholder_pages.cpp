@@ -31,8 +31,6 @@ BatchesPage::BatchesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("Batc
 
 StudentsListPage::StudentsListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StudentsListPage"), QStringLiteral("Students"), true, parent) {}
 
-SyllabusPage::SyllabusPage(QWidget *parent) : PlaceholderPage(QStringLiteral("SyllabusPage"), QStringLiteral("Syllabus Management"), true, parent) {}
-
 FeesPage::FeesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("FeesPage"), QStringLiteral("Fees Management"), true, parent) {}
 
 ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}

@@ -439,9 +439,9 @@ void RegulationPage::_refreshProfile()
     auto *tiles = new TileGrid({
         new StatTile(QString::number(chapters), QStringLiteral("chapters")),
         new StatTile(QString::number(r.topicCount()), QStringLiteral("topics")),
-        new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"), true),
+        new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"), {.highlighted = true}),
         new StatTile(RegulationFigures::average(r.totalHours(), chapters) + QLatin1Char('h'),
-                     QStringLiteral("avg / chapter"), false, true),
+                     QStringLiteral("avg / chapter"), {.dim = true}),
     });
     tiles_ = tiles;
     profileLayout_->addWidget(tiles);

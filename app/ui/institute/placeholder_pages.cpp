@@ -29,8 +29,6 @@ StaffListPage::StaffListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("
 
 StudentsListPage::StudentsListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StudentsListPage"), QStringLiteral("Students"), true, parent) {}
 
-SyllabusPage::SyllabusPage(QWidget *parent) : PlaceholderPage(QStringLiteral("SyllabusPage"), QStringLiteral("Syllabus Management"), true, parent) {}
-
 FeesPage::FeesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("FeesPage"), QStringLiteral("Fees Management"), true, parent) {}
 
 ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}

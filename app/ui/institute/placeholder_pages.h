@@ -31,12 +31,6 @@ public:
     explicit StudentsListPage(QWidget *parent = nullptr);
 };
 
-class SyllabusPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit SyllabusPage(QWidget *parent = nullptr);
-};
-
 class FeesPage : public PlaceholderPage {
     Q_OBJECT
 public:

@@ -1,0 +1,142 @@
+#include "ui/institute/syllabus/add_row.h"
+
+#include "theme/tokens.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/ilv_icon.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kGap = 6;
+
+// The square accent button with a plus.
+class PlusButton : public Tappable {
+public:
+    PlusButton(int side, int iconSize, QWidget *parent = nullptr) : Tappable(parent), iconSize_(iconSize)
+    {
+        setText(QStringLiteral("Add"));
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = isDown() ? b.accent.darker(115) : b.accent;
+        paintBox(p, rect(), 8, fill, fill);
+        const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
+        paintIcon(p, Icon::plus, icon, b.onAccent);
+        paintFocusRing(p, rect(), 8);
+    }
+
+private:
+    int iconSize_;
+};
+
+QLineEdit *makeField(const QString &hint, double fontPx, int height)
+{
+    auto *field = new QLineEdit;
+    field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
+    field->setFont(T::mono(ColorRole::ink, fontPx).font());
+    field->setFixedHeight(height);
+    // The application's field padding is for taller fields.
+    field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 12px; } QLineEdit:focus { padding: 0 11px; }"));
+    return field;
+}
+
+QHBoxLayout *rowLayout(QWidget *row)
+{
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(kGap);
+    return l;
+}
+
+} // namespace
+
+AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
+    : QWidget(parent), onAdd_(std::move(onAdd)), compact_(compact)
+{
+    const int h = compact ? 40 : 46;
+    field_ = makeField(hint, compact ? 12 : 13, h);
+    auto *plus = new PlusButton(h, compact ? 15 : 17);
+    button_ = plus;
+    auto *l = rowLayout(this);
+    l->addWidget(field_, 1);
+    l->addWidget(plus);
+    connect(field_, &QLineEdit::returnPressed, this, &AddRow::submit);
+    connect(plus, &QAbstractButton::clicked, this, &AddRow::submit);
+}
+
+void AddRow::submit()
+{
+    const QString name = field_->text().trimmed();
+    if (name.isEmpty())
+        return;
+    QPointer<AddRow> self(this);
+    if (onAdd_)
+        onAdd_(name);
+    if (self)
+        field_->clear();
+}
+
+TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_(std::move(onAdd))
+{
+    name_ = makeField(QStringLiteral("Topic"), 12, 40);
+    hours_ = makeField(QStringLiteral("hrs"), 12, 40);
+    hours_->setFixedWidth(64);
+    hours_->setAlignment(Qt::AlignCenter);
+    hours_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto *plus = new PlusButton(40, 15);
+    button_ = plus;
+    auto *l = rowLayout(this);
+    l->addWidget(name_, 1);
+    l->addWidget(hours_);
+    l->addWidget(plus);
+    connect(name_, &QLineEdit::returnPressed, hours_, [this] { hours_->setFocus(Qt::TabFocusReason); });
+    connect(hours_, &QLineEdit::returnPressed, this, &TopicAddRow::submit);
+    connect(plus, &QAbstractButton::clicked, this, &TopicAddRow::submit);
+}
+
+qint64 TopicAddRow::parseHours(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (ok)
+        return v;
+    return t.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
+void TopicAddRow::submit()
+{
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty())
+        return;
+    const qint64 hours = parseHours(hours_->text());
+    QPointer<TopicAddRow> self(this);
+    if (onAdd_)
+        onAdd_(name, hours);
+    if (!self)
+        return;
+    name_->clear();
+    hours_->clear();
+    name_->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace ilv

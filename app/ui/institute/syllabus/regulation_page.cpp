@@ -1,0 +1,516 @@
+#include "ui/institute/syllabus/regulation_page.h"
+
+#include "state/syllabus_controller.h"
+#include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ilv {
+
+using syllabus::HeaderButton;
+
+namespace {
+
+constexpr int kMaxWidth = 760;
+constexpr int kTileGap = 8;
+
+QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(m);
+    l->setSpacing(spacing);
+    return l;
+}
+
+TextLabel *passive(TextLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // its button may be emitting the click that led here
+        }
+        delete item;
+    }
+}
+
+QString topicsText(qsizetype n)
+{
+    return QStringLiteral("%1 topic%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+// The 5-px square before a topic.
+class Dot : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), BrandContext::brand(this).muted); }
+};
+
+// One of the two tabs: the name over an underline.
+class TabButton : public Tappable {
+public:
+    explicit TabButton(const QString &name, QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(name.toUpper());
+        setFixedHeight(40);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setSelected(bool on)
+    {
+        selected_ = on;
+        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        TextStyle style = T::mono(ColorRole::muted, 9.5, 700);
+        style.letterSpacing = 1;
+        p.setFont(style.font());
+        p.setPen(selected_ ? b.ink : b.muted);
+        p.drawText(rect(), Qt::AlignCenter, text());
+        const qreal line = selected_ ? 1.6 : 1;
+        p.fillRect(QRectF(0, height() - line, width(), line), selected_ ? b.ink : b.line);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -2), 4);
+    }
+
+private:
+    bool selected_ = false;
+};
+
+// Four tiles in four columns when wider than 520 px, else two; each tile
+// twice as wide as high.
+class TileGrid : public QWidget {
+public:
+    explicit TileGrid(QList<StatTile *> tiles, QWidget *parent = nullptr) : QWidget(parent), tiles_(std::move(tiles))
+    {
+        setObjectName(QStringLiteral("TileGrid"));
+        for (StatTile *t : tiles_)
+            t->setParent(this);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    static int columnsFor(int width) { return width > 520 ? 4 : 2; }
+    int columns() const { return columnsFor(width()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const int cols = columnsFor(w);
+        const int rows = (int(tiles_.size()) + cols - 1) / cols;
+        return rows * _tileHeight(w) + (rows - 1) * kTileGap;
+    }
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int cols = columns();
+        const int tw = _tileWidth(width());
+        const int th = _tileHeight(width());
+        for (int i = 0; i < tiles_.size(); ++i)
+            tiles_[i]->setGeometry((i % cols) * (tw + kTileGap), (i / cols) * (th + kTileGap), tw, th);
+    }
+
+private:
+    static int _tileWidth(int w)
+    {
+        const int cols = columnsFor(w);
+        return std::max(0, (w - (cols - 1) * kTileGap) / cols);
+    }
+    static int _tileHeight(int w) { return _tileWidth(w) / 2; }
+
+    QList<StatTile *> tiles_;
+};
+
+// One chapter: header with its figures, the delete button and the chevron;
+// when open, its topics and the topic add row.
+class ChapterCard : public Card {
+public:
+    ChapterCard(Regulation &regulation, Chapter &chapter, SyllabusController &c, QWidget *parent = nullptr)
+        : Card(parent), regulation_(regulation), chapter_(chapter), c_(&c)
+    {
+        setObjectName(QStringLiteral("ChapterCard"));
+        auto *l = column(this, {}, 0);
+        header_ = new HeaderButton;
+        auto *hl = new QHBoxLayout(header_);
+        hl->setContentsMargins(14, 8, 12, 8);
+        hl->setSpacing(6);
+        auto *texts = new QWidget;
+        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *xl = column(texts, {}, 3);
+        name_ = passive(new TextLabel(QString(), T::title(ColorRole::ink).withSize(13)));
+        name_->setMaxLines(2);
+        figures_ = passive(new TextLabel(QString(), T::mono(ColorRole::muted, 10)));
+        figures_->setObjectName(QStringLiteral("ChapterFigures"));
+        figures_->setMaxLines(1);
+        xl->addWidget(name_);
+        xl->addWidget(figures_);
+        hl->addWidget(texts, 1);
+        chevron_ = new IlvChevron(open_, 14, ColorRole::muted);
+        chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The delete button lies on the header and takes its own clicks.
+        trash_ = new IconButton(Icon::bin, QStringLiteral("Delete chapter"), 14, ColorRole::muted);
+        hl->addWidget(trash_, 0, Qt::AlignVCenter);
+        hl->addWidget(chevron_, 0, Qt::AlignVCenter);
+        l->addWidget(header_);
+        connect(header_, &QAbstractButton::clicked, this, [this] {
+            open_ = !open_;
+            chevron_->setOpen(open_);
+            body_->setVisible(open_);
+            header_->setAccessibleDescription(open_ ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+        });
+        connect(trash_, &QAbstractButton::clicked, this, [this] {
+            if (c_)
+                c_->deleteChapter(regulation_, chapter_);
+        });
+
+        body_ = new QWidget;
+        auto *bl = column(body_, {}, 0);
+        bl->addWidget(new Rule(ColorRole::rule));
+        auto *inner = new QWidget;
+        auto *il = column(inner, {14, 10, 12, 12}, 6);
+        topics_ = new QWidget;
+        topicsLayout_ = column(topics_, {}, 2);
+        il->addWidget(topics_);
+        noTopics_ = new TextLabel(QStringLiteral("No topics yet."), T::small(ColorRole::muted));
+        il->addWidget(noTopics_);
+        il->addWidget(new TopicAddRow([this](const QString &name, qint64 hours) {
+            if (c_)
+                c_->addTopic(chapter_, name, hours);
+        }));
+        bl->addWidget(inner);
+        l->addWidget(body_);
+        header_->setAccessibleDescription(QStringLiteral("expanded"));
+    }
+
+    // Draws the chapter as it is now.
+    void refresh()
+    {
+        header_->setText(chapter_.name);
+        trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
+        name_->setText(chapter_.name);
+        figures_->setText(topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ")
+                          + QString::number(chapter_.hours()) + QLatin1Char('h'));
+        QByteArray shape;
+        for (const Topic &t : chapter_.topics)
+            shape += QByteArray::number(quintptr(&t), 16) + ',';
+        if (shape == topicShape_)
+            return;
+        topicShape_ = shape;
+        clearLayout(topicsLayout_);
+        for (const Topic &t : chapter_.topics) {
+            QWidget *row = _topicRow(t);
+            topicsLayout_->addWidget(row);
+            row->show();
+        }
+        noTopics_->setVisible(chapter_.topics.empty());
+    }
+
+private:
+    QWidget *_topicRow(const Topic &t)
+    {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("TopicRow"));
+        auto *rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 2, 0, 2);
+        rl->setSpacing(8);
+        auto *square = new Dot;
+        square->setFixedSize(5, 5);
+        rl->addWidget(square, 0, Qt::AlignVCenter);
+        auto *name = new TextLabel(t.name, T::body(ColorRole::ink).withSize(11.5));
+        name->setMaxLines(2);
+        rl->addWidget(name, 1);
+        TextStyle hoursStyle = T::mono(ColorRole::ink2, 11, 700);
+        hoursStyle.tabularFigures = true;
+        auto *hours = new TextLabel(QString::number(t.hours) + QLatin1Char('h'), hoursStyle);
+        hours->setWrapping(false);
+        rl->addWidget(hours, 0, Qt::AlignVCenter);
+        auto *cross = new IconButton(Icon::cross, QStringLiteral("Delete topic ") + t.name, 12, ColorRole::muted);
+        connect(cross, &QAbstractButton::clicked, this, [this, topic = &t] {
+            if (c_)
+                c_->deleteTopic(chapter_, *topic);
+        });
+        rl->addWidget(cross, 0, Qt::AlignVCenter);
+        return row;
+    }
+
+    Regulation &regulation_;
+    Chapter &chapter_;
+    QPointer<SyllabusController> c_;
+    bool open_ = true;
+    HeaderButton *header_;
+    TextLabel *name_;
+    TextLabel *figures_;
+    IconButton *trash_;
+    IlvChevron *chevron_;
+    QWidget *body_;
+    QWidget *topics_;
+    QVBoxLayout *topicsLayout_;
+    TextLabel *noTopics_;
+    QByteArray topicShape_ = "-";
+};
+
+} // namespace
+
+QString RegulationFigures::average(qint64 totalHours, qsizetype chapters)
+{
+    if (chapters <= 0)
+        return QStringLiteral("0.0");
+    // Tenths in whole numbers: no binary fraction decides a half, and no
+    // sum of hours overflows.
+    const bool negative = totalHours < 0;
+    const quint64 mag = negative ? quint64(0) - quint64(totalHours) : quint64(totalHours);
+    const auto n = quint64(chapters);
+    quint64 whole = mag / n;
+    const quint64 rest = (mag % n) * 10;
+    quint64 tenth = rest / n;
+    if ((rest % n) * 2 >= n)
+        ++tenth;
+    if (tenth == 10) {
+        ++whole;
+        tenth = 0;
+    }
+    const bool zero = whole == 0 && tenth == 0;
+    return (negative && !zero ? QStringLiteral("-") : QString()) + QString::number(whole) + QLatin1Char('.')
+        + QString::number(tenth);
+}
+
+double RegulationFigures::share(qint64 hours, qint64 largest)
+{
+    return std::clamp(double(hours) / double(std::max<qint64>(largest, 1)), 0.0, 1.0);
+}
+
+qint64 RegulationFigures::largest(const Regulation &r)
+{
+    qint64 most = 1;
+    for (const Chapter &ch : r.chapters)
+        most = std::max(most, ch.hours());
+    return most;
+}
+
+RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regulation, SyllabusController &holder,
+                               QWidget *parent)
+    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation),
+      c_(&holder)
+{
+    setObjectName(QStringLiteral("RegulationPage"));
+    _build();
+    connect(&holder, &SyllabusController::changed, this, &RegulationPage::_refresh);
+    // A load replaces the tree these records belong to, and the holder goes
+    // with its screen: either way there is nothing left to show.
+    connect(&holder, &SyllabusController::treeReplaced, this, &RegulationPage::_gone);
+    connect(&holder, &QObject::destroyed, this, &RegulationPage::_gone);
+    selectTab(1);
+}
+
+void RegulationPage::_gone()
+{
+    if (stale_)
+        return;
+    stale_ = true;
+    cards_.clear();
+    stack_->hide();
+    QTimer::singleShot(0, this, [this] { nav::pop(this); });
+}
+
+void RegulationPage::_build()
+{
+    auto *l = column(body(), {}, 0);
+
+    auto *head = new QWidget;
+    auto *hl = column(head, {16, 14, 16, 10}, 8);
+    auto *tags = new QHBoxLayout;
+    tags->setSpacing(6);
+    tags->addWidget(new Tag(grade_.name, TagTone::quiet));
+    tags->addWidget(new Tag(subject_.name, TagTone::quiet));
+    tags->addStretch(1);
+    hl->addLayout(tags);
+    auto *name = new TextLabel(regulation_.name, T::title(ColorRole::ink).withSize(15));
+    name->setObjectName(QStringLiteral("RegulationName"));
+    hl->addWidget(name);
+    l->addWidget(head);
+
+    auto *tabRow = new QWidget;
+    auto *tr = new QHBoxLayout(tabRow);
+    tr->setContentsMargins(16, 0, 16, 0);
+    tr->setSpacing(0);
+    const bool extra = c_->scope() == SyllabusScope::extra;
+    const QStringList names = {QStringLiteral("Profile"),
+                               extra ? QStringLiteral("Curriculum syllabus") : QStringLiteral("Chapters")};
+    for (int i = 0; i < 2; ++i) {
+        auto *t = new TabButton(names[i]);
+        connect(t, &QAbstractButton::clicked, this, [this, i] { selectTab(i); });
+        tabs_.push_back(t);
+        tr->addWidget(t, 1);
+    }
+    l->addWidget(tabRow);
+
+    stack_ = new QStackedWidget;
+    // Profile.
+    auto *profileHost = new QWidget;
+    auto profile = makeScrollColumn(profileHost, kMaxWidth, {16, 16, 16, 48});
+    profile_ = profile.column;
+    profileLayout_ = profile.layout;
+    stack_->addWidget(profileHost);
+    // Chapters.
+    auto *chaptersHost = new QWidget;
+    auto chapters = makeScrollColumn(chaptersHost, kMaxWidth, {16, 16, 16, 48});
+    chapterCount_ = new SectionLabel(QString());
+    chapters.layout->addWidget(chapterCount_);
+    chapters.layout->addSpacing(8);
+    noChapters_ = new EmptyNote(QStringLiteral("No chapters yet. Add the first below."));
+    chapters.layout->addWidget(noChapters_);
+    auto *cards = new QWidget;
+    cardsLayout_ = column(cards, {}, 8);
+    chapters.layout->addWidget(cards);
+    addBox_ = new QWidget;
+    auto *al = column(addBox_, {0, 16, 0, 0}, 8);
+    al->addWidget(new TextLabel(QStringLiteral("ADD CHAPTER"), T::label(ColorRole::muted)));
+    al->addWidget(new AddRow(QStringLiteral("Chapter name"), [this](const QString &name) {
+        if (c_ && !stale_)
+            c_->addChapter(regulation_, name);
+    }));
+    chapters.layout->addWidget(addBox_);
+    chapters.layout->addStretch(1);
+    stack_->addWidget(chaptersHost);
+    l->addWidget(stack_, 1);
+}
+
+void RegulationPage::selectTab(int tab)
+{
+    tab_ = tab == 0 ? 0 : 1;
+    for (int i = 0; i < tabs_.size(); ++i)
+        static_cast<TabButton *>(tabs_[i])->setSelected(i == tab_);
+    if (tab_ == 1) {
+        // Chosen anew: the cards start open again.
+        for (const QPointer<QWidget> &card : std::as_const(cards_))
+            if (card) {
+                card->hide();
+                card->deleteLater();
+            }
+        cards_.clear();
+    }
+    stack_->setCurrentIndex(tab_);
+    _refresh();
+}
+
+int RegulationPage::tileColumns() const
+{
+    return tiles_ ? TileGrid::columnsFor(tiles_->width()) : 0;
+}
+
+void RegulationPage::_refresh()
+{
+    if (stale_ || !c_)
+        return;
+    if (tab_ == 0)
+        _refreshProfile();
+    else
+        _refreshChapters();
+}
+
+void RegulationPage::_refreshProfile()
+{
+    clearLayout(profileLayout_);
+    const Regulation &r = regulation_;
+    const qsizetype chapters = qsizetype(r.chapters.size());
+    profileLayout_->addWidget(new SectionLabel(QStringLiteral("Teaching plan")));
+    profileLayout_->addSpacing(8);
+    auto *tiles = new TileGrid({
+        new StatTile(QString::number(chapters), QStringLiteral("chapters")),
+        new StatTile(QString::number(r.topicCount()), QStringLiteral("topics")),
+        new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"), {.highlighted = true}),
+        new StatTile(RegulationFigures::average(r.totalHours(), chapters) + QLatin1Char('h'),
+                     QStringLiteral("avg / chapter"), {.dim = true}),
+    });
+    tiles_ = tiles;
+    profileLayout_->addWidget(tiles);
+    profileLayout_->addSpacing(18);
+    profileLayout_->addWidget(new SectionLabel(QStringLiteral("Chapter breakdown")));
+    profileLayout_->addSpacing(8);
+    if (r.chapters.empty())
+        profileLayout_->addWidget(new EmptyNote(QStringLiteral("No chapters yet — add chapters to see the breakdown.")));
+    const qint64 largest = RegulationFigures::largest(r);
+    int position = 0;
+    for (const Chapter &ch : r.chapters) {
+        auto *entry = new QWidget;
+        entry->setObjectName(QStringLiteral("BreakdownEntry"));
+        auto *el = column(entry, {0, 4, 0, 6}, 5);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(10);
+        auto *name = new TextLabel(QStringLiteral("%1. %2").arg(++position).arg(ch.name),
+                                   T::body(ColorRole::ink).withSize(11.5));
+        name->setMaxLines(1);
+        line->addWidget(name, 1);
+        TextStyle figStyle = T::mono(ColorRole::muted, 10.5, 600);
+        figStyle.tabularFigures = true;
+        auto *fig = new TextLabel(QString::number(ch.hours()) + QStringLiteral("h · ")
+                                      + topicsText(qsizetype(ch.topics.size())),
+                                  figStyle);
+        fig->setObjectName(QStringLiteral("BreakdownFigures"));
+        fig->setWrapping(false);
+        line->addWidget(fig);
+        el->addLayout(line);
+        el->addWidget(new Meter(RegulationFigures::share(ch.hours(), largest) * 100));
+        profileLayout_->addWidget(entry);
+    }
+    profileLayout_->addStretch(1);
+    // At once, not on the layout's later turn.
+    for (int i = 0; i < profileLayout_->count(); ++i)
+        if (QWidget *w = profileLayout_->itemAt(i)->widget())
+            w->show();
+}
+
+void RegulationPage::_refreshChapters()
+{
+    const Regulation &r = regulation_;
+    const qsizetype n = qsizetype(r.chapters.size());
+    chapterCount_->setText(QStringLiteral("%1 %2 · %3h")
+                               .arg(n)
+                               .arg(n == 1 ? QStringLiteral("chapter") : QStringLiteral("chapters"))
+                               .arg(r.totalHours()));
+    noChapters_->setVisible(n == 0);
+    addBox_->setVisible(c_->editable());
+
+    // Keep the cards of chapters still there, in the chapters' order.
+    QHash<const Chapter *, QPointer<QWidget>> kept;
+    for (QLayoutItem *item; (item = cardsLayout_->takeAt(0));)
+        delete item;
+    for (Chapter &ch : regulation_.chapters) {
+        QPointer<QWidget> card = cards_.take(&ch);
+        if (!card)
+            card = new ChapterCard(regulation_, ch, *c_);
+        static_cast<ChapterCard *>(card.data())->refresh();
+        cardsLayout_->addWidget(card);
+        card->show();
+        kept.insert(&ch, card);
+    }
+    for (const QPointer<QWidget> &gone : std::as_const(cards_))
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    cards_ = kept;
+}
+
+} // namespace ilv

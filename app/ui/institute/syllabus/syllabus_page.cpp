@@ -1,0 +1,402 @@
+#include "ui/institute/syllabus/syllabus_page.h"
+
+#include "main/app_scope.h"
+#include "services/syllabus_service.h"
+#include "state/syllabus_controller.h"
+#include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/regulation_page.h"
+#include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+using syllabus::HeaderButton;
+
+namespace {
+
+constexpr int kMaxWidth = 760;
+
+QString countOf(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+TextLabel *passive(TextLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(m);
+    l->setSpacing(spacing);
+    return l;
+}
+
+// One segment of the scope switch.
+class ScopeSegment : public Tappable {
+public:
+    ScopeSegment(const QString &label, QWidget *parent = nullptr) : Tappable(parent)
+    {
+        setText(label.toUpper());
+        setFixedHeight(38);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setCurrent(bool on)
+    {
+        current_ = on;
+        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        update();
+    }
+    bool isCurrent() const { return current_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, rect(), 8, current_ ? b.accent : b.surface, current_ ? b.accent : b.line);
+        p.setFont(T::label(ColorRole::ink2, 10).font());
+        p.setPen(current_ ? b.onAccent : b.ink2);
+        p.drawText(rect(), Qt::AlignCenter, text());
+        paintFocusRing(p, rect(), 8);
+    }
+
+private:
+    bool current_ = false;
+};
+
+// One regulation: name, figures (always plural) and a chevron.
+class RegulationRow : public HeaderButton {
+public:
+    RegulationRow(const Regulation &r, QWidget *parent = nullptr) : HeaderButton(parent)
+    {
+        setObjectName(QStringLiteral("RegulationRow"));
+        setText(r.name);
+        setBox(ColorRole::surface);
+        setRadius(8);
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(12, 9, 10, 9);
+        l->setSpacing(10);
+        auto *texts = column(new QWidget, {}, 3);
+        texts->parentWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *name = passive(new TextLabel(r.name, T::small(ColorRole::ink)));
+        name->setMaxLines(2);
+        texts->addWidget(name);
+        const QString figures = QStringLiteral("%1 ch · %2 topics · %3 h")
+                                    .arg(qsizetype(r.chapters.size()))
+                                    .arg(r.topicCount())
+                                    .arg(r.totalHours());
+        auto *fig = passive(new TextLabel(figures, T::mono(ColorRole::muted, 10)));
+        fig->setObjectName(QStringLiteral("RegulationFigures"));
+        fig->setMaxLines(1);
+        texts->addWidget(fig);
+        l->addWidget(texts->parentWidget(), 1);
+        auto *chevron = new IlvIcon(Icon::chevronRight, 15, ColorRole::muted);
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+};
+
+// A card header: the name, a quiet count tag and the chevron.
+HeaderButton *cardHeader(const QString &name, const TextStyle &style, qsizetype count, bool open, int chevron)
+{
+    auto *h = new HeaderButton;
+    h->setText(name);
+    h->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    auto *l = new QHBoxLayout(h);
+    l->setContentsMargins(14, 12, 12, 12);
+    l->setSpacing(10);
+    auto *title = passive(new TextLabel(name, style));
+    title->setMaxLines(2);
+    l->addWidget(title, 1);
+    auto *tag = new Tag(QString::number(count), TagTone::quiet);
+    tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(tag, 0, Qt::AlignVCenter);
+    auto *chev = new IlvChevron(open, chevron, ColorRole::muted);
+    chev->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(chev, 0, Qt::AlignVCenter);
+    return h;
+}
+
+} // namespace
+
+SyllabusPage::SyllabusPage(QWidget *parent) : SyllabusPage(SyllabusController::defaultSaveDelayMs, parent) {}
+
+SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
+    : Page(QStringLiteral("Syllabus"), parent),
+      c_(new SyllabusController(lookup<SyllabusService>(this), saveDelayMs, this))
+{
+    setObjectName(QStringLiteral("SyllabusPage"));
+    _build();
+    connect(c_, &SyllabusController::treeReplaced, this, [this] {
+        // The cached rows add to records that are gone.
+        for (const QPointer<AddRow> &row : std::as_const(rows_))
+            if (row)
+                row->deleteLater();
+        rows_.clear();
+        shape_.clear();
+    });
+    connect(c_, &SyllabusController::changed, this, &SyllabusPage::_refresh);
+    _refresh();
+    run(this, c_->load(), [](Outcome<void>) {});
+}
+
+SyllabusPage::~SyllabusPage()
+{
+    c_->dispose();
+    // Rows not placed in a card have no parent to take them.
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row && !row->parentWidget())
+            delete row.data();
+}
+
+QString SyllabusPage::saveStateText() const
+{
+    return saveState_->text();
+}
+
+void SyllabusPage::_build()
+{
+    saveState_ = new TextLabel(QString(), T::label(ColorRole::muted, 9));
+    saveState_->setObjectName(QStringLiteral("SaveState"));
+    saveState_->setMaxLines(1);
+    saveState_->setWrapping(false);
+    saveState_->setContentsMargins(0, 0, 8, 0);
+    titleBar()->addAction(saveState_);
+
+    auto *l = column(body(), {}, 0);
+
+    auto *switchRow = new QWidget;
+    auto *sl = new QHBoxLayout(switchRow);
+    sl->setContentsMargins(16, 12, 16, 12);
+    sl->setSpacing(8);
+    const QStringList names = {QStringLiteral("Curriculum"), QStringLiteral("Extra-curricular")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *seg = new ScopeSegment(names[i]);
+        connect(seg, &QAbstractButton::clicked, this, [this, i] { _tapScope(i); });
+        segments_.push_back(seg);
+        sl->addWidget(seg, 1);
+    }
+    l->addWidget(switchRow);
+    l->addWidget(new Rule);
+
+    stack_ = new QStackedWidget;
+    auto *waiting = new QWidget;
+    auto *wl = column(waiting, {}, 0);
+    wl->addWidget(new Spinner, 0, Qt::AlignCenter);
+    stack_->addWidget(waiting);
+
+    auto *listHost = new QWidget;
+    auto list = makeScrollColumn(listHost, kMaxWidth, {16, 16, 16, 48});
+    list.layout->setSpacing(0);
+    callout_ = Callout::failure(QString());
+    list.layout->addWidget(callout_);
+    list.layout->addSpacing(12);
+    count_ = new SectionLabel(QString());
+    list.layout->addWidget(count_);
+    list.layout->addSpacing(8);
+    empty_ = new EmptyNote(QStringLiteral("No grades yet. Add your first grade below to start drafting."));
+    list.layout->addWidget(empty_);
+    cards_ = new QWidget;
+    cardsLayout_ = column(cards_, {0, 0, 0, 0}, 8);
+    list.layout->addWidget(cards_);
+
+    addBox_ = new QWidget;
+    auto *al = column(addBox_, {0, 16, 0, 0}, 8);
+    al->addWidget(new TextLabel(QStringLiteral("ADD GRADE"), T::label(ColorRole::muted)));
+    al->addWidget(new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"),
+                             [this](const QString &name) { c_->addGrade(name); }));
+    list.layout->addWidget(addBox_);
+    list.layout->addStretch(1);
+    stack_->addWidget(listHost);
+    l->addWidget(stack_, 1);
+}
+
+void SyllabusPage::_tapScope(int index)
+{
+    const auto scope = index == 0 ? SyllabusScope::curriculum : SyllabusScope::extra;
+    if (scope == c_->scope() && c_->loaded() && c_->loadFailed()) {
+        // Tapping the shown scope after a failed load tries again.
+        if (retrying_)
+            return;
+        retrying_ = true;
+        _refresh();
+        run(this, c_->load(), [this](Outcome<void>) {
+            retrying_ = false;
+            _refresh();
+        });
+        return;
+    }
+    run(this, c_->switchScope(scope), [](Outcome<void>) {});
+}
+
+void SyllabusPage::_refresh()
+{
+    const std::optional<QString> error = c_->error();
+    if (error) {
+        saveState_->setText(QStringLiteral("UNSAVED"));
+        saveState_->setTextStyle(T::label(ColorRole::ink, 9));
+    } else {
+        saveState_->setText(c_->saving() ? QStringLiteral("SAVING…") : QStringLiteral("SAVED"));
+        saveState_->setTextStyle(T::label(ColorRole::muted, 9));
+    }
+    for (int i = 0; i < segments_.size(); ++i)
+        static_cast<ScopeSegment *>(segments_[i])->setCurrent(int(c_->scope()) == i);
+
+    const bool waiting = !c_->loaded() || retrying_;
+    stack_->setCurrentIndex(waiting ? 0 : 1);
+    if (waiting)
+        return;
+    callout_->setVisible(error.has_value());
+    if (error)
+        callout_->setText(*error);
+    const qsizetype n = qsizetype(c_->grades().size());
+    count_->setText(countOf(n, "grade", "grades"));
+    empty_->setVisible(n == 0);
+    // Nothing is offered for editing unless the tree loaded: a save from an
+    // empty, unloaded tree would replace the stored one.
+    addBox_->setVisible(c_->editable());
+    const QByteArray shape = _shape();
+    if (shape != shape_) {
+        shape_ = shape;
+        _rebuildCards();
+    }
+}
+
+// What the cards show, so that a notification that changes none of it (a
+// save ending) leaves them and their fields alone.
+QByteArray SyllabusPage::_shape() const
+{
+    QByteArray s;
+    const auto ptr = [&s](const void *p) { s += QByteArray::number(quintptr(p), 16) + ','; };
+    s += QByteArray::number(int(c_->scope())) + (c_->editable() ? "e" : "r") + ';';
+    for (const Grade &g : c_->grades()) {
+        ptr(&g);
+        s += g.open ? "o" : "c";
+        s += QByteArray::number(qsizetype(g.subjects.size())) + ';';
+        if (!g.open)
+            continue;
+        for (const Subject &sb : g.subjects) {
+            ptr(&sb);
+            s += sb.open ? "o" : "c";
+            s += QByteArray::number(qsizetype(sb.regulations.size())) + ';';
+            if (!sb.open)
+                continue;
+            for (const Regulation &r : sb.regulations) {
+                ptr(&r);
+                s += QByteArray::number(qsizetype(r.chapters.size())) + ':' + QByteArray::number(r.topicCount())
+                    + ':' + QByteArray::number(r.totalHours()) + ':' + r.name.toUtf8().toHex() + ';';
+            }
+        }
+    }
+    return s;
+}
+
+AddRow *SyllabusPage::_rowFor(const void *owner, const QString &hint, std::function<void(const QString &)> onAdd)
+{
+    QPointer<AddRow> &row = rows_[owner];
+    if (!row)
+        row = new AddRow(hint, std::move(onAdd), true);
+    return row;
+}
+
+void SyllabusPage::_rebuildCards()
+{
+    // Keep the focus in a kept add row across the rebuild.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    bool focusInRow = false;
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row && focus && row->isAncestorOf(focus))
+            focusInRow = true;
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row) {
+            row->hide();
+            row->setParent(nullptr);
+        }
+    while (QLayoutItem *item = cardsLayout_->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // a header may be emitting the click that led here
+        }
+        delete item;
+    }
+
+    const bool extra = c_->scope() == SyllabusScope::extra;
+    const bool editable = c_->editable();
+    for (Grade &g : c_->grades()) {
+        auto *card = new Card;
+        card->setObjectName(QStringLiteral("GradeCard"));
+        auto *cl = column(card, {}, 0);
+        auto *header = cardHeader(g.name, T::title(ColorRole::ink), qsizetype(g.subjects.size()), g.open, 16);
+        connect(header, &QAbstractButton::clicked, this, [this, grade = &g] { c_->toggleGrade(*grade); });
+        cl->addWidget(header);
+        if (g.open) {
+            cl->addWidget(new Rule);
+            auto *inner = new QWidget;
+            auto *il = column(inner, {14, 12, 14, 14}, 8);
+            il->addWidget(new TextLabel(extra ? QStringLiteral("ACTIVITIES") : QStringLiteral("SUBJECTS"),
+                                        T::label(ColorRole::muted)));
+            if (g.subjects.empty())
+                il->addWidget(new TextLabel(extra ? QStringLiteral("No activities yet — add Karate, Yoga, Drawing…")
+                                                  : QStringLiteral("No subjects yet — add one below."),
+                                            T::small(ColorRole::muted)));
+            for (Subject &s : g.subjects) {
+                auto *sc = new Card;
+                sc->setObjectName(QStringLiteral("SubjectCard"));
+                sc->setFill(ColorRole::sunken);
+                auto *sl = column(sc, {}, 0);
+                auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(13),
+                                      qsizetype(s.regulations.size()), s.open, 14);
+                connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
+                sl->addWidget(sh);
+                if (s.open) {
+                    sl->addWidget(new Rule);
+                    auto *si = new QWidget;
+                    auto *sil = column(si, {12, 10, 12, 12}, 6);
+                    sil->addWidget(new TextLabel(QStringLiteral("REGULATIONS"), T::label(ColorRole::muted, 9)));
+                    for (Regulation &r : s.regulations) {
+                        auto *row = new RegulationRow(r);
+                        connect(row, &QAbstractButton::clicked, this, [this, grade = &g, subject = &s, reg = &r] {
+                            nav::show(this, new RegulationPage(*grade, *subject, *reg, *c_));
+                        });
+                        sil->addWidget(row);
+                    }
+                    if (editable)
+                        sil->addWidget(_rowFor(&s, QStringLiteral("Regulation / paper (e.g. Paper I)"),
+                                               [this, subject = &s](const QString &name) {
+                                                   c_->addRegulation(*subject, name);
+                                               }));
+                    sl->addWidget(si);
+                }
+                il->addWidget(sc);
+            }
+            if (editable)
+                il->addWidget(_rowFor(&g,
+                                      extra ? QStringLiteral("e.g. Karate, Yoga, Drawing")
+                                            : QStringLiteral("e.g. Mathematics"),
+                                      [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); }));
+            cl->addWidget(inner);
+        }
+        cardsLayout_->addWidget(card);
+        card->show(); // at once, not on the layout's later turn
+    }
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row && row->parentWidget())
+            row->show();
+    if (focusInRow && focus && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace ilv

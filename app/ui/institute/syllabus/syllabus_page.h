@@ -1,0 +1,61 @@
+#pragma once
+// The syllabus editor: the scope switch, the grades of the held tree with
+// their subjects (activities) and regulations, and the add rows. The page
+// creates the syllabus holder, hands it to the regulation screens it opens
+// and disposes it when it closes (a pending save is sent then).
+
+#include "ui/widgets/navigation.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace ilv {
+
+class AddRow;
+class Callout;
+class EmptyNote;
+class SectionLabel;
+class SyllabusController;
+class TextLabel;
+
+class SyllabusPage : public Page {
+    Q_OBJECT
+public:
+    explicit SyllabusPage(QWidget *parent = nullptr);
+    // For a test's short save delay.
+    SyllabusPage(int saveDelayMs, QWidget *parent);
+    ~SyllabusPage() override;
+
+    SyllabusController &controller() const { return *c_; }
+    // The save indicator as shown: "UNSAVED", "SAVING…" or "SAVED".
+    QString saveStateText() const;
+
+private:
+    void _build();
+    void _refresh();
+    void _rebuildCards();
+    void _tapScope(int scope);
+    QByteArray _shape() const;
+    AddRow *_rowFor(const void *owner, const QString &hint, std::function<void(const QString &)> onAdd);
+
+    SyllabusController *c_;
+    TextLabel *saveState_ = nullptr;
+    QList<QAbstractButton *> segments_;
+    QStackedWidget *stack_ = nullptr;
+    Callout *callout_ = nullptr;
+    SectionLabel *count_ = nullptr;
+    EmptyNote *empty_ = nullptr;
+    QWidget *cards_ = nullptr;
+    QVBoxLayout *cardsLayout_ = nullptr;
+    QWidget *addBox_ = nullptr;
+    // The add rows inside the cards, by the grade or subject they add to:
+    // kept across redraws so what is typed and the focus survive.
+    QHash<const void *, QPointer<AddRow>> rows_;
+    QByteArray shape_;
+    bool retrying_ = false;
+};
+
+} // namespace ilv

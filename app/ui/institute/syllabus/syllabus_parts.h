@@ -1,0 +1,35 @@
+#pragma once
+// Small elements shared by the syllabus editor and the regulation screen.
+
+#include "ui/widgets/controls.h"
+
+#include <QLayout>
+
+#include <optional>
+
+namespace ilv::syllabus {
+
+// A tappable row laid out by its own layout (labels inside it take no
+// clicks): hover and press shading, the focus ring, named by setText().
+class HeaderButton : public Tappable {
+    Q_OBJECT
+public:
+    explicit HeaderButton(QWidget *parent = nullptr);
+    void setRadius(qreal r) { radius_ = r; }
+    // Draws the row as a box of its own (fill, line-coloured border).
+    void setBox(std::optional<ColorRole> fill) { box_ = fill; update(); }
+
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    qreal radius_ = 10;
+    std::optional<ColorRole> box_;
+};
+
+} // namespace ilv::syllabus

@@ -1,0 +1,406 @@
+// The syllabus editor and the regulation screen, used as a person would:
+// reached from the hub, driven by clicks and typing against the fake.
+
+#include "services/syllabus_service.h"
+#include "state/syllabus_controller.h"
+#include "support/test_app.h"
+#include "ui/institute/hub_page.h"
+#include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/regulation_page.h"
+#include "ui/institute/syllabus/syllabus_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kTree = R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[
+  {"id":"s1","name":"Mathematics","regulations":[{"id":"r1","name":"Paper I","chapters":[
+    {"id":"c1","name":"Numbers","topics":[{"id":"t1","name":"Counting","hours":2}]}]}]}]}]})";
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+
+    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800})
+    {
+        app.fake.on("GET", "/syllabus").json(status, tree);
+        app.fake.on("PUT", "/syllabus").json(200, "{}");
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new HubPage);
+        frame->resize(size);
+        frame->show();
+    }
+    ~Screen()
+    {
+        // Saves sent at the close end before the client goes.
+        frame.reset();
+        auto &service = lookup<SyllabusService>();
+        waitUntil([&] {
+            return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra);
+        });
+        QTest::qWait(50);
+    }
+    // Opens the editor from its hub tile and waits for its load to end.
+    SyllabusPage *open()
+    {
+        QAbstractButton *tile = findButton(frame.get(), QStringLiteral("Syllabus Management"));
+        if (!tile)
+            return nullptr;
+        QTest::mouseClick(tile, Qt::LeftButton);
+        SyllabusPage *page = nullptr;
+        if (!waitUntil([&] { return (page = top<SyllabusPage>()) && page->controller().loaded(); }))
+            return nullptr;
+        return page;
+    }
+    template <typename P> P *top() const { return qobject_cast<P *>(frame->stack()->top()); }
+};
+
+QLineEdit *field(const QWidget *root, const QString &hint)
+{
+    for (QLineEdit *e : root->findChildren<QLineEdit *>())
+        if (e->placeholderText() == hint && e->isVisibleTo(root->window()))
+            return e;
+    return nullptr;
+}
+
+void typeIn(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+void click(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = findButton(root, name);
+    QVERIFY2(b, qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+bool expanded(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = findButton(root, name);
+    return b && b->accessibleDescription() == QLatin1String("expanded");
+}
+
+QStringList gradeNames(const Request &put)
+{
+    QStringList names;
+    const json::value body = put.json();
+    for (const json::value &g : body.at("grades").as_array())
+        names << QString::fromStdString(std::string(g.at("name").as_string()));
+    return names;
+}
+
+} // namespace
+
+class TstSyllabusPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Five quick additions: one PUT 600 ms after the last, holding all five;
+    // the indicator reads SAVING… until it ends. Names are trimmed; a blank
+    // one adds nothing and stays in the field.
+    void quickAdditionsSaveOnce()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QCOMPARE(page->saveStateText(), QStringLiteral("SAVED"));
+        QVERIFY(showsText(page, "1 GRADE"));
+        QVERIFY(!expanded(page, "Grade 1")); // loaded: closed
+        QLineEdit *name = field(page, "Grade name (e.g. Grade 1)");
+        QVERIFY(name);
+        typeIn(name, "   ");
+        QCOMPARE(name->text(), QStringLiteral("   "));
+        name->clear();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 2; i <= 6; ++i) {
+            typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
+            QCOMPARE(name->text(), QString());
+            QTest::qWait(100);
+        }
+        const qint64 lastAt = clock.elapsed() - 100;
+        QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 3000);
+        QVERIFY(clock.elapsed() - lastAt >= 550);
+        QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")),
+                 QStringList({"Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5", "Grade 6"}));
+        QTRY_COMPARE(page->saveStateText(), QStringLiteral("SAVED"));
+        QVERIFY(showsText(page, "6 GRADES"));
+        QVERIFY(expanded(page, "Grade 6")); // just added: open
+        QTest::qWait(700);
+        QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
+        // The focus stayed in the field for the next name.
+        QCOMPARE(QApplication::focusWidget(), name);
+    }
+
+    // Closing the screen 300 ms after an addition still sends it.
+    void closingSendsThePendingEdit()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        typeIn(field(page, "Grade name (e.g. Grade 1)"), "Grade 2");
+        QTest::qWait(300);
+        QPointer<SyllabusPage> open = page;
+        click(page, "Back");
+        QTRY_VERIFY(open.isNull());
+        QTRY_COMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
+        QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")), QStringList({"Grade 1", "Grade 2"}));
+    }
+
+    // A failed load: the failure, UNSAVED, no add rows and nothing sent;
+    // tapping the shown scope tries again.
+    void failedLoadOffersNoEditing()
+    {
+        Screen s(kTree, 500);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QVERIFY(showsText(page, "Could not load the syllabus."));
+        QCOMPARE(page->saveStateText(), QStringLiteral("UNSAVED"));
+        QVERIFY(showsText(page, "0 GRADES"));
+        QVERIFY(!field(page, "Grade name (e.g. Grade 1)"));
+        QTest::qWait(SyllabusController::defaultSaveDelayMs);
+
+        s.app.fake.on("GET", "/syllabus").json(200, kTree);
+        click(page, "CURRICULUM");
+        QTRY_VERIFY(field(page, "Grade name (e.g. Grade 1)"));
+        QCOMPARE(s.app.fake.count("GET", "/syllabus"), 2);
+        QVERIFY(!showsText(page, "Could not load the syllabus."));
+        QCOMPARE(page->saveStateText(), QStringLiteral("SAVED"));
+        QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 0);
+    }
+
+    // The texts that follow the scope; the subject card says REGULATIONS in
+    // both. Switching loads the other scope and shows its cards closed.
+    void scopeTexts()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        click(page, "Grade 1");
+        QVERIFY(expanded(page, "Grade 1"));
+        QVERIFY(showsText(page, "SUBJECTS"));
+        QVERIFY(field(page, "e.g. Mathematics"));
+        click(page, "Mathematics");
+        QVERIFY(showsText(page, "REGULATIONS"));
+        QVERIFY(field(page, "Regulation / paper (e.g. Paper I)"));
+        QVERIFY(showsText(page, "1 ch · 1 topics · 2 h"));
+        QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 0); // opening saves nothing
+
+        s.app.fake.on("GET", "/syllabus").json(200, R"({"grades":[{"name":"Grade 1"}]})");
+        click(page, "EXTRA-CURRICULAR");
+        QTRY_COMPARE(s.app.fake.count("GET", "/syllabus"), 2);
+        QCOMPARE(s.app.fake.last("GET", "/syllabus")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"scope", "extra"}}));
+        QTRY_VERIFY(page->controller().loaded());
+        QVERIFY(!expanded(page, "Grade 1"));
+        click(page, "Grade 1");
+        QVERIFY(showsText(page, "ACTIVITIES"));
+        QVERIFY(showsText(page, "No activities yet — add Karate, Yoga, Drawing…"));
+        QVERIFY(field(page, "e.g. Karate, Yoga, Drawing"));
+        typeIn(field(page, "e.g. Karate, Yoga, Drawing"), "Yoga");
+        QVERIFY(expanded(page, "Yoga")); // just added: open
+        QVERIFY(showsText(page, "REGULATIONS"));
+        QVERIFY(field(page, "Regulation / paper (e.g. Paper I)"));
+        // The shown scope, loaded: nothing more.
+        click(page, "EXTRA-CURRICULAR");
+        QTest::qWait(100);
+        QCOMPARE(s.app.fake.count("GET", "/syllabus"), 2);
+    }
+
+    // The regulation screen edits the holder's own records: chapters and
+    // topics added and removed show there and back on the syllabus screen,
+    // and go out in the save.
+    void regulationChapters()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        click(page, "Grade 1");
+        click(page, "Mathematics");
+        click(page, "Paper I");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        QCOMPARE(reg->tab(), 1);
+        QVERIFY(showsText(reg, "GRADE 1"));
+        QVERIFY(showsText(reg, "MATHEMATICS"));
+        QVERIFY(showsText(reg, "1 CHAPTER · 2H"));
+        QVERIFY(showsText(reg, "1 topic · 2h"));
+
+        typeIn(field(reg, "Chapter name"), "Fractions");
+        QVERIFY(showsText(reg, "2 CHAPTERS · 2H"));
+        QVERIFY(showsText(reg, "No topics yet."));
+        // Enter in the name moves to the hours; Enter there adds.
+        QList<QLineEdit *> names;
+        for (QLineEdit *e : reg->findChildren<QLineEdit *>())
+            if (e->placeholderText() == "Topic" && e->isVisibleTo(reg))
+                names << e;
+        QCOMPARE(names.size(), 2);
+        QLineEdit *topic = names.last();
+        auto *row = qobject_cast<TopicAddRow *>(topic->parentWidget());
+        QVERIFY(row);
+        topic->setFocus();
+        QTest::keyClicks(topic, " Halves ");
+        QTest::keyClick(topic, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), row->hoursField());
+        QCOMPARE(topic->text(), QStringLiteral(" Halves "));
+        QTest::keyClicks(row->hoursField(), "3");
+        QTest::keyClick(row->hoursField(), Qt::Key_Return);
+        QCOMPARE(topic->text(), QString());
+        QCOMPARE(row->hoursField()->text(), QString());
+        QVERIFY(showsText(reg, "Halves"));
+        QVERIFY(showsText(reg, "3h"));
+        QVERIFY(showsText(reg, "2 CHAPTERS · 5H"));
+
+        // Deleting at once: the first chapter's only topic, then the chapter.
+        click(reg, "Delete topic Counting");
+        QTRY_VERIFY(!showsText(reg, "Counting"));
+        click(reg, "Delete chapter Numbers");
+        QTRY_VERIFY(showsText(reg, "1 CHAPTER · 3H"));
+        QTRY_COMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
+        const json::value body = s.app.fake.last("PUT", "/syllabus")->json();
+        const json::array &chapters =
+            body.at("grades").at(0).at("subjects").at(0).at("regulations").at(0).at("chapters").as_array();
+        QCOMPARE(chapters.size(), std::size_t(1));
+        QCOMPARE(chapters.at(0).at("name").as_string(), "Fractions");
+        QCOMPARE(chapters.at(0).at("topics").at(0).at("hours").as_int64(), 3);
+
+        click(reg, "Back");
+        QTRY_VERIFY(s.top<SyllabusPage>());
+        QVERIFY(showsText(page, "1 ch · 1 topics · 3 h"));
+    }
+
+    void profileFigures_data()
+    {
+        QTest::addColumn<QByteArray>("chapters");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::addColumn<QList<double>>("bars");
+        const auto ch = [](int hours) {
+            return QByteArray(R"({"name":"c","topics":[{"name":"t","hours":)") + QByteArray::number(hours) + "}]}";
+        };
+        QTest::newRow("2, 0, 6") << ch(2) + "," + ch(0) + "," + ch(6) << QStringList{"3", "3", "8h", "2.7h"}
+                                 << QList<double>{1.0 / 3, 0, 1};
+        QTest::newRow("none") << QByteArray() << QStringList{"0", "0", "0h", "0.0h"} << QList<double>{};
+        QTest::newRow("all zero") << ch(0) + "," + ch(0) << QStringList{"2", "2", "0h", "0.0h"}
+                                  << QList<double>{0, 0};
+        QTest::newRow("negative") << ch(-3) + "," + ch(2) << QStringList{"2", "2", "-1h", "-0.5h"}
+                                  << QList<double>{0, 1};
+        QTest::newRow("half up") << ch(1) + "," + ch(0) + "," + ch(0) + "," + ch(0)
+                                 << QStringList{"4", "4", "1h", "0.3h"} << QList<double>{1, 0, 0, 0};
+    }
+    void profileFigures()
+    {
+        QFETCH(QByteArray, chapters);
+        QFETCH(QStringList, tiles);
+        QFETCH(QList<double>, bars);
+        Screen s(R"({"grades":[{"name":"G","subjects":[{"name":"S","regulations":[{"name":"R","chapters":[)"
+                 + chapters + "]}]}]}]}");
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        click(page, "G");
+        click(page, "S");
+        click(page, "R");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        if (bars.isEmpty())
+            QVERIFY(showsText(reg, "No chapters yet. Add the first below."));
+        click(reg, "PROFILE");
+        QCOMPARE(reg->tab(), 0);
+        QStringList shown;
+        for (StatTile *t : reg->findChildren<StatTile *>())
+            if (t->isVisibleTo(reg))
+                shown << t->value();
+        QCOMPARE(shown, tiles);
+        QList<double> filled;
+        for (Meter *m : reg->findChildren<Meter *>())
+            if (m->isVisibleTo(reg))
+                filled << m->fraction();
+        QCOMPARE(filled.size(), bars.size());
+        for (int i = 0; i < bars.size(); ++i)
+            QVERIFY2(qAbs(filled[i] - bars[i]) < 1e-9, qPrintable(QString::number(filled[i])));
+        if (bars.isEmpty())
+            QVERIFY(showsText(reg, "No chapters yet — add chapters to see the breakdown."));
+    }
+
+    void tileColumns()
+    {
+        Screen s(R"({"grades":[{"name":"G","subjects":[{"name":"S","regulations":[{"name":"R"}]}]}]})", 200,
+                 {420, 700});
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        click(page, "G");
+        click(page, "S");
+        click(page, "R");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        click(reg, "PROFILE");
+        QTRY_COMPARE(reg->tileColumns(), 2);
+        s.frame->resize(1000, 700);
+        QTRY_COMPARE(reg->tileColumns(), 4);
+    }
+
+    // In the extra scope the second tab has its own name.
+    void extraScopeTabName()
+    {
+        Screen s(R"({"grades":[{"name":"G","subjects":[{"name":"S","regulations":[{"name":"R"}]}]}]})");
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        click(page, "EXTRA-CURRICULAR");
+        QTRY_VERIFY(page->controller().loaded());
+        click(page, "G");
+        click(page, "S");
+        click(page, "R");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        QVERIFY(findButton(reg, "CURRICULUM SYLLABUS"));
+        QVERIFY(!findButton(reg, "CHAPTERS"));
+    }
+
+    void hours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("hours");
+        QTest::newRow("whole") << "3" << qint64(3);
+        QTest::newRow("spaces") << " 4 " << qint64(4);
+        QTest::newRow("negative") << "-2" << qint64(-2);
+        QTest::newRow("plus") << "+5" << qint64(5);
+        QTest::newRow("fraction") << "2.5" << qint64(0);
+        QTest::newRow("word") << "two" << qint64(0);
+        QTest::newRow("blank") << "" << qint64(0);
+        QTest::newRow("huge") << "99999999999999999999" << std::numeric_limits<qint64>::max();
+        QTest::newRow("huge negative") << "-99999999999999999999" << std::numeric_limits<qint64>::min();
+    }
+    void hours()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, hours);
+        QCOMPARE(TopicAddRow::parseHours(text), hours);
+    }
+
+    // A blank topic name adds nothing and both fields keep what they hold.
+    void blankTopicName()
+    {
+        int added = 0;
+        TopicAddRow row([&](const QString &, qint64) { ++added; });
+        row.nameField()->setText("  ");
+        row.hoursField()->setText("4");
+        QTest::mouseClick(row.button(), Qt::LeftButton);
+        QCOMPARE(added, 0);
+        QCOMPARE(row.nameField()->text(), QStringLiteral("  "));
+        QCOMPARE(row.hoursField()->text(), QStringLiteral("4"));
+    }
+};
+
+QTEST_MAIN(TstSyllabusPage)
+#include "tst_syllabus_page.moc"

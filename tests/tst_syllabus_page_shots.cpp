@@ -1,0 +1,164 @@
+// Renders the syllabus editor and the regulation screen, light and dark, to
+// build/screenshots/syllabus/ for a person to look at.
+
+#include "services/syllabus_service.h"
+#include "state/syllabus_controller.h"
+#include "support/test_app.h"
+#include "ui/institute/hub_page.h"
+#include "ui/institute/syllabus/regulation_page.h"
+#include "ui/institute/syllabus/syllabus_page.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kTree = R"({"grades":[
+ {"id":"g1","name":"Grade 1","subjects":[
+  {"id":"s1","name":"Mathematics","regulations":[
+   {"id":"r1","name":"CBSE","chapters":[
+    {"id":"c1","name":"Numbers up to 1000","topics":[{"name":"Counting in hundreds","hours":2},{"name":"Place value","hours":3}]},
+    {"id":"c2","name":"Addition and Subtraction","topics":[]},
+    {"id":"c3","name":"Shapes and Patterns with a rather long chapter name that goes on","topics":[{"name":"Triangles","hours":6}]}]},
+   {"id":"r2","name":"Olympiad preparation paper with a long name that needs two lines to show in full on a narrow card","chapters":[]}]},
+  {"id":"s2","name":"English","regulations":[]}]},
+ {"id":"g2","name":"Grade 2","subjects":[{"name":"Science"}]},
+ {"id":"g3","name":"Grade 3","subjects":[]}]})";
+
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = QStringLiteral(ILV_SCREENSHOTS) + QStringLiteral("/syllabus");
+    QDir().mkpath(dir);
+    QImage img(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    w->render(&p);
+    p.end();
+    QVERIFY(img.save(dir + QLatin1Char('/') + name));
+}
+
+// Lets saves sent at the close end before the client goes.
+void settleSaves()
+{
+    auto &service = lookup<SyllabusService>();
+    waitUntil([&] { return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra); },
+              8000);
+    QTest::qWait(50);
+}
+
+void click(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = findButton(root, name);
+    QVERIFY2(b, qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class TstSyllabusPageShots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("light") << false << 1000 << "light";
+        QTest::newRow("dark") << true << 1000 << "dark";
+        QTest::newRow("narrow") << false << 460 << "narrow";
+    }
+    void shots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, suffix);
+        TestApp app;
+        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        app.fake.on("GET", "/syllabus").json(200, kTree);
+        app.fake.on("PUT", "/syllabus").json(200, "{}").delay(1500);
+        auto owned = std::make_unique<RootFrame>(*app.settings);
+        RootFrame &frame = *owned;
+        frame.setHome(new HubPage);
+        frame.resize(width, 900);
+        frame.show();
+        QTest::qWait(300);
+        click(&frame, "Syllabus Management");
+        SyllabusPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<SyllabusPage *>(frame.stack()->top())) && page->controller().loaded());
+        QTest::qWait(200);
+        shoot(&frame, "syllabus_closed_" + suffix + ".png");
+        click(page, "Grade 1");
+        click(page, "Mathematics");
+        click(page, "Grade 3");
+        QTest::qWait(300);
+        shoot(&frame, "syllabus_open_" + suffix + ".png");
+
+        click(page, "CBSE");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = qobject_cast<RegulationPage *>(frame.stack()->top())));
+        QTest::qWait(300);
+        shoot(&frame, "regulation_chapters_" + suffix + ".png");
+        click(reg, "PROFILE");
+        QTest::qWait(300);
+        shoot(&frame, "regulation_profile_" + suffix + ".png");
+        click(reg, "Back");
+        QTRY_VERIFY(qobject_cast<SyllabusPage *>(frame.stack()->top()));
+
+        // An edit under way reads SAVING… (its save answers late here).
+        findChildOf(page, "Grade name (e.g. Grade 1)")->setText("Grade 4");
+        QTest::keyClick(findChildOf(page, "Grade name (e.g. Grade 1)"), Qt::Key_Return);
+        QTest::qWait(300);
+        shoot(&frame, "syllabus_saving_" + suffix + ".png");
+
+        app.fake.on("GET", "/syllabus").json(200, R"({"grades":[]})");
+        click(page, "EXTRA-CURRICULAR");
+        QTRY_VERIFY(page->controller().loaded());
+        typeGrade(page, "Grade 1");
+        click(page, "Grade 1");
+        QTest::qWait(300);
+        shoot(&frame, "syllabus_extra_" + suffix + ".png");
+        owned.reset();
+        settleSaves();
+    }
+
+    void failure()
+    {
+        TestApp app;
+        app.fake.on("GET", "/syllabus").json(500, "{}");
+        RootFrame frame(*app.settings);
+        frame.setHome(new HubPage);
+        frame.resize(1000, 700);
+        frame.show();
+        QTest::qWait(300);
+        click(&frame, "Syllabus Management");
+        SyllabusPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<SyllabusPage *>(frame.stack()->top())) && page->controller().loaded());
+        QTest::qWait(200);
+        shoot(&frame, "syllabus_failed_light.png");
+    }
+
+private:
+    static QLineEdit *findChildOf(const QWidget *root, const QString &hint)
+    {
+        for (QLineEdit *e : root->findChildren<QLineEdit *>())
+            if (e->placeholderText() == hint && e->isVisibleTo(root->window()))
+                return e;
+        return nullptr;
+    }
+    static void typeGrade(const QWidget *root, const QString &name)
+    {
+        QLineEdit *e = findChildOf(root, "Grade name (e.g. Grade 1)");
+        QVERIFY(e);
+        e->setText(name);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+QTEST_MAIN(TstSyllabusPageShots)
+#include "tst_syllabus_page_shots.moc"

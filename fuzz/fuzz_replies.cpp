@@ -6,6 +6,8 @@
 
 #include "core/api_client.h"
 #include "core/json.h"
+#include "models/exam_plan.h"
+#include "models/syllabus.h"
 
 #include "decoders.inc"
 
@@ -49,6 +51,31 @@ void touch(const R &r)
         (void)r.paid();
     if constexpr (requires { r.isStaff(); })
         (void)r.isStaff();
+    // Derived sums and counts.
+    if constexpr (requires { r.hours(); })
+        (void)r.hours();
+    if constexpr (requires { r.totalHours(); })
+        (void)r.totalHours();
+    if constexpr (requires { r.topicCount(); })
+        (void)r.topicCount();
+    if constexpr (requires { r.chapterCount(); })
+        (void)r.chapterCount();
+    if constexpr (requires { r.examCount(); })
+        (void)r.examCount();
+    if constexpr (requires { r.total(); })
+        (void)r.total();
+    if constexpr (requires { r.max(); })
+        (void)r.max();
+    if constexpr (requires { r.pct(); })
+        (void)r.pct();
+    if constexpr (requires { r.batches(); })
+        (void)r.batches();
+    if constexpr (requires { r.totalBatches(); })
+        (void)r.totalBatches();
+    if constexpr (requires { r.currentBatches(); })
+        (void)r.currentBatches();
+    if constexpr (std::is_same_v<R, Exam>)
+        (void)prettyDate(r.date);
     if constexpr (std::is_same_v<R, LogEntry>) {
         (void)toneOf(r.action);
         for (const auto &kv : r.details)
@@ -90,18 +117,65 @@ void decodeAll(const json::value &v)
 #undef ILV_DECODE
 }
 
+// The syllabus tree as the service reads a reply's "grades": the whole tree,
+// its sums at every level, and the tree written back as a save sends it.
+void syllabusTree(const json::value *grades)
+{
+    try {
+        const SyllabusTree tree = syllabusFromJson(grades);
+        for (const Grade &g : tree)
+            for (const Subject &s : g.subjects)
+                for (const Regulation &r : s.regulations) {
+                    touch(r);
+                    for (const Chapter &c : r.chapters)
+                        touch(c);
+                }
+        (void)json::serialize(syllabusToJson(tree));
+    } catch (const DecodeError &) {
+    }
+}
+
+// The exam plan as its service reads a reply, with the dates it shows.
+void examPlan(const json::value &v)
+{
+    try {
+        for (const ExamYear &y : parseExamPlan(v)) {
+            touch(y);
+            for (const ExamGrade &g : y.grades)
+                for (const Exam &e : g.exams)
+                    touch(e);
+        }
+    } catch (const DecodeError &) {
+    }
+}
+
+// The paths that read a whole reply rather than one record.
+void decodeReply(const json::value &v)
+{
+    syllabusTree(&v);
+    if (v.is_object())
+        syllabusTree(dec::field(v.get_object(), "grades"));
+    examPlan(v);
+    if (v.is_string())
+        (void)prettyDate(dec::fromUtf8(v.get_string()));
+}
+
 // The value and the values one level inside it, so nested records also meet
 // every decoder directly.
 void feed(const json::value &v)
 {
     decodeAll(v);
+    decodeReply(v);
     if (v.is_array()) {
         for (const json::value &e : v.get_array())
             decodeAll(e);
     } else if (v.is_object()) {
-        for (const auto &kv : v.get_object())
+        for (const auto &kv : v.get_object()) {
             if (kv.value().is_object() || kv.value().is_array())
                 decodeAll(kv.value());
+            else if (kv.value().is_string())
+                (void)prettyDate(dec::fromUtf8(kv.value().get_string()));
+        }
     }
 }
 

@@ -9,5 +9,5 @@ shift || true
 fuzzer="$("$here/build.sh")"
 mkdir -p "$here/corpus/found" "$here/crashes"
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -artifact_prefix="$here/crashes/" -print_final_stats=1 "$@" \
+  -dict="$here/replies.dict" -artifact_prefix="$here/crashes/" -print_final_stats=1 "$@" \
   "$here/corpus/found" "$here/corpus/seed"

@@ -4,6 +4,7 @@
 
 #include "seed.h"
 #include "standin.h"
+#include "world.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -90,6 +91,7 @@ struct Slot {
     QString subject;
     QString teacher;
     QString staff;
+    QString seat; // the seat whose holder teaches this period
 };
 
 struct Timetable {
@@ -247,14 +249,6 @@ const QList<Teacher> &teachers()
         return out;
     }();
     return t;
-}
-
-const Teacher *teacherById(const QString &id)
-{
-    for (const Teacher &t : teachers())
-        if (t.id == id)
-            return &t;
-    return nullptr;
 }
 
 QList<Subject> curriculumFor(const QString &grade)
@@ -860,6 +854,16 @@ json::object commitPlan(Institute &inst, Year &y, const QString &generatedAt)
         seat.holders.push_back({t.id, t.name, y.from, QString(), QString()});
         y.seats.push_back(seat);
     }
+    // Each placed period belongs to a seat its teacher holds.
+    QHash<QString, QString> seatOf; // staff -> seat id
+    for (Seat &seat : y.seats)
+        if (Holder *h = seat.current(); h && !seatOf.contains(h->staff))
+            seatOf.insert(h->staff, seat.id);
+    for (const PlannedGrade &pg : plan.grades)
+        for (Timetable &t : y.grade(pg.grade)->timetables)
+            for (auto it = t.days.begin(); it != t.days.end(); ++it)
+                for (Slot &s : it.value())
+                    s.seat = seatOf.value(s.staff);
     return {{"year", str(y.name)},      {"grades", qint64(plan.grades.size())},
             {"timetables", timetables}, {"examsDated", dated},
             {"periodRecords", periods}, {"backup", json::object{{"count", backups}}},
@@ -987,80 +991,60 @@ json::object seatsJson(Year &y)
 }
 
 // Hands a seat to another teacher from a date: the holding ends the day
-// before, and the seat's periods from that date move to the new holder.
+// before, and the seat's periods from that date move to the new holder. The
+// outgoing teacher keeps the periods of any other seat it holds.
 json::object handOver(Year &y, Seat &seat, const QString &staff, const QString &name, const QDate &from,
                       const QString &note)
 {
-    Holder *current = seat.current();
-    const QString oldStaff = current ? current->staff : QString();
-    const QString oldName = current ? current->name : QString();
-    if (current) {
+    QString oldName, closedTo;
+    if (Holder *current = seat.current()) {
         current->to = dayText(from.addDays(-1));
         current->note = note;
+        oldName = current->name;
+        closedTo = current->to;
     }
+    // Appending may move the holders: no pointer into them is kept past here.
     seat.holders.push_back({staff, name, dayText(from), QString(), QString()});
 
+    QHash<int, qint64> perWeekday;
+    for (Grade &g : y.grades)
+        for (Timetable &t : g.timetables)
+            for (auto it = t.days.begin(); it != t.days.end(); ++it)
+                for (Slot &s : it.value())
+                    if (s.seat == seat.id) {
+                        s.staff = staff;
+                        s.teacher = name;
+                        ++perWeekday[it.key()];
+                    }
     qint64 moved = 0;
-    if (!oldStaff.isEmpty()) {
-        QHash<int, qint64> perWeekday;
-        for (Grade &g : y.grades)
-            for (Timetable &t : g.timetables)
-                for (auto it = t.days.begin(); it != t.days.end(); ++it)
-                    for (Slot &s : it.value())
-                        if (s.staff == oldStaff) {
-                            s.staff = staff;
-                            s.teacher = name;
-                            ++perWeekday[it.key()];
-                        }
-        for (const QDate &d : schoolDays(y))
-            if (d >= from)
-                moved += perWeekday.value(d.dayOfWeek() % 7);
-    }
+    for (const QDate &d : schoolDays(y))
+        if (d >= from)
+            moved += perWeekday.value(d.dayOfWeek() % 7);
     return {
         {"handedTo", json::object{{"staff", str(staff)}, {"name", str(name)}, {"from", str(dayText(from))}}},
         {"reattributed", json::object{{"periods", moved}}},
-        {"closed", json::object{{"name", str(oldName)}, {"to", str(current ? current->to : QString())}}}};
+        {"closed", json::object{{"name", str(oldName)}, {"to", str(closedTo)}}}};
 }
 
 // --- the demo institute ------------------------------------------------------------
 
-const char *const kFirstNames[] = {"Aarav", "Diya",  "Vihaan",  "Ananya", "Ishaan", "Saanvi",
-                                   "Kabir", "Myra",  "Reyansh", "Aadhya", "Arnav",  "Kiara",
-                                   "Dhruv", "Anika", "Vivaan",  "Sara",   "Aditya", "Pari",
-                                   "Rohan", "Tara",  "Yash",    "Meher",  "Krish",  "Zoya"};
-const char *const kLastNames[] = {"Sharma",   "Patel",    "Gupta",  "Reddy", "Iyer",   "Nair",
-                                  "Kulkarni", "Deshmukh", "Menon",  "Bose",  "Chopra", "Joshi",
-                                  "Rao",      "Pillai",   "Shetty", "Das"};
-
-// With `large`, the current year holds the roll's thousands of students.
-void seedDemo(Institute &inst, bool large)
+// The sections of a grade hold the roll's students of that year, class and
+// section, so the tree and the roll name the same students.
+void fill(Grade &g, const QStringList &sections, const QList<RollStudent> &roll)
 {
-    int serial = 0;
-    const auto student = [&](const QString &name = {}) {
-        ++serial;
-        const int f = (serial * 7) % int(std::size(kFirstNames));
-        const int l = (serial * 5) % int(std::size(kLastNames));
-        Student s;
-        s.id = QStringLiteral("stu-%1").arg(serial);
-        s.instituteId = QStringLiteral("OAK-%1").arg(serial, 4, 10, QLatin1Char('0'));
-        s.fullName = name.isEmpty() ? u8(kFirstNames[f]) + QLatin1Char(' ') + u8(kLastNames[l]) : name;
-        s.gender = f % 2 ? QStringLiteral("female") : QStringLiteral("male");
-        s.status = serial % 17 == 0 ? QStringLiteral("inactive") : QStringLiteral("active");
-        return s;
-    };
-    const auto fill = [&](Grade &g, const QStringList &sections, int perSection) {
-        for (const QString &name : sections) {
-            Section s{name, {}};
-            for (int i = 0; i < perSection; ++i) {
-                Student st = student();
-                st.rollNo = QString::number(i + 1);
-                s.students.push_back(st);
-            }
-            g.sections.push_back(s);
-        }
-        g.saved = true;
-    };
+    for (const QString &name : sections) {
+        Section sec{name, {}};
+        for (const RollStudent &r : roll)
+            if (r.className == g.name && r.section == name)
+                sec.students.push_back({r.id, r.instituteId, r.fullName, r.rollNo, r.gender, r.status});
+        g.sections.push_back(sec);
+    }
+    g.saved = true;
+}
 
+// The demo institute's years; their students are the roll's of each year.
+void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QList<RollStudent> &nextRoll)
+{
     // The current year: five grades, sections saved, the plan committed.
     Year current = newYear(u8(seed::kCurrentYear));
     current.active = true;
@@ -1074,15 +1058,9 @@ void seedDemo(Institute &inst, bool large)
         QStringList sections;
         for (int k = 0; k < seed::currentSections(n); ++k)
             sections << u8(seed::kSections[size_t(k)]);
-        // 48 students in all; with `large`, Grade 1 takes the rest of the roll.
-        const int perSection = large && n == 0 ? (seed::kLargeStudents - 36) / 2 : 6;
-        fill(g, sections, perSection);
+        fill(g, sections, currentRoll);
         current.grades.push_back(g);
     }
-    // The demo student.
-    for (Section &sec : current.grades[seed::kStudentGrade].sections)
-        if (sec.name == u8(seed::kStudentSection))
-            sec.students[0].fullName = u8(seed::kStudentName);
     current.holidays = {
         {inst.newId("hol"), QStringLiteral("Independence Day"), QStringLiteral("Government holiday"),
          QStringLiteral("2025-08-15"), QStringLiteral("2025-08-15"), QString(), true},
@@ -1124,7 +1102,7 @@ void seedDemo(Institute &inst, bool large)
     next.terms.last().to = next.to;
     next.terms.first().from = next.from;
     Grade first = newGrade(inst, u8(seed::kGrades[0]));
-    fill(first, a, 5);
+    fill(first, a, nextRoll);
     first.saved = false;
     next.grades.push_back(first);
     next.grades.push_back(newGrade(inst, u8(seed::kGrades[1])));
@@ -1145,7 +1123,7 @@ Institute &instituteOf(Standin &s, const Request &req)
     if (it == data.byUser.end()) {
         it = data.byUser.insert(u.id, Institute{});
         if (u.email == QLatin1String(seed::kInstituteEmail))
-            seedDemo(*it, s.large());
+            seedDemo(*it, rollStudents(s, u, u8(seed::kYears[0])), rollStudents(s, u, u8(seed::kYears[1])));
     }
     return *it;
 }
@@ -1181,7 +1159,7 @@ Grade &requireGrade(Year &y, const QString &name)
 
 QDate requireDate(const QString &text, const QString &what)
 {
-    const QDate d = dayOf(text);
+    const QDate d = strictDate(text);
     if (!d.isValid())
         fail(400, QStringLiteral("%1 must be a date (YYYY-MM-DD).").arg(what));
     return d;
@@ -1326,6 +1304,11 @@ void registerAcademicRoutes(Standin &s)
                 for (qsizetype i = 0; i < sizes[k]; ++i)
                     g.sections[k].students.push_back(all[next++]);
         }
+        QList<std::pair<QString, QString>> moves;
+        for (const Section &sec : g.sections)
+            for (const Student &st : sec.students)
+                moves.push_back({st.id, sec.name});
+        moveRollStudents(s, s.requireInstitute(req), y.name, g.name, moves);
         json::object reply = gradeJson(y, g);
         reply["shuffled"] = true;
         return ok(reply);
@@ -1506,10 +1489,10 @@ void registerAcademicRoutes(Standin &s)
                     fail(400, QStringLiteral("The new teacher must start after %1.").arg(current->from));
                 if (from < dayOf(y.from) || from > dayOf(y.to))
                     fail(400, QStringLiteral("The start day must fall within the session."));
-                const Teacher *t = teacherById(staff);
-                // A staff member this domain does not know is named by the id.
-                const QString name = t ? t->name : staff;
-                return ok(handOver(y, seat, staff, name, from, note));
+                const std::optional<QString> name = rollStaffName(s, s.requireInstitute(req), staff);
+                if (!name)
+                    fail(404, QStringLiteral("Staff member not found."));
+                return ok(handOver(y, seat, staff, *name, from, note));
             }
         fail(404, QStringLiteral("No such seat."));
     });

@@ -5,8 +5,10 @@
 
 #include "seed.h"
 #include "standin.h"
+#include "world.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -65,7 +67,22 @@ void mergeInt(json::object &rec, const json::object &body, const char *key)
 
 bool validDate(const QString &s)
 {
-    return s.size() == 10 && QDate::fromString(s, Qt::ISODate).isValid();
+    return strictDate(s).isValid();
+}
+
+// The date fields of a record: empty, a date "YYYY-MM-DD", or such a date
+// followed by an ISO time as the seeded records carry them.
+void checkDates(const json::object &rec, std::initializer_list<const char *> keys)
+{
+    for (const char *k : keys) {
+        const QString v = textOf(rec, k);
+        if (v.isEmpty() || validDate(v))
+            continue;
+        if (v.size() > 10 && v[10] == QLatin1Char('T') && validDate(v.left(10)) &&
+            QDateTime::fromString(v, Qt::ISODateWithMs).isValid())
+            continue;
+        fail(400, QStringLiteral("\"%1\" must be a date (YYYY-MM-DD).").arg(QString::fromLatin1(k)));
+    }
 }
 
 // A small deterministic generator, so every start tells the same story.
@@ -139,8 +156,9 @@ int startYear(const QString &academicYear) { return academicYear.left(4).toInt()
 
 struct Term {
     QString name, startDate, dueDate, remarks, concession;
-    qint64 amount = 0;
+    qint64 amount = 0; // due on this term, after its concession
     bool paid = false;
+    qint64 gross = 0; // the class's fee for the term, before any concession
 };
 
 struct Paid {
@@ -148,12 +166,21 @@ struct Paid {
     qint64 amount = 0;
 };
 
+// Every figure follows from the terms and payments: the total is the terms'
+// gross fees, the discount their concessions, the net what the terms ask.
+// Payments never pass the net, so collected + balance = net.
 struct Account {
     QList<Term> terms;
     QList<Paid> payments;
-    qint64 discount = 0;
     qint64 credit = 0; // ad-hoc money not yet settling a whole term
 };
+
+// A concession on a term: the term asks that much less, never below zero.
+void grantConcession(Term &t, const QString &kind, qint64 off)
+{
+    t.concession = kind;
+    t.amount = std::max<qint64>(0, t.gross - off);
+}
 
 // The fee structure of a class for a year: four quarterly terms.
 QList<Term> structureFor(const QString &className, const QString &year)
@@ -164,10 +191,10 @@ QList<Term> structureFor(const QString &className, const QString &year)
     const qint64 quarter = 6000 + 750 * gradeNo(className);
     const auto d = [](int yy, int m, int dd) { return QDate(yy, m, dd).toString(Qt::ISODate); };
     return {
-        {QStringLiteral("Term 1"), d(y, 6, 1), d(y, 6, 30), QStringLiteral("Includes admission kit"), {}, quarter, false},
-        {QStringLiteral("Term 2"), d(y, 9, 1), d(y, 9, 30), {}, {}, quarter, false},
-        {QStringLiteral("Term 3"), d(y, 12, 1), d(y, 12, 31), {}, {}, quarter, false},
-        {QStringLiteral("Term 4"), d(y + 1, 3, 1), d(y + 1, 3, 31), QStringLiteral("Includes exam fee"), {}, quarter, false},
+        {QStringLiteral("Term 1"), d(y, 6, 1), d(y, 6, 30), QStringLiteral("Includes admission kit"), {}, quarter, false, quarter},
+        {QStringLiteral("Term 2"), d(y, 9, 1), d(y, 9, 30), {}, {}, quarter, false, quarter},
+        {QStringLiteral("Term 3"), d(y, 12, 1), d(y, 12, 31), {}, {}, quarter, false, quarter},
+        {QStringLiteral("Term 4"), d(y + 1, 3, 1), d(y + 1, 3, 31), QStringLiteral("Includes exam fee"), {}, quarter, false, quarter},
     };
 }
 
@@ -213,6 +240,10 @@ struct Roll {
     std::vector<json::object> staff;
     std::vector<StudentRec> students;
     QList<Candidate> candidates; // platform accounts not (yet) on a roll
+    // The numbers of the last staff and student codes given: codes run on
+    // and never come back after a removal.
+    int lastStaffNo = 0;
+    int lastStudentNo = 0;
 
     json::object *staffById(const QString &id)
     {
@@ -437,15 +468,12 @@ Account seededAccount(Dice &d, const QString &className, const QString &year, in
     Account a;
     a.terms = structureFor(className, year);
     if (n % 19 == 0) {
-        a.terms[1].concession = QStringLiteral("merit");
+        grantConcession(a.terms[1], QStringLiteral("merit"), a.terms[1].gross / 2);
         a.terms[1].remarks = QStringLiteral("Merit scholarship");
-        a.discount = a.terms[1].amount / 2;
     } else if (n % 23 == 0) {
-        a.terms[0].concession = QStringLiteral("quota");
-        a.discount = 1500;
+        grantConcession(a.terms[0], QStringLiteral("quota"), 1500);
     } else if (n % 29 == 0) {
-        a.terms[2].concession = QStringLiteral("special");
-        a.discount = 1000;
+        grantConcession(a.terms[2], QStringLiteral("special"), 1000);
     }
     const QString now = today();
     for (Term &t : a.terms) {
@@ -564,6 +592,9 @@ void seedRoll(State &st, Roll &roll)
         roll.students.push_back(std::move(s));
     }
 
+    roll.lastStaffNo = staffCount;
+    roll.lastStudentNo = total;
+
     // Platform accounts not on the rolls, for the add flows.
     for (int i = 0; i < 6; ++i) {
         Candidate c;
@@ -631,24 +662,26 @@ QString lookupId(const Request &req)
 // --- fee rows ---------------------------------------------------------------------
 
 struct RowFigures {
-    qint64 net = 0, paid = 0, balance = 0, overdueAmount = 0;
+    qint64 total = 0, discount = 0, net = 0, paid = 0, balance = 0, overdueAmount = 0;
     QString status;
 };
 
 RowFigures figures(const Account &a)
 {
     RowFigures f;
-    qint64 total = 0;
-    for (const Term &t : a.terms)
-        total += t.amount;
+    for (const Term &t : a.terms) {
+        f.total += t.gross;
+        f.net += t.amount;
+    }
+    f.discount = f.total - f.net;
     for (const Paid &p : a.payments)
         f.paid += p.amount;
-    f.net = std::max<qint64>(0, total - a.discount);
-    f.balance = std::max<qint64>(0, f.net - f.paid);
+    f.balance = f.net - f.paid;
     const QString now = today();
     for (const Term &t : a.terms)
         if (!t.paid && !t.dueDate.isEmpty() && t.dueDate < now)
             f.overdueAmount += t.amount;
+    f.overdueAmount = std::min(f.overdueAmount, f.balance);
     if (a.terms.isEmpty())
         f.status = QStringLiteral("no-fee");
     else if (f.balance == 0)
@@ -675,9 +708,6 @@ json::object feeRow(const StudentRec &s, const QString &year, const Account &a)
     for (const Paid &p : a.payments)
         payments.push_back(json::object{{"date", str(p.date + QStringLiteral("T10:00:00.000Z"))}, {"mode", str(p.mode)},
                                         {"termName", str(p.termName)}, {"amount", p.amount}, {"note", str(p.note)}});
-    qint64 total = 0;
-    for (const Term &t : a.terms)
-        total += t.amount;
     json::object o;
     o["_id"] = s.rec.at("_id");
     o["fullName"] = s.rec.at("fullName");
@@ -687,8 +717,8 @@ json::object feeRow(const StudentRec &s, const QString &year, const Account &a)
     o["section"] = s.rec.at("section");
     o["academicYear"] = str(year);
     o["status"] = str(f.status);
-    o["totalFee"] = total;
-    o["discount"] = a.discount;
+    o["totalFee"] = f.total;
+    o["discount"] = f.discount;
     o["net"] = f.net;
     o["paid"] = f.paid;
     o["balance"] = f.balance;
@@ -708,7 +738,7 @@ Account &accountFor(StudentRec &s, const QString &year)
         const QString cls = textOf(s.rec, "className");
         if (year != textOf(s.rec, "academicYear") || !hasStructure(cls, year))
             fail(404, QStringLiteral("No fee structure for this class and year."));
-        it = s.fees.insert(year, Account{structureFor(cls, year), {}, 0, 0});
+        it = s.fees.insert(year, Account{structureFor(cls, year), {}, 0});
     }
     return *it;
 }
@@ -740,6 +770,9 @@ const std::initializer_list<const char *> kStudentTexts = {
     "fullName", "rollNo", "className", "section", "academicYear", "gender", "category", "bloodGroup", "status",
     "email", "phone", "dateOfBirth", "admissionDate", "exitDate", "previousSchool", "fatherName", "motherName",
     "guardianName", "guardianPhone", "emergencyContact", "address", "city", "state", "pincode", "notes", "aadhaar"};
+
+const std::initializer_list<const char *> kStaffDates = {"dateOfBirth", "joiningDate", "exitDate"};
+const std::initializer_list<const char *> kStudentDates = {"dateOfBirth", "admissionDate", "exitDate"};
 
 void checkStaffValues(const json::object &m)
 {
@@ -784,6 +817,38 @@ void historyRoutes(Standin &s, const QString &sub, const char *key, const char *
 }
 
 } // namespace
+
+QList<RollStudent> rollStudents(Standin &s, const User &institute, const QString &year)
+{
+    QList<RollStudent> out;
+    for (const StudentRec &r : rollOf(s, institute).students)
+        if (textOf(r.rec, "academicYear") == year)
+            out.push_back({textOf(r.rec, "_id"), textOf(r.rec, "instituteId"), textOf(r.rec, "fullName"),
+                           textOf(r.rec, "rollNo"), textOf(r.rec, "gender"), textOf(r.rec, "status"),
+                           textOf(r.rec, "className"), textOf(r.rec, "section")});
+    return out;
+}
+
+void moveRollStudents(Standin &s, const User &institute, const QString &year, const QString &className,
+                      const QList<std::pair<QString, QString>> &idToSection)
+{
+    QHash<QString, QString> moves;
+    for (const auto &[id, section] : idToSection)
+        moves.insert(id, section);
+    for (StudentRec &r : rollOf(s, institute).students) {
+        if (textOf(r.rec, "academicYear") != year || textOf(r.rec, "className") != className)
+            continue;
+        if (const auto it = moves.constFind(textOf(r.rec, "_id")); it != moves.constEnd())
+            r.rec["section"] = str(*it);
+    }
+}
+
+std::optional<QString> rollStaffName(Standin &s, const User &institute, const QString &id)
+{
+    if (const json::object *m = rollOf(s, institute).staffById(id))
+        return textOf(*m, "fullName");
+    return std::nullopt;
+}
 
 void registerRollRoutes(Standin &s)
 {
@@ -852,10 +917,10 @@ void registerRollRoutes(Standin &s)
     });
 
     s.get(QStringLiteral("/staff/subjects"), [&s](Request &req) {
-        s.requireInstitute(req);
+        const User &inst = s.requireInstitute(req);
         json::array subjects;
-        for (const char *sub : kSubjects)
-            subjects.push_back(sub);
+        for (const QString &sub : syllabusSubjects(s, inst))
+            subjects.push_back(str(sub));
         return ok(json::object{{"subjects", std::move(subjects)}});
     });
 
@@ -870,12 +935,13 @@ void registerRollRoutes(Standin &s)
             fail(409, QStringLiteral("%1 is already on your staff roll.").arg(name));
         json::object m;
         m["_id"] = str(s.state().newId(QStringLiteral("stf")));
-        m["staffId"] = str(QStringLiteral("OAK-S-%1").arg(int(roll.staff.size()) + 1, 3, 10, QLatin1Char('0')));
+        m["staffId"] = str(QStringLiteral("OAK-S-%1").arg(++roll.lastStaffNo, 3, 10, QLatin1Char('0')));
         for (const char *k : kStaffTexts)
             m[k] = "";
         m["role"] = "Teacher";
         m["employeeType"] = "teaching";
         m["status"] = "active";
+        checkDates(body, kStaffDates);
         mergeTexts(m, body, kStaffTexts);
         checkStaffValues(m);
         m["departments"] = json::array{};
@@ -903,6 +969,7 @@ void registerRollRoutes(Standin &s)
         if (body.contains("fullName"))
             requireText(body, "fullName");
         json::object edited = m;
+        checkDates(body, kStaffDates);
         mergeTexts(edited, body, kStaffTexts);
         checkStaffValues(edited);
         if (body.contains("subjects"))
@@ -1069,11 +1136,12 @@ void registerRollRoutes(Standin &s)
         StudentRec r;
         json::object &o = r.rec;
         o["_id"] = str(s.state().newId(QStringLiteral("stu")));
-        o["instituteId"] = str(QStringLiteral("OAK-%1").arg(int(roll.students.size()) + 1, 5, 10, QLatin1Char('0')));
+        o["instituteId"] = str(QStringLiteral("OAK-%1").arg(++roll.lastStudentNo, 5, 10, QLatin1Char('0')));
         o["ilvaranId"] = str(ilv);
         for (const char *k : kStudentTexts)
             o[k] = "";
         o["status"] = "active";
+        checkDates(body, kStudentDates);
         mergeTexts(o, body, kStudentTexts);
         o["aadhaar"] = str(textOf(o, "aadhaar").remove(QRegularExpression(QStringLiteral("\\s"))));
         o["account"] = ilv.isEmpty() ? json::value(nullptr) : json::value(json::object{{"ilvaranId", str(ilv)}});
@@ -1089,6 +1157,7 @@ void registerRollRoutes(Standin &s)
         if (body.contains("fullName"))
             requireText(body, "fullName");
         const QString oldAadhaar = textOf(r.rec, "aadhaar");
+        checkDates(body, kStudentDates);
         mergeTexts(r.rec, body, kStudentTexts);
         // An edit without a number keeps the stored one.
         QString aadhaar = textOf(r.rec, "aadhaar").remove(QRegularExpression(QStringLiteral("\\s")));
@@ -1239,8 +1308,11 @@ void registerRollRoutes(Standin &s)
             fail(409, QStringLiteral("%1 is already paid.").arg(termName));
         if (it->startDate > today())
             fail(409, QStringLiteral("%1 opens on %2.").arg(termName, it->startDate));
+        // The term's due amount, less any ad-hoc money already received.
+        const qint64 fromCredit = std::min(a.credit, it->amount);
+        a.credit -= fromCredit;
         it->paid = true;
-        a.payments.push_back({today(), QStringLiteral("Cash"), termName, {}, it->amount});
+        a.payments.push_back({today(), QStringLiteral("Cash"), termName, {}, it->amount - fromCredit});
         return ok(json::object{{"fee", feeRow(r, year, a)}});
     });
 }

@@ -51,6 +51,12 @@ static QString keyName(std::string_view key)
     return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
+void checkLength(const QString &text, const QString &what)
+{
+    if (text.size() > kMaxText)
+        fail(400, QStringLiteral("%1 is too long: at most %2 characters.").arg(what).arg(kMaxText));
+}
+
 std::optional<QString> optionalText(const json::object &o, std::string_view key)
 {
     const auto it = o.find(key);
@@ -58,7 +64,19 @@ std::optional<QString> optionalText(const json::object &o, std::string_view key)
         return std::nullopt;
     if (!it->value().is_string())
         fail(400, QStringLiteral("\"%1\" must be a text").arg(keyName(key)));
-    return qstr(it->value().as_string());
+    QString text = qstr(it->value().as_string());
+    checkLength(text, QStringLiteral("\"%1\"").arg(keyName(key)));
+    return text;
+}
+
+QDate strictDate(const QString &text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return {};
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return {};
+    return QDate::fromString(text, Qt::ISODate);
 }
 
 QString requireText(const json::object &o, std::string_view key)

@@ -20,6 +20,7 @@
 #include <boost/json.hpp>
 
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -53,12 +54,20 @@ Response ok(const json::value &v, int status = 200);
 json::object bodyObject(const Request &req);
 // A text field that must be present and a non-empty text once trimmed (400 otherwise). Trimmed.
 QString requireText(const json::object &o, std::string_view key);
-// A text field that may be absent or null; another kind than text is a 400. Not trimmed.
+// The longest text a request may carry in one field, in characters.
+inline constexpr qsizetype kMaxText = 2000;
+// 400 with a clear message when a text is longer than kMaxText.
+void checkLength(const QString &text, const QString &what);
+// A text field that may be absent or null; another kind than text, or one
+// longer than kMaxText, is a 400. Not trimmed.
 std::optional<QString> optionalText(const json::object &o, std::string_view key);
 // A flag that may be absent (the default); another kind than a boolean is a 400.
 bool optionalBool(const json::object &o, std::string_view key, bool fallback);
 // An integer (a number without fraction); 400 when absent or another kind.
 std::int64_t requireInt(const json::object &o, std::string_view key);
+// A calendar date written exactly "YYYY-MM-DD"; an invalid QDate for
+// anything else ("2025/02/03", "2025-2-3", "2025-02-30", a date-time).
+QDate strictDate(const QString &text);
 // A list that must be present (400 otherwise).
 const json::array &requireArray(const json::object &o, std::string_view key);
 

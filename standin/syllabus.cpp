@@ -1,8 +1,10 @@
 // The syllabus trees of both scopes, the exam plan of the exam cell and the
 // library of question-bank templates.
 
+#include "admin.h"
 #include "seed.h"
 #include "standin.h"
+#include "world.h"
 
 #include <QDate>
 #include <QHash>
@@ -131,6 +133,8 @@ json::object cleanRecord(const json::value &v, std::size_t level)
         const json::value *f = o.if_contains(key);
         if (f && !f->is_null() && !f->is_string())
             fail(400, QStringLiteral("\"%1\" must be a text").arg(u8(key)));
+        if (f && f->is_string())
+            checkLength(qstr(f->get_string()), QStringLiteral("A syllabus \"%1\"").arg(u8(key)));
         out[key] = f && f->is_string() ? f->get_string() : json::string();
     }
     if (level < kChildKeys.size()) {
@@ -447,7 +451,34 @@ int queryNumber(const Request &req, const QString &key, int fallback, int lo, in
     return n;
 }
 
+// A write of the exam plan, in the activity log.
+void logExam(Standin &s, const User &me, const QString &action, const QString &summary, const QString &exam,
+             json::object details)
+{
+    recordChange(s, me,
+                 {QStringLiteral("exams"), action, summary, QStringLiteral("exam"), exam, std::move(details)});
+}
+
 } // namespace
+
+QStringList syllabusSubjects(Standin &s, const User &institute)
+{
+    QStringList out;
+    for (const json::value &g : s.state().slot<SyllabusData>().of(institute).curriculum) {
+        const json::value *subjects = g.is_object() ? g.get_object().if_contains("subjects") : nullptr;
+        if (!subjects || !subjects->is_array())
+            continue;
+        for (const json::value &sub : subjects->get_array()) {
+            const json::value *name = sub.is_object() ? sub.get_object().if_contains("name") : nullptr;
+            if (!name || !name->is_string())
+                continue;
+            const QString n = qstr(name->get_string()).trimmed();
+            if (!n.isEmpty() && !out.contains(n))
+                out << n;
+        }
+    }
+    return out;
+}
 
 void registerSyllabusRoutes(Standin &s)
 {
@@ -465,8 +496,15 @@ void registerSyllabusRoutes(Standin &s)
         json::array grades;
         for (const json::value &g : requireArray(body, "grades"))
             grades.push_back(cleanRecord(g, 0));
+        const qint64 gradeCount = qint64(grades.size());
         InstituteData &d = s.state().slot<SyllabusData>().of(me);
         d.tree(scope) = std::move(grades);
+        const bool extra = scope == QLatin1String("extra");
+        recordChange(s, me,
+                     {QStringLiteral("syllabus"), QStringLiteral("saved"),
+                      extra ? QStringLiteral("Saved the extra-curricular syllabus")
+                            : QStringLiteral("Saved the curriculum syllabus"),
+                      QStringLiteral("scope"), scope, json::object{{"grades", gradeCount}}});
         return ok(json::object{{"ok", true}, {"scope", str(scope)}});
     });
 
@@ -487,6 +525,8 @@ void registerSyllabusRoutes(Standin &s)
             if (e.name.compare(name, Qt::CaseInsensitive) == 0)
                 fail(409, QStringLiteral("An exam with that name already exists"));
         g.exams.push_back({d.newExamId(), name, QString(), {}});
+        logExam(s, me, QStringLiteral("added"), QStringLiteral("Added %1").arg(name), name,
+                json::object{{"year", str(year)}, {"grade", str(grade)}});
         return ok(planJson(d.plan));
     });
     s.del("/exams/exams", [&s](Request &req) {
@@ -495,8 +535,10 @@ void registerSyllabusRoutes(Standin &s)
         InstituteData &d = s.state().slot<SyllabusData>().of(me);
         PlanGrade &g = findGrade(d, requireText(body, "year"), requireText(body, "grade"));
         const PlanExam &e = findExam(g, requireText(body, "examId"));
-        const QString id = e.id;
+        const QString id = e.id, name = e.name;
         g.exams.removeIf([&id](const PlanExam &x) { return x.id == id; });
+        logExam(s, me, QStringLiteral("removed"), QStringLiteral("Removed %1").arg(name), name,
+                json::object{{"grade", str(g.name)}});
         return ok(planJson(d.plan));
     });
     s.patch("/exams/exams", [&s](Request &req) {
@@ -506,9 +548,11 @@ void registerSyllabusRoutes(Standin &s)
         PlanGrade &g = findGrade(d, requireText(body, "year"), requireText(body, "grade"));
         PlanExam &e = findExam(g, requireText(body, "examId"));
         const QString date = requireText(body, "date");
-        if (date.size() != 10 || !QDate::fromString(date, Qt::ISODate).isValid())
+        if (!strictDate(date).isValid())
             fail(400, QStringLiteral("\"date\" must be a date YYYY-MM-DD"));
         e.date = date;
+        logExam(s, me, QStringLiteral("scheduled"), QStringLiteral("Scheduled %1").arg(e.name), e.name,
+                json::object{{"date", str(date)}, {"grade", str(g.name)}});
         return ok(planJson(d.plan));
     });
     const auto tagRoute = [&s](bool add) {
@@ -526,6 +570,13 @@ void registerSyllabusRoutes(Standin &s)
             } else {
                 e.tags.removeAll(tag);
             }
+            logExam(s, me, add ? QStringLiteral("tagged") : QStringLiteral("untagged"),
+                    QStringLiteral("%1 %2 %3 %4")
+                        .arg(add ? QStringLiteral("Tagged") : QStringLiteral("Untagged"), tag.chapter,
+                             add ? QStringLiteral("for") : QStringLiteral("from"), e.name),
+                    e.name,
+                    json::object{{"subject", str(tag.subject)}, {"regulation", str(tag.regulation)},
+                                 {"chapter", str(tag.chapter)}, {"grade", str(g.name)}});
             return ok(planJson(d.plan));
         };
     };

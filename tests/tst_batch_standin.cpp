@@ -212,22 +212,25 @@ void TestBatchStandin::seatHandover()
 void TestBatchStandin::studentsAndHolidays()
 {
     const QString next = QStringLiteral("2026-27");
+    const GradeDetail from = await(batches_->grade(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    QCOMPARE(from.sections.size(), 2);
+    QVERIFY(from.total > 1);
     // Promote last year's Grade 1 into Grade 2, then again: all skipped.
     GradeDetail d = await(batches_->importStudents(QStringLiteral("2025-26"), QStringLiteral("Grade 1"),
                                                    {QStringLiteral("A"), QStringLiteral("B")}, next,
                                                    QStringLiteral("Grade 2"), false));
-    QCOMPARE(d.imported.value_or(-1), 12);
+    QCOMPARE(d.imported.value_or(-1), from.total);
     QCOMPARE(d.skipped.value_or(-1), 0);
     QCOMPARE(d.sections.size(), 2);
     d = await(batches_->importStudents(QStringLiteral("2025-26"), QStringLiteral("Grade 1"),
                                        {QStringLiteral("A")}, next, QStringLiteral("Grade 2"), true));
     QCOMPARE(d.imported.value_or(-1), 0);
-    QCOMPARE(d.skipped.value_or(-1), 6);
+    QCOMPARE(d.skipped.value_or(-1), from.sections[0].count);
     QVERIFY(d.shuffled);
 
     d = await(batches_->shuffle(next, QStringLiteral("Grade 2"), QStringLiteral("even")));
-    QCOMPARE(d.total, 12);
-    QCOMPARE(d.sections[0].count, 6);
+    QCOMPARE(d.total, from.total);
+    QCOMPARE(d.sections[0].count, (from.total + 1) / 2);
     d = await(batches_->saveSections(next, QStringLiteral("Grade 2")));
     BatchTree tree = await(batches_->tree());
     QVERIFY(gradeOf(*tree.year(next), QStringLiteral("Grade 2"))->saved);

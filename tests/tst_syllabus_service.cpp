@@ -80,6 +80,31 @@ private Q_SLOTS:
                                        R"([{"id":"s1","name":"Maths","regulations":[]}]}]})"));
     }
 
+    // An edit of the extra-curricular tree goes back under its own scope,
+    // with the edit in it, and never under the curriculum.
+    void extraEditIsStoredUnderItsScope()
+    {
+        FakeService fake;
+        fake.on("GET", "/syllabus").json(200, R"({"grades":[{"id":"g1","name":"Grade 1","subjects":)"
+                                              R"([{"id":"s1","name":"Karate","regulations":[{"id":"r1",)"
+                                              R"("name":"Belts","chapters":[]}]}]}]})");
+        fake.on("PUT", "/syllabus").json(200, R"({"ok":true,"scope":"extra"})");
+        auto api = fake.client();
+        SyllabusService service(*api);
+
+        SyllabusTree tree = await(service.load(SyllabusScope::extra));
+        Chapter belt;
+        belt.id = "c1";
+        belt.name = "Green belt";
+        tree.front().subjects.front().regulations.front().chapters.push_back(belt);
+        await(service.save(SyllabusScope::extra, tree));
+
+        QCOMPARE(fake.count("PUT", "/syllabus"), 1);
+        const auto put = fake.last("PUT", "/syllabus");
+        QCOMPARE(put->queryItems(), (Items{{"scope", "extra"}}));
+        QVERIFY(put->body.contains(R"({"id":"c1","name":"Green belt","topics":[]})"));
+    }
+
     void failuresPassUnchanged()
     {
         FakeService fake;

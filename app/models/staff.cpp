@@ -1,4 +1,5 @@
 #include "models/staff.h"
+#include "models/sums.h"
 
 #include "core/clock.h"
 
@@ -40,10 +41,7 @@ WorkSubject WorkSubject::fromJson(const json::object &o)
 
 qint64 WorkExperience::batches() const
 {
-    qint64 sum = 0;
-    for (const WorkSubject &s : subjects)
-        sum += s.batches;
-    return sum;
+    return saturatingSum(subjects, [](const WorkSubject &s) { return s.batches; });
 }
 
 WorkExperience WorkExperience::fromJson(const json::object &o)
@@ -141,19 +139,12 @@ std::optional<qint64> Staff::yearsHere() const
 
 qint64 Staff::totalBatches() const
 {
-    qint64 sum = 0;
-    for (const WorkExperience &w : workExperience)
-        sum += w.batches();
-    return sum;
+    return saturatingSum(workExperience, [](const WorkExperience &w) { return w.batches(); });
 }
 
 qint64 Staff::currentBatches() const
 {
-    qint64 sum = 0;
-    for (const WorkExperience &w : workExperience)
-        if (w.isCurrent)
-            sum += w.batches();
-    return sum;
+    return saturatingSum(workExperience, [](const WorkExperience &w) { return w.isCurrent ? w.batches() : 0; });
 }
 
 StaffPreview StaffPreview::fromJson(const json::object &o)

@@ -1,4 +1,5 @@
 #include "models/student.h"
+#include "models/sums.h"
 
 #include "core/clock.h"
 
@@ -122,18 +123,12 @@ ExamSubject ExamSubject::fromJson(const json::object &o)
 
 qint64 Exam::total() const
 {
-    qint64 sum = 0;
-    for (const ExamSubject &s : subjects)
-        sum += s.marks;
-    return sum;
+    return saturatingSum(subjects, [](const ExamSubject &s) { return s.marks; });
 }
 
 qint64 Exam::max() const
 {
-    qint64 sum = 0;
-    for (const ExamSubject &s : subjects)
-        sum += s.maxMarks;
-    return sum;
+    return saturatingSum(subjects, [](const ExamSubject &s) { return s.maxMarks; });
 }
 
 std::optional<double> Exam::pct() const

@@ -1,4 +1,5 @@
 #include "models/syllabus.h"
+#include "models/sums.h"
 
 #include <array>
 #include <string_view>
@@ -134,10 +135,7 @@ json::object Topic::toJson() const
 
 qint64 Chapter::hours() const
 {
-    qint64 sum = 0;
-    for (const Topic &t : topics)
-        sum += t.hours;
-    return sum;
+    return saturatingSum(topics, [](const Topic &t) { return t.hours; });
 }
 
 Chapter Chapter::fromJson(const json::object &o)
@@ -158,10 +156,7 @@ json::object Chapter::toJson() const
 
 qint64 Regulation::totalHours() const
 {
-    qint64 sum = 0;
-    for (const Chapter &c : chapters)
-        sum += c.hours();
-    return sum;
+    return saturatingSum(chapters, [](const Chapter &c) { return c.hours(); });
 }
 
 qint64 Regulation::topicCount() const

@@ -1,4 +1,5 @@
 #include "services/admin_service.h"
+#include "services/id_segment.h"
 
 namespace ilv {
 
@@ -12,7 +13,7 @@ QCoro::Task<> AdminService::decide(QString requestId, QString action)
 {
     json::object body;
     body["action"] = dec::toJson(action);
-    co_await api_.patch(QStringLiteral("/institute/admin/requests/") + ApiClient::segment(requestId),
+    co_await api_.patch(QStringLiteral("/institute/admin/requests/") + idSegment(requestId, "request id"),
                         std::move(body));
 }
 

@@ -1,4 +1,5 @@
 #include "services/batch_service.h"
+#include "services/id_segment.h"
 
 namespace ilv {
 
@@ -180,7 +181,7 @@ QCoro::Task<SeatData> BatchService::seats(QString year)
 QCoro::Task<Handover> BatchService::handover(QString seatId, QString staff, QString from, QString note)
 {
     json::object body = _body({{"staff", staff}, {"from", from}, {"note", note}});
-    const QString path = QStringLiteral("/seats/") + ApiClient::segment(seatId) + QStringLiteral("/handover");
+    const QString path = QStringLiteral("/seats/") + idSegment(seatId, "seat id") + QStringLiteral("/handover");
     co_return _decode<Handover>(co_await api_.post(path, std::move(body)));
 }
 

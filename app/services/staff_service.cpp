@@ -1,4 +1,5 @@
 #include "services/staff_service.h"
+#include "services/id_segment.h"
 
 namespace ilv {
 
@@ -13,13 +14,13 @@ Staff _staff(const json::value &body)
     return Staff::fromJson(*s);
 }
 
-QString _path(const QString &id) { return QStringLiteral("/staff/") + ApiClient::segment(id); }
+QString _path(const QString &id) { return QStringLiteral("/staff/") + idSegment(id); }
 
 QString _path(const QString &id, const char *sub) { return _path(id) + QLatin1Char('/') + QLatin1String(sub); }
 
 QString _path(const QString &id, const char *sub, const QString &entryId)
 {
-    return _path(id, sub) + QLatin1Char('/') + ApiClient::segment(entryId);
+    return _path(id, sub) + QLatin1Char('/') + idSegment(entryId, "entry id");
 }
 
 void _add(Query &q, const char *key, const QString &value)

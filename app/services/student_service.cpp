@@ -1,4 +1,5 @@
 #include "services/student_service.h"
+#include "services/id_segment.h"
 
 namespace ilv {
 
@@ -25,7 +26,7 @@ std::optional<FeeRow> _fee(const json::value &body)
     }
 }
 
-QString _path(const QString &id) { return QStringLiteral("/students/") + ApiClient::segment(id); }
+QString _path(const QString &id) { return QStringLiteral("/students/") + idSegment(id); }
 
 void _add(Query &q, const char *key, const QString &value)
 {
@@ -98,7 +99,7 @@ QCoro::Task<Student> StudentService::update(QString id, json::object body)
     co_return _student(co_await api_.patch(_path(id), json::value(std::move(body))));
 }
 
-QCoro::Task<> StudentService::remove(QString id) { return _ignoreBody(api_.del(_path(id))); }
+QCoro::Task<> StudentService::remove(QString id) { co_await _ignoreBody(api_.del(_path(id))); }
 
 QCoro::Task<AcademicHistory> StudentService::academics(QString id)
 {
@@ -140,7 +141,7 @@ QCoro::Task<std::optional<FeeRow>> StudentService::recordPayment(QString id, QSt
     body["mode"] = dec::toJson(mode);
     body["note"] = dec::toJson(note);
     body["academicYear"] = dec::toJson(academicYear);
-    return _payment(api_.post(_path(id) + QStringLiteral("/fees/payment"), json::value(std::move(body))));
+    co_return co_await _payment(api_.post(_path(id) + QStringLiteral("/fees/payment"), json::value(std::move(body))));
 }
 
 QCoro::Task<std::optional<FeeRow>> StudentService::payTerm(QString id, QString academicYear, QString termName)
@@ -148,7 +149,7 @@ QCoro::Task<std::optional<FeeRow>> StudentService::payTerm(QString id, QString a
     json::object body;
     body["termName"] = dec::toJson(termName);
     body["academicYear"] = dec::toJson(academicYear);
-    return _payment(api_.post(_path(id) + QStringLiteral("/fees/pay-term"), json::value(std::move(body))));
+    co_return co_await _payment(api_.post(_path(id) + QStringLiteral("/fees/pay-term"), json::value(std::move(body))));
 }
 
 } // namespace ilv

@@ -13,5 +13,5 @@ rm -rf "$work/corpus" && mkdir -p "$work/corpus" "$work/crashes"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 "$fuzzer" -max_total_time="${ILV_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -artifact_prefix="$work/crashes/" -print_final_stats=1 "$work/corpus" "$src/fuzz/corpus/seed"
+  -dict="$src/fuzz/replies.dict" -artifact_prefix="$work/crashes/" -print_final_stats=1 "$work/corpus" "$src/fuzz/corpus/seed"
 echo "fuzz: no crash, hang or sanitizer report"

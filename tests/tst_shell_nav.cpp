@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->height(), 96);
         QVERIFY(waitUntil([&] { return page.failed(); }));
-        QVERIFY(showsText(&page, "Could not load your profile."));
+        QTRY_VERIFY(showsText(&page, "Could not load your profile."));
         QVERIFY(!page.findChild<QWidget *>("ProfileView"));
         // The rest of the page stands in any case.
         QVERIFY(showsText(&page, "Oakvantry High"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         AccountPage page;
         page.show();
         QVERIFY(waitUntil([&] { return page.failed(); }));
-        QVERIFY(showsText(&page, "Could not load your profile."));
+        QTRY_VERIFY(showsText(&page, "Could not load your profile."));
         QVERIFY(!showsText(&page, "Not yours"));
     }
 
@@ -279,18 +279,19 @@ private Q_SLOTS:
         shell.select(destination);
         if (auto *account = qobject_cast<AccountPage *>(shell.page()))
             QVERIFY(waitUntil([&] { return account->profile().has_value(); }));
-        QTest::qWait(50);
         auto *scroll = shell.page()->findChild<QScrollArea *>();
         QVERIFY(scroll);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QTest::qWait(20);
-        // The last control (a tile, or SIGN OUT) ends above the floating bar.
+        // The last control (a tile, or SIGN OUT) ends above the floating bar
+        // once the column is scrolled to its end.
         QWidget *last = destination == 0 ? static_cast<QWidget *>(findButton(shell.page(), "Logs"))
                                          : static_cast<QWidget *>(findButton(shell.page(), "SIGN OUT"));
         QVERIFY(last);
-        const QRect inShell(last->mapTo(&shell, QPoint(0, 0)), last->size());
-        QVERIFY2(inShell.bottom() < shell.findChild<FloatingNav *>()->geometry().top(),
-                 qPrintable(QString::number(inShell.bottom())));
+        const auto clears = [&] {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            const QRect inShell(last->mapTo(&shell, QPoint(0, 0)), last->size());
+            return inShell.bottom() < shell.findChild<FloatingNav *>()->geometry().top();
+        };
+        QTRY_VERIFY(clears());
     }
 };
 

@@ -34,9 +34,13 @@ private slots:
         busy.mark("r1", "approve");
         busy.mark("r2", "decline");
         busy.mark("r2", "decline");
+        // Two changes of one key: busy until the last of them ends.
+        busy.unmark("r2", "decline");
+        QVERIFY(busy.isBusy("r2", "decline"));
         busy.unmark("r2", "decline");
         QVERIFY(busy.isBusy("r1"));
         QVERIFY(!busy.isBusy("r2"));
+        QCOMPARE(busy.ids(), QList<QString>{"r1"});
         busy.replace("r3", "approve");
         QVERIFY(!busy.isBusy("r1"));
         QVERIFY(busy.isBusy("r3"));

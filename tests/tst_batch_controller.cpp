@@ -52,7 +52,7 @@ private Q_SLOTS:
         controller_ = std::make_unique<BatchController>(*service_);
         marks_.clear();
         connect(controller_.get(), &BatchController::changed, this,
-                [this] { marks_.push_back(controller_->busy()); });
+                [this] { marks_.push_back(controller_->busyKeys().join(QLatin1Char(' '))); });
     }
     void cleanup()
     {
@@ -64,6 +64,7 @@ private Q_SLOTS:
     void actionMarks_data();
     void actionMarks();
     void disposedWhileRunning();
+    void overlappingActionsKeepTheirMarks();
 
 private:
     void loadOneYear()
@@ -74,7 +75,7 @@ private:
     }
 
     std::unique_ptr<BatchController> controller_;
-    QStringList marks_; // busy() at each notification
+    QStringList marks_; // the running keys at each notification
 };
 
 void TestBatchController::loadFailureGivesEmptyTree()
@@ -121,11 +122,11 @@ void TestBatchController::actionMarks()
     auto task = a.start(*controller_);
     // Marked at once, before the reply.
     QCOMPARE(marks_, QStringList{a.key});
-    QCOMPARE(controller_->busy(), a.key);
+    QVERIFY(controller_->isBusy(a.key));
     await(std::move(task));
 
     QCOMPARE(marks_, (QStringList{a.key, QString()}));
-    QVERIFY(controller_->busy().isEmpty());
+    QVERIFY(!controller_->isBusy(a.key));
     QCOMPARE(controller_->tree()->years.size(), replaces ? 2 : 1);
     QCOMPARE(fake_->count(a.method, a.path), 1);
 }
@@ -138,6 +139,22 @@ void TestBatchController::disposedWhileRunning()
     controller_.reset();
     await(std::move(task)); // completes without error and touches nothing
     QCOMPARE(marks_, QStringList{"year"});
+}
+
+// A control is busy exactly while its own action runs: the first action to
+// end leaves the other's mark in place.
+void TestBatchController::overlappingActionsKeepTheirMarks()
+{
+    loadOneYear();
+    fake_->on("POST", "/batches/import").json(200, twoYears);
+    fake_->on("POST", "/batches/active").json(200, twoYears).delay(300);
+    auto slow = controller_->activate("2024-25");
+    auto fast = controller_->importGrades("2024-25");
+    await(std::move(fast));
+    QVERIFY(!controller_->isBusy(BatchController::importKey("2024-25")));
+    QVERIFY(controller_->isBusy(BatchController::activateKey("2024-25")));
+    await(std::move(slow));
+    QVERIFY(controller_->busyKeys().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBatchController)

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void busyKeys();
     void eachChangeClearsOnlyItsOwnMark();
     void olderPlanNeverReplacesNewer();
+    void failedLoadDoesNotOutrankEarlierChange();
+    void newerLoadAbortsOlder();
     void olderLoadFailureKeepsNewerPlan();
     void findExam();
     void disposedHolderIsQuiet();
@@ -144,21 +146,56 @@ void TestExamController::eachChangeClearsOnlyItsOwnMark()
 }
 
 // A change started later answers first: the earlier change's answer, which
-// arrives last, is older and is not shown.
+// arrives last, is older and is not shown; but it may hold a write that
+// committed last, so the plan is read again once no change runs.
 void TestExamController::olderPlanNeverReplacesNewer()
 {
     fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
     await(c_->load());
     fake_->on("POST", "/exams/exams").json(200, planWith("e1,e2")).delay(400);
-    fake_->on("PATCH", "/exams/exams").json(200, planWith("e1,e2,e3"));
+    fake_->on("PATCH", "/exams/exams").json(200, planWith("e1"));
     auto add = c_->addExam("2024-25", "7", "Unit Test 2");
     QVERIFY(fake_->waitForRequests(2));
     auto later = c_->setDate("2024-25", "7", "e1", "2025-03-05");
     QTRY_VERIFY(later.isReady());
-    QCOMPARE(examIds(*c_), (QStringList{"e1", "e2", "e3"}));
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+    QCOMPARE(fake_->count("GET", "/exams/plan"), 1); // a change still runs
+
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1,e2")).delay(200);
     QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 3000);
-    QCOMPARE(examIds(*c_), (QStringList{"e1", "e2", "e3"}));
+    QCOMPARE(examIds(*c_), QStringList{"e1"}); // the older answer itself is not shown
+    QTRY_COMPARE(fake_->count("GET", "/exams/plan"), 2);
+    QTRY_COMPARE(examIds(*c_), (QStringList{"e1", "e2"}));
     QVERIFY(!c_->error());
+}
+
+// A load that fails while an earlier change runs shows its failure, and the
+// change's answer still replaces the empty plan when it comes.
+void TestExamController::failedLoadDoesNotOutrankEarlierChange()
+{
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1")).delay(300);
+    fake_->on("GET", "/exams/plan").json(503, "{}");
+    auto add = c_->addExam("2024-25", "7", "Unit Test 1");
+    await(c_->load());
+    QVERIFY(c_->years() && c_->years()->isEmpty());
+    QCOMPARE(c_->error(), std::optional(ExamController::loadErrorText()));
+    QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 3000);
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+}
+
+// Only the latest load counts: an older one still running is aborted.
+void TestExamController::newerLoadAbortsOlder()
+{
+    fake_->on("GET", "/exams/plan").json(200, planWith("old")).delay(500);
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
+    auto first = c_->load();
+    QVERIFY(fake_->waitForRequests(1));
+    await(c_->load());
+    QVERIFY(first.isReady());
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
+    QTRY_COMPARE(fake_->hangUps().size(), 1);
+    QTest::qWait(600);
+    QCOMPARE(examIds(*c_), QStringList{"e1"});
 }
 
 void TestExamController::olderLoadFailureKeepsNewerPlan()

@@ -67,49 +67,58 @@ private Q_SLOTS:
     void navigationResult()
     {
         Fixture f;
-        std::optional<QVariant> result;
-        auto *page = new Page(QStringLiteral("Grade 1"));
-        nav::push(f.home, page, [&](const QVariant &r) { result = r; });
+        std::optional<std::optional<bool>> result;
+        auto *page = new ResultPage<bool>(QStringLiteral("Grade 1"));
+        nav::push(f.home, page, [&](std::optional<bool> r) { result = r; });
         QCOMPARE(nav::depth(f.home), 2);
         QCOMPARE(f.frame.stack()->top(), page);
         QCOMPARE(page->titleBar()->title(), QStringLiteral("Grade 1"));
 
         // A page closing with its result.
         auto *button = new Button(QStringLiteral("REMOVE"), Button::Filled, page->body());
-        QObject::connect(button, &QAbstractButton::clicked, page, [page] { nav::pop(page, true); });
+        QObject::connect(button, &QAbstractButton::clicked, page, [page] { page->finish(true); });
         button->show();
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return result.has_value(); }));
-        QCOMPARE(result->toBool(), true);
+        QCOMPARE(*result, std::optional<bool>(true));
         QCOMPARE(nav::depth(f.home), 1);
 
         // The back control and Esc answer nothing.
         result.reset();
-        auto *second = new Page(QStringLiteral("Second"));
-        nav::push(f.home, second, [&](const QVariant &r) { result = r; });
+        auto *second = new ResultPage<bool>(QStringLiteral("Second"));
+        nav::push(f.home, second, [&](std::optional<bool> r) { result = r; });
         QTest::mouseClick(second->titleBar()->backButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return result.has_value(); }));
-        QVERIFY(!result->isValid());
+        QVERIFY(!result->has_value());
 
-        result.reset();
+        bool closed = false;
         auto *third = new Page(QStringLiteral("Third"));
-        nav::push(f.home, third, [&](const QVariant &r) { result = r; });
+        nav::push(f.home, third, [&] { closed = true; });
         QTRY_VERIFY(third->hasFocus() || third->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QVERIFY(waitUntil([&] { return closed; }));
         QCOMPARE(nav::depth(f.home), 1);
 
-        // Popping a lower page takes those above it along.
-        std::optional<QVariant> lower, upper;
-        auto *a = new Page(QStringLiteral("A"));
-        auto *b = new Page(QStringLiteral("B"));
-        nav::push(f.home, a, [&](const QVariant &r) { lower = r; });
-        nav::push(a, b, [&](const QVariant &r) { upper = r; });
+        // Popping a lower page takes those above it along; an answer of
+        // another type reads as none.
+        std::optional<std::optional<int>> lower;
+        std::optional<std::optional<QString>> upper;
+        auto *a = new ResultPage<int>(QStringLiteral("A"));
+        auto *b = new ResultPage<QString>(QStringLiteral("B"));
+        nav::push(f.home, a, [&](std::optional<int> r) { lower = r; });
+        nav::push(a, b, [&](std::optional<QString> r) { upper = r; });
         QCOMPARE(nav::depth(f.home), 3);
-        nav::pop(a, 7);
+        a->finish(7);
         QVERIFY(waitUntil([&] { return lower && upper; }));
-        QCOMPARE(lower->toInt(), 7);
-        QVERIFY(!upper->isValid());
+        QCOMPARE(*lower, std::optional<int>(7));
+        QVERIFY(!upper->has_value());
+
+        result.reset();
+        auto *typed = new ResultPage<bool>(QStringLiteral("Typed"));
+        nav::push(f.home, typed, [&](std::optional<bool> r) { result = r; });
+        nav::pop(typed, QStringLiteral("yes"));
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QVERIFY(!result->has_value());
     }
 
     void callbackNeedsItsWidget()
@@ -117,12 +126,69 @@ private Q_SLOTS:
         Fixture f;
         bool called = false;
         auto *opener = new QWidget(f.home);
-        auto *page = new Page(QStringLiteral("P"));
-        nav::push(opener, page, [&](const QVariant &) { called = true; });
+        auto *page = new ResultPage<bool>(QStringLiteral("P"));
+        nav::push(opener, page, [&](std::optional<bool>) { called = true; });
         delete opener;
-        nav::pop(page, true);
+        page->finish(true);
         QTest::qWait(20);
         QVERIFY(!called);
+    }
+
+    // Every callback runs on a later turn of the event loop, never inside
+    // the call that gave it, even when the answer is known at once.
+    void callbackNeverBeforeItsCallReturns_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("push, no frame") << 0;
+        QTest::newRow("sheet, no frame") << 1;
+        QTest::newRow("dialog, no frame") << 2;
+        QTest::newRow("push, answered on the same turn") << 3;
+    }
+    void callbackNeverBeforeItsCallReturns()
+    {
+        QFETCH(int, kind);
+        std::optional<Fixture> f;
+        if (kind == 3)
+            f.emplace();
+        QWidget from;
+        bool called = false;
+        switch (kind) {
+        case 0: nav::push(&from, new Page, [&] { called = true; }); break;
+        case 1: showSheet(&from, new QWidget, [&](std::optional<QVariant>) { called = true; }); break;
+        case 2: confirmDialog(&from, "T", "M", "Go", [&](bool) { called = true; }); break;
+        case 3: {
+            auto *page = new ResultPage<int>;
+            nav::push(f->home, page, [&](std::optional<int>) { called = true; });
+            page->finish(1);
+            break;
+        }
+        }
+        QVERIFY(!called);
+        QTRY_VERIFY(called);
+    }
+
+    // Closing the window delivers nothing: no callback of a page, sheet or
+    // dialog runs, even when the widget it was given lives on, and a
+    // coroutine awaiting one stops (Abandoned) instead of going on.
+    void frameTeardownDeliversNothing()
+    {
+        QWidget outside; // outlives the frame
+        int calls = 0;
+        Picking p;
+        QCoro::Task<> picking;
+        {
+            Fixture f;
+            auto *lower = new Page(QStringLiteral("Lower"));
+            nav::push(&outside, lower, [&] { ++calls; });
+            nav::push(&outside, new ResultPage<bool>(QStringLiteral("Upper")), [&](std::optional<bool>) { ++calls; });
+            confirmDialog(&outside, "Remove grade", "?", "Remove", [&](bool) { ++calls; });
+            showSheet(&outside, new QWidget, [&](std::optional<QVariant>) { ++calls; });
+            picking = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
+            QCOMPARE(f.frame.overlays().size(), 3);
+        }
+        QTest::qWait(50);
+        QCOMPARE(calls, 0);
+        QVERIFY(!p.done);
     }
 
     void pickSheetAnswers_data()
@@ -264,20 +330,6 @@ private Q_SLOTS:
         QTest::mouseClick(f.frame.overlays().last(), Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QCOMPARE(*result, false);
-    }
-
-    void frameGoesWithOpenSheet()
-    {
-        // Whoever waits hears "none" when the frame itself goes.
-        Picking p;
-        QCoro::Task<> task;
-        {
-            Fixture f;
-            task = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
-            QVERIFY(f.sheet());
-        }
-        QVERIFY(p.done);
-        QVERIFY(!p.answer);
     }
 
     void message()

@@ -6,6 +6,7 @@
 #include "support/fake_service.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -68,6 +69,10 @@ private Q_SLOTS:
     void staleLoadIsDropped();
     void failedSaveThenRecovery();
     void deleteRemovesThatVeryRecord();
+    void loadWaitsForTheScopesSave_data();
+    void loadWaitsForTheScopesSave();
+    void saveEndKeepsAnotherScopesLoadFailure();
+    void extraEditIsStoredUnderItsScope();
 
 private:
     void loadTree(const QByteArray &reply)
@@ -130,9 +135,10 @@ void TestSyllabusController::switchToTheLoadedScopeDoesNothing()
     // While the first load runs, a switch to the same scope loads again.
     fake_->on("GET", "/syllabus").json(200, R"({"grades":[]})").delay(100);
     auto first = c_->load();
+    QVERIFY(fake_->waitForRequests(1));
     await(c_->switchScope(SyllabusScope::curriculum));
     QCOMPARE(fake_->count("GET", "/syllabus"), 2);
-    QTRY_VERIFY(first.isReady());
+    QVERIFY(first.isReady()); // the older load was aborted
 
     await(c_->switchScope(SyllabusScope::curriculum));
     QCOMPARE(fake_->count("GET", "/syllabus"), 2);
@@ -148,8 +154,10 @@ void TestSyllabusController::failedLoadIsNeverSaved()
     QVERIFY(c_->grades().empty());
     QCOMPARE(c_->error(), std::optional(SyllabusController::loadErrorText()));
 
-    c_->addGrade("Grade 1");
-    QCOMPARE(c_->grades().size(), std::size_t(1));
+    QVERIFY(c_->loadFailed());
+    QVERIFY(!c_->editable());
+    c_->addGrade("Grade 1"); // refused: the screen hides its add rows
+    QVERIFY(c_->grades().empty());
     QVERIFY(!c_->saving());
     QTest::qWait(Delay * 2);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 0);
@@ -226,15 +234,17 @@ void TestSyllabusController::oneSaveAtATime()
     QCOMPARE(fake_->count("PUT", "/syllabus"), 2);
 }
 
-// A load answered after the scope changed is not applied.
+// A load of the scope switched away from is aborted, and never applied.
 void TestSyllabusController::staleLoadIsDropped()
 {
     fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"name":"Old curriculum"}]})").delay(400);
     fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"name":"Karate"}]})");
     auto first = c_->load();
+    QVERIFY(fake_->waitForRequests(1));
     await(c_->switchScope(SyllabusScope::extra));
     QCOMPARE(c_->grades().front().name, QStringLiteral("Karate"));
-    QTRY_VERIFY_WITH_TIMEOUT(first.isReady(), 3000);
+    QVERIFY(first.isReady()); // aborted by the switch
+    QTRY_COMPARE(fake_->hangUps().size(), 1);
     QCOMPARE(c_->scope(), SyllabusScope::extra);
     QCOMPARE(c_->grades().size(), std::size_t(1));
     QCOMPARE(c_->grades().front().name, QStringLiteral("Karate"));
@@ -290,6 +300,80 @@ void TestSyllabusController::deleteRemovesThatVeryRecord()
         body.at("grades").at(0).at("subjects").at(0).at("regulations").at(0).at("chapters").as_array();
     QCOMPARE(chapters.size(), std::size_t(1));
     QCOMPARE(dec::serialize(chapters.at(0).at("topics").at(0).at("hours")), QByteArray("2"));
+}
+
+void TestSyllabusController::loadWaitsForTheScopesSave_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("scope switched away and back") << false;
+    QTest::newRow("editor closed and opened again") << true;
+}
+
+// While a save of a scope is slow, a load of that scope waits for it, so the
+// tree read (and later stored again) holds the last edit.
+void TestSyllabusController::loadWaitsForTheScopesSave()
+{
+    QFETCH(bool, reopen);
+    loadTree(R"({"grades":[{"id":"g1","name":"Old"}]})");
+    fake_->on("PUT", "/syllabus").json(200, "{}").delay(500);
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"id":"g1","name":"Old"},{"id":"g2","name":"New"}]})");
+    c_->addGrade("New");
+    QCoro::Task<> back;
+    if (reopen) {
+        c_ = std::make_unique<SyllabusController>(*service_, Delay); // the old one sends its pending save
+        back = c_->load();
+    } else {
+        await(c_->switchScope(SyllabusScope::extra));
+        back = c_->switchScope(SyllabusScope::curriculum);
+    }
+    QVERIFY(service_->saving(SyllabusScope::curriculum));
+    QTest::qWait(250);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
+    const auto curriculumLoads = [this] {
+        int n = 0;
+        for (const auto &r : fake_->requests("GET", "/syllabus"))
+            n += r.queryItems() == Items{{"scope", "curriculum"}};
+        return n;
+    };
+    QCOMPARE(curriculumLoads(), 0); // not while the save runs
+    QVERIFY(!c_->loaded());
+    QTRY_VERIFY_WITH_TIMEOUT(back.isReady(), 3000);
+    QCOMPARE(curriculumLoads(), 1);
+    QVERIFY(!service_->saving(SyllabusScope::curriculum));
+    QCOMPARE(c_->scope(), SyllabusScope::curriculum);
+    QCOMPARE(c_->grades().size(), std::size_t(2));
+    QVERIFY(c_->editable());
+}
+
+// A load failure stands while the save of the scope switched away from ends.
+void TestSyllabusController::saveEndKeepsAnotherScopesLoadFailure()
+{
+    loadTree(R"({"grades":[]})");
+    QSignalSpy replaced(c_.get(), &SyllabusController::treeReplaced);
+    fake_->on("PUT", "/syllabus").json(200, "{}").delay(200);
+    fake_->on("GET", "/syllabus").json(500, "{}");
+    c_->addGrade("Grade 1");
+    auto toExtra = c_->switchScope(SyllabusScope::extra);
+    QVERIFY(!c_->editable());
+    QTRY_VERIFY(toExtra.isReady());
+    QVERIFY(c_->loadFailed());
+    QCOMPARE(replaced.count(), 1);
+    QTRY_VERIFY(!c_->saving());
+    QCOMPARE(c_->error(), std::optional(SyllabusController::loadErrorText()));
+    QVERIFY(!c_->editable());
+    QCOMPARE(replaced.count(), 1); // the save's end replaced nothing
+}
+
+void TestSyllabusController::extraEditIsStoredUnderItsScope()
+{
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"id":"a1","name":"Karate"}]})");
+    await(c_->switchScope(SyllabusScope::extra));
+    fake_->on("PUT", "/syllabus").json(200, "{}");
+    c_->addSubject(c_->grades().front(), "Belts");
+    QTRY_VERIFY(fake_->count("PUT", "/syllabus") == 1 && !c_->saving());
+    const auto put = fake_->last("PUT", "/syllabus");
+    QCOMPARE(put->queryItems(), (Items{{"scope", "extra"}}));
+    QCOMPARE(savedNames(*put), QStringList{"Karate"});
 }
 
 QTEST_GUILESS_MAIN(TestSyllabusController)

@@ -25,6 +25,25 @@ TransportError::TransportError(Kind kind, const QString &description, int status
 }
 
 namespace {
+std::shared_ptr<AbortToken> g_abortScope;
+} // namespace
+
+void AbortToken::abort()
+{
+    aborted_ = true;
+    const auto replies = std::exchange(replies_, {});
+    for (const QPointer<QNetworkReply> &r : replies)
+        if (r)
+            r->abort();
+}
+
+AbortScope::AbortScope(std::shared_ptr<AbortToken> token) : previous_(std::exchange(g_abortScope, std::move(token))) {}
+
+AbortScope::~AbortScope() { g_abortScope = std::move(previous_); }
+
+std::shared_ptr<AbortToken> AbortScope::current() { return g_abortScope; }
+
+namespace {
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *r) const { r->deleteLater(); }
@@ -157,6 +176,9 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
 {
     if (hasDotSegment(path))
         throw std::invalid_argument("The request path names no resource: " + path.toStdString());
+    const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
+    if (abortToken && abortToken->aborted())
+        throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);
@@ -179,6 +201,8 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     else
         raw = manager_->sendCustomRequest(request, verb, payload);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    if (abortToken)
+        abortToken->replies_.push_back(raw);
 
     auto watch = std::make_shared<Watch>();
     // Connect time-out: until the request has gone out.
@@ -206,6 +230,9 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
         co_await raw;
 
     jar_->saveIfChanged();
+
+    if (abortToken && abortToken->aborted())
+        throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
 
     if (watch->timedOut)
         throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."));

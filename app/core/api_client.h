@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace ilv {
 
@@ -38,7 +40,7 @@ private:
 // without a status. Never an ApiException.
 class TransportError : public std::runtime_error {
 public:
-    enum class Kind { Connection, Timeout, Server, Redirect };
+    enum class Kind { Connection, Timeout, Server, Redirect, Aborted };
     TransportError(Kind kind, const QString &description, int status = 0);
     Kind kind() const { return kind_; }
     int status() const { return status_; }
@@ -46,6 +48,35 @@ public:
 private:
     Kind kind_;
     int status_;
+};
+
+// Cancels requests at the network. Every request that a call starts while
+// an AbortScope of the token is open (that is, synchronously inside the call
+// that makes a service's task) belongs to the token; abort() ends them at
+// once with TransportError Aborted, their replies unread, and a request
+// started under an aborted token is never sent.
+class AbortToken {
+public:
+    void abort();
+    bool aborted() const { return aborted_; }
+
+private:
+    friend class ApiClient;
+    bool aborted_ = false;
+    QList<QPointer<QNetworkReply>> replies_;
+};
+
+class AbortScope {
+public:
+    explicit AbortScope(std::shared_ptr<AbortToken> token);
+    ~AbortScope();
+    AbortScope(const AbortScope &) = delete;
+    AbortScope &operator=(const AbortScope &) = delete;
+    // The token of the innermost open scope, or none.
+    static std::shared_ptr<AbortToken> current();
+
+private:
+    std::shared_ptr<AbortToken> previous_;
 };
 
 // Query parameters in the order given; values are sent fully percent-encoded.

@@ -1,6 +1,27 @@
 #include "core/async.h"
 
+#include "core/write_uncertain.h"
+
 namespace ilv {
+
+OutcomeBase::Failure OutcomeBase::failure() const
+{
+    if (!error_)
+        return Failure::None;
+    try {
+        std::rethrow_exception(error_);
+    } catch (const ApiException &) {
+        return Failure::Refused;
+    } catch (const WriteUncertain &) {
+        return Failure::WriteUncertain;
+    } catch (const DecodeError &) {
+        return Failure::Unreadable;
+    } catch (const TransportError &) {
+        return Failure::Transport;
+    } catch (...) {
+        return Failure::Other;
+    }
+}
 
 std::optional<ApiException> OutcomeBase::api() const
 {
@@ -12,19 +33,6 @@ std::optional<ApiException> OutcomeBase::api() const
         return e;
     } catch (...) {
         return std::nullopt;
-    }
-}
-
-bool OutcomeBase::isDecodeError() const
-{
-    if (!error_)
-        return false;
-    try {
-        std::rethrow_exception(error_);
-    } catch (const DecodeError &) {
-        return true;
-    } catch (...) {
-        return false;
     }
 }
 
@@ -49,5 +57,27 @@ QString OutcomeBase::description() const
         return QStringLiteral("Unknown error");
     }
 }
+
+void OutcomeBase::_throwNoValue() const
+{
+    if (error_)
+        std::rethrow_exception(error_);
+    throw std::logic_error("The outcome holds no value.");
+}
+
+namespace detail {
+bool isAbandoned(const std::exception_ptr &e)
+{
+    if (!e)
+        return false;
+    try {
+        std::rethrow_exception(e);
+    } catch (const Abandoned &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace detail
 
 } // namespace ilv

@@ -1,33 +1,71 @@
 #pragma once
-// Starting service work from a screen: the task is awaited by a detached
-// coroutine, every exception becomes a failure value, and the outcome reaches
-// the callback only while the context object still exists.
+// Starting work from a screen, and the one callback contract.
+//
+// A callback given to run() (and to nav::push, a sheet or a dialog, which
+// are built on it):
+// - runs on a later turn of the event loop, never before its call returns;
+// - runs only while its context object lives;
+// - never runs for an answer cut off by the frame going (Abandoned).
+//
+//     run(this, service.load(), [this](Outcome<Panel> r) { ... });
+//
+// guard(context, fn) gives the same contract to a callback handed from one
+// page to another (a pager telling its list):
+//
+//     new StaffPager(rows, guard(this, [this](Staff changed) { replace(changed); }));
 
 #include "core/api_client.h"
 
 #include <QCoro/QCoroTask>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <exception>
-#include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace ilv {
 
+// The frame (window) went before the awaited page, sheet or dialog answered.
+class Abandoned : public std::runtime_error {
+public:
+    Abandoned() : std::runtime_error("The window closed before an answer.") {}
+};
+
 class OutcomeBase {
 public:
+    // What kind of failure it is, for callers that act on it.
+    enum class Failure {
+        None,           // succeeded
+        Refused,        // an ApiException: the service said no
+        WriteUncertain, // a write was accepted but its reply unreadable: it may have happened
+        Unreadable,     // a reply that is not what the record needs
+        Transport,      // connection, time-out, 5xx
+        Other,
+    };
+
     bool ok() const { return !error_; }
     std::exception_ptr error() const { return error_; }
     void setError(std::exception_ptr e) { error_ = std::move(e); }
+    Failure failure() const;
 
     // The refusal, when the failure is one.
     std::optional<ApiException> api() const;
-    bool isDecodeError() const;
+    // An unreadable reply to a read (a write that may have happened is not one).
+    bool isDecodeError() const { return failure() == Failure::Unreadable; }
+    // A write whose effect is unknown: reload rather than send it again.
+    bool writeUncertain() const { return failure() == Failure::WriteUncertain; }
     // The refusal's message, or `fixed` for any other failure.
     QString message(const QString &fixed) const;
     // The failure's own description (its what()).
     QString description() const;
+
+protected:
+    // Throws the failure itself (or std::logic_error for an empty outcome).
+    [[noreturn]] void _throwNoValue() const;
 
 private:
     std::exception_ptr error_;
@@ -36,8 +74,19 @@ private:
 template <typename T>
 class Outcome : public OutcomeBase {
 public:
-    T &value() { return *value_; }
-    const T &value() const { return *value_; }
+    // The answer; on a failure it throws that failure (a checked error).
+    T &value()
+    {
+        if (!value_)
+            _throwNoValue();
+        return *value_;
+    }
+    const T &value() const
+    {
+        if (!value_)
+            _throwNoValue();
+        return *value_;
+    }
     void setValue(T v) { value_.emplace(std::move(v)); }
 
 private:
@@ -48,8 +97,24 @@ template <>
 class Outcome<void> : public OutcomeBase {};
 
 namespace detail {
-template <typename T, typename Fn>
-QCoro::Task<> drive(QPointer<QObject> context, QCoro::Task<T> task, Fn done)
+
+bool isAbandoned(const std::exception_ptr &e);
+
+// Calls fn(args...) on a later turn of the event loop while `context` lives.
+template <typename Fn, typename... Args>
+void later(QObject *context, Fn fn, Args... args)
+{
+    if (!context)
+        return;
+    // shared_ptr: the queued functor must be copyable even when fn is not.
+    auto call = std::make_shared<std::tuple<Fn, Args...>>(std::move(fn), std::move(args)...);
+    QMetaObject::invokeMethod(
+        context, [call] { std::apply([](auto &f, auto &...a) { f(std::move(a)...); }, *call); },
+        Qt::QueuedConnection);
+}
+
+template <typename T>
+QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
 {
     Outcome<T> out;
     try {
@@ -60,19 +125,38 @@ QCoro::Task<> drive(QPointer<QObject> context, QCoro::Task<T> task, Fn done)
     } catch (...) {
         out.setError(std::current_exception());
     }
-    if (context)
-        done(std::move(out));
+    co_return out;
 }
+
+template <typename T, typename Fn>
+QCoro::Task<> drive(QPointer<QObject> context, QCoro::Task<T> task, Fn done)
+{
+    Outcome<T> out = co_await settle(std::move(task));
+    if (!context || isAbandoned(out.error()))
+        co_return;
+    later(context.data(), std::move(done), std::move(out));
+}
+
 } // namespace detail
 
-// run(this, service.load(), [this](Outcome<Panel> r) { ... });
-// The callback runs on the event loop only if `context` is still alive.
+// Awaits `task` and hands its outcome to `done` under the contract above.
 template <typename T, typename Fn>
 void run(QObject *context, QCoro::Task<T> &&task, Fn done)
 {
     // The driver catches everything, so dropping its task loses nothing.
     auto driver = detail::drive<T, Fn>(QPointer<QObject>(context), std::move(task), std::move(done));
     Q_UNUSED(driver);
+}
+
+// A callable that runs `fn` with copies of its arguments on a later turn of
+// the event loop, and only while `context` lives.
+template <typename Fn>
+auto guard(QObject *context, Fn fn)
+{
+    return [ctx = QPointer<QObject>(context), fn = std::make_shared<Fn>(std::move(fn))](auto &&...args) {
+        detail::later(ctx.data(), [fn](auto... a) { (*fn)(std::move(a)...); },
+                      std::decay_t<decltype(args)>(std::forward<decltype(args)>(args))...);
+    };
 }
 
 } // namespace ilv

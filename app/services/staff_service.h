@@ -5,7 +5,7 @@
 
 #include "core/api_client.h"
 #include "models/staff.h"
-#include "services/write_uncertain.h"
+#include "core/write_uncertain.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "core/api_client.h"
 #include "models/student.h"
-#include "services/write_uncertain.h"
+#include "core/write_uncertain.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

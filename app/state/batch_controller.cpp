@@ -29,7 +29,7 @@ QCoro::Task<> BatchController::load()
 QCoro::Task<> BatchController::_run(QString key, TreeCall call)
 {
     QPointer<BatchController> self(this);
-    busy_ = std::move(key);
+    busy_.mark(key);
     Q_EMIT changed();
     std::optional<BatchTree> reply;
     try {
@@ -41,7 +41,7 @@ QCoro::Task<> BatchController::_run(QString key, TreeCall call)
         co_return;
     if (reply)
         tree_ = std::move(*reply);
-    busy_.clear();
+    busy_.unmark(key);
     Q_EMIT changed();
 }
 

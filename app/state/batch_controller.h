@@ -3,10 +3,12 @@
 // actions. Emits changed() after every change.
 
 #include "models/batch.h"
+#include "state/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -22,8 +24,11 @@ public:
 
     // None until the first load ends; the empty tree after a failed load.
     const std::optional<BatchTree> &tree() const { return tree_; }
-    // The key of the running year action, empty when none runs.
-    const QString &busy() const { return busy_; }
+    // A year action with this key is running (each action clears only its
+    // own mark when it ends).
+    bool isBusy(const QString &key) const { return busy_.isBusy(key); }
+    // The keys of the running actions, in the order they started.
+    QStringList busyKeys() const { return busy_.ids(); }
 
     // Busy keys of the year actions.
     static QString addYearKey() { return QStringLiteral("year"); }
@@ -49,7 +54,7 @@ private:
 
     BatchService &service_;
     std::optional<BatchTree> tree_;
-    QString busy_;
+    BusyKeys busy_;
 };
 
 } // namespace ilv

@@ -2,15 +2,11 @@
 
 namespace ilv {
 
-void BusyKeys::mark(const QString &id, const QString &action)
-{
-    if (!isBusy(id, action))
-        keys_.push_back({id, action});
-}
+void BusyKeys::mark(const QString &id, const QString &action) { keys_.push_back({id, action}); }
 
 void BusyKeys::unmark(const QString &id, const QString &action)
 {
-    keys_.removeAll(QPair<QString, QString>(id, action));
+    keys_.removeOne(QPair<QString, QString>(id, action));
 }
 
 void BusyKeys::replace(const QString &id, const QString &action)
@@ -30,6 +26,14 @@ bool BusyKeys::isBusy(const QString &id) const
 bool BusyKeys::isBusy(const QString &id, const QString &action) const
 {
     return keys_.contains(QPair<QString, QString>(id, action));
+}
+
+QList<QString> BusyKeys::ids() const
+{
+    QList<QString> out;
+    for (const auto &k : keys_)
+        out.push_back(k.first);
+    return out;
 }
 
 } // namespace ilv

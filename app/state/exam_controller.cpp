@@ -14,30 +14,29 @@ void ExamController::_notify()
         Q_EMIT changed();
 }
 
-void ExamController::_offer(quint64 ticket, QList<ExamYear> plan)
+bool ExamController::_offer(quint64 ticket, QList<ExamYear> plan)
 {
     if (ticket <= shown_)
-        return;
+        return false;
     shown_ = ticket;
     years_ = std::move(plan);
+    return true;
 }
 
 QCoro::Task<> ExamController::load()
 {
-    QPointer<ExamController> self(this);
     const quint64 ticket = ++started_;
-    std::optional<QList<ExamYear>> plan;
-    try {
-        plan = co_await service_.load();
-    } catch (...) {
-        // Every failure reads the same.
-    }
-    if (!self)
-        co_return;
-    if (ticket > shown_) {
-        // An older load's outcome never replaces a newer plan.
-        _offer(ticket, plan ? std::move(*plan) : QList<ExamYear>{});
-        error_ = plan ? std::nullopt : std::optional<QString>(loadErrorText());
+    std::optional<Outcome<QList<ExamYear>>> r = co_await loads_.next([s = &service_] { return s->load(); });
+    if (!r)
+        co_return; // a newer load decides, or the holder went
+    if (r->ok()) {
+        _offer(ticket, std::move(r->value()));
+        error_.reset();
+    } else if (ticket > shown_) {
+        // Every failure reads the same. It leaves the empty plan but takes no
+        // rank: an earlier change's answer still replaces it.
+        years_ = QList<ExamYear>{};
+        error_ = loadErrorText();
     }
     _notify();
 }
@@ -46,7 +45,7 @@ QCoro::Task<> ExamController::_run(QString key, PlanCall call)
 {
     QPointer<ExamController> self(this);
     const quint64 ticket = ++started_;
-    busy_.push_back(key);
+    busy_.mark(key);
     error_.reset();
     _notify();
     std::optional<QList<ExamYear>> plan;
@@ -57,12 +56,18 @@ QCoro::Task<> ExamController::_run(QString key, PlanCall call)
     }
     if (!self)
         co_return;
-    if (plan)
-        _offer(ticket, std::move(*plan));
-    else
+    if (plan) {
+        // Dropped as older: it may hold a write that committed last.
+        if (!_offer(ticket, std::move(*plan)))
+            stale_ = true;
+    } else
         error_ = changeErrorText();
-    busy_.removeOne(key);
+    busy_.unmark(key);
     _notify();
+    if (stale_ && busy_.isEmpty() && !disposed_) {
+        stale_ = false;
+        run(this, load(), [](Outcome<void>) {});
+    }
 }
 
 QCoro::Task<> ExamController::addExam(QString year, QString grade, QString name)

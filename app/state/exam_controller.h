@@ -2,9 +2,15 @@
 // The exam plan while the exam cell is open: the plan last received, the last
 // failure and the keys of the running changes. Every change answers with the
 // whole plan, which replaces the held one unless a plan from a call started
-// later is already held. Emits changed() after every change.
+// later is already held; when an answer is dropped that way, the plan is
+// loaded again once the last running change has ended, so a write that
+// committed last is never hidden. A failed load leaves the empty plan but
+// does not outrank changes started before it. Only the latest load counts
+// (an older one is aborted). Emits changed() after every change.
 
+#include "core/latest_query.h"
 #include "models/exam_plan.h"
+#include "state/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -44,10 +50,10 @@ public:
     const std::optional<QString> &error() const { return error_; }
     // A change with this key is running. Each change clears only its own
     // mark when it ends, so another change still running keeps its mark.
-    bool isBusy(const QString &key) const { return busy_.contains(key); }
+    bool isBusy(const QString &key) const { return busy_.isBusy(key); }
     // The keys of the running changes, in the order they started (a key
     // appears once per running change).
-    const QStringList &busyKeys() const { return busy_; }
+    QStringList busyKeys() const { return busy_.ids(); }
 
     // None of these fails; the outcome shows in the fields.
     [[nodiscard]] QCoro::Task<> load();
@@ -71,17 +77,19 @@ Q_SIGNALS:
 private:
     using PlanCall = std::function<QCoro::Task<QList<ExamYear>>(ExamService &)>;
     [[nodiscard]] QCoro::Task<> _run(QString key, PlanCall call);
-    // Holds the plan unless one from a later call is held already.
-    void _offer(quint64 ticket, QList<ExamYear> plan);
+    // Holds the plan unless one from a later call is held already (false).
+    bool _offer(quint64 ticket, QList<ExamYear> plan);
     void _notify();
 
     ExamService &service_;
     std::optional<QList<ExamYear>> years_;
     std::optional<QString> error_;
-    QStringList busy_;
+    BusyKeys busy_;
     quint64 started_ = 0; // calls started so far
     quint64 shown_ = 0;   // the call whose plan is held
+    bool stale_ = false;  // an answer was dropped as older: reload when the changes end
     bool disposed_ = false;
+    LatestQuery<QList<ExamYear>> loads_{this};
 };
 
 } // namespace ilv

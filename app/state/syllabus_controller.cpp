@@ -7,63 +7,9 @@
 
 namespace ilv {
 
-// The saves of one holder. It outlives the holder, so that saves sent when
-// the holder is disposed still run, one after the other, to their end.
-struct SyllabusController::SaveChain {
-    struct Job {
-        SyllabusScope scope;
-        SyllabusTree grades;
-    };
-
-    explicit SaveChain(SyllabusService &s) : service(s) {}
-
-    SyllabusService &service;
-    QPointer<SyllabusController> owner;
-    QList<Job> queue; // at most one per scope
-    bool running = false;
-
-    bool idle() const { return !running && queue.isEmpty(); }
-
-    static void enqueue(const std::shared_ptr<SaveChain> &chain, Job job)
-    {
-        bool replaced = false;
-        for (Job &waiting : chain->queue)
-            if (waiting.scope == job.scope) {
-                waiting = std::move(job);
-                replaced = true;
-                break;
-            }
-        if (!replaced)
-            chain->queue.push_back(std::move(job));
-        if (!chain->running) {
-            // Catches everything, so the dropped task loses nothing.
-            auto task = pump(chain);
-            Q_UNUSED(task);
-        }
-    }
-
-    [[nodiscard]] static QCoro::Task<> pump(std::shared_ptr<SaveChain> chain)
-    {
-        chain->running = true;
-        while (!chain->queue.isEmpty()) {
-            Job job = chain->queue.takeFirst();
-            bool ok = true;
-            try {
-                co_await chain->service.save(job.scope, std::move(job.grades));
-            } catch (...) {
-                ok = false;
-            }
-            if (chain->owner)
-                chain->owner->_saveEnded(ok);
-        }
-        chain->running = false;
-    }
-};
-
 SyllabusController::SyllabusController(SyllabusService &service, int saveDelayMs, QObject *parent)
-    : QObject(parent), service_(service), chain_(std::make_shared<SaveChain>(service))
+    : QObject(parent), service_(service)
 {
-    chain_->owner = this;
     timer_.setSingleShot(true);
     timer_.setInterval(saveDelayMs);
     connect(&timer_, &QTimer::timeout, this, &SyllabusController::_sendNow);
@@ -74,6 +20,15 @@ SyllabusController::~SyllabusController()
     dispose();
 }
 
+std::optional<QString> SyllabusController::error() const
+{
+    if (loadFailed_)
+        return loadErrorText();
+    if (saveFailed_)
+        return saveErrorText();
+    return std::nullopt;
+}
+
 void SyllabusController::_notify()
 {
     if (!disposed_)
@@ -82,20 +37,18 @@ void SyllabusController::_notify()
 
 QCoro::Task<> SyllabusController::load()
 {
-    QPointer<SyllabusController> self(this);
-    const quint64 ticket = ++loadTicket_;
-    std::optional<SyllabusTree> tree;
-    try {
-        tree = co_await service_.load(scope_);
-    } catch (...) {
-        // Every failure reads the same.
-    }
-    if (!self || disposed_ || ticket != loadTicket_)
+    const SyllabusScope scope = scope_;
+    std::optional<Outcome<SyllabusTree>> r = co_await loads_.next([s = &service_, scope] { return s->load(scope); });
+    if (!r || disposed_ || scope != scope_)
         co_return; // a later load, or a switch of scope, decides
-    treeValid_ = tree.has_value();
-    grades_ = tree ? std::move(*tree) : SyllabusTree{};
-    error_ = tree ? std::nullopt : std::optional<QString>(loadErrorText());
+    // Every failure reads the same.
+    treeValid_ = r->ok();
+    grades_ = r->ok() ? std::move(r->value()) : SyllabusTree{};
+    loadFailed_ = !r->ok();
+    if (r->ok())
+        saveFailed_ = false;
     loaded_ = true;
+    Q_EMIT treeReplaced();
     _notify();
 }
 
@@ -107,18 +60,14 @@ QCoro::Task<> SyllabusController::switchScope(SyllabusScope scope)
     scope_ = scope;
     loaded_ = false;
     treeValid_ = false;
-    error_.reset();
+    loadFailed_ = false;
+    saveFailed_ = false;
     _notify();
     co_await load();
 }
 
 void SyllabusController::_persist()
 {
-    if (!treeValid_) {
-        // Only a loaded tree is stored: this one is not the stored tree.
-        _notify();
-        return;
-    }
     saving_ = true;
     _notify();
     timer_.start();
@@ -133,16 +82,17 @@ void SyllabusController::_flush()
 void SyllabusController::_sendNow()
 {
     timer_.stop();
-    SaveChain::enqueue(chain_, {scope_, grades_});
+    ++sending_;
+    run(this, service_.save(scope_, grades_), [this](Outcome<void> r) {
+        --sending_;
+        _saveEnded(r.ok());
+    });
 }
 
 void SyllabusController::_saveEnded(bool ok)
 {
-    if (ok)
-        error_.reset();
-    else
-        error_ = saveErrorText();
-    saving_ = timer_.isActive() || !chain_->queue.isEmpty();
+    saveFailed_ = !ok;
+    saving_ = timer_.isActive() || sending_ > 0;
     _notify();
 }
 
@@ -152,13 +102,14 @@ void SyllabusController::dispose()
         return;
     _flush();
     disposed_ = true;
-    chain_->owner = nullptr;
 }
 
 // --- edits -----------------------------------------------------------------
 
 void SyllabusController::addGrade(QString name)
 {
+    if (!editable())
+        return;
     Grade g;
     g.id = newId();
     g.name = std::move(name);
@@ -169,6 +120,8 @@ void SyllabusController::addGrade(QString name)
 
 void SyllabusController::addSubject(Grade &grade, QString name)
 {
+    if (!editable())
+        return;
     Subject s;
     s.id = newId();
     s.name = std::move(name);
@@ -179,6 +132,8 @@ void SyllabusController::addSubject(Grade &grade, QString name)
 
 void SyllabusController::addRegulation(Subject &subject, QString name)
 {
+    if (!editable())
+        return;
     Regulation r;
     r.id = newId();
     r.name = std::move(name);
@@ -188,6 +143,8 @@ void SyllabusController::addRegulation(Subject &subject, QString name)
 
 void SyllabusController::addChapter(Regulation &regulation, QString name)
 {
+    if (!editable())
+        return;
     Chapter c;
     c.id = newId();
     c.name = std::move(name);
@@ -197,6 +154,8 @@ void SyllabusController::addChapter(Regulation &regulation, QString name)
 
 void SyllabusController::addTopic(Chapter &chapter, QString name, qint64 hours)
 {
+    if (!editable())
+        return;
     Topic t;
     t.id = newId();
     t.name = std::move(name);
@@ -218,12 +177,16 @@ template <typename T> void _removeSame(SyllabusList<T> &list, const T &record)
 
 void SyllabusController::deleteChapter(Regulation &regulation, const Chapter &chapter)
 {
+    if (!editable())
+        return;
     _removeSame(regulation.chapters, chapter);
     _persist();
 }
 
 void SyllabusController::deleteTopic(Chapter &chapter, const Topic &topic)
 {
+    if (!editable())
+        return;
     _removeSame(chapter.topics, topic);
     _persist();
 }

@@ -1,19 +1,23 @@
 #pragma once
 // The syllabus tree of one scope while the syllabus editor is open. Edits are
 // applied in place and the whole tree is stored a short delay after the last
-// of them. Emits changed() after every change.
+// of them. Emits changed() after every change, and treeReplaced() first when
+// a load replaces the tree (records handed out before it are gone).
 //
 // Saving:
-// - one save runs at a time; a tree that becomes due meanwhile is sent when
-//   it ends (at most one waiting tree per scope, the newest);
+// - saves go through SyllabusService, whose one chain per scope sends them
+//   one at a time and makes any load of that scope wait for them;
 // - `saving` stays true until the last edit has been stored or has failed;
 // - a pending save is sent at once, not dropped, when the scope is switched
 //   or the holder is disposed; saves sent then still run to their end;
-// - nothing is saved while the current scope's tree has not loaded
-//   successfully, so an edit of an empty, unloaded tree never replaces the
+// - edits are refused while the current scope's tree is not one that loaded
+//   successfully (editable()), so an empty, unloaded tree never replaces the
 //   stored one.
-// Loading: only the answer of the latest load is applied.
+// Loading: only the latest load counts; an older one is aborted.
+// Failures: a load failure stands until the next load or switch; a save's
+// end sets or clears only the save failure.
 
+#include "core/latest_query.h"
 #include "models/syllabus.h"
 
 #include <QCoro/QCoroTask>
@@ -21,7 +25,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 
 namespace ilv {
@@ -51,15 +54,20 @@ public:
     const SyllabusTree &grades() const { return grades_; }
     // A load for the current scope has ended, successfully or not.
     bool loaded() const { return loaded_; }
+    // The last load of the current scope failed (the tree is empty).
+    bool loadFailed() const { return loadFailed_; }
+    // The tree is the current scope's, loaded successfully: edits are taken.
+    bool editable() const { return loaded_ && treeValid_; }
     // An edit has been made and its save has not yet ended.
     bool saving() const { return saving_; }
-    const std::optional<QString> &error() const { return error_; }
+    // The load failure, else the last save's failure, else none.
+    std::optional<QString> error() const;
 
     // Neither fails; the outcome shows in the fields.
     [[nodiscard]] QCoro::Task<> load();
     [[nodiscard]] QCoro::Task<> switchScope(SyllabusScope scope);
 
-    // Names are stored exactly as given.
+    // Names are stored exactly as given. Each does nothing unless editable().
     void addGrade(QString name);
     void addSubject(Grade &grade, QString name);
     void addRegulation(Subject &subject, QString name);
@@ -77,28 +85,28 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A load replaced the tree: every record reference is stale.
+    void treeReplaced();
 
 private:
-    struct SaveChain;
-    friend struct SaveChain;
-
     void _persist();
     void _flush();   // sends a pending save at once
-    void _sendNow(); // the tree as it is now, after the save under way
+    void _sendNow(); // the tree as it is now, after the scope's save under way
     void _saveEnded(bool ok);
     void _notify();
 
     SyllabusService &service_;
-    std::shared_ptr<SaveChain> chain_;
     QTimer timer_;
     SyllabusScope scope_ = SyllabusScope::curriculum;
     SyllabusTree grades_;
     bool loaded_ = false;
     bool saving_ = false;
-    std::optional<QString> error_;
+    bool loadFailed_ = false;
+    bool saveFailed_ = false;
     bool treeValid_ = false; // the current scope's tree came from a successful load
-    quint64 loadTicket_ = 0;
+    int sending_ = 0;        // saves sent and not yet ended
     bool disposed_ = false;
+    LatestQuery<SyllabusTree> loads_{this};
 };
 
 } // namespace ilv

@@ -43,11 +43,17 @@ struct FakeService::Conn : QObject {
     QTcpSocket *socket;
     QByteArray buffer;
     bool answered = false;
+    bool sent = false;
+    Request request;
 
     Conn(FakeService *o, QTcpSocket *s) : QObject(s), owner(o), socket(s)
     {
         connect(s, &QTcpSocket::readyRead, this, &Conn::onRead);
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::disconnected, this, [this] {
+            if (answered && !sent)
+                owner->hangUps_.push_back(request);
+            socket->deleteLater();
+        });
     }
 
     void onRead()
@@ -79,6 +85,7 @@ struct FakeService::Conn : QObject {
             return;
         r.body = buffer.mid(headerEnd + 4, length);
         answered = true;
+        request = r;
         owner->requests_.push_back(r);
 
         const QByteArray key = r.method + ' ' + r.path;
@@ -94,9 +101,11 @@ struct FakeService::Conn : QObject {
         if (reply.noAnswer)
             return;
         QPointer<QTcpSocket> s(socket);
-        auto send = [s, reply] {
-            if (!s)
+        QPointer<Conn> self(this);
+        auto send = [s, self, reply] {
+            if (!s || !self || s->state() != QAbstractSocket::ConnectedState)
                 return;
+            self->sent = true;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
             bool hasType = false;
             for (const auto &h : reply.headers) {
@@ -125,7 +134,15 @@ FakeService::FakeService(QObject *parent) : QObject(parent)
     server_.listen(QHostAddress::LocalHost, 0);
 }
 
-FakeService::~FakeService() = default;
+FakeService::~FakeService()
+{
+    // Connections go first: closing them must not record into a list that
+    // is already gone.
+    for (QTcpSocket *s : server_.findChildren<QTcpSocket *>()) {
+        QObject::disconnect(s, nullptr, nullptr, nullptr);
+        delete s;
+    }
+}
 
 void FakeService::onConnection()
 {

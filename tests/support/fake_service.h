@@ -91,6 +91,10 @@ public:
     int count(const QByteArray &method, const QByteArray &path) const;
     void clearRequests() { requests_.clear(); }
 
+    // Requests whose client closed the connection before the answer went
+    // out (an aborted request), in the order they were dropped.
+    const QList<Request> &hangUps() const { return hangUps_; }
+
     // Spins the event loop until `n` requests in all have arrived.
     bool waitForRequests(int n, int timeoutMs = 5000);
 
@@ -103,6 +107,7 @@ private:
     QTcpServer server_;
     QHash<QByteArray, Route> routes_;
     QList<Request> requests_;
+    QList<Request> hangUps_;
     QTemporaryDir dir_;
     struct Conn;
 };

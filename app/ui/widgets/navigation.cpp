@@ -88,22 +88,26 @@ std::shared_ptr<NavAnswer> start(QWidget *from, Page *page)
     if (!frame) {
         delete page;
         auto none = std::make_shared<NavAnswer>();
-        none->complete(QVariant(), true);
+        none->complete(QVariant());
         return none;
     }
     return frame->stack()->push(page);
 }
 
 QCoro::Task<QVariant> awaitAnswer(std::shared_ptr<NavAnswer> answer) { co_return co_await answer->wait(); }
+
+QCoro::Task<> awaitClose(std::shared_ptr<NavAnswer> answer) { co_await answer->wait(); }
 } // namespace
 
-QCoro::Task<QVariant> push(QWidget *from, Page *page) { return awaitAnswer(start(from, page)); }
+QCoro::Task<QVariant> detail::answerOf(QWidget *from, Page *page) { return awaitAnswer(start(from, page)); }
 
-void push(QWidget *from, Page *page, std::function<void(const QVariant &)> done)
+QCoro::Task<> push(QWidget *from, Page *page) { return awaitClose(start(from, page)); }
+
+void push(QWidget *from, Page *page, std::function<void()> closed)
 {
-    run(from, push(from, page), [done = std::move(done)](Outcome<QVariant> r) {
-        if (r.ok() && done)
-            done(r.value());
+    run(from, push(from, page), [closed = std::move(closed)](Outcome<void> r) {
+        if (r.ok() && closed)
+            closed();
     });
 }
 

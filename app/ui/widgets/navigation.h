@@ -10,20 +10,23 @@
 //         GradePage() : Page(QStringLiteral("Grade 1")) { new QVBoxLayout(body()); ... }
 //     };
 //
-// Opening a page and reading its result:
+// Opening a page, and a page that answers a value (ResultPage<T>):
 //
-//     nav::push(this, new GradePage(...), [this](const QVariant &r) { if (r.toBool()) reload(); });
-//     nav::show(this, new DetailPage(...));                  // result not needed
-//     QVariant r = co_await nav::push(from, page);            // in a free coroutine
+//     nav::show(this, new DetailPage(...));                      // nothing to hear back
+//     nav::push(this, new DetailPage(...), [this] { reload(); }); // when it closes
+//     nav::push(this, new GradePage(...), [this](std::optional<bool> r) { if (r && *r) reload(); });
+//     std::optional<bool> r = co_await nav::push(from, gradePage);   // in a free coroutine
 //
-// The page closes itself with its result:
+// A ResultPage closes itself with its answer; back, Esc or any other way
+// out answers none:
 //
-//     nav::pop(this, true);
+//     finish(true);
 //
-// The callback runs only while the widget that pushed still exists, on a
-// later turn of the event loop. A page that goes any other way (its stack
-// is destroyed) answers an empty QVariant.
+// Callbacks follow the contract of core/async.h: a later turn of the event
+// loop, only while the widget that pushed still exists, and nothing when
+// the frame itself goes (an awaiting coroutine gets Abandoned).
 
+#include "core/async.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/text_label.h"
 
@@ -32,6 +35,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 class QHBoxLayout;
 class QShortcut;
@@ -94,18 +99,63 @@ private:
 
 namespace nav {
 
-// Pushes `page` (taken over) onto the stack of the frame `from` lies in.
-// Completes with the page's result when it is popped.
-[[nodiscard]] QCoro::Task<QVariant> push(QWidget *from, Page *page);
-// The same, delivering the result to `done` while `from` still exists.
-void push(QWidget *from, Page *page, std::function<void(const QVariant &)> done);
-// Pushes without waiting for a result.
+// Pushes `page` (taken over) onto the stack of the frame `from` lies in;
+// completes when it is popped.
+[[nodiscard]] QCoro::Task<> push(QWidget *from, Page *page);
+// The same, calling `closed` when it is popped.
+void push(QWidget *from, Page *page, std::function<void()> closed);
+// Pushes without waiting for anything.
 void show(QWidget *from, Page *page);
 // Pops the page `page` is (or lies in) and anything above it, answering
 // `result` to whoever pushed it. False when it is not on a stack.
 bool pop(QWidget *page, const QVariant &result = {});
 // How many screens the stack holds, the home screen included (0: no frame).
 int depth(const QWidget *from);
+
+namespace detail {
+// The page's raw answer: empty when it closed without one.
+[[nodiscard]] QCoro::Task<QVariant> answerOf(QWidget *from, Page *page);
+
+template <typename T>
+QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> raw)
+{
+    const QVariant v = co_await std::move(raw);
+    if (v.metaType() != QMetaType::fromType<T>())
+        co_return std::nullopt;
+    co_return v.value<T>();
+}
+} // namespace detail
+
+} // namespace nav
+
+// A page that answers a value of type T to whoever pushed it.
+template <typename T>
+class ResultPage : public Page {
+public:
+    using Result = T;
+    using Page::Page;
+
+    // Pops this page (and anything above it) answering `value`.
+    void finish(T value) { nav::pop(this, QVariant::fromValue(std::move(value))); }
+};
+
+namespace nav {
+
+// The typed forms for a ResultPage: none when it closed without answering.
+template <typename T>
+[[nodiscard]] QCoro::Task<std::optional<T>> push(QWidget *from, ResultPage<T> *page)
+{
+    return detail::typed<T>(detail::answerOf(from, page));
+}
+
+template <typename T>
+void push(QWidget *from, ResultPage<T> *page, std::type_identity_t<std::function<void(std::optional<T>)>> done)
+{
+    run(from, push(from, page), [done = std::move(done)](Outcome<std::optional<T>> r) {
+        if (r.ok() && done)
+            done(std::move(r.value()));
+    });
+}
 
 } // namespace nav
 

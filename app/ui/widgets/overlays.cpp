@@ -17,7 +17,7 @@ std::shared_ptr<OverlayAnswer> open(QWidget *from, QWidget *content, RootFrame::
     if (!frame) {
         delete content;
         auto none = std::make_shared<OverlayAnswer>();
-        none->complete(std::nullopt, true);
+        none->complete(std::nullopt);
         return none;
     }
     return frame->openOverlay(content, kind);

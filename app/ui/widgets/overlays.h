@@ -2,19 +2,22 @@
 // Modal sheets and dialogs over a scrim, and the floating message.
 //
 // A sheet rises from the bottom of the window with the given content; the
-// content answers through closeOverlay(), a click outside it or Esc answers
-// none:
+// content answers through closeOverlay() (or answerOverlay() for a typed
+// value), a click outside it or Esc answers none:
 //
-//     auto *content = new MySheet;              // calls closeOverlay(this, value)
-//     showSheet(this, content, [this](std::optional<QVariant> r) { if (r) apply(*r); });
+//     auto *content = new MySheet;              // calls answerOverlay(this, QString(...))
+//     showSheet<QString>(this, content, [this](std::optional<QString> r) { if (r) apply(*r); });
 //     std::optional<QVariant> r = co_await showSheet(from, content);   // in a free coroutine
 //
 //     confirmDialog(this, "Remove grade", "...", "Remove", [this](bool yes) { if (yes) remove(); });
 //     showMessage(this, QStringLiteral("Saved"));
 //
-// Callbacks run only while `from` still exists, on a later turn of the
-// event loop. Without a frame a sheet or dialog answers none at once.
+// Callbacks follow the contract of core/async.h: a later turn of the event
+// loop, only while `from` still exists, and nothing when the frame itself
+// goes (an awaiting coroutine gets Abandoned). Without a frame a sheet or
+// dialog answers none.
 
+#include "core/async.h"
 #include "ui/widgets/controls.h"
 
 #include <QCoro/QCoroTask>
@@ -22,17 +25,50 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace ilv {
 
 [[nodiscard]] QCoro::Task<std::optional<QVariant>> showSheet(QWidget *from, QWidget *content);
 void showSheet(QWidget *from, QWidget *content, std::function<void(std::optional<QVariant>)> done);
 
+namespace detail {
+template <typename T>
+QCoro::Task<std::optional<T>> typedAnswer(QCoro::Task<std::optional<QVariant>> raw)
+{
+    const std::optional<QVariant> v = co_await std::move(raw);
+    if (!v || v->metaType() != QMetaType::fromType<T>())
+        co_return std::nullopt;
+    co_return v->value<T>();
+}
+} // namespace detail
+
+// The typed forms: none when dismissed or answered with another type.
+template <typename T>
+[[nodiscard]] QCoro::Task<std::optional<T>> showSheet(QWidget *from, QWidget *content)
+{
+    return detail::typedAnswer<T>(showSheet(from, content));
+}
+template <typename T>
+void showSheet(QWidget *from, QWidget *content, std::type_identity_t<std::function<void(std::optional<T>)>> done)
+{
+    run(from, showSheet<T>(from, content), [done = std::move(done)](Outcome<std::optional<T>> r) {
+        if (r.ok() && done)
+            done(std::move(r.value()));
+    });
+}
+
 // A centred dialog card (`surface`) with the given content.
 [[nodiscard]] QCoro::Task<std::optional<QVariant>> showDialog(QWidget *from, QWidget *content);
 
 // Closes the sheet or dialog that `inside` lies in with `answer`.
 bool closeOverlay(QWidget *inside, const QVariant &answer);
+// The same with a typed answer, as showSheet<T> reads it.
+template <typename T>
+bool answerOverlay(QWidget *inside, T answer)
+{
+    return closeOverlay(inside, QVariant::fromValue(std::move(answer)));
+}
 // Closes it answering none, as a click outside would.
 bool dismissOverlay(QWidget *inside);
 

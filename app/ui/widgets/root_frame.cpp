@@ -70,7 +70,7 @@ public:
     std::shared_ptr<OverlayAnswer> answerHandle() const { return answer_; }
     QWidget *content() const { return content_; }
 
-    void answer(std::optional<QVariant> value, bool now = false)
+    void answer(std::optional<QVariant> value)
     {
         if (answered_)
             return;
@@ -78,9 +78,14 @@ public:
         hide();
         if (previousFocus_ && previousFocus_->isVisible())
             previousFocus_->setFocus(Qt::OtherFocusReason);
-        if (!now)
-            deleteLater();
-        answer_->complete(std::move(value), now);
+        deleteLater();
+        answer_->complete(std::move(value));
+    }
+    // The frame goes: whoever waits hears nothing.
+    void abandon()
+    {
+        answered_ = true;
+        answer_->abandon();
     }
 
     void _place()
@@ -208,7 +213,7 @@ NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayou
 
 NavStack::~NavStack()
 {
-    // Whoever waits for a page hears that it went.
+    // Whoever waits for a page hears nothing: the frame went.
     closing_ = true;
     const auto entries = entries_;
     entries_.clear();
@@ -217,7 +222,7 @@ NavStack::~NavStack()
             disconnect(e.widget, nullptr, this, nullptr);
     for (const Entry &e : entries)
         if (e.answer)
-            e.answer->complete(QVariant(), true);
+            e.answer->abandon();
 }
 
 void NavStack::setHome(QWidget *home)
@@ -244,7 +249,10 @@ std::shared_ptr<NavAnswer> NavStack::push(Page *page)
     auto answer = std::make_shared<NavAnswer>();
     if (closing_ || !page) {
         delete page;
-        answer->complete(QVariant(), true);
+        if (closing_)
+            answer->abandon();
+        else
+            answer->complete(QVariant());
         return answer;
     }
     entries_.append(Entry{page, answer, QApplication::focusWidget()});
@@ -374,11 +382,11 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
 RootFrame::~RootFrame()
 {
     qApp->removeEventFilter(this);
-    // Open sheets and dialogs answer none; the pages answer as the stack goes.
+    // Open sheets and dialogs, and the pages as the stack goes, answer nothing.
     const auto overlays = overlays_;
     for (const auto &o : overlays)
         if (o)
-            static_cast<OverlayEntry *>(o.data())->answer(std::nullopt, true);
+            static_cast<OverlayEntry *>(o.data())->abandon();
     overlays_.clear();
     if (g_frame == this)
         g_frame = nullptr;

@@ -10,7 +10,7 @@
 //
 // Tests build one around the screen under test the same way.
 
-#include "ui/widgets/completion.h"
+#include "core/completion.h"
 
 #include <QPointer>
 #include <QVariant>

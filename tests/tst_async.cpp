@@ -1,0 +1,226 @@
+// Starting work from a screen: outcomes, the callback contract and the
+// latest-wins query against a scripted service.
+
+#include "core/async.h"
+#include "core/latest_query.h"
+#include "core/write_uncertain.h"
+
+#include "support/fake_service.h"
+
+#include <QTest>
+
+using namespace ilv;
+using ilv::test::FakeService;
+
+namespace {
+
+QCoro::Task<int> answer(int v) { co_return v; }
+
+template <typename E>
+QCoro::Task<int> failWith(E e)
+{
+    throw e;
+    co_return 0;
+}
+
+QString textOf(const json::value &v) { return dec::fromUtf8(v.as_object().at("q").as_string()); }
+
+} // namespace
+
+class TstAsync : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void outcomeFailures_data()
+    {
+        using F = OutcomeBase::Failure;
+        QTest::addColumn<int>("failure");
+        QTest::newRow("refusal") << int(F::Refused);
+        QTest::newRow("write may have happened") << int(F::WriteUncertain);
+        QTest::newRow("unreadable reply") << int(F::Unreadable);
+        QTest::newRow("transport") << int(F::Transport);
+        QTest::newRow("other") << int(F::Other);
+    }
+    void outcomeFailures()
+    {
+        using F = OutcomeBase::Failure;
+        QFETCH(int, failure);
+        std::exception_ptr error;
+        switch (F(failure)) {
+        case F::Refused: error = std::make_exception_ptr(ApiException("No", 409)); break;
+        case F::WriteUncertain: error = std::make_exception_ptr(WriteUncertain("no record")); break;
+        case F::Unreadable: error = std::make_exception_ptr(DecodeError("not an object")); break;
+        case F::Transport:
+            error = std::make_exception_ptr(TransportError(TransportError::Kind::Server, "5xx"));
+            break;
+        default: error = std::make_exception_ptr(std::invalid_argument("empty id")); break;
+        }
+        Outcome<int> out;
+        out.setError(error);
+        QVERIFY(!out.ok());
+        QCOMPARE(int(out.failure()), failure);
+        QCOMPARE(out.writeUncertain(), F(failure) == F::WriteUncertain);
+        QCOMPARE(out.isDecodeError(), F(failure) == F::Unreadable);
+        QCOMPARE(out.message("fixed"), F(failure) == F::Refused ? "No" : "fixed");
+        // No value on a failure: reading one throws the failure itself.
+        Outcome<int> rethrown;
+        try {
+            (void)out.value();
+        } catch (...) {
+            rethrown.setError(std::current_exception());
+        }
+        QCOMPARE(int(rethrown.failure()), failure);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)Outcome<int>().value());
+    }
+
+    void runDeliversLaterAndOnlyToALiveContext()
+    {
+        auto context = std::make_unique<QObject>();
+        std::optional<int> got;
+        run(context.get(), answer(4), [&](Outcome<int> r) { got = r.value(); });
+        QVERIFY(!got); // the task ended already, yet nothing ran inside run()
+        QTRY_COMPARE(got, std::optional<int>(4));
+
+        got.reset();
+        bool called = false;
+        run(context.get(), answer(5), [&](Outcome<int>) { called = true; });
+        context.reset();
+        QTest::qWait(20);
+        QVERIFY(!called);
+
+        // A failure arrives as a failed outcome; the frame going, as nothing.
+        QObject alive;
+        std::optional<bool> failed;
+        run(&alive, failWith(ApiException("No", 400)), [&](Outcome<int> r) { failed = !r.ok(); });
+        run(&alive, failWith(Abandoned()), [&](Outcome<int>) { called = true; });
+        QTRY_COMPARE(failed, std::optional<bool>(true));
+        QTest::qWait(20);
+        QVERIFY(!called);
+    }
+
+    void guardedCallback()
+    {
+        auto list = std::make_unique<QObject>();
+        QStringList seen;
+        auto tell = guard(list.get(), [&](QString changed) { seen << changed; });
+        QString name = QStringLiteral("Asha");
+        tell(name);
+        name = QStringLiteral("changed after the call");
+        QVERIFY(seen.isEmpty());
+        QTRY_COMPARE(seen, QStringList{"Asha"}); // a copy, on a later turn
+        tell(QStringLiteral("Ravi"));
+        list.reset(); // the list went before the turn came
+        QTest::qWait(20);
+        QCOMPARE(seen, QStringList{"Asha"});
+        tell(QStringLiteral("Mira"));
+        QTest::qWait(20);
+        QCOMPARE(seen, QStringList{"Asha"});
+    }
+
+    // The heart of latest wins: an older request answering slowly after a
+    // newer one is dropped, and was aborted at the network.
+    void olderAnswerDroppedAndAborted()
+    {
+        FakeService fake;
+        fake.on("GET", "/search").json(R"({"q":"old"})").delay(800);
+        fake.on("GET", "/search").json(R"({"q":"new"})");
+        auto api = fake.client();
+        QObject screen;
+        LatestQuery<json::value> query(&screen);
+        QStringList applied;
+        auto apply = [&](Outcome<json::value> r) { applied << (r.ok() ? textOf(r.value()) : r.description()); };
+        query.start([&] { return api->get("/search", {{"q", "o"}}); }, apply);
+        QVERIFY(fake.waitForRequests(1));
+        QVERIFY(query.busy());
+        query.start([&] { return api->get("/search", {{"q", "ne"}}); }, apply);
+        QTRY_COMPARE(applied, QStringList{"new"});
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        QCOMPARE(fake.hangUps().first().queryItems().value(0).second, QStringLiteral("o"));
+        QVERIFY(!query.busy());
+        QTest::qWait(900); // past the older answer's delay
+        QCOMPARE(applied, QStringList{"new"});
+    }
+
+    void scheduledSearchSendsOnlyTheLast()
+    {
+        FakeService fake;
+        fake.on("GET", "/search").json(R"({"q":"x"})");
+        auto api = fake.client();
+        QObject screen;
+        LatestQuery<json::value> query(&screen, 100);
+        int answers = 0;
+        for (const QString text : {"a", "ab", "abc"})
+            query.schedule([&api, text] { return api->get("/search", {{"q", text}}); },
+                           [&](Outcome<json::value>) { ++answers; });
+        QVERIFY(query.waiting());
+        QTRY_COMPARE(answers, 1);
+        QCOMPARE(fake.requests().size(), 1);
+        QCOMPARE(fake.requests().first().queryItems().value(0).second, QStringLiteral("abc"));
+
+        // A keystroke while a request runs drops that request at once.
+        fake.on("GET", "/search").json(R"({"q":"slow"})").delay(800);
+        query.start([&] { return api->get("/search", {{"q", "abcd"}}); }, [&](Outcome<json::value>) { ++answers; });
+        QVERIFY(fake.waitForRequests(2));
+        query.schedule([&] { return api->get("/search", {{"q", "abcde"}}); },
+                       [&](Outcome<json::value>) { ++answers; });
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        QTRY_COMPARE(answers, 2);
+        QCOMPARE(fake.requests().size(), 3);
+    }
+
+    // Closing: a waiting request is never sent, a running one is aborted,
+    // and nothing is handed on.
+    void cancelledWhenItsOwnerGoes()
+    {
+        FakeService fake;
+        fake.on("GET", "/slow").json("{}").delay(500);
+        auto api = fake.client();
+        bool called = false;
+        {
+            QObject screen;
+            LatestQuery<json::value> running(&screen);
+            LatestQuery<json::value> waiting(&screen, 50);
+            running.start([&] { return api->get("/slow"); }, [&](Outcome<json::value>) { called = true; });
+            waiting.schedule([&] { return api->get("/never"); }, [&](Outcome<json::value>) { called = true; });
+            QVERIFY(fake.waitForRequests(1));
+        }
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        QTest::qWait(600);
+        QVERIFY(!called);
+        QCOMPARE(fake.count("GET", "/never"), 0);
+    }
+
+    void awaitedRequestAnswersNoneWhenSuperseded()
+    {
+        FakeService fake;
+        fake.on("GET", "/plan").json(R"({"q":"first"})").delay(500);
+        fake.on("GET", "/plan").json(R"({"q":"second"})");
+        auto api = fake.client();
+        QObject holder;
+        LatestQuery<json::value> query(&holder);
+        std::optional<std::optional<Outcome<json::value>>> first, second;
+        auto keep = [](QCoro::Task<std::optional<Outcome<json::value>>> t,
+                       std::optional<std::optional<Outcome<json::value>>> *out) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+        };
+        auto a = keep(query.next([&] { return api->get("/plan"); }), &first);
+        QVERIFY(fake.waitForRequests(1));
+        auto b = keep(query.next([&] { return api->get("/plan"); }), &second);
+        QVERIFY(first.has_value()); // ended at once, by the abort
+        QVERIFY(!first->has_value());
+        QTRY_VERIFY(second.has_value());
+        QVERIFY(second->has_value());
+        QCOMPARE(textOf((*second)->value()), QStringLiteral("second"));
+        // A request started under an aborted token is never sent.
+        auto token = std::make_shared<AbortToken>();
+        token->abort();
+        QCoro::Task<json::value> never = [&] {
+            AbortScope scope(token);
+            return api->get("/plan");
+        }();
+        QVERIFY_THROWS_EXCEPTION(TransportError, ilv::test::await(std::move(never)));
+        QCOMPARE(fake.requests().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAsync)
+#include "tst_async.moc"

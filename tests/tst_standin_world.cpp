@@ -78,6 +78,7 @@ private Q_SLOTS:
     void syllabusAndExamWritesAreLogged();
 
 private:
+    void sameStudents();
     int teacherSlots(const QString &name);
 
     ilv::test::StandinProcess standin_{QStringLiteral(ILV_BIN_DIR "/ilvaran_standin")};
@@ -107,8 +108,20 @@ void TestStandinWorld::cleanupTestCase()
 }
 
 // Every student seated in the tree is on the roll in that year, class and
-// section, and every roll student of a place the tree has is seated there.
+// section, and every roll student of a place the tree has is seated there;
+// also after a shuffle has moved students between sections.
 void TestStandinWorld::treeAndRollHoldTheSameStudents()
+{
+    sameStudents();
+    if (QTest::currentTestFailed())
+        return;
+    const GradeDetail before = await(batches_->grade(kYear, QStringLiteral("Grade 1")));
+    const GradeDetail after = await(batches_->shuffle(kYear, QStringLiteral("Grade 1"), QStringLiteral("even")));
+    QCOMPARE(after.total, before.total);
+    sameStudents();
+}
+
+void TestStandinWorld::sameStudents()
 {
     const BatchTree tree = await(batches_->tree());
     for (const QString &yearName : {kYear, kNextYear}) {

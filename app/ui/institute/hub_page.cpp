@@ -1,6 +1,7 @@
 #include "ui/institute/hub_page.h"
 
 #include "ui/widgets/scroll_column.h"
+#include "ui/institute/batches/batches_page.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"

@@ -27,8 +27,6 @@ LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("Libr
 
 StaffListPage::StaffListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StaffListPage"), QStringLiteral("Trainers & staff"), true, parent) {}
 
-BatchesPage::BatchesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("BatchesPage"), QStringLiteral("Batches"), true, parent) {}
-
 StudentsListPage::StudentsListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StudentsListPage"), QStringLiteral("Students"), true, parent) {}
 
 SyllabusPage::SyllabusPage(QWidget *parent) : PlaceholderPage(QStringLiteral("SyllabusPage"), QStringLiteral("Syllabus Management"), true, parent) {}

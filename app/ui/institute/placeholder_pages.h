@@ -25,12 +25,6 @@ public:
     explicit StaffListPage(QWidget *parent = nullptr);
 };
 
-class BatchesPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit BatchesPage(QWidget *parent = nullptr);
-};
-
 class StudentsListPage : public PlaceholderPage {
     Q_OBJECT
 public:

@@ -41,9 +41,11 @@ QWidget *confirmContent(const QString &title, const QString &message, const QStr
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(24, 22, 20, 16);
     l->setSpacing(0);
-    auto *t = new TextLabel(title, T::title(ColorRole::ink));
-    l->addWidget(t);
-    l->addSpacing(12);
+    // A dialog without a title starts with its message.
+    if (!title.isEmpty()) {
+        l->addWidget(new TextLabel(title, T::title(ColorRole::ink)));
+        l->addSpacing(12);
+    }
     auto *m = new TextLabel(message, T::body(ColorRole::ink2));
     l->addWidget(m);
     l->addSpacing(20);

@@ -1,0 +1,330 @@
+#include "ui/institute/batches/academic_pieces.h"
+
+#include "ui/widgets/common.h"
+#include "ui/widgets/text_label.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+// WrapLayout
+
+WrapLayout::WrapLayout(QWidget *parent, int spacing) : QLayout(parent), gap_(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WrapLayout::~WrapLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void WrapLayout::addItem(QLayoutItem *item) { items_.append(item); }
+
+QLayoutItem *WrapLayout::takeAt(int i)
+{
+    if (i < 0 || i >= items_.size())
+        return nullptr;
+    return items_.takeAt(i);
+}
+
+int WrapLayout::heightForWidth(int w) const { return _place(QRect(0, 0, w, 0), false); }
+
+QSize WrapLayout::sizeHint() const
+{
+    const int w = geometry().width() > 0 ? geometry().width() : 400;
+    return {w, heightForWidth(w)};
+}
+
+QSize WrapLayout::minimumSize() const
+{
+    QSize s;
+    for (QLayoutItem *item : items_)
+        if (!item->isEmpty())
+            s = s.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void WrapLayout::setGeometry(const QRect &r)
+{
+    QLayout::setGeometry(r);
+    _place(r, true);
+}
+
+int WrapLayout::_place(const QRect &outer, bool apply) const
+{
+    const QMargins m = contentsMargins();
+    const QRect r = outer.marginsRemoved(m);
+    int x = r.x();
+    int y = r.y();
+    int lineHeight = 0;
+    bool any = false;
+    for (QLayoutItem *item : items_) {
+        if (item->isEmpty())
+            continue;
+        QSize s = item->sizeHint();
+        s.setWidth(qMin(s.width(), r.width()));
+        if (item->hasHeightForWidth()) {
+            const int h = item->heightForWidth(s.width());
+            if (h > 0)
+                s.setHeight(h);
+        }
+        if (x > r.x() && x + s.width() > r.x() + r.width()) {
+            x = r.x();
+            y += lineHeight + gap_;
+            lineHeight = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(QPoint(x, y), s));
+        x += s.width() + gap_;
+        lineHeight = qMax(lineHeight, s.height());
+        any = true;
+    }
+    return (any ? y + lineHeight - r.y() : 0) + m.top() + m.bottom();
+}
+
+// TapArea
+
+TapArea::TapArea(const QString &name, QWidget *parent) : Tappable(parent)
+{
+    setText(name);
+    // Unlike a button, it shrinks with its content.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize TapArea::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+QSize TapArea::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+bool TapArea::hasHeightForWidth() const { return layout() && layout()->hasHeightForWidth(); }
+int TapArea::heightForWidth(int w) const { return layout() ? layout()->totalHeightForWidth(w) : -1; }
+
+void TapArea::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered() || isDown()) {
+        QColor c = BrandContext::brand(this).sunken;
+        c.setAlphaF(0.6f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    if (showsFocus())
+        paintFocusRing(p, QRectF(rect()), 8);
+}
+
+// OutlineChip
+
+namespace {
+constexpr int kChipPadX = 9;
+constexpr int kChipHeight = 26;
+constexpr int kChipIcon = 12;
+constexpr int kChipGap = 5;
+} // namespace
+
+OutlineChip::OutlineChip(std::optional<Icon> icon, const QString &label, ColorRole color, ColorRole border,
+                         double size, QWidget *parent)
+    : Tappable(parent), icon_(icon), color_(color), border_(border), size_(size)
+{
+    setLabel(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void OutlineChip::setLabel(const QString &label)
+{
+    label_ = label;
+    setText(label);
+    updateGeometry();
+    update();
+}
+
+void OutlineChip::setIcon(std::optional<Icon> icon)
+{
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
+QSize OutlineChip::sizeHint() const
+{
+    const QFontMetricsF fm(T::label(color_, size_).font());
+    const qreal text = fm.horizontalAdvance(label_) + T::label(color_, size_).letterSpacing * label_.size();
+    const int icon = icon_ ? kChipIcon + kChipGap : 0;
+    return {int(std::ceil(text)) + icon + 2 * kChipPadX, kChipHeight};
+}
+
+void OutlineChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    QColor fill = Qt::transparent;
+    if (hovered() || isDown())
+        fill = b.sunken;
+    paintBox(p, QRectF(rect()), 6, fill, b.color(border_));
+    const QColor ink = b.color(color_);
+    qreal x = kChipPadX;
+    if (icon_) {
+        paintIcon(p, *icon_, QRectF(x, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon), ink);
+        x += kChipIcon + kChipGap;
+    }
+    const TextStyle style = T::label(color_, size_);
+    QFont f = style.font();
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+    if (showsFocus())
+        paintFocusRing(p, QRectF(rect()), 6);
+}
+
+// Tab
+
+Tab::Tab(const QString &label, std::optional<qint64> count, bool selected, QWidget *parent)
+    : Tappable(parent), label_(label), selected_(selected)
+{
+    setText(label);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 8, 0, 10);
+    l->setSpacing(6);
+    text_ = new TextLabel(label, T::title(selected ? ColorRole::ink : ColorRole::muted).withSize(12.5));
+    text_->setMaxLines(1);
+    text_->setWrapping(false);
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(text_);
+    if (count) {
+        count_ = new Tag(QString::number(*count), selected ? TagTone::solid : TagTone::quiet);
+        count_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(count_);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Tab::sizeHint() const { return layout()->sizeHint(); }
+
+void Tab::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    if (selected_)
+        p.fillRect(QRectF(0, height() - 2, width(), 2), b.ink);
+    if (showsFocus())
+        paintFocusRing(p, QRectF(rect()).adjusted(-2, 2, 2, -4), 4);
+}
+
+// UnderlineTabs
+
+UnderlineTabs::UnderlineTabs(QList<Item> items, const QString &selected, std::function<void(const QString &)> onTap,
+                             QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *row = new QWidget;
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(18);
+    auto tap = std::make_shared<std::function<void(const QString &)>>(std::move(onTap));
+    for (const Item &item : items) {
+        auto *tab = new Tab(item.label, item.count, item.key == selected);
+        connect(tab, &QAbstractButton::clicked, this, [tap, key = item.key] {
+            if (*tap)
+                (*tap)(key);
+        });
+        tabs_.push_back(tab);
+        l->addWidget(tab);
+    }
+    l->addStretch();
+    scroll->setWidget(row);
+    scroll->setFixedHeight(row->sizeHint().height());
+    outer->addWidget(scroll);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void UnderlineTabs::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(QRectF(0, height() - 1, width(), 1), BrandContext::brand(this).line);
+}
+
+// StudentRow
+
+QString StudentRow::detailLine(const BatchStudent &s, bool showSection)
+{
+    QStringList parts;
+    if (!s.instituteId.isEmpty())
+        parts << s.instituteId;
+    if (!s.rollNo.isEmpty())
+        parts << QStringLiteral("Roll ") + s.rollNo;
+    if (showSection && !s.section.isEmpty() && s.section != QStringLiteral("\u2014"))
+        parts << QStringLiteral("Sec ") + s.section;
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StudentRow"));
+    setAccessibleName(student.fullName);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(12, 10, 12, 10);
+    l->setSpacing(12);
+    l->addWidget(new Avatar(student.fullName, 34), 0, Qt::AlignVCenter);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    auto *name = new TextLabel(student.fullName, T::title(ColorRole::ink).withSize(13));
+    name->setMaxLines(1);
+    col->addWidget(name);
+    const QString detail = detailLine(student, showSection);
+    if (!detail.isEmpty()) {
+        auto *d = new TextLabel(detail, T::mono(ColorRole::muted, 10));
+        d->setMaxLines(1);
+        col->addWidget(d);
+    }
+    l->addLayout(col, 1);
+    const bool active = student.status == QLatin1String("active");
+    l->addWidget(new Tag(active ? QStringLiteral("active") : QStringLiteral("inactive"),
+                         active ? TagTone::quiet : TagTone::strike),
+                 0, Qt::AlignVCenter);
+}
+
+void StudentRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
+}
+
+// Skeleton
+
+Skeleton::Skeleton(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Skeleton"));
+    setAccessibleName(QStringLiteral("Loading"));
+    setFixedHeight(56);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Skeleton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(BrandContext::brand(this).sunken);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+} // namespace ilv

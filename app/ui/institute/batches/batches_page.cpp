@@ -1,0 +1,552 @@
+#include "ui/institute/batches/batches_page.h"
+
+#include "core/async.h"
+#include "main/app_scope.h"
+#include "models/batch_text.h"
+#include "services/batch_service.h"
+#include "state/batch_controller.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/batches/grade_exams_card.h"
+#include "ui/institute/batches/leave_card.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/refresh.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ilv {
+
+qreal gradeTileWidth(qreal w)
+{
+    // One across fills the card (560 at 620); two across stop at 420.
+    if (w <= 620)
+        return qMax<qreal>(140, w - 60);
+    return qBound<qreal>(140, (w - 68) / 2, 420);
+}
+
+namespace {
+
+constexpr int kListInset = 16; // each side: 32 in all
+constexpr int kBodyInset = 14; // each side: 28 in all
+constexpr int kTileGap = 8;
+
+QString plural(qint64 n, const QString &noun)
+{
+    return QString::number(n) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString summaryOf(const BatchYear &y)
+{
+    QStringList parts;
+    parts << plural(y.grades.size(), QStringLiteral("grade")) + QStringLiteral(" \u00b7 ") + QString::number(y.total) +
+                 QStringLiteral(" students");
+    if (y.schedule.isSet())
+        parts << prettyDay(y.schedule.from) + QStringLiteral(" \u2013 ") + prettyDay(y.schedule.to);
+    if (!y.schedule.terms.isEmpty())
+        parts << plural(y.schedule.terms.size(), QStringLiteral("term"));
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+QStringList missingGrades(const BatchYear &y, const QStringList &syllabus)
+{
+    QSet<QString> have;
+    for (const BatchGrade &g : y.grades)
+        have.insert(g.grade);
+    QStringList out;
+    for (const QString &g : syllabus)
+        if (!have.contains(g))
+            out << g;
+    return out;
+}
+
+TextLabel *oneLine(const QString &text, const TextStyle &style)
+{
+    auto *l = new TextLabel(text, style);
+    l->setMaxLines(1);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+// A square badge holding an icon: sunken with a line border, or accent.
+class Badge : public QWidget {
+public:
+    Badge(Icon icon, int size, bool accent, QWidget *parent = nullptr)
+        : QWidget(parent), icon_(icon), accent_(accent)
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        if (accent_)
+            paintBox(p, QRectF(rect()), 8, b.accent, b.accent);
+        else
+            paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
+        const qreal s = width() * 0.5;
+        paintIcon(p, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), accent_ ? b.onAccent : b.ink2);
+    }
+
+private:
+    Icon icon_;
+    bool accent_;
+};
+
+// The lock and "LOCKED" of a year that can no longer change.
+QWidget *lockedMark()
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("Locked"));
+    w->setAccessibleName(QStringLiteral("LOCKED"));
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    l->addWidget(new IlvIcon(Icon::lock, 11, ColorRole::muted));
+    l->addWidget(oneLine(QStringLiteral("LOCKED"), T::label(ColorRole::muted, 9)));
+    return w;
+}
+
+// One grade: badge, name, its student and section tags, and the sections'
+// counts once they are saved.
+class GradeBox : public Card {
+public:
+    GradeBox(const QString &year, const BatchGrade &g, std::function<void()> open)
+    {
+        setObjectName(QStringLiteral("GradeBox"));
+        setAccessibleName(g.grade);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        auto *upper = new TapArea(g.grade);
+        upper->setObjectName(QStringLiteral("GradeOpen"));
+        auto *ul = new QHBoxLayout(upper);
+        ul->setContentsMargins(12, 12, 12, 12);
+        ul->setSpacing(10);
+        ul->addWidget(new Badge(Icon::cap, 34, false), 0, Qt::AlignVCenter);
+        auto *col = new QVBoxLayout;
+        col->setSpacing(6);
+        col->addWidget(oneLine(g.grade, T::title(ColorRole::ink).withSize(13)));
+        auto *tags = new QHBoxLayout;
+        tags->setSpacing(6);
+        tags->addWidget(new Tag(QString::number(g.total) + QStringLiteral(" students"), TagTone::quiet));
+        tags->addWidget(new Tag(QString::number(g.sections.size()) + QStringLiteral(" sec"), TagTone::quiet));
+        tags->addStretch();
+        for (int i = 0; i < tags->count(); ++i)
+            if (QWidget *t = tags->itemAt(i)->widget())
+                t->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addLayout(tags);
+        ul->addLayout(col, 1);
+        ul->addWidget(new IlvIcon(Icon::arrowRight, 16, ColorRole::muted), 0, Qt::AlignVCenter);
+        QObject::connect(upper, &QAbstractButton::clicked, upper, [open = std::move(open)] { open(); });
+        l->addWidget(upper);
+        if (g.saved && !g.sections.isEmpty()) {
+            l->addWidget(new Rule(ColorRole::line));
+            auto *lower = new QWidget;
+            auto *wrap = new WrapLayout(lower, 6);
+            wrap->setContentsMargins(12, 9, 12, 10);
+            for (const BatchSection &s : g.sections) {
+                auto *entry = new TextLabel(QStringLiteral("Sec ") + s.section + QStringLiteral(" \u00b7 ") +
+                                                QString::number(s.count),
+                                            T::mono(ColorRole::ink2, 10));
+                entry->setWrapping(false);
+                entry->setObjectName(QStringLiteral("SectionCount"));
+                wrap->addWidget(entry);
+            }
+            l->addWidget(lower);
+        }
+        Q_UNUSED(year);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const int h = layout()->totalHeightForWidth(w);
+        return h > 0 ? h : layout()->totalSizeHint().height();
+    }
+    QSize sizeHint() const override { return {minimumWidth(), heightForWidth(minimumWidth())}; }
+};
+
+// A page of cards in a scrolling column: what the grade and schedule
+// screens show of this module until they are built.
+template <typename P = Page>
+P *cardsPage(const QString &objectName, const QString &title, const QList<QWidget *> &cards)
+{
+    auto *page = new P(title);
+    page->setObjectName(objectName);
+    ScrollColumn col = makeScrollColumn(page->body(), 760, {kListInset, 20, kListInset, 40});
+    col.layout->setSpacing(12);
+    for (QWidget *card : cards)
+        col.layout->addWidget(card);
+    col.layout->addStretch();
+    return page;
+}
+
+} // namespace
+
+// One academic year: the header toggles the body, which holds the schedule
+// button, the add and import controls and the grade tiles.
+class YearCard : public Card {
+public:
+    YearCard(BatchesPage *page, const QString &name) : page_(page), name_(name)
+    {
+        setObjectName(QStringLiteral("YearCard"));
+        setAccessibleName(name);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        header_ = new TapArea(name);
+        header_->setObjectName(QStringLiteral("YearHeader"));
+        auto *hl = new QHBoxLayout(header_);
+        hl->setContentsMargins(14, 14, 14, 14);
+        hl->setSpacing(12);
+        badgeSlot_ = new QHBoxLayout;
+        badgeSlot_->setContentsMargins(0, 0, 0, 0);
+        hl->addLayout(badgeSlot_);
+        auto *col = new QVBoxLayout;
+        col->setSpacing(3);
+        col->addWidget(oneLine(name, T::title(ColorRole::ink)));
+        summary_ = new TextLabel({}, T::small(ColorRole::muted));
+        summary_->setObjectName(QStringLiteral("YearSummary"));
+        summary_->setMaxLines(2);
+        summary_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(summary_);
+        hl->addLayout(col, 1);
+        markSlot_ = new QHBoxLayout;
+        markSlot_->setContentsMargins(0, 0, 0, 0);
+        hl->addLayout(markSlot_);
+        chevron_ = new IlvChevron(true, 18);
+        chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hl->addWidget(chevron_, 0, Qt::AlignVCenter);
+        l->addWidget(header_);
+        QObject::connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+        body_ = new QWidget;
+        body_->setObjectName(QStringLiteral("YearBody"));
+        l->addWidget(body_);
+    }
+
+    bool expanded() const { return expanded_; }
+    void setExpanded(bool on)
+    {
+        expanded_ = on;
+        chevron_->setOpen(on);
+        body_->setVisible(on);
+    }
+
+    void setYear(const BatchYear &y, const QStringList &syllabus, const BatchController &busy)
+    {
+        setBorder(y.active ? ColorRole::ink : ColorRole::line);
+        summary_->setText(summaryOf(y));
+        while (QLayoutItem *it = badgeSlot_->takeAt(0)) {
+            delete it->widget();
+            delete it;
+        }
+        badgeSlot_->addWidget(new Badge(Icon::calendar, 38, y.active), 0, Qt::AlignVCenter);
+        while (QLayoutItem *it = markSlot_->takeAt(0)) {
+            delete it->widget();
+            delete it;
+        }
+        if (y.active) {
+            auto *tag = new Tag(QStringLiteral("current"), TagTone::solid);
+            tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+            markSlot_->addWidget(tag, 0, Qt::AlignVCenter);
+        } else if (y.isLatest) {
+            auto *chip = new OutlineChip(std::nullopt, QStringLiteral("SET CURRENT"), ColorRole::ink, ColorRole::ink, 9);
+            chip->setObjectName(QStringLiteral("SetCurrent"));
+            QObject::connect(chip, &QAbstractButton::clicked, this, [this] { page_->_activate(name_); });
+            markSlot_->addWidget(chip, 0, Qt::AlignVCenter);
+        } else {
+            markSlot_->addWidget(lockedMark(), 0, Qt::AlignVCenter);
+        }
+        _buildBody(y, syllabus, busy);
+        setExpanded(expanded_);
+    }
+
+    QList<GradeBox *> tiles() const { return tiles_; }
+
+private:
+    void _buildBody(const BatchYear &y, const QStringList &syllabus, const BatchController &busy)
+    {
+        delete body_->layout();
+        for (QWidget *w : body_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            delete w;
+        tiles_.clear();
+        auto *l = new QVBoxLayout(body_);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        l->addWidget(new Rule(ColorRole::line));
+        auto *inner = new QVBoxLayout;
+        inner->setContentsMargins(kBodyInset, 14, kBodyInset, 14);
+        inner->setSpacing(12);
+        l->addLayout(inner);
+
+        auto *schedule = new Button(QStringLiteral("Schedule academics"), Button::Outlined);
+        schedule->setIcon(Icon::calendar);
+        schedule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QObject::connect(schedule, &QAbstractButton::clicked, this, [this] { page_->_openSchedule(name_); });
+        inner->addWidget(schedule);
+
+        const QStringList missing = missingGrades(y, syllabus);
+        if (!missing.isEmpty() || !syllabus.isEmpty()) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            if (!missing.isEmpty()) {
+                auto *pill = new FilterPill(QStringLiteral("+ Add grade"), {}, missing);
+                pill->setObjectName(QStringLiteral("AddGrade"));
+                QObject::connect(pill, &FilterPill::changed, this, [this](const QString &grade) {
+                    if (!grade.isEmpty())
+                        page_->_addGrade(name_, grade);
+                });
+                row->addWidget(pill);
+            }
+            if (!syllabus.isEmpty()) {
+                const bool importing = busy.isBusy(BatchController::importKey(name_));
+                auto *import = new OutlineChip(Icon::arrowDown,
+                                               importing ? QStringLiteral("Importing\u2026") : QStringLiteral("Import all"));
+                import->setObjectName(QStringLiteral("ImportAll"));
+                QObject::connect(import, &QAbstractButton::clicked, this, [this] { page_->_import(name_); });
+                row->addWidget(import);
+            }
+            row->addStretch();
+            inner->addLayout(row);
+        }
+
+        if (y.grades.isEmpty()) {
+            inner->addWidget(new EmptyNote(
+                syllabus.isEmpty()
+                    ? QStringLiteral("No grades yet. Create grades in Syllabus Management, then add them here.")
+                    : QStringLiteral("No grades yet \u2014 add one above or import all from your curriculum.")));
+        } else {
+            auto *tilesBox = new QWidget;
+            tilesBox->setObjectName(QStringLiteral("GradeTiles"));
+            auto *wrap = new WrapLayout(tilesBox, kTileGap);
+            for (const BatchGrade &g : y.grades) {
+                auto *tile = new GradeBox(name_, g, [this, grade = g.grade] { page_->_openGrade(name_, grade); });
+                tiles_.push_back(tile);
+                wrap->addWidget(tile);
+            }
+            inner->addWidget(tilesBox);
+        }
+    }
+
+    BatchesPage *page_;
+    QString name_;
+    TapArea *header_;
+    QHBoxLayout *badgeSlot_;
+    QHBoxLayout *markSlot_;
+    TextLabel *summary_;
+    IlvChevron *chevron_;
+    QWidget *body_;
+    QList<GradeBox *> tiles_;
+    bool expanded_ = true;
+};
+
+BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), parent)
+{
+    setObjectName(QStringLiteral("BatchesPage"));
+    controller_ = new BatchController(lookup<BatchService>(this), this);
+
+    auto *host = new QWidget;
+    auto *bl = new QVBoxLayout(body());
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    spinner_ = new FullScreenSpinner;
+    bl->addWidget(spinner_, 1);
+    bl->addWidget(host, 1);
+    ScrollColumn page = makeScrollColumn(host, 1 << 20, {kListInset, 20, kListInset, 40});
+    scroll_ = page.scroll;
+    QVBoxLayout *col = page.layout;
+    // The tiles are sized from the window's width, so the scroll bar, when
+    // it shows, takes its room from the right inset rather than the list.
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        const int right = bar->maximum() > bar->minimum() ? kListInset - bar->sizeHint().width() : kListInset;
+        scroll_->widget()->layout()->setContentsMargins(kListInset, 20, qMax(0, right), 40);
+    });
+
+    auto *title = new TextLabel(QStringLiteral("Academic years"), T::display(ColorRole::ink));
+    col->addWidget(title);
+    col->addSpacing(4);
+    col->addWidget(new TextLabel(QStringLiteral("Year \u2192 grade \u2192 section, with live student counts."),
+                                 T::small(ColorRole::muted)));
+    col->addSpacing(16);
+
+    addYearButton_ = new Button(QStringLiteral("ADD ACADEMIC YEAR"), Button::Filled);
+    addYearButton_->setIcon(Icon::plus);
+    addYearButton_->setFixedHeight(44);
+    connect(addYearButton_, &QAbstractButton::clicked, this, [this] { _showAdding(true); });
+    col->addWidget(addYearButton_);
+
+    // The add-year row: field, ADD and Cancel in a bordered box.
+    auto *row = new Card;
+    row->setObjectName(QStringLiteral("AddYearRow"));
+    addRow_ = row;
+    auto *rl = new QHBoxLayout(row);
+    rl->setContentsMargins(10, 10, 10, 10);
+    rl->setSpacing(8);
+    yearField_ = new QLineEdit;
+    yearField_->setPlaceholderText(QStringLiteral("Academic year (e.g. 2027-2028)"));
+    yearField_->setAccessibleName(QStringLiteral("Academic year"));
+    rl->addWidget(yearField_, 1);
+    addButton_ = new Button(QStringLiteral("ADD"), Button::Filled);
+    rl->addWidget(addButton_);
+    auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+    rl->addWidget(cancel);
+    connect(yearField_, &QLineEdit::returnPressed, this, &BatchesPage::_addYear);
+    connect(addButton_, &QAbstractButton::clicked, this, &BatchesPage::_addYear);
+    connect(cancel, &QAbstractButton::clicked, this, [this] { _showAdding(false); });
+    row->hide();
+    col->addWidget(row);
+    col->addSpacing(16);
+
+    empty_ = new EmptyNote(QStringLiteral("No academic years yet \u2014 add one above."));
+    col->addWidget(empty_);
+    cardsLayout_ = new QVBoxLayout;
+    cardsLayout_->setContentsMargins(0, 0, 0, 0);
+    cardsLayout_->setSpacing(12);
+    col->addLayout(cardsLayout_);
+    col->addStretch();
+
+    refresh_ = new Refresh(scroll_, [this] { return controller_->load(); });
+
+    connect(controller_, &BatchController::changed, this, &BatchesPage::_redraw);
+    ilv::run(this, controller_->load(), [](Outcome<void>) {});
+    _redraw();
+}
+
+BatchesPage::~BatchesPage() = default;
+
+void BatchesPage::_redraw()
+{
+    const auto &tree = controller_->tree();
+    spinner_->setVisible(!tree);
+    scroll_->parentWidget()->setVisible(bool(tree));
+    const bool rowBusy = controller_->isBusy(BatchController::addYearKey()) || addingYear_;
+    addButton_->setText(rowBusy ? QStringLiteral("ADDING\u2026") : QStringLiteral("ADD"));
+    addButton_->setEnabled(!rowBusy);
+    if (!tree)
+        return;
+    empty_->setVisible(tree->years.isEmpty());
+
+    QHash<QString, YearCard *> kept;
+    while (QLayoutItem *it = cardsLayout_->takeAt(0))
+        delete it;
+    for (const BatchYear &y : tree->years) {
+        YearCard *card = cards_.take(y.year);
+        if (!card)
+            card = kept.value(y.year);
+        if (!card)
+            card = new YearCard(this, y.year);
+        card->setYear(y, tree->syllabusGrades, *controller_);
+        kept.insert(y.year, card);
+        cardsLayout_->addWidget(card);
+    }
+    for (YearCard *gone : std::as_const(cards_))
+        delete gone;
+    cards_ = kept;
+    _layoutTiles();
+}
+
+void BatchesPage::resizeEvent(QResizeEvent *e)
+{
+    Page::resizeEvent(e);
+    _layoutTiles();
+}
+
+void BatchesPage::_layoutTiles()
+{
+    const int w = int(std::floor(gradeTileWidth(window()->width())));
+    for (YearCard *card : std::as_const(cards_))
+        for (GradeBox *tile : card->tiles())
+            if (tile->width() != w) {
+                tile->setFixedWidth(w);
+                tile->updateGeometry();
+            }
+}
+
+void BatchesPage::_showAdding(bool on)
+{
+    adding_ = on;
+    yearField_->clear();
+    addYearButton_->setVisible(!on);
+    addRow_->setVisible(on);
+    if (on)
+        yearField_->setFocus(Qt::OtherFocusReason);
+}
+
+void BatchesPage::_addYear()
+{
+    const QString name = yearField_->text().trimmed();
+    if (name.isEmpty() || addingYear_)
+        return;
+    addingYear_ = true;
+    _redraw();
+    ilv::run(this, controller_->addYear(name), [this](Outcome<void>) {
+        addingYear_ = false;
+        _showAdding(false);
+        _redraw();
+    });
+}
+
+void BatchesPage::_activate(const QString &year)
+{
+    const QString key = BatchController::activateKey(year);
+    if (running_.contains(key))
+        return;
+    confirmDialog(this, {},
+                  QStringLiteral("Make this the current academic year? Its grades will be locked and can no "
+                                 "longer be deleted."),
+                  QStringLiteral("Confirm"), [this, year, key](bool yes) {
+                      if (!yes || running_.contains(key))
+                          return;
+                      running_.insert(key);
+                      ilv::run(this, controller_->activate(year), [this, key](Outcome<void>) { running_.remove(key); });
+                  });
+}
+
+void BatchesPage::_import(const QString &year)
+{
+    const QString key = BatchController::importKey(year);
+    if (running_.contains(key))
+        return;
+    running_.insert(key);
+    ilv::run(this, controller_->importGrades(year), [this, key](Outcome<void>) { running_.remove(key); });
+}
+
+void BatchesPage::_addGrade(const QString &year, const QString &grade)
+{
+    ilv::run(this, controller_->addGrade(year, grade), [](Outcome<void>) {});
+}
+
+void BatchesPage::_openGrade(const QString &year, const QString &grade)
+{
+    // The grade screen answers true after removing its grade.
+    auto *page = cardsPage<ResultPage<bool>>(QStringLiteral("GradePage"), grade,
+                                             {new LeaveCard(year, grade, 3), new GradeExamsCard(year, grade, 4)});
+    nav::push(this, page, [this](std::optional<bool> removed) {
+        if (removed && *removed)
+            ilv::run(this, controller_->load(), [](Outcome<void>) {});
+    });
+}
+
+void BatchesPage::_openSchedule(const QString &year)
+{
+    nav::show(this, cardsPage(QStringLiteral("SchedulePage"), QStringLiteral("Schedule academics"),
+                              {new LeaveCard(year, {}, 4)}));
+}
+
+} // namespace ilv

@@ -1,0 +1,163 @@
+#include "ui/institute/batches/grade_exams_card.h"
+
+#include "core/async.h"
+#include "main/app_scope.h"
+#include "models/batch_text.h"
+#include "services/batch_service.h"
+#include "ui/institute/batches/academic_pieces.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+QString plural(qint64 n, const QString &noun)
+{
+    return QString::number(n) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+// One exam: the head toggles the chapters below it.
+class ExamRow : public QWidget {
+public:
+    explicit ExamRow(const GradeExam &exam)
+    {
+        setObjectName(QStringLiteral("ExamRow"));
+        setAccessibleName(exam.name);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        head_ = new TapArea(exam.name);
+        auto *hl = new QHBoxLayout(head_);
+        hl->setContentsMargins(12, 10, 12, 10);
+        hl->setSpacing(10);
+        auto *icon = new IlvIcon(Icon::clipboard, 16, ColorRole::ink2);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hl->addWidget(icon, 0, Qt::AlignVCenter);
+        auto *col = new QVBoxLayout;
+        col->setSpacing(2);
+        auto *name = new TextLabel(exam.name, T::body(ColorRole::ink).withWeight(600));
+        name->setMaxLines(1);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(name);
+        auto *count = new TextLabel(plural(exam.chapterCount(), QStringLiteral("chapter")) + QStringLiteral(" tagged"),
+                                    T::small(ColorRole::muted));
+        count->setMaxLines(1);
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(count);
+        hl->addLayout(col, 1);
+        auto *date = exam.date.isEmpty() ? new Tag(QStringLiteral("no date"), TagTone::outline)
+                                         : new Tag(prettyDay(exam.date), TagTone::quiet);
+        date->setObjectName(QStringLiteral("ExamDate"));
+        date->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hl->addWidget(date, 0, Qt::AlignVCenter);
+        chevron_ = new IlvChevron(false, 16);
+        chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hl->addWidget(chevron_, 0, Qt::AlignVCenter);
+        l->addWidget(head_);
+
+        body_ = new QWidget;
+        auto *bl = new QVBoxLayout(body_);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->setSpacing(0);
+        bl->addWidget(new Rule(ColorRole::line));
+        auto *inner = new QVBoxLayout;
+        inner->setContentsMargins(12, 10, 12, 12);
+        inner->setSpacing(8);
+        bool any = false;
+        for (const ExamSubjectTag &s : exam.subjects) {
+            if (s.chapters.isEmpty())
+                continue;
+            any = true;
+            inner->addWidget(new TextLabel(s.name + QStringLiteral(" \u00b7 ") +
+                                               plural(s.chapters.size(), QStringLiteral("chapter")),
+                                           T::small(ColorRole::ink2).withWeight(600)));
+            auto *tags = new QWidget;
+            auto *wrap = new WrapLayout(tags, 6);
+            for (const ExamChapterTag &c : s.chapters)
+                wrap->addWidget(new Tag(c.name, TagTone::quiet));
+            inner->addWidget(tags);
+        }
+        if (!any)
+            inner->addWidget(new EmptyNote(QStringLiteral("No chapters tagged for this exam yet.")));
+        bl->addLayout(inner);
+        body_->hide();
+        l->addWidget(body_);
+        QObject::connect(head_, &QAbstractButton::clicked, this, [this] {
+            const bool open = !body_->isVisible();
+            body_->setVisible(open);
+            chevron_->setOpen(open);
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 8, b.surface, b.line);
+    }
+
+private:
+    TapArea *head_;
+    IlvChevron *chevron_;
+    QWidget *body_;
+};
+
+} // namespace
+
+QString GradeExamsCard::subtitleFor(const QList<GradeExam> &exams)
+{
+    qint64 dated = 0;
+    qint64 chapters = 0;
+    for (const GradeExam &e : exams) {
+        if (!e.date.isEmpty())
+            ++dated;
+        chapters += e.chapterCount();
+    }
+    return plural(exams.size(), QStringLiteral("exam")) + QStringLiteral(" \u00b7 ") + QString::number(dated) +
+           QStringLiteral(" dated \u00b7 ") + plural(chapters, QStringLiteral("chapter")) + QStringLiteral(" tagged");
+}
+
+GradeExamsCard::GradeExamsCard(const QString &year, const QString &grade, std::optional<int> cardNumber,
+                               QWidget *parent)
+    : CollapseCard(QStringLiteral("Exams"), QStringLiteral("Loading\u2026"), {}, cardNumber, false, nullptr, parent)
+{
+    setObjectName(QStringLiteral("GradeExamsCard"));
+    auto *content = new QWidget;
+    list_ = new QVBoxLayout(content);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(8);
+    setChild(content);
+    _redraw();
+    run(this, lookup<BatchService>(this).exams(year, grade), [this](Outcome<QList<GradeExam>> r) {
+        exams_ = r.ok() ? r.value() : QList<GradeExam>{};
+        _redraw();
+    });
+}
+
+void GradeExamsCard::_redraw()
+{
+    while (QLayoutItem *it = list_->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    if (!exams_) {
+        setSubtitle(QStringLiteral("Loading\u2026"));
+        setBadge({});
+        list_->addWidget(new Skeleton);
+    } else {
+        setSubtitle(subtitleFor(*exams_));
+        setBadge(qint64(exams_->size()));
+        if (exams_->isEmpty())
+            list_->addWidget(new EmptyNote(QStringLiteral("No exams for this grade yet \u2014 add them in Exam Cell.")));
+        for (const GradeExam &e : *exams_)
+            list_->addWidget(new ExamRow(e));
+    }
+    updateGeometry();
+}
+
+} // namespace ilv

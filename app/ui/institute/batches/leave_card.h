@@ -1,0 +1,87 @@
+#pragma once
+// The numbered card "Leave management": the holidays of a year, or of one
+// grade of it, with an inline form to add one and a way to remove each.
+// It reads the holidays once, when it is made; additions and removals show
+// the service's reply, and the listener hears of every stored reply.
+
+#include "models/batch.h"
+#include "models/batch_schedule.h"
+#include "ui/widgets/common.h"
+
+#include <QDate>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+class OutlineChip;
+
+// The categories the form offers, in order.
+const QStringList &holidayCategories();
+
+// One value of the form's date fields picked in a calendar sheet; the
+// range runs from 1 January of last year to 1 January three years on.
+class DateField : public Tappable {
+    Q_OBJECT
+public:
+    DateField(const QString &label, QWidget *parent = nullptr);
+    // "YYYY-MM-DD", or empty.
+    QString value() const { return value_; }
+    void setValue(const QString &value);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {80, sizeHint().height()}; }
+
+    static QDate firstDay(const QDate &today);
+    static QDate lastDay(const QDate &today);
+
+Q_SIGNALS:
+    void picked(const QString &value);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _pick();
+    QString label_;
+    QString value_;
+};
+
+class LeaveCard : public CollapseCard {
+    Q_OBJECT
+public:
+    using Listener = std::function<void(const HolidayData &)>;
+
+    // `grade` empty: the whole year (no grade is ever sent).
+    LeaveCard(const QString &year, const QString &grade, int cardNumber, Listener listener = {},
+              QWidget *parent = nullptr);
+
+    const std::optional<HolidayData> &data() const { return data_; }
+    bool isAdding() const { return form_ != nullptr; }
+
+private:
+    class Form;
+    friend class Form;
+
+    void _apply(const HolidayData &data);
+    void _redraw();
+    void _setAdding(bool on);
+    void _remove(const Holiday &h);
+    void _submit();
+
+    QString year_;
+    QString grade_;
+    Listener listener_;
+    std::optional<HolidayData> data_;
+    QWidget *content_;
+    OutlineChip *toggle_;
+    QVBoxLayout *formSlot_;
+    QVBoxLayout *list_;
+    Form *form_ = nullptr;
+};
+
+} // namespace ilv

@@ -1,0 +1,434 @@
+// The batches screen against the scripted service: year cards and their
+// marks, making a year current, adding years and grades, importing, tile
+// widths, opening a grade, and closing while a write is held.
+
+#include "support/test_app.h"
+#include "ui/institute/batches/batches_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/refresh.h"
+#include "state/batch_controller.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kTree = R"({"years":[
+ {"year":"2026-27","total":0,"grades":[],"active":false,"isLatest":true,"schedule":{}},
+ {"year":"2025-26","total":120,"active":true,"isLatest":false,
+  "schedule":{"from":"2025-06-02","to":"2026-04-30","terms":[{"id":"t1"},{"id":"t2"}]},
+  "grades":[{"grade":"Grade 1","total":12,"saved":true,"sections":[{"section":"A","count":6},{"section":"B","count":6}]},
+            {"grade":"Grade 2","total":1,"saved":false,"sections":[{"section":"A","count":1}]}]},
+ {"year":"2024-25","total":1,"active":false,"isLatest":false,"schedule":{"from":"2024-06-01","terms":[{"id":"t"}]},
+  "grades":[{"grade":"Grade 1","total":1,"saved":true,"sections":[]},
+            {"grade":"Grade 2","total":0},{"grade":"Grade 3","total":0}]}],
+ "syllabusGrades":["Grade 1","Grade 2","Grade 3"]})";
+
+// The screen pushed over a home page in a frame of `size`.
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QPointer<BatchesPage> page;
+
+    explicit Screen(const QByteArray &tree = kTree, QSize size = {900, 1400})
+    {
+        app.fake.on("GET", "/batches").json(tree);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new QWidget);
+        frame->resize(size);
+        frame->show();
+        page = new BatchesPage;
+        nav::show(frame->home(), page);
+    }
+    bool ready()
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) &&
+               waitUntil([&] {
+                   auto *card = page ? page->findChild<QWidget *>("YearCard") : nullptr;
+                   return card && card->isVisible();
+               });
+    }
+    QWidget *card(const QString &year) const
+    {
+        for (QWidget *c : page->findChildren<QWidget *>("YearCard"))
+            if (c->accessibleName() == year)
+                return c;
+        return nullptr;
+    }
+    // The button or chip named `text` in a year's card, waiting a moment
+    // for a card rebuilt by a reply to show it.
+    QAbstractButton *in(const QString &year, const QString &text) const
+    {
+        QAbstractButton *b = nullptr;
+        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 3000);
+        return b;
+    }
+    bool lacks(const QString &year, const QString &text) const { return !findButton(card(year), text); }
+    QString summary(const QString &year) const { return card(year)->findChild<QLabel *>("YearSummary")->text(); }
+    QWidget *overlay() const { return frame->topOverlayContent(); }
+};
+
+QStringList sectionCounts(const QWidget *tile)
+{
+    QStringList out;
+    for (QLabel *l : tile->findChildren<QLabel *>("SectionCount"))
+        out << l->text();
+    return out;
+}
+
+QStringList tagTexts(const QWidget *w)
+{
+    QStringList out;
+    for (Tag *t : w->findChildren<Tag *>())
+        out << t->text();
+    return out;
+}
+
+QWidget *tile(const QWidget *card, const QString &grade)
+{
+    for (QWidget *t : card->findChildren<QWidget *>("GradeBox"))
+        if (t->accessibleName() == grade)
+            return t;
+    return nullptr;
+}
+
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = QStringLiteral(ILV_SCREENSHOTS) + QStringLiteral("/batches");
+    QDir().mkpath(dir);
+    QImage img(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    w->render(&p);
+    p.end();
+    QVERIFY(img.save(dir + QLatin1Char('/') + name));
+}
+
+
+// The button `text` in `root` once it lies inside the window (a sheet rises
+// into place first).
+QAbstractButton *inPlace(const QWidget *root, const QString &text)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] {
+        b = root ? findButton(root, text) : nullptr;
+        return b && b->width() > 0 && b->window()->rect().contains(b->mapTo(b->window(), b->rect().bottomRight()));
+    });
+    return b;
+}
+
+} // namespace
+
+class TstBatchesPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // What each year card shows: its mark, summary, notes, tiles and their
+    // section line only once saved.
+    void yearCards()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QVERIFY(showsText(s.page, "Academic years"));
+        QVERIFY(findButton(s.page, "ADD ACADEMIC YEAR"));
+
+        QWidget *current = s.card("2025-26");
+        QVERIFY(tagTexts(current->findChild<QWidget *>("YearHeader")).contains("CURRENT"));
+        QVERIFY(s.lacks("2025-26", "SET CURRENT"));
+        QCOMPARE(s.summary("2025-26"), "2 grades \u00b7 120 students \u00b7 02 Jun 2025 \u2013 30 Apr 2026 \u00b7 2 terms");
+        QVERIFY(s.in("2026-27", "SET CURRENT"));
+        QCOMPARE(s.summary("2026-27"), "0 grades \u00b7 0 students");
+        QVERIFY(showsText(s.card("2026-27"), "No grades yet \u2014 add one above or import all from your curriculum."));
+        QVERIFY(findByName(s.card("2024-25"), "LOCKED"));
+        QVERIFY(s.lacks("2024-25", "SET CURRENT"));
+        // Only `from` set: no date range; one term.
+        QCOMPARE(s.summary("2024-25"), "3 grades \u00b7 1 students \u00b7 1 term");
+
+        // Grade 3 is missing from 2025-26 only; every year may import.
+        QVERIFY(s.in("2025-26", "+ ADD GRADE"));
+        QVERIFY(s.lacks("2024-25", "+ ADD GRADE"));
+        QVERIFY(s.in("2024-25", "Import all"));
+        QVERIFY(s.in("2026-27", "Schedule academics"));
+
+        QWidget *g1 = tile(current, "Grade 1");
+        QCOMPARE(tagTexts(g1), QStringList({"12 STUDENTS", "2 SEC"}));
+        QCOMPARE(sectionCounts(g1), QStringList({"Sec A \u00b7 6", "Sec B \u00b7 6"}));
+        QCOMPARE(sectionCounts(tile(current, "Grade 2")), QStringList()); // not saved
+        QCOMPARE(tagTexts(tile(s.card("2024-25"), "Grade 1")), QStringList({"1 STUDENTS", "0 SEC"}));
+        QCOMPARE(sectionCounts(tile(s.card("2024-25"), "Grade 1")), QStringList()); // saved, no sections
+    }
+
+    // Headers fold their cards; the fold survives a refresh that replaces
+    // the tree, and F5 reloads while the list is shown.
+    void foldAndRefresh()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QWidget *body = s.card("2025-26")->findChild<QWidget *>("YearBody");
+        QVERIFY(body->isVisible());
+        QTest::mouseClick(s.card("2025-26")->findChild<QAbstractButton *>("YearHeader"), Qt::LeftButton,
+                          Qt::NoModifier, QPoint(30, 20));
+        QVERIFY(!body->isVisible());
+        QByteArray next = kTree;
+        next.replace("\"total\":120", "\"total\":121");
+        s.app.fake.on("GET", "/batches").json(next);
+        QVERIFY(s.page->refresh()->trigger());
+        QVERIFY(waitUntil([&] { return s.summary("2025-26").contains("121 students"); }));
+        QVERIFY(!s.card("2025-26")->findChild<QWidget *>("YearBody")->isVisible());
+        QVERIFY(s.card("2026-27")->findChild<QWidget *>("YearBody")->isVisible());
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 2);
+        QVERIFY(waitUntil([&] { return !s.page->refresh()->isRefreshing(); }));
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QTest::keyClick(s.frame.get(), Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 3; }));
+    }
+
+    // SET CURRENT asks first; Cancel and Esc send nothing; CONFIRM sends
+    // one write, and tapping again while it runs sends nothing more.
+    void setCurrent()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QTest::mouseClick(s.in("2026-27", "SET CURRENT"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QVERIFY(showsText(s.overlay(), "Make this the current academic year? Its grades will be locked and can no "
+                                       "longer be deleted."));
+        QTest::mouseClick(inPlace(s.overlay(), "Cancel"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
+        QTest::mouseClick(s.in("2026-27", "SET CURRENT"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QTest::keyClick(s.overlay(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
+        QCOMPARE(s.app.fake.count("POST", "/batches/active"), 0);
+
+        QByteArray after = kTree;
+        after.replace(R"("active":true,"isLatest":false)", R"("active":false,"isLatest":false)");
+        after.replace(R"("active":false,"isLatest":true)", R"("active":true,"isLatest":true)");
+        s.app.fake.on("POST", "/batches/active").json(after).delay(400);
+        QTest::mouseClick(s.in("2026-27", "SET CURRENT"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QTest::mouseClick(inPlace(s.overlay(), "CONFIRM"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/active") == 1; }));
+        QTest::mouseClick(s.in("2026-27", "SET CURRENT"), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(s.overlay() == nullptr);
+        QVERIFY(waitUntil([&] { return s.card("2026-27") && s.lacks("2026-27", "SET CURRENT"); }));
+        QVERIFY(tagTexts(s.card("2026-27")->findChild<QWidget *>("YearHeader")).contains("CURRENT"));
+        QCOMPARE(s.app.fake.count("POST", "/batches/active"), 1);
+        QCOMPARE(s.app.fake.last("POST", "/batches/active")->body, R"({"year":"2026-27","active":true})");
+    }
+
+    // "+ ADD GRADE" offers "Any" and the missing grades only; "Any" sends
+    // nothing. Import all reads "Importing…" while it runs and a second tap
+    // sends nothing more.
+    void addAndImportGrades()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QVERIFY(findButton(s.overlay(), "Any"));
+        QVERIFY(findButton(s.overlay(), "Grade 3"));
+        QVERIFY(!findButton(s.overlay(), "Grade 1"));
+        QVERIFY(!findButton(s.overlay(), "Grade 2"));
+        QTest::mouseClick(inPlace(s.overlay(), "Any"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
+        QTest::qWait(30);
+        QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 0);
+        QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
+        QCOMPARE(s.app.fake.last("POST", "/batches/grades")->body, R"({"year":"2025-26","grade":"Grade 3"})");
+        QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
+
+        s.app.fake.on("POST", "/batches/import").json(kTree).delay(400);
+        QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);
+        QVERIFY(s.in("2026-27", "Importing\u2026"));
+        QAbstractButton *importing = s.in("2026-27", "Importing\u2026");
+        QVERIFY(importing->isEnabled());
+        QTest::mouseClick(importing, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.card("2026-27") && !s.lacks("2026-27", "Import all"); }));
+        QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
+        QCOMPARE(s.app.fake.last("POST", "/batches/import")->body, R"({"year":"2026-27"})");
+    }
+
+    // The add-year row: blank does nothing; the name goes out trimmed and
+    // exactly as typed; "ADDING…" while it runs, Enter sends nothing more;
+    // the row closes afterwards, also after a refusal.
+    void addYear_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("status");
+        QTest::newRow("plain") << "  2027-28 " << "2027-28" << 200;
+        QTest::newRow("signs") << "2027 + & # 28" << "2027 + & # 28" << 200;
+        QTest::newRow("non-ASCII") << "२०२७–२८ année" << "२०२७–२८ année" << 200;
+        QTest::newRow("refused") << "2027-28" << "2027-28" << 409;
+    }
+    void addYear()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(int, status);
+        Screen s;
+        QVERIFY(s.ready());
+        QTest::mouseClick(findButton(s.page, "ADD ACADEMIC YEAR"), Qt::LeftButton);
+        auto *field = qobject_cast<QLineEdit *>(findByName(s.page, "Academic year"));
+        QVERIFY(field);
+        QCOMPARE(field->placeholderText(), "Academic year (e.g. 2027-2028)");
+        QTest::keyClicks(field, "   ");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::mouseClick(findButton(s.page, "ADD"), Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(s.app.fake.count("POST", "/batches/years"), 0);
+        QVERIFY(field->isVisible());
+
+        field->clear();
+        field->insert(typed); // as typed or pasted
+        s.app.fake.on("POST", "/batches/years").json(status, status == 200 ? kTree : R"({"message":"Exists."})").delay(300);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return findButton(s.page, "ADDING\u2026") != nullptr; }));
+        QVERIFY(!findButton(s.page, "ADDING\u2026")->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return findButton(s.page, "ADD ACADEMIC YEAR") != nullptr; }));
+        QVERIFY(!field->isVisible());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(s.app.fake.count("POST", "/batches/years"), 1);
+        const json::value body = s.app.fake.last("POST", "/batches/years")->json();
+        QCOMPARE(QString::fromStdString(std::string(body.as_object().at("name").as_string())), sent);
+    }
+
+    // Tiles are one across up to a 620-px window, two above it, held
+    // between 140 and 420, and follow a resize.
+    void tileWidths_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("180") << 180 << 140.0 << false;
+        QTest::newRow("500") << 500 << 440.0 << false;
+        QTest::newRow("620") << 620 << 560.0 << false;
+        QTest::newRow("621") << 621 << 276.5 << true;
+        QTest::newRow("800") << 800 << 366.0 << true;
+        QTest::newRow("1000") << 1000 << 420.0 << true;
+    }
+    void tileWidths()
+    {
+        QFETCH(int, window);
+        QFETCH(double, width);
+        QFETCH(bool, sideBySide);
+        QCOMPARE(gradeTileWidth(window), width);
+        Screen s(kTree, {1200, 1000});
+        QVERIFY(s.ready());
+        s.frame->setMinimumWidth(0);
+        s.frame->resize(window, 1000);
+        QWidget *card = s.card("2025-26");
+        QWidget *a = tile(card, "Grade 1");
+        QWidget *b = tile(card, "Grade 2");
+        // Both tiles take the width, side by side or one under the other.
+        const int w = int(std::floor(width));
+        QVERIFY(waitUntil([&] {
+            return a->width() == w && b->width() == w && (window < 300 || (a->y() == b->y()) == sideBySide);
+        }));
+    }
+
+    // A tile opens its grade; the answer true reloads the tree, any other
+    // answer does not. The schedule button opens the schedule.
+    void openGradeAndSchedule()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"totalDays":0})");
+        s.app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+        auto open = [&](bool answer) {
+            QTest::mouseClick(tile(s.card("2025-26"), "Grade 1")->findChild<QAbstractButton *>("GradeOpen"),
+                              Qt::LeftButton);
+            Page *grade = nullptr;
+            QVERIFY(waitUntil([&] { return (grade = s.frame->findChild<Page *>("GradePage")) != nullptr; }));
+            QCOMPARE(grade->title(), "Grade 1");
+            QVERIFY(grade->findChild<QWidget *>("LeaveCard"));
+            QVERIFY(grade->findChild<QWidget *>("GradeExamsCard"));
+            nav::pop(grade, answer);
+            QVERIFY(waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !s.frame->findChild<Page *>("GradePage");
+            }));
+        };
+        open(false);
+        QTest::qWait(50);
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        open(true);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
+
+        QTest::mouseClick(s.in("2026-27", "Schedule academics"), Qt::LeftButton);
+        Page *schedule = nullptr;
+        QVERIFY(waitUntil([&] { return (schedule = s.frame->findChild<Page *>("SchedulePage")) != nullptr; }));
+        QCOMPARE(schedule->title(), "Schedule academics");
+        // The whole year's holidays: no grade in the query.
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/holidays") == 3; }));
+        QCOMPARE(s.app.fake.last("GET", "/holidays")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"year", "2026-27"}}));
+    }
+
+    // Leaving while a write is held open changes nothing and crashes
+    // nothing when the answer comes (or never comes).
+    void closedWhileWriteHeld()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("POST", "/batches/import").json(kTree).delay(300);
+        QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/import") == 1; }));
+        QTest::mouseClick(findButton(s.page, "Back"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return s.page.isNull();
+        }));
+        QTest::qWait(500);
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
+    }
+
+    // An empty tree, and screenshots of the screen in both themes.
+    void emptyAndShots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("wide light") << 1100 << false << "batches_1100_light.png";
+        QTest::newRow("wide dark") << 1100 << true << "batches_1100_dark.png";
+        QTest::newRow("narrow light") << 460 << false << "batches_460_light.png";
+        QTest::newRow("narrow dark") << 460 << true << "batches_460_dark.png";
+    }
+    void emptyAndShots()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        QFETCH(QString, file);
+        {
+            Screen empty(R"({"years":[],"syllabusGrades":[]})");
+            QVERIFY(QTest::qWaitForWindowExposed(empty.frame.get()));
+            QVERIFY(waitUntil([&] { return showsText(empty.page, "No academic years yet \u2014 add one above."); }));
+        }
+        Screen s(kTree, {width, 1500});
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        QVERIFY(s.ready());
+        QTest::qWait(400);
+        shoot(s.frame.get(), file);
+    }
+};
+
+QTEST_MAIN(TstBatchesPage)
+#include "tst_batches_page.moc"

@@ -1,7 +1,7 @@
 #include "ui/institute/batches/batches_page.h"
 
 #include "core/async.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/batch_controller.h"

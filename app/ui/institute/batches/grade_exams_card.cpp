@@ -1,7 +1,7 @@
 #include "ui/institute/batches/grade_exams_card.h"
 
 #include "core/async.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "ui/institute/batches/academic_pieces.h"

@@ -8,6 +8,7 @@
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
+#include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
 #include "support/test_app.h"
@@ -116,9 +117,9 @@ QWidget *elements()
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(10);
     tl->addWidget(new StatTile(QStringLiteral("128"), QStringLiteral("students")), 0, 0);
-    tl->addWidget(new StatTile(money(1234567), QStringLiteral("collected"), true), 0, 1);
-    tl->addWidget(new StatTile(QStringLiteral("0"), QStringLiteral("pending requests"), false, true), 0, 2);
-    tl->addWidget(new StatTile(money(-98765432101), QStringLiteral("a label long enough to need two lines and more"), false),
+    tl->addWidget(new StatTile(money(1234567), QStringLiteral("collected"), {.highlighted = true}), 0, 1);
+    tl->addWidget(new StatTile(QStringLiteral("0"), QStringLiteral("pending requests"), {.dim = true}), 0, 2);
+    tl->addWidget(new StatTile(money(-98765432101), QStringLiteral("a label long enough to need two lines and more")),
                   0, 3);
     for (int c = 0; c < 4; ++c)
         tl->setColumnStretch(c, 1);
@@ -129,18 +130,18 @@ QWidget *elements()
     l->addWidget(new Meter(std::nullopt));
 
     l->addWidget(new SectionLabel(QStringLiteral("Collapsible cards")));
-    l->addWidget(new CollapseCard(QStringLiteral("Grade 1"), QStringLiteral("3 sections · 96 students"), 3, 1, false,
+    l->addWidget(new CollapseCard(QStringLiteral("Grade 1"), {.subtitle = QStringLiteral("3 sections · 96 students"), .badge = 3, .index = 1},
                                   new TextLabel(QStringLiteral("Hidden content"))));
     auto *inside = new QWidget;
     auto *il = new QVBoxLayout(inside);
     il->setContentsMargins(0, 0, 0, 0);
     il->addWidget(new TextLabel(QStringLiteral("The content of an open card, with 14 px around it."), T::body(ColorRole::ink2)));
     il->addWidget(new Meter(72));
-    l->addWidget(new CollapseCard(QStringLiteral("Mathematics"), std::nullopt, QStringLiteral("new"), 12, true, inside));
+    l->addWidget(new CollapseCard(QStringLiteral("Mathematics"), {.badge = QStringLiteral("new"), .index = 12, .initiallyOpen = true}, inside));
     l->addWidget(new CollapseCard(QStringLiteral("A card without index or badge")));
     l->addWidget(new CollapseCard(QStringLiteral("A card whose title is long enough to need a second line in the header "
                                                  "of this gallery"),
-                                  QStringLiteral("and a subtitle"), 120, 7, false));
+                                  {.subtitle = QStringLiteral("and a subtitle"), .badge = 120, .index = 7}));
 
     l->addWidget(new SectionLabel(QStringLiteral("Icons")));
     auto *icons = new QWidget;
@@ -156,6 +157,89 @@ QWidget *elements()
                           new IlvIcon(Icon::hubShieldTick, 40, ColorRole::ink)});
     l->addWidget(chevrons);
     l->addStretch();
+    return page;
+}
+
+// 5,000 people in classes of 250, as the rolls show them.
+struct Member {
+    QString id;
+    QString name;
+    QString line;
+    QString group;
+    bool active;
+    bool teaching;
+};
+
+QList<Member> members(int n)
+{
+    static const QStringList first{"Aarav", "Diya", "Ishaan", "Meera", "Kabir", "Ananya", "Rohan", "Saanvi", "Vivaan",
+                                   "Zara", "Arjun", "Kavya"};
+    static const QStringList last{"Sharma", "Iyer", "Nair", "Menon", "Reddy", "Gupta", "Banerjee", "Fernandes",
+                                  "Chatterjee-Subramanian", "Rao"};
+    QList<Member> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append({QStringLiteral("st-%1").arg(i),
+                    first.at(i % first.size()) + QLatin1Char(' ') + last.at((i / 3) % last.size()),
+                    QStringLiteral("OAK-%1 · %2-A · 2024-2025 · R%3").arg(10000 + i).arg(1 + i / 250).arg(1 + i % 250),
+                    QStringLiteral("Class %1").arg(1 + i / 250), i % 7 != 3, i % 3 != 0});
+    return out;
+}
+
+PersonRow personRow(const Member &m, bool withTags)
+{
+    PersonRow r{m.name, m.active ? QString() : QStringLiteral("inactive"), TagTone::strike, m.line, {}};
+    if (withTags)
+        r.tags = {{QStringLiteral("Teacher"), TagTone::quiet},
+                  {m.teaching ? QStringLiteral("teaching") : QStringLiteral("non-teaching"),
+                   m.teaching ? TagTone::outline : TagTone::quiet}};
+    return r;
+}
+
+RollView *memberRoll(bool sections, bool withTags, int n)
+{
+    Roll<Member>::Describe d{[](const Member &m) { return m.id; },
+                             [withTags](const Member &m) { return personRow(m, withTags).accessibleText(); }};
+    if (sections)
+        d.section = [](const Member &m) { return m.group; };
+    auto *roll = new Roll<Member>(d);
+    auto *rows = new RollPainter<Member>(*roll, PersonRow::height(withTags),
+                                         [withTags](QPainter &p, const RollCell &cell, const Member &m) {
+                                             personRow(m, withTags).paint(p, cell);
+                                         });
+    auto *view = new RollView;
+    view->setRoll(roll, rows);
+    roll->setRecords(members(n));
+    return view;
+}
+
+QWidget *rollHeader(const QString &count)
+{
+    auto *header = new QWidget;
+    auto *l = new QVBoxLayout(header);
+    l->setContentsMargins(0, 4, 0, 4);
+    l->setSpacing(8);
+    l->addWidget(new SectionLabel(QStringLiteral("Roll")));
+    auto *tiles = new QWidget;
+    auto *tl = new QHBoxLayout(tiles);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->addWidget(new StatTile(QStringLiteral("5000"), QStringLiteral("total"), {.highlighted = true}));
+    tl->addWidget(new StatTile(QStringLiteral("4286"), QStringLiteral("active")));
+    tl->addWidget(new StatTile(QStringLiteral("714"), QStringLiteral("inactive"), {.dim = true}));
+    l->addWidget(tiles);
+    l->addWidget(row({new FilterPill(QStringLiteral("Class")), new FilterPill(QStringLiteral("Status"), QStringLiteral("active"), {"active"})}, 6));
+    l->addWidget(new SectionLabel(count));
+    return header;
+}
+
+// A roll in a page with side margins.
+QWidget *rollPage(RollView *view)
+{
+    auto *page = new QWidget;
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(16, 12, 6, 0);
+    view->setViewportMargins(0, 0, 10, 0);
+    l->addWidget(view);
     return page;
 }
 
@@ -238,7 +322,7 @@ private Q_SLOTS:
             auto *page = new Page(QStringLiteral("Grade 1 · 2024-25"));
             auto *body = new QVBoxLayout(page->body());
             body->setContentsMargins(16, 16, 16, 16);
-            body->addWidget(new CollapseCard(QStringLiteral("Section A"), QStringLiteral("32 students"), 32, 1, false));
+            body->addWidget(new CollapseCard(QStringLiteral("Section A"), {.subtitle = QStringLiteral("32 students"), .badge = 32, .index = 1}));
             body->addStretch();
             page->titleBar()->addAction(new IconButton(Icon::pencil, QStringLiteral("Edit")));
             nav::show(f.frame.home(), page);
@@ -246,6 +330,45 @@ private Q_SLOTS:
             QTest::qWait(50);
             for (qreal ratio : {1.0, 2.0})
                 check(save(&f.frame, QStringLiteral("page_message_") + theme, ratio));
+        }
+        {
+            // Selection mode over 5,000 rows in sections, one row hovered.
+            RollView *view = memberRoll(true, false, 5000);
+            view->setHeader(rollHeader(QStringLiteral("5000 shown")));
+            view->roll()->setSelectable(true);
+            for (const char *key : {"st-1", "st-3", "st-4"})
+                view->roll()->toggle(QString::fromLatin1(key));
+            Frame f(dark, rollPage(view), QSize(480, 720));
+            QTest::mouseMove(view->viewport(), view->recordRect(2).center());
+            QTRY_COMPARE(view->hoveredRecord(), 2);
+            for (qreal ratio : {1.0, 2.0})
+                check(save(&f.frame, QStringLiteral("roll_selection_") + theme, ratio));
+        }
+        {
+            // Staff-like rows with tags and chevrons, scrolled to the end:
+            // the "load more" row, a keyboard focus ring.
+            RollView *view = memberRoll(false, true, 5000);
+            view->roll()->setLoadMore(QStringLiteral("LOAD MORE · 120 LEFT"));
+            Frame f(dark, rollPage(view), QSize(480, 560));
+            view->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(view, Qt::Key_End);
+            QTest::keyClick(view, Qt::Key_Up);
+            QTest::qWait(50);
+            for (qreal ratio : {1.0, 2.0})
+                check(save(&f.frame, QStringLiteral("roll_end_") + theme, ratio));
+        }
+        {
+            // The empty note and the failure below a header.
+            for (const bool failed : {false, true}) {
+                RollView *view = memberRoll(false, false, 0);
+                view->setHeader(rollHeader(QStringLiteral("0 members")));
+                view->setEmptyText(QStringLiteral("Nobody matches that. Clear the filters to see the whole roll."));
+                if (failed)
+                    view->setErrorText(QStringLiteral("Could not load staff."));
+                Frame f(dark, rollPage(view), QSize(480, 420));
+                for (qreal ratio : {1.0, 2.0})
+                    check(save(&f.frame, QString::fromLatin1(failed ? "roll_failed_" : "roll_empty_") + theme, ratio));
+            }
         }
         {
             Frame f(dark, new QWidget, QSize(480, 560));

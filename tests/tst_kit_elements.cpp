@@ -7,7 +7,11 @@
 #include "ui/widgets/grid_background.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace ilv;
 
@@ -159,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(CollapseCard::indexText(123), QStringLiteral("123"));
 
         auto *content = new TextLabel(QStringLiteral("inside"));
-        CollapseCard card(QStringLiteral("Grade 1"), QStringLiteral("2 sections"), 0, 3, false, content);
+        CollapseCard card(QStringLiteral("Grade 1"), {.subtitle = QStringLiteral("2 sections"), .badge = 0, .index = 3}, content);
         card.resize(360, 200);
         card.show();
         QCOMPARE(card.shownIndex(), QStringLiteral("03"));
@@ -188,6 +192,62 @@ private Q_SLOTS:
         CollapseCard plain(QStringLiteral("Plain"));
         QCOMPARE(plain.shownIndex(), QString());
         QVERIFY(!plain.badgeTag()->isVisibleTo(&plain));
+    }
+
+    // A widget and a list row that paints the same element draw the same
+    // pixels: both go through the element's painter and its one set of sizes.
+    void painterMatchesWidget_data()
+    {
+        QTest::addColumn<int>("element");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("tag solid") << 0 << false;
+        QTest::newRow("tag strike, dark") << 1 << true;
+        QTest::newRow("avatar") << 2 << false;
+        QTest::newRow("section label, dark") << 3 << true;
+    }
+    void painterMatchesWidget()
+    {
+        QFETCH(int, element);
+        QFETCH(bool, dark);
+        const BrandTokens &t = dark ? BrandTokens::darkSet() : BrandTokens::lightSet();
+        BrandContext::setCurrent(t);
+        std::unique_ptr<QWidget> w;
+        std::function<void(QPainter &, const QRectF &)> paint;
+        switch (element) {
+        case 0:
+            w = std::make_unique<Tag>(QStringLiteral("paid"), TagTone::solid);
+            paint = [&](QPainter &p, const QRectF &r) { TagPainter::paint(p, r, QStringLiteral("PAID"), TagTone::solid, t); };
+            break;
+        case 1:
+            w = std::make_unique<Tag>(QStringLiteral("inactive"), TagTone::strike);
+            paint = [&](QPainter &p, const QRectF &r) {
+                TagPainter::paint(p, r, QStringLiteral("INACTIVE"), TagTone::strike, t);
+            };
+            break;
+        case 2:
+            w = std::make_unique<Avatar>(QStringLiteral("ada lovelace"), 34);
+            paint = [&](QPainter &p, const QRectF &r) { AvatarPainter::paint(p, r, QStringLiteral("AL"), t); };
+            break;
+        default:
+            w = std::make_unique<SectionLabel>(QStringLiteral("Roll"));
+            paint = [&](QPainter &p, const QRectF &r) { SectionLabelPainter::paint(p, r, QStringLiteral("ROLL"), t); };
+            break;
+        }
+        w->resize(element == 3 ? QSize(200, w->sizeHint().height()) : w->sizeHint());
+        if (element < 2)
+            QCOMPARE(w->sizeHint(), TagPainter::size(static_cast<Tag *>(w.get())->text()));
+        QImage fromWidget(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        fromWidget.setDevicePixelRatio(2);
+        fromWidget.fill(Qt::transparent);
+        w->render(&fromWidget, {}, {}, QWidget::DrawChildren);
+        QImage fromPainter(fromWidget.size(), QImage::Format_ARGB32_Premultiplied);
+        fromPainter.setDevicePixelRatio(2);
+        fromPainter.fill(Qt::transparent);
+        {
+            QPainter p(&fromPainter);
+            paint(p, QRectF(QPointF(0, 0), w->size()));
+        }
+        QCOMPARE(fromPainter, fromWidget);
     }
 
     void statTileShrinksOnly()

@@ -19,9 +19,29 @@ QSize textBox(const TextStyle &style, const QString &text)
 }
 } // namespace
 
-// Tag
+// Painters
 
-Tag::Colors Tag::colorsFor(TagTone tone, const BrandTokens &t)
+qreal paintTextLine(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style,
+                    const BrandTokens &tokens, Qt::Alignment align)
+{
+    const QFont f = style.font();
+    const QFontMetricsF fm(f);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, box.width() + 0.5);
+    const qreal w = qMin(box.width(), fm.horizontalAdvance(shown));
+    qreal x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() - w;
+    else if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - w) / 2;
+    p.setFont(f);
+    p.setPen(style.resolve(tokens));
+    p.drawText(QPointF(x, box.top() + (box.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()), shown);
+    return w;
+}
+
+int lineHeightOf(const TextStyle &style) { return int(std::ceil(style.size * style.lineHeight)); }
+
+TagPainter::Colors TagPainter::colorsFor(TagTone tone, const BrandTokens &t)
 {
     switch (tone) {
     case TagTone::solid: return {t.accent, t.onAccent, t.accent, false};
@@ -31,6 +51,96 @@ Tag::Colors Tag::colorsFor(TagTone tone, const BrandTokens &t)
     }
     return {t.sunken, t.muted, t.line, false};
 }
+
+TextStyle TagPainter::textStyle(TagTone tone) { return T::label(ColorRole::ink, kFontSize).withStrike(tone == TagTone::strike); }
+
+QSize TagPainter::size(const QString &shown)
+{
+    const QSize t = textBox(T::label(ColorRole::ink, kFontSize), shown);
+    return {t.width() + int(2 * (kPadX + 1)), t.height() + int(2 * (kPadY + 1))};
+}
+
+void TagPainter::paint(QPainter &p, const QRectF &box, const QString &shown, TagTone tone, const BrandTokens &tokens)
+{
+    const Colors c = colorsFor(tone, tokens);
+    ilv::paintBox(p, box, kRadius, c.fill, c.border);
+    paintTextLine(p, box.adjusted(kPadX + 1, kPadY + 1, -(kPadX + 1), -(kPadY + 1)), shown,
+                  textStyle(tone).withColor(c.text), tokens);
+}
+
+void AvatarPainter::paint(QPainter &p, const QRectF &box, const QString &initials, const BrandTokens &tokens)
+{
+    ilv::paintBox(p, box, kRadius, tokens.sunken, tokens.line);
+    p.setFont(T::mono(ColorRole::ink2, kTextScale * box.height(), 700).font());
+    p.setPen(tokens.ink2);
+    p.drawText(box, Qt::AlignCenter, initials);
+}
+
+TextStyle SectionLabelPainter::textStyle() { return T::label(ColorRole::ink2, kFontSize); }
+
+int SectionLabelPainter::height() { return lineHeightOf(textStyle()); }
+
+void SectionLabelPainter::paint(QPainter &p, const QRectF &box, const QString &shown, const BrandTokens &tokens)
+{
+    const qreal tw = paintTextLine(p, box, shown, textStyle(), tokens);
+    const qreal x = box.left() + std::ceil(tw) + kGap;
+    if (x < box.right())
+        p.fillRect(QRectF(x, std::floor(box.center().y()), box.right() - x, 1), tokens.line);
+}
+
+TextStyle EmptyNotePainter::textStyle() { return T::small(ColorRole::muted); }
+
+int EmptyNotePainter::heightForWidth(const QString &text, int width)
+{
+    const TextStyle s = textStyle();
+    const int lines = int(layoutText(text, s.font(), width - 2 * (kPadX + 1), 0, true).size());
+    return lines * lineHeightOf(s) + 2 * (kPadY + 1);
+}
+
+void EmptyNotePainter::paint(QPainter &p, const QRectF &box, const QString &text, const BrandTokens &tokens)
+{
+    ilv::paintBox(p, box, kRadius, tokens.sunken, tokens.line);
+    const TextStyle s = textStyle();
+    const QRectF inner = box.adjusted(kPadX + 1, kPadY + 1, -(kPadX + 1), -(kPadY + 1));
+    const int lh = lineHeightOf(s);
+    qreal y = inner.top();
+    for (const QString &line : layoutText(text, s.font(), inner.width(), 0, true)) {
+        paintTextLine(p, QRectF(inner.left(), y, inner.width(), lh), line.trimmed(), s, tokens, Qt::AlignHCenter);
+        y += lh;
+    }
+}
+
+void CalloutPainter::paintBox(QPainter &p, const QRectF &box, bool strong, const BrandTokens &t)
+{
+    ilv::paintBox(p, box, kRadius, strong ? t.accent : t.sunken, strong ? t.accent : t.line);
+}
+
+int CalloutPainter::heightForWidth(const QString &text, int width)
+{
+    const TextStyle s = T::small(ColorRole::ink2);
+    const qreal textWidth = width - 2 * (kPad + 1) - kIconSize - kIconGap;
+    const int lines = int(layoutText(text, s.font(), textWidth, 0, true).size());
+    return qMax(lines * lineHeightOf(s), kIconSize + 1) + 2 * (kPad + 1);
+}
+
+void CalloutPainter::paint(QPainter &p, const QRectF &box, const QString &text, Icon icon, bool strong,
+                           const BrandTokens &tokens)
+{
+    paintBox(p, box, strong, tokens);
+    const QRectF inner = box.adjusted(kPad + 1, kPad + 1, -(kPad + 1), -(kPad + 1));
+    const QColor colour = tokens.color(textRole(strong));
+    paintIcon(p, icon, QRectF(inner.left(), inner.top() + 1, kIconSize, kIconSize), colour);
+    const TextStyle s = T::small(textRole(strong));
+    const qreal left = inner.left() + kIconSize + kIconGap;
+    const int lh = lineHeightOf(s);
+    qreal y = inner.top();
+    for (const QString &line : layoutText(text, s.font(), inner.right() - left, 0, true)) {
+        paintTextLine(p, QRectF(left, y, inner.right() - left, lh), line, s, tokens);
+        y += lh;
+    }
+}
+
+// Tag
 
 Tag::Tag(const QString &text, TagTone tone, QWidget *parent) : QWidget(parent), tone_(tone)
 {
@@ -52,32 +162,18 @@ void Tag::setTone(TagTone tone)
     update();
 }
 
-QSize Tag::sizeHint() const
-{
-    const QSize t = textBox(T::label(ColorRole::ink, 9), text_);
-    return {t.width() + 2 * 7 + 2, t.height() + 2 * 3 + 2};
-}
+QSize Tag::sizeHint() const { return TagPainter::size(text_); }
 
 QSize Tag::minimumSizeHint() const
 {
-    const QSize t = textBox(T::label(ColorRole::ink, 9), QStringLiteral("M\u2026"));
-    return {qMin(sizeHint().width(), t.width() + 16), sizeHint().height()};
+    const QSize full = sizeHint();
+    return {qMin(full.width(), TagPainter::size(QStringLiteral("M\u2026")).width()), full.height()};
 }
 
 void Tag::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Colors c = colorsFor(tone_, BrandContext::brand(this));
-    paintBox(p, rect(), 4, c.fill, c.border);
-    const TextStyle style = T::label(c.text, 9).withStrike(c.strike);
-    const QFont f = style.font();
-    p.setFont(f);
-    p.setPen(c.text);
-    const QFontMetricsF fm(f);
-    const QRectF inner = QRectF(rect()).adjusted(8, 4, -8, -4);
-    const QString shown = fm.elidedText(text_, Qt::ElideRight, inner.width() + 1);
-    const qreal baseline = inner.top() + (inner.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-    p.drawText(QPointF(inner.left(), baseline), shown);
+    TagPainter::paint(p, rect(), text_, tone_, BrandContext::brand(this));
 }
 
 // Callout
@@ -98,9 +194,10 @@ Callout *Callout::failure(const QString &text, QWidget *parent) { return new Cal
 void Callout::_build(QWidget *content, Icon icon)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(13, 13, 13, 13);
-    row->setSpacing(9);
-    icon_ = new IlvIcon(icon, 15, textRole());
+    constexpr int m = CalloutPainter::kPad + 1;
+    row->setContentsMargins(m, m, m, m);
+    row->setSpacing(CalloutPainter::kIconGap);
+    icon_ = new IlvIcon(icon, CalloutPainter::kIconSize, textRole());
     auto *iconBox = new QVBoxLayout;
     iconBox->setContentsMargins(0, 1, 0, 0);
     iconBox->addWidget(icon_);
@@ -136,18 +233,19 @@ QString Callout::text() const { return label_ ? label_->text() : QString(); }
 void Callout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, rect(), 8, strong_ ? b.accent : b.sunken, strong_ ? b.accent : b.line);
+    CalloutPainter::paintBox(p, rect(), strong_, BrandContext::brand(this));
 }
 
 // EmptyNote
 
 EmptyNote::EmptyNote(const QString &text, QWidget *parent)
-    : QWidget(parent), label_(new TextLabel(text, T::small(ColorRole::muted)))
+    : QWidget(parent), label_(new TextLabel(text, EmptyNotePainter::textStyle()))
 {
     label_->setAlignment(Qt::AlignCenter);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(19, 23, 19, 23);
+    constexpr int x = EmptyNotePainter::kPadX + 1;
+    constexpr int y = EmptyNotePainter::kPadY + 1;
+    l->setContentsMargins(x, y, x, y);
     l->addWidget(label_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(text);
@@ -165,7 +263,7 @@ void EmptyNote::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, rect(), 8, b.sunken, b.line);
+    paintBox(p, rect(), EmptyNotePainter::kRadius, b.sunken, b.line);
 }
 
 // StatTile
@@ -177,7 +275,7 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(int(std::ceil(style().size * style().lineHeight)));
     }
-    static TextStyle style() { return T::mono(ColorRole::ink, 17, 700); }
+    static TextStyle style() { return T::mono(ColorRole::ink, StatTileMetrics::kValueSize, StatTileMetrics::kValueWeight); }
     void setText(const QString &t)
     {
         text_ = t;
@@ -221,14 +319,16 @@ private:
     ColorRole role_ = ColorRole::ink;
 };
 
-StatTile::StatTile(const QString &value, const QString &label, bool highlighted, bool dim, QWidget *parent)
-    : QWidget(parent), value_(new FitValue(value)), label_(new TextLabel(label.toUpper(), T::label(ColorRole::ink2, 9.5))),
-      highlighted_(highlighted), dim_(dim)
+StatTile::StatTile(const QString &value, const QString &label, const Options &options, QWidget *parent)
+    : QWidget(parent), value_(new FitValue(value)),
+      label_(new TextLabel(label.toUpper(), T::label(ColorRole::ink2, StatTileMetrics::kLabelSize))),
+      highlighted_(options.highlighted), dim_(options.dim)
 {
-    label_->setMaxLines(2);
+    using M = StatTileMetrics;
+    label_->setMaxLines(M::kLabelLines);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(13, 13, 13, 12);
-    l->setSpacing(5);
+    l->setContentsMargins(M::kPad + 1, M::kPad + 1, M::kPad + 1, M::kPadBottom + 1);
+    l->setSpacing(M::kLabelGap);
     l->addWidget(value_);
     l->addWidget(label_);
     l->addStretch(1); // a tile stretched taller keeps figure and caption at the top
@@ -279,7 +379,7 @@ void StatTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, rect(), 8, highlighted_ ? b.accent : b.surface, highlighted_ ? b.accent : b.line);
+    paintBox(p, rect(), StatTileMetrics::kRadius, highlighted_ ? b.accent : b.surface, highlighted_ ? b.accent : b.line);
 }
 
 // Avatar
@@ -300,11 +400,7 @@ void Avatar::setName(const QString &name)
 void Avatar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, rect(), 6, b.sunken, b.line);
-    p.setFont(T::mono(ColorRole::ink2, 0.3 * size_, 700).font());
-    p.setPen(b.ink2);
-    p.drawText(rect(), Qt::AlignCenter, initials_);
+    AvatarPainter::paint(p, rect(), initials_, BrandContext::brand(this));
 }
 
 // Meter
@@ -378,8 +474,8 @@ void SectionLabel::setText(const QString &text)
 
 QSize SectionLabel::sizeHint() const
 {
-    const QSize t = textBox(T::label(ColorRole::ink2, 11), text_);
-    return {t.width() + 10 + 24, t.height()};
+    const QSize t = textBox(SectionLabelPainter::textStyle(), text_);
+    return {t.width() + SectionLabelPainter::kGap + 24, SectionLabelPainter::height()};
 }
 
 QSize SectionLabel::minimumSizeHint() const { return {40, sizeHint().height()}; }
@@ -387,19 +483,7 @@ QSize SectionLabel::minimumSizeHint() const { return {40, sizeHint().height()}; 
 void SectionLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const BrandTokens &b = BrandContext::brand(this);
-    const TextStyle style = T::label(ColorRole::ink2, 11);
-    const QFont f = style.font();
-    const QFontMetricsF fm(f);
-    const QString shown = fm.elidedText(text_, Qt::ElideRight, width());
-    const qreal tw = fm.horizontalAdvance(shown);
-    const qreal h = height();
-    p.setFont(f);
-    p.setPen(b.ink2);
-    p.drawText(QPointF(0, (h - fm.ascent() - fm.descent()) / 2 + fm.ascent()), shown);
-    const int x = int(std::ceil(tw)) + 10;
-    if (x < width())
-        p.fillRect(QRect(x, int(h / 2), width() - x, 1), b.line);
+    SectionLabelPainter::paint(p, rect(), text_, BrandContext::brand(this));
 }
 
 // CollapseCard
@@ -427,7 +511,7 @@ protected:
             // The card's top corners are rounded; so is the highlight.
             const auto *card = static_cast<const CollapseCard *>(parentWidget());
             QPainterPath shape;
-            const qreal r = 9;
+            const qreal r = CollapseCardMetrics::kRadius - 1;
             const QRectF box = rect();
             const bool open = card && card->isOpen();
             shape.addRoundedRect(box.adjusted(0, 0, 0, open ? r : 0), r, r);
@@ -439,44 +523,44 @@ protected:
     }
 };
 
-CollapseCard::CollapseCard(const QString &title, const std::optional<QString> &subtitle, const QVariant &badge,
-                           std::optional<int> index, bool initiallyOpen, QWidget *child, QWidget *parent)
-    : QWidget(parent), open_(initiallyOpen)
+CollapseCard::CollapseCard(const QString &title, const Options &options, QWidget *child, QWidget *parent)
+    : QWidget(parent), open_(options.initiallyOpen)
 {
+    using M = CollapseCardMetrics;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
 
     header_ = new Header;
     auto *row = new QHBoxLayout(header_);
-    row->setContentsMargins(13, 13, 11, 13);
+    row->setContentsMargins(M::kHeaderLeft - 1, M::kHeaderTop - 1, M::kHeaderRight - 1, M::kHeaderBottom - 1);
     row->setSpacing(0);
-    if (index) {
-        index_ = new TextLabel(indexText(*index), T::mono(ColorRole::muted, 10, 700));
+    if (options.index) {
+        index_ = new TextLabel(indexText(*options.index), T::mono(ColorRole::muted, M::kIndexSize, 700));
         index_->setWrapping(false);
         row->addWidget(index_, 0, Qt::AlignVCenter);
-        row->addSpacing(12);
+        row->addSpacing(M::kIndexGap);
         auto *vrule = new Rule(ColorRole::line);
-        vrule->setFixedSize(1, 22);
+        vrule->setFixedSize(1, M::kIndexRule);
         row->addWidget(vrule, 0, Qt::AlignVCenter);
-        row->addSpacing(12);
+        row->addSpacing(M::kIndexGap);
     }
     auto *column = new QVBoxLayout;
-    column->setSpacing(3);
+    column->setSpacing(M::kSubtitleGap);
     title_ = new TextLabel(title, T::title(ColorRole::ink));
-    subtitle_ = new TextLabel(subtitle.value_or(QString()), T::small(ColorRole::ink2));
-    if (!subtitle)
+    subtitle_ = new TextLabel(options.subtitle.value_or(QString()), T::small(ColorRole::ink2));
+    if (!options.subtitle)
         subtitle_->hide();
     column->addWidget(title_);
     column->addWidget(subtitle_);
     row->addLayout(column, 1);
-    badge_ = new Tag(badge.toString(), TagTone::quiet);
-    row->addSpacing(8);
+    badge_ = new Tag(options.badge.toString(), TagTone::quiet);
+    row->addSpacing(M::kGap);
     row->addWidget(badge_, 0, Qt::AlignVCenter);
-    if (!badge.isValid())
+    if (!options.badge.isValid())
         badge_->hide();
-    row->addSpacing(8);
-    chevron_ = new IlvChevron(open_, 16, ColorRole::muted);
+    row->addSpacing(M::kGap);
+    chevron_ = new IlvChevron(open_, M::kChevron, ColorRole::muted);
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
     header_->setText(title);
     outer->addWidget(header_);
@@ -485,7 +569,7 @@ CollapseCard::CollapseCard(const QString &title, const std::optional<QString> &s
     outer->addWidget(rule_);
     body_ = new QWidget;
     bodyLayout_ = new QVBoxLayout(body_);
-    bodyLayout_->setContentsMargins(14, 14, 14, 14);
+    bodyLayout_->setContentsMargins(M::kBodyPad, M::kBodyPad, M::kBodyPad, M::kBodyPad);
     outer->addWidget(body_);
     rule_->setVisible(open_);
     body_->setVisible(open_);
@@ -561,7 +645,7 @@ void CollapseCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, rect(), 10, b.surface, b.line);
+    paintBox(p, rect(), CollapseCardMetrics::kRadius, b.surface, b.line);
 }
 
 } // namespace ilv

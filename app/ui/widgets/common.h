@@ -6,7 +6,11 @@
 //     layout->addWidget(new Tag(QStringLiteral("paid"), TagTone::solid));      // PAID
 //     layout->addWidget(Callout::failure(message));                            // strong, warning icon
 //     layout->addWidget(new Callout(QStringLiteral("Locked"), Icon::lock));     // plain note
-//     layout->addWidget(new CollapseCard(title, subtitle, badge, index, false, content));
+//     layout->addWidget(new CollapseCard(title, {.subtitle = sub, .badge = 3, .index = 1}, content));
+//
+// Each element's sizes live once, in its painter (TagPainter, AvatarPainter,
+// ...), which both sizes and paints it: the widget and a list row that
+// paints the element (the roll view's delegates) draw the same thing.
 
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
@@ -24,9 +28,20 @@ class QVBoxLayout;
 
 namespace ilv {
 
-class Tag : public QWidget {
-    Q_OBJECT
-public:
+// One line of text in a style, cut with an ellipsis to `box`'s width and
+// centred on its height. Returns the width drawn.
+qreal paintTextLine(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style,
+                    const BrandTokens &tokens, Qt::Alignment align = Qt::AlignLeft);
+// The height one line of a style takes.
+int lineHeightOf(const TextStyle &style);
+
+struct TagPainter {
+    static constexpr double kFontSize = 9;
+    static constexpr double kRadius = 4;
+    // Inside the 1-px border.
+    static constexpr double kPadX = 7;
+    static constexpr double kPadY = 3;
+
     struct Colors {
         QColor fill; // transparent for none
         QColor text;
@@ -34,6 +49,55 @@ public:
         bool strike = false;
     };
     static Colors colorsFor(TagTone tone, const BrandTokens &tokens);
+    static TextStyle textStyle(TagTone tone);
+    // The whole tag around `shown` (already upper-cased).
+    static QSize size(const QString &shown);
+    static void paint(QPainter &p, const QRectF &box, const QString &shown, TagTone tone, const BrandTokens &tokens);
+};
+
+struct AvatarPainter {
+    static constexpr double kRadius = 6;
+    static constexpr double kTextScale = 0.3;
+    static void paint(QPainter &p, const QRectF &box, const QString &initials, const BrandTokens &tokens);
+};
+
+struct SectionLabelPainter {
+    static constexpr double kFontSize = 11;
+    static constexpr int kGap = 10;
+    static TextStyle textStyle();
+    static int height();
+    static void paint(QPainter &p, const QRectF &box, const QString &shown, const BrandTokens &tokens);
+};
+
+struct EmptyNotePainter {
+    static constexpr double kRadius = 8;
+    // Inside the 1-px border.
+    static constexpr int kPadX = 18;
+    static constexpr int kPadY = 22;
+    static TextStyle textStyle();
+    static int heightForWidth(const QString &text, int width);
+    static void paint(QPainter &p, const QRectF &box, const QString &text, const BrandTokens &tokens);
+};
+
+struct CalloutPainter {
+    static constexpr double kRadius = 8;
+    // Inside the 1-px border.
+    static constexpr int kPad = 12;
+    static constexpr int kIconSize = 15;
+    static constexpr int kIconGap = 9;
+    static ColorRole textRole(bool strong) { return strong ? ColorRole::onAccent : ColorRole::ink2; }
+    static void paintBox(QPainter &p, const QRectF &box, bool strong, const BrandTokens &tokens);
+    // A text callout: box, icon and the text in T::small.
+    static int heightForWidth(const QString &text, int width);
+    static void paint(QPainter &p, const QRectF &box, const QString &text, Icon icon, bool strong,
+                      const BrandTokens &tokens);
+};
+
+class Tag : public QWidget {
+    Q_OBJECT
+public:
+    using Colors = TagPainter::Colors;
+    static Colors colorsFor(TagTone tone, const BrandTokens &tokens) { return TagPainter::colorsFor(tone, tokens); }
 
     Tag(const QString &text, TagTone tone, QWidget *parent = nullptr);
     // The text as shown (upper-cased).
@@ -98,11 +162,31 @@ private:
     TextLabel *label_;
 };
 
+struct StatTileMetrics {
+    static constexpr double kRadius = 8;
+    // Inside the 1-px border: left, top and right, and bottom.
+    static constexpr int kPad = 12;
+    static constexpr int kPadBottom = 11;
+    static constexpr int kLabelGap = 5;
+    static constexpr double kValueSize = 17;
+    static constexpr int kValueWeight = 700;
+    static constexpr double kLabelSize = 9.5;
+    static constexpr int kLabelLines = 2;
+};
+
+struct StatTileOptions {
+    // On the accent colour; wins over `dim`.
+    bool highlighted = false;
+    // The value in `muted`.
+    bool dim = false;
+};
+
 class StatTile : public QWidget {
     Q_OBJECT
 public:
-    StatTile(const QString &value, const QString &label, bool highlighted = false, bool dim = false,
-             QWidget *parent = nullptr);
+    using Options = StatTileOptions;
+    //     new StatTile(money(total), QStringLiteral("collected"), {.highlighted = true});
+    StatTile(const QString &value, const QString &label, const Options &options = {}, QWidget *parent = nullptr);
     void setValue(const QString &value);
     void setLabel(const QString &label);
     void setHighlighted(bool on);
@@ -173,6 +257,30 @@ private:
     QString text_;
 };
 
+struct CollapseCardMetrics {
+    static constexpr double kRadius = 10;
+    // The header's padding inside the card's 1-px border.
+    static constexpr int kHeaderLeft = 14;
+    static constexpr int kHeaderTop = 14;
+    static constexpr int kHeaderRight = 12;
+    static constexpr int kHeaderBottom = 14;
+    static constexpr int kIndexGap = 12;
+    static constexpr int kIndexRule = 22;
+    static constexpr double kIndexSize = 10;
+    static constexpr int kSubtitleGap = 3;
+    static constexpr int kGap = 8;
+    static constexpr int kChevron = 16;
+    static constexpr int kBodyPad = 14;
+};
+
+struct CollapseCardOptions {
+    std::optional<QString> subtitle;
+    // Any value, shown by its text form (invalid: no badge).
+    QVariant badge;
+    std::optional<int> index;
+    bool initiallyOpen = false;
+};
+
 // A card that opens and closes its content. The open flag is taken from
 // `initiallyOpen` once and then belongs to the card: later setters change
 // what the header shows, never whether it is open. A screen that must reset
@@ -180,10 +288,10 @@ private:
 class CollapseCard : public QWidget {
     Q_OBJECT
 public:
-    // `badge`: any value shown by its text form (invalid: no badge).
-    CollapseCard(const QString &title, const std::optional<QString> &subtitle = std::nullopt,
-                 const QVariant &badge = {}, std::optional<int> index = std::nullopt, bool initiallyOpen = false,
-                 QWidget *child = nullptr, QWidget *parent = nullptr);
+    using Options = CollapseCardOptions;
+    //     new CollapseCard(title, {.subtitle = sub, .badge = 3, .index = 1, .initiallyOpen = true}, content);
+    explicit CollapseCard(const QString &title, const Options &options = {}, QWidget *child = nullptr,
+                          QWidget *parent = nullptr);
 
     // The index as shown: padded with "0" to two digits.
     static QString indexText(int index);

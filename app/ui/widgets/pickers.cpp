@@ -1,6 +1,7 @@
 #include "ui/widgets/pickers.h"
 
 #include "core/async.h"
+#include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
@@ -29,8 +30,7 @@ public:
     bool isCurrent() const { return current_; }
     QSize sizeHint() const override
     {
-        const TextStyle s = T::body(ColorRole::ink);
-        return {200, int(std::ceil(s.size * s.lineHeight)) + 26};
+        return {200, lineHeightOf(T::body(ColorRole::ink)) + 2 * PickRowMetrics::kPadY};
     }
 
 protected:
@@ -43,16 +43,13 @@ protected:
             h.setAlphaF(isDown() ? 0.07 : 0.04);
             p.fillRect(rect(), h);
         }
-        const TextStyle s = T::body(current_ ? ColorRole::ink : ColorRole::ink2);
-        const QFont f = s.font();
-        const QFontMetricsF fm(f);
-        const qreal right = current_ ? 16 + 15 + 10 : 16;
-        const QString t = fm.elidedText(text(), Qt::ElideRight, width() - 16 - right);
-        p.setFont(f);
-        p.setPen(s.resolve(b));
-        p.drawText(QPointF(16, (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()), t);
+        using M = PickRowMetrics;
+        const qreal right = current_ ? M::kPadX + M::kTick + M::kTickGap : M::kPadX;
+        paintTextLine(p, QRectF(M::kPadX, 0, width() - M::kPadX - right, height()), text(),
+                      T::body(current_ ? ColorRole::ink : ColorRole::ink2), b);
         if (current_)
-            paintIcon(p, Icon::tick, QRectF(width() - 16 - 15, (height() - 15) / 2.0, 15, 15), b.ink);
+            paintIcon(p, Icon::tick, QRectF(width() - M::kPadX - M::kTick, (height() - M::kTick) / 2.0, M::kTick, M::kTick),
+                      b.ink);
         paintFocusRing(p, QRectF(rect()).adjusted(2, 1, -2, -1), 6);
     }
 
@@ -165,10 +162,11 @@ void PickField::_refresh()
 
 QSize PickField::sizeHint() const
 {
-    const TextStyle s = T::mono(ColorRole::ink, 13);
+    using M = PickFieldMetrics;
+    const TextStyle s = T::mono(ColorRole::ink, M::kTextSize);
     const QFontMetricsF fm(s.font());
-    return {int(std::ceil(fm.horizontalAdvance(shownText()))) + 2 * 15 + 14 + 8,
-            int(std::ceil(qMax<qreal>(s.size * s.lineHeight, fm.height()))) + 2 * 16};
+    return {int(std::ceil(fm.horizontalAdvance(shownText()))) + 2 * (M::kPadX + 1) + M::kChevron + M::kChevronGap,
+            int(std::ceil(qMax<qreal>(s.size * s.lineHeight, fm.height()))) + 2 * (M::kPadY + 1)};
 }
 
 QSize PickField::minimumSizeHint() const { return {80, sizeHint().height()}; }
@@ -185,17 +183,15 @@ void PickField::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const BrandTokens &b = BrandContext::brand(this);
+    using M = PickFieldMetrics;
     const bool focus = showsFocus();
-    paintBox(p, rect(), 8, b.sunken, focus ? b.ink : b.line, focus ? 1.5 : 1);
-    const TextStyle s = T::mono(value_.isEmpty() ? ColorRole::muted : ColorRole::ink, 13);
-    const QFont f = s.font();
-    const QFontMetricsF fm(f);
-    const qreal textRight = width() - 15 - 14 - 8;
-    p.setFont(f);
-    p.setPen(s.resolve(b));
-    p.drawText(QPointF(15, (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()),
-               fm.elidedText(shownText(), Qt::ElideRight, textRight - 15));
-    paintIcon(p, Icon::chevronDown, QRectF(width() - 15 - 14, (height() - 14) / 2.0, 14, 14), b.muted);
+    paintBox(p, rect(), M::kRadius, b.sunken, focus ? b.ink : b.line, focus ? 1.5 : 1);
+    const qreal left = M::kPadX + 1;
+    const qreal chevronX = width() - left - M::kChevron;
+    paintTextLine(p, QRectF(left, 0, chevronX - M::kChevronGap - left, height()), shownText(),
+                  T::mono(value_.isEmpty() ? ColorRole::muted : ColorRole::ink, M::kTextSize), b);
+    paintIcon(p, Icon::chevronDown, QRectF(chevronX, (height() - M::kChevron) / 2.0, M::kChevron, M::kChevron),
+              b.muted);
 }
 
 // FilterPill
@@ -234,10 +230,12 @@ void FilterPill::_refresh()
 
 QSize FilterPill::sizeHint() const
 {
-    const TextStyle s = T::label(ColorRole::ink2, 9.5);
+    using M = FilterPillMetrics;
+    const TextStyle s = T::label(ColorRole::ink2, M::kTextSize);
     const QFontMetricsF fm(s.font());
     const int text = int(std::ceil(fm.horizontalAdvance(shownText())));
-    return {text + 5 + 11 + 2 * 11, int(std::ceil(qMax<qreal>(s.size * s.lineHeight, 11))) + 2 * 8};
+    return {text + M::kChevronGap + M::kChevron + 2 * (M::kPadX + 1),
+            int(std::ceil(qMax<qreal>(s.size * s.lineHeight, M::kChevron))) + 2 * (M::kPadY + 1)};
 }
 
 QSize FilterPill::minimumSizeHint() const { return {qMin(sizeHint().width(), 60), sizeHint().height()}; }
@@ -259,18 +257,16 @@ void FilterPill::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const BrandTokens &b = BrandContext::brand(this);
+    using M = FilterPillMetrics;
     const bool on = !value_.isEmpty();
-    paintBox(p, rect(), 6, on ? b.accent : b.surface, on ? b.accent : b.line);
-    const TextStyle s = T::label(on ? ColorRole::onAccent : ColorRole::ink2, 9.5);
-    const QFont f = s.font();
-    const QFontMetricsF fm(f);
-    const qreal chevronX = width() - 11 - 11;
-    p.setFont(f);
-    p.setPen(s.resolve(b));
-    p.drawText(QPointF(11, (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()),
-               fm.elidedText(shownText(), Qt::ElideRight, chevronX - 5 - 11));
-    paintIcon(p, Icon::chevronDown, QRectF(chevronX, (height() - 11) / 2.0, 11, 11), on ? b.onAccent : b.muted);
-    paintFocusRing(p, QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5), 6);
+    paintBox(p, rect(), M::kRadius, on ? b.accent : b.surface, on ? b.accent : b.line);
+    const qreal left = M::kPadX + 1;
+    const qreal chevronX = width() - left - M::kChevron;
+    paintTextLine(p, QRectF(left, 0, chevronX - M::kChevronGap - left, height()), shownText(),
+                  T::label(on ? ColorRole::onAccent : ColorRole::ink2, M::kTextSize), b);
+    paintIcon(p, Icon::chevronDown, QRectF(chevronX, (height() - M::kChevron) / 2.0, M::kChevron, M::kChevron),
+              on ? b.onAccent : b.muted);
+    paintFocusRing(p, QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5), M::kRadius);
 }
 
 } // namespace ilv

@@ -25,6 +25,34 @@ namespace ilv {
 
 using Labels = QMap<QString, QString>;
 
+// Sizes of the pickers, used for both sizing and painting. Paddings are
+// inside the 1-px border.
+struct PickFieldMetrics {
+    static constexpr double kRadius = 8;
+    static constexpr int kPadX = 14;
+    static constexpr int kPadY = 15;
+    static constexpr double kTextSize = 13;
+    static constexpr int kChevron = 14;
+    static constexpr int kChevronGap = 8;
+};
+
+struct FilterPillMetrics {
+    static constexpr double kRadius = 6;
+    static constexpr int kPadX = 10;
+    static constexpr int kPadY = 7;
+    static constexpr double kTextSize = 9.5;
+    static constexpr int kChevron = 11;
+    static constexpr int kChevronGap = 5;
+};
+
+// A row of the pick sheet.
+struct PickRowMetrics {
+    static constexpr int kPadX = 16;
+    static constexpr int kPadY = 13;
+    static constexpr int kTick = 15;
+    static constexpr int kTickGap = 10;
+};
+
 // The modal pick sheet: the title upper-cased, an "Any" row (empty value)
 // when `includeAny`, one row per option, the current one ticked. Answers
 // the picked value, or none when dismissed.

@@ -124,7 +124,7 @@ QString GradeExamsCard::subtitleFor(const QList<GradeExam> &exams)
 
 GradeExamsCard::GradeExamsCard(const QString &year, const QString &grade, std::optional<int> cardNumber,
                                QWidget *parent)
-    : CollapseCard(QStringLiteral("Exams"), QStringLiteral("Loading\u2026"), {}, cardNumber, false, nullptr, parent)
+    : CollapseCard(QStringLiteral("Exams"), {.subtitle = QStringLiteral("Loading\u2026"), .index = cardNumber}, nullptr, parent)
 {
     setObjectName(QStringLiteral("GradeExamsCard"));
     auto *content = new QWidget;

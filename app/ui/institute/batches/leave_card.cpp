@@ -246,8 +246,8 @@ private:
 };
 
 LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, Listener listener, QWidget *parent)
-    : CollapseCard(QStringLiteral("Leave management"), QStringLiteral("Loading\u2026"), {}, cardNumber, false, nullptr,
-                   parent),
+    : CollapseCard(QStringLiteral("Leave management"), {.subtitle = QStringLiteral("Loading\u2026"), .index = cardNumber},
+                   nullptr, parent),
       year_(year), grade_(grade), listener_(std::move(listener))
 {
     setObjectName(QStringLiteral("LeaveCard"));

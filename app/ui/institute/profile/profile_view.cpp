@@ -207,7 +207,7 @@ public:
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
         const auto tile = [this](qint64 value, const QString &label, bool highlighted, bool dim) {
-            auto *t = new StatTile(QString::number(value), label, highlighted, dim, this);
+            auto *t = new StatTile(QString::number(value), label, {.highlighted = highlighted, .dim = dim}, this);
             t->setObjectName(QStringLiteral("StatTile"));
             tiles_.push_back(t);
         };
@@ -270,7 +270,7 @@ QWidget *atAGlance(const InstituteProfile &profile)
     l->addWidget(noteLabel);
     const QString subtitle = s.academicYear.isEmpty() ? QStringLiteral("Counted from your roster")
                                                       : QStringLiteral("Counted · ") + s.academicYear;
-    auto *card = new CollapseCard(QStringLiteral("At a glance"), subtitle, {}, std::nullopt, true, content);
+    auto *card = new CollapseCard(QStringLiteral("At a glance"), {.subtitle = subtitle, .initiallyOpen = true}, content);
     card->setObjectName(QStringLiteral("AtAGlance"));
     return card;
 }
@@ -361,7 +361,7 @@ QWidget *manage(const InstituteStats &s)
     l->addSpacing(2);
     l->addWidget(new TextLabel(QStringLiteral("Open these from the hub — this card is a summary, not a shortcut."),
                                T::small(ColorRole::muted)));
-    auto *card = new CollapseCard(QStringLiteral("Manage"), std::nullopt, {}, std::nullopt, false, content);
+    auto *card = new CollapseCard(QStringLiteral("Manage"), {}, content);
     card->setObjectName(QStringLiteral("Manage"));
     return card;
 }

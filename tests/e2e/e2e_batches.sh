@@ -1,0 +1,109 @@
+# The batches screen against the stand-in: the demo institute opens Batches
+# from the hub, adds an academic year, makes it current after confirming,
+# and adds a holiday to the new year's schedule; screenshots light and dark,
+# wide and narrow, under batches/.
+source "$(dirname "$0")/lib.sh"
+mkdir -p "$SHOTS/batches"
+# Typing into a field opens Qt's input-method connection over D-Bus, whose
+# one-time buffer libdbus keeps until exit.
+printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
+export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+start_standin
+start_app "$WORK/home"
+me=$(wait_request "GET /api/auth/me")
+demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
+settle
+activate
+keys shift+Tab shift+Tab shift+Tab Return
+login=$(wait_request "POST /api/auth/login" 20 "$demo")
+settle 1.5
+resize 1280 820
+settle 0.5
+
+# The hub's Batches tile (02).
+click 680 220
+tree=$(wait_request "GET /api/batches cookie" 20 "$login")
+settle 1
+park_pointer 640 810
+shot_as batches/e2e_batches_1280_light
+
+# ADD ACADEMIC YEAR, then the name and Enter.
+click 640 163
+settle 0.5
+type_text "2027-28"
+keys Return
+added=$(wait_request "POST /api/batches/years cookie" 20 "$tree")
+settle 1
+park_pointer 640 810
+shot_as batches/e2e_batches_added
+
+# Fold the two older years; the new one's SET CURRENT then asks first.
+click 600 235
+settle 0.4
+click 600 313
+settle 0.4
+park_pointer 640 810
+shot_as batches/e2e_batches_folded
+click 1190 391
+settle 0.8
+shot_as batches/e2e_batches_confirm
+click 783 442
+wait_request "POST /api/batches/active cookie" 20 "$added" > /dev/null
+settle 1
+park_pointer 640 810
+shot_as batches/e2e_batches_current_1280_light
+resize 560 820
+settle 0.8
+park_pointer 280 810
+shot_as batches/e2e_batches_560_light
+
+# The new year's schedule holds the whole year's leave card.
+resize 1280 820
+settle 0.8
+click 640 464
+wait_request "GET /api/holidays cookie" 20 "$added" > /dev/null
+settle 1
+click 640 109
+settle 0.6
+park_pointer 640 810
+shot_as batches/e2e_batches_schedule
+
+# Add, a name, From picked in the calendar (today), ADD HOLIDAY.
+click 974 170
+settle 0.5
+type_text "Founders Day"
+click 462 339
+settle 0.8
+shot_as batches/e2e_batches_calendar
+keys Return
+settle 0.8
+park_pointer 640 810
+shot_as batches/e2e_batches_holiday_form
+click 640 393
+holiday=$(wait_request "POST /api/holidays cookie" 20 "$added")
+settle 1
+none_after "$holiday" '^POST /api/holidays' "more than one holiday was sent"
+park_pointer 640 810
+shot_as batches/e2e_batches_holiday_added
+
+# Dark: the setting is read at start; the session is kept.
+close_app
+settings=$WORK/home/.local/share/ilvaran/settings.json
+printf '{"themeMode":"dark","showGrid":true}' > "$settings"
+start_app "$WORK/home"
+me=$(wait_request "GET /api/auth/me cookie" 20 "$added")
+settle 1.5
+resize 1280 820
+settle 0.5
+click 680 220
+wait_request "GET /api/batches cookie" 20 "$me" > /dev/null
+settle 1
+park_pointer 640 810
+shot_as batches/e2e_batches_1280_dark
+resize 560 820
+settle 0.8
+park_pointer 280 810
+shot_as batches/e2e_batches_560_dark
+close_app
+note "ok"

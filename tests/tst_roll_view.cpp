@@ -1,0 +1,354 @@
+// The roll view driven as a person would: mouse, keyboard, selection mode,
+// "load more", the empty and failure states, and what it paints.
+
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/refresh.h"
+#include "ui/widgets/roll_view.h"
+
+#include <QAccessible>
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ilv;
+
+namespace {
+
+struct Person {
+    QString id;
+    QString name;
+    QString group;
+};
+
+QList<Person> people(int n, int perGroup = 0)
+{
+    QList<Person> out;
+    for (int i = 0; i < n; ++i)
+        out.append({QStringLiteral("p%1").arg(i), QStringLiteral("Person %1").arg(i),
+                    perGroup ? QStringLiteral("Group %1").arg(i / perGroup) : QString()});
+    return out;
+}
+
+// A roll of people shown in a window.
+struct Fixture {
+    Roll<Person> *roll;
+    RollView view;
+
+    explicit Fixture(QList<Person> records, bool sections = false)
+    {
+        Roll<Person>::Describe d{[](const Person &p) { return p.id; },
+                                 [](const Person &p) { return p.name + QStringLiteral(", code ") + p.id; }};
+        if (sections)
+            d.section = [](const Person &p) { return p.group; };
+        roll = new Roll<Person>(d);
+        auto *rows = new RollPainter<Person>(*roll, PersonRow::height(false), [](QPainter &p, const RollCell &cell,
+                                                                                  const Person &r) {
+            PersonRow{r.name, {}, TagTone::strike, r.id, {}}.paint(p, cell);
+        });
+        view.setRoll(roll, rows);
+        roll->setRecords(std::move(records));
+        view.resize(360, 420);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+    QPoint centre(int record) const { return view.recordRect(record).center(); }
+    void click(int record, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, centre(record));
+    }
+    QColor pixel(QPoint at) { return view.viewport()->grab().toImage().pixelColor(at); }
+};
+
+} // namespace
+
+class TstRollView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { BrandContext::setCurrent(BrandTokens::lightSet()); }
+
+    // Long press starts selection mode; clicks then toggle; Space and
+    // Ctrl+click toggle too; the keys stay in the order they were picked.
+    void selectionKeepsOrder()
+    {
+        Fixture f(people(8));
+        f.roll->setSelectable(true);
+        QSignalSpy activated(&f.view, &RollView::recordActivated);
+
+        QTest::mousePress(f.view.viewport(), Qt::LeftButton, {}, f.centre(3));
+        QTRY_COMPARE(f.roll->selectedKeys(), QStringList({"p3"}));
+        QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {}, f.centre(3));
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p3"})); // the release after a hold is no click
+        QVERIFY(f.roll->inSelectionMode());
+
+        f.click(0);
+        f.click(5);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p3", "p0", "p5"}));
+        QTest::keyClick(&f.view, Qt::Key_Down); // current was row 5
+        QTest::keyClick(&f.view, Qt::Key_Space);
+        QCOMPARE(f.view.currentRecord(), 6);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p3", "p0", "p5", "p6"}));
+        QTest::keyClick(&f.view, Qt::Key_Return); // Enter toggles as a click does
+        f.click(0);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p3", "p5"}));
+        QCOMPARE(activated.count(), 0);
+
+        // The check box of a selected row is painted in the accent colour.
+        const QRectF box = RollDelegate::checkRect(f.view.recordRect(5));
+        QCOMPARE(f.pixel(box.topLeft().toPoint() + QPoint(3, 10)), BrandTokens::lightSet().accent);
+
+        // Reloads keep the keys still there, in their order.
+        QList<Person> next = people(8);
+        next.removeAt(3);
+        f.roll->setRecords(next);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p5"}));
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QVERIFY(!f.roll->inSelectionMode());
+
+        // Outside selection mode Ctrl+click selects instead of opening.
+        f.click(2, Qt::ControlModifier);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p2"}));
+        QCOMPARE(activated.count(), 0);
+    }
+
+    void activation_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("selectable");
+        QTest::newRow("click") << false << false;
+        QTest::newRow("enter") << true << false;
+        QTest::newRow("click, selection allowed") << false << true;
+        QTest::newRow("enter, selection allowed") << true << true;
+    }
+    void activation()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, selectable);
+        Fixture f(people(6));
+        f.roll->setSelectable(selectable);
+        QSignalSpy activated(&f.view, &RollView::recordActivated);
+        if (byKey) {
+            f.view.setFocus();
+            f.view.setCurrentRecord(2);
+            QTest::keyClick(&f.view, Qt::Key_Enter);
+        } else {
+            // A double click, as the window system delivers it, opens once.
+            QWidget *vp = f.view.viewport();
+            QTest::mouseClick(vp, Qt::LeftButton, {}, f.centre(2));
+            QTest::mousePress(vp, Qt::LeftButton, {}, f.centre(2));
+            QTest::mouseDClick(vp, Qt::LeftButton, {}, f.centre(2));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, f.centre(2));
+        }
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(activated.at(0).at(0).toInt(), 2);
+        QVERIFY(f.roll->selectedKeys().isEmpty());
+        // A press that leaves its row is no click.
+        QTest::mousePress(f.view.viewport(), Qt::LeftButton, {}, f.centre(1));
+        QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {}, f.centre(4));
+        QCOMPARE(activated.count(), 1);
+    }
+
+    // Arrows, Home/End and PgUp/PgDn move over records and skip the section
+    // labels; Enter on "load more" asks for more.
+    void keyboard()
+    {
+        Fixture f(people(60, 4), true);
+        f.roll->setLoadMore(QStringLiteral("LOAD MORE · 12 LEFT"));
+        f.view.setFocus();
+        QSignalSpy more(&f.view, &RollView::loadMoreRequested);
+        QCOMPARE(f.roll->kindAt(0), RollModel::Kind::section);
+
+        QTest::keyClick(&f.view, Qt::Key_Home);
+        QCOMPARE(f.view.currentRecord(), 0);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&f.view, Qt::Key_Down);
+        QCOMPARE(f.view.currentRecord(), 4); // over the label of group 1
+        QTest::keyClick(&f.view, Qt::Key_Up);
+        QCOMPARE(f.view.currentRecord(), 3);
+        QTest::keyClick(&f.view, Qt::Key_PageDown);
+        const int paged = f.view.currentRecord();
+        QVERIFY2(paged > 6, qPrintable(QString::number(paged)));
+        QVERIFY(f.view.visualRect(f.view.currentIndex()).intersects(f.view.viewport()->rect()));
+        QTest::keyClick(&f.view, Qt::Key_PageUp);
+        QVERIFY(f.view.currentRecord() < paged);
+
+        QTest::keyClick(&f.view, Qt::Key_End);
+        QCOMPARE(f.roll->kindAt(f.view.currentIndex().row()), RollModel::Kind::loadMore);
+        QTest::keyClick(&f.view, Qt::Key_Return);
+        QCOMPARE(more.count(), 1);
+        QTest::keyClick(&f.view, Qt::Key_Up);
+        QCOMPARE(f.view.currentRecord(), 59);
+    }
+
+    // The "load more" row: clicked once asks once; busy it takes nothing;
+    // a page appended goes before it and keeps selection and position.
+    void loadMore()
+    {
+        Fixture f(people(3));
+        f.roll->setSelectable(true);
+        f.roll->toggle(QStringLiteral("p1"));
+        f.roll->setLoadMore(QStringLiteral("LOAD MORE · 2 LEFT"));
+        QSignalSpy more(&f.view, &RollView::loadMoreRequested);
+        const QPoint at = f.view.visualRect(f.roll->index(f.roll->rowCount() - 1)).center();
+        QCOMPARE(f.roll->data(f.roll->index(f.roll->rowCount() - 1), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("LOAD MORE · 2 LEFT"));
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(more.count(), 1);
+
+        f.roll->setLoadMore(QStringLiteral("LOADING…"), true);
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(more.count(), 1);
+
+        f.roll->append({{QStringLiteral("p3"), QStringLiteral("Person 3"), {}}, {QStringLiteral("p4"), QStringLiteral("Person 4"), {}}});
+        QCOMPARE(f.roll->recordCount(), 5);
+        QCOMPARE(f.roll->kindAt(f.roll->rowCount() - 1), RollModel::Kind::loadMore);
+        QCOMPARE(f.roll->recordAt(f.roll->rowCount() - 2), 4);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p1"}));
+        f.roll->setLoadMore({});
+        QCOMPARE(f.roll->rowCount(), 5);
+        QCOMPARE(f.roll->kindAt(4), RollModel::Kind::record);
+    }
+
+    // Hover marks the row under the pointer; each row names itself for
+    // assistive technology.
+    void hoverAndAccessibleText()
+    {
+        Fixture f(people(5, 3), true);
+        const QColor before = f.pixel(f.centre(2) + QPoint(0, 14));
+        QTest::mouseMove(f.view.viewport(), f.centre(2));
+        QTRY_COMPARE(f.view.hoveredRecord(), 2);
+        QTRY_VERIFY(f.pixel(f.centre(2) + QPoint(0, 14)) != before);
+        QTest::mouseMove(f.view.viewport(), f.centre(4));
+        QTRY_COMPARE(f.view.hoveredRecord(), 4);
+        QCOMPARE(f.pixel(f.centre(2) + QPoint(0, 14)), before);
+
+        const int row = f.roll->rowOf(4);
+        QCOMPARE(f.roll->data(f.roll->index(row), Qt::AccessibleTextRole).toString(), QStringLiteral("Person 4, code p4"));
+        QCOMPARE(f.roll->data(f.roll->index(0), Qt::AccessibleTextRole).toString(), QStringLiteral("Group 0"));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
+        QVERIFY(list);
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (QAccessibleInterface *child = list->child(i))
+                names << child->text(QAccessible::Name);
+        QVERIFY2(names.contains(QStringLiteral("Person 4, code p4")), qPrintable(names.join(QStringLiteral(" | "))));
+
+        PersonRow r{QStringLiteral("Ada King"), QStringLiteral("inactive"), TagTone::strike, QStringLiteral("ST-7"),
+                    {{QStringLiteral("Teacher"), TagTone::quiet}}};
+        QCOMPARE(r.accessibleText(), QStringLiteral("Ada King, inactive, ST-7, Teacher"));
+    }
+
+    // Without records the view shows the failure, the spinner or the empty
+    // note below its header; records replace them.
+    void states()
+    {
+        Fixture f({});
+        auto *header = new QLabel(QStringLiteral("Roll header"));
+        header->setFixedHeight(60);
+        f.view.setHeader(header);
+        const BrandTokens &b = BrandTokens::lightSet();
+        auto *spinner = f.view.viewport()->findChild<Spinner *>();
+        QVERIFY(spinner);
+
+        f.view.setEmptyText(QStringLiteral("No staff yet."));
+        QTRY_VERIFY(!f.view.stateRect().isEmpty());
+        QVERIFY(f.view.stateRect().top() >= 60);
+        QCOMPARE(f.pixel(f.view.stateRect().topLeft() + QPoint(6, 6)), b.sunken);
+
+        f.view.setLoading(true);
+        QVERIFY(spinner->isVisible());
+        QVERIFY(f.view.stateRect().contains(spinner->geometry().center()));
+
+        f.view.setErrorText(QStringLiteral("Could not load staff."));
+        QVERIFY(!spinner->isVisible());
+        QCOMPARE(f.pixel(f.view.stateRect().topLeft() + QPoint(6, 6)), b.accent);
+
+        f.roll->setRecords(people(2));
+        QVERIFY(f.view.stateRect().isEmpty());
+        QVERIFY(!spinner->isVisible());
+        QCOMPARE(f.view.recordRect(0).top(), 60); // the rows start below the header
+        QCOMPARE(f.pixel(f.view.recordRect(0).topLeft() + QPoint(6, 6)), b.surface);
+    }
+
+    // The header scrolls with the rows; a taller header moves them down.
+    void headerScrolls()
+    {
+        Fixture f(people(40));
+        auto *header = new QWidget;
+        auto *l = new QVBoxLayout(header);
+        auto *text = new QLabel(QStringLiteral("Header"));
+        l->addWidget(text);
+        f.view.setHeader(header);
+        QTRY_COMPARE(f.view.recordRect(0).top(), f.view.headerHeight());
+        f.view.verticalScrollBar()->setValue(50);
+        QCOMPARE(header->y(), -50);
+        f.view.verticalScrollBar()->setValue(0);
+        text->setMinimumHeight(150);
+        QTRY_COMPARE(f.view.recordRect(0).top(), f.view.headerHeight());
+        QVERIFY(f.view.headerHeight() >= 150);
+    }
+
+    // A theme change repaints the rows from the new tokens; nothing is
+    // rebuilt.
+    void themeRepaints()
+    {
+        Fixture f(people(30));
+        QSignalSpy resets(f.roll, &QAbstractItemModel::modelReset);
+        const QPoint at = f.view.recordRect(1).topLeft() + QPoint(6, 6);
+        QCOMPARE(f.pixel(at), BrandTokens::lightSet().surface);
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        f.view.viewport()->update();
+        QTRY_COMPARE(f.pixel(at), BrandTokens::darkSet().surface);
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // The kit's refresh works on a roll: a pull down from its top row
+    // refreshes and opens nothing.
+    void refreshPull()
+    {
+        Fixture f(people(30));
+        int runs = 0;
+        new Refresh(&f.view, [&runs]() -> QCoro::Task<> {
+            ++runs;
+            co_return;
+        });
+        QSignalSpy activated(&f.view, &RollView::recordActivated);
+        QWidget *vp = f.view.viewport();
+        const QPoint start = f.centre(0);
+        const auto send = [vp](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), b, buttons, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int y = 10; y <= 150; y += 10)
+            send(QEvent::MouseMove, start + QPoint(0, y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(0, 150), Qt::NoButton);
+        QTRY_COMPARE(runs, 1);
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(f.view.verticalScrollBar()->value(), 0);
+    }
+
+    // Replacing and removing records by key.
+    void replaceAndRemove()
+    {
+        Fixture f(people(4));
+        f.roll->setSelectable(true);
+        f.roll->toggle(QStringLiteral("p2"));
+        f.roll->toggle(QStringLiteral("p1"));
+        f.roll->replace({QStringLiteral("p1"), QStringLiteral("Renamed"), {}});
+        QCOMPARE(f.roll->record(1).name, QStringLiteral("Renamed"));
+        QCOMPARE(f.roll->data(f.roll->index(1), Qt::AccessibleTextRole).toString(), QStringLiteral("Renamed, code p1"));
+        f.roll->remove(QStringLiteral("p2"));
+        QCOMPARE(f.roll->recordCount(), 3);
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p1"}));
+        f.roll->toggle(QStringLiteral("p9")); // not in the roll
+        QCOMPARE(f.roll->selectedKeys(), QStringList({"p1"}));
+    }
+};
+
+QTEST_MAIN(TstRollView)
+#include "tst_roll_view.moc"

@@ -3,15 +3,143 @@
 #include "core/api_client.h"
 #include "core/cookie_store.h"
 #include "support/fake_service.h"
+#include "support/file_faults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace ilv;
-using ilv::test::await;
-using ilv::test::FakeService;
+using namespace ilv::test;
+
+namespace {
+
+// A bare HTTP peer on loopback for what the scripted service cannot do. On
+// each connection it reads one request (head and declared body), counts it,
+// then misbehaves as told. Every loop is bounded.
+class RawPeer : public QObject {
+public:
+    enum class Mode {
+        Drop,    // close the connection without a word
+        Trickle, // a long body, one byte every 50 ms
+        Flood,   // a body sent as fast as the client reads it
+    };
+    static constexpr int kMaxConnections = 8;
+    static constexpr qint64 kMaxFlood = 256LL * 1024 * 1024;
+    static constexpr int kMaxTrickle = 400;
+
+    explicit RawPeer(Mode mode, QByteArray head = {}) : mode_(mode), head_(std::move(head))
+    {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                if (++connections_ > kMaxConnections) {
+                    s->abort();
+                    s->deleteLater();
+                    continue;
+                }
+                s->setParent(this);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort()); }
+    ApiClient::Options options() const
+    {
+        ApiClient::Options o;
+        o.baseUrl = baseUrl();
+        o.connectTimeoutMs = 2000;
+        o.receiveTimeoutMs = 2000;
+        return o;
+    }
+    // Request lines ("POST /api/auth/login HTTP/1.1"), one per request read.
+    const QList<QByteArray> &requests() const { return requests_; }
+    qint64 bodyBytesSent() const { return sent_; }
+
+private:
+    void onRead(QTcpSocket *s)
+    {
+        QByteArray &buffer = buffers_[s];
+        buffer += s->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        qint64 length = 0;
+        for (const QByteArray &line : buffer.left(end).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return;
+        requests_.push_back(buffer.left(buffer.indexOf("\r\n")));
+        buffers_.remove(s);
+        disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+        switch (mode_) {
+        case Mode::Drop:
+            s->disconnectFromHost();
+            break;
+        case Mode::Trickle: {
+            s->write(head_);
+            auto *timer = new QTimer(s);
+            connect(timer, &QTimer::timeout, s, [this, s, timer] {
+                if (sent_ >= kMaxTrickle) {
+                    timer->stop();
+                    return;
+                }
+                s->write("x");
+                ++sent_;
+            });
+            timer->start(50);
+            break;
+        }
+        case Mode::Flood: {
+            s->write(head_);
+            const QByteArray chunk(64 * 1024, ' ');
+            auto more = [this, s, chunk] {
+                if (sent_ < kMaxFlood && s->bytesToWrite() < 4 * chunk.size()) {
+                    s->write(chunk);
+                    sent_ += chunk.size();
+                }
+            };
+            connect(s, &QTcpSocket::bytesWritten, s, more);
+            more();
+            break;
+        }
+        }
+    }
+
+    Mode mode_;
+    QByteArray head_;
+    QTcpServer server_;
+    QHash<QTcpSocket *, QByteArray> buffers_;
+    QList<QByteArray> requests_;
+    int connections_ = 0;
+    qint64 sent_ = 0;
+};
+
+QCoro::Task<json::value> call(ApiClient &api, const QByteArray &verb, bool withBody)
+{
+    json::object body;
+    body["username"] = "u";
+    if (verb == "GET")
+        return api.get("/auth/me");
+    if (verb == "POST")
+        return withBody ? api.post("/auth/login", json::value(body)) : api.post("/auth/logout");
+    if (verb == "PUT")
+        return api.put("/syllabus", body, {{"scope", "curriculum"}});
+    if (verb == "PATCH")
+        return api.patch("/staff/s1", body);
+    return withBody ? api.del("/exams/chapters", json::value(body)) : api.del("/holidays/h1");
+}
+
+} // namespace
 
 class TstApiClient : public QObject {
     Q_OBJECT
@@ -204,6 +332,186 @@ private Q_SLOTS:
         auto api = fake.client(dir.path());
         (void)await(api->get("/me"));
         QCOMPARE(fake.last("GET", "/me")->cookie, QByteArray());
+    }
+
+    // The peer reads the request and hangs up before any reply: the call
+    // fails as a transport error and the request went out exactly once.
+    void droppedConnectionIsNotResent_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<bool>("withBody");
+        QTest::newRow("GET") << QByteArray("GET") << false;
+        QTest::newRow("POST") << QByteArray("POST") << true;
+        QTest::newRow("POST without body") << QByteArray("POST") << false;
+        QTest::newRow("PUT") << QByteArray("PUT") << true;
+        QTest::newRow("PATCH") << QByteArray("PATCH") << true;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << false;
+        QTest::newRow("DELETE with body") << QByteArray("DELETE") << true;
+    }
+    void droppedConnectionIsNotResent()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(bool, withBody);
+        RawPeer peer(RawPeer::Mode::Drop);
+        ApiClient api(peer.options());
+        try {
+            (void)await(call(api, verb, withBody));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::Connection);
+        }
+        QCOMPARE(peer.requests().size(), 1);
+        QVERIFY(peer.requests().first().startsWith(verb + ' '));
+    }
+
+    // A reply past the size limit is aborted as soon as that is known: from
+    // its announced length, or as it arrives when it announces none or lies.
+    void oversizedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("announced") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                                 "Content-Length: 1073741824\r\n\r\n");
+        QTest::newRow("endless") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                               "Connection: close\r\n\r\n");
+        QTest::newRow("refusal") << QByteArray("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+    }
+    void oversizedReplies()
+    {
+        QFETCH(QByteArray, head);
+        RawPeer peer(RawPeer::Mode::Flood, head);
+        auto o = peer.options();
+        o.maxReplyBytes = 1024 * 1024;
+        ApiClient api(o);
+        try {
+            (void)await(api.get("/templates"));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::TooLarge);
+            QCOMPARE(QString::fromUtf8(e.what()), QString("The reply was too large."));
+        }
+        QVERIFY2(peer.bodyBytesSent() < 16 * o.maxReplyBytes, QByteArray::number(peer.bodyBytesSent()));
+        QVERIFY(ApiClient::kMaxReplyBytes >= 64LL * 1024 * 1024);
+    }
+
+    // A reply that trickles in, never silent for long, still ends at the
+    // overall deadline.
+    void deadline()
+    {
+        RawPeer peer(RawPeer::Mode::Trickle, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        auto o = peer.options();
+        o.receiveTimeoutMs = 400;
+        o.deadlineMs = 1200;
+        ApiClient api(o);
+        try {
+            (void)await(api.get("/auth/me"));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+        }
+        QVERIFY(peer.bodyBytesSent() < RawPeer::kMaxTrickle);
+    }
+
+    // Whatever sits at the cookie file's name is read only when it is a
+    // regular file we may read, never waited on, and replaced by the next
+    // save (a link is replaced, its target left alone).
+    void oddCookieFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unreadable") << "unreadable";
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link") << "link";
+        QTest::newRow("empty folder") << "folder";
+    }
+    void oddCookieFiles()
+    {
+        QFETCH(QString, kind);
+        FakeService fake;
+        fake.on("POST", "/auth/login").json("{}").setCookie("sid=new; Path=/");
+        fake.on("GET", "/auth/me").json("{}");
+        QTemporaryDir dir;
+        AsOrdinaryUser user(dir.path());
+        QVERIFY(user.ok());
+        const QString jar = dir.path() + "/jar";
+        const QString target = dir.path() + "/elsewhere";
+        if (kind == "unreadable" || kind == "read-only") {
+            QVERIFY(writeBytes(jar, "old=1; domain=127.0.0.1; path=/\n"));
+            QVERIFY(QFile::setPermissions(jar, kind == "unreadable" ? QFileDevice::Permissions()
+                                                                    : QFileDevice::ReadOwner));
+        } else if (kind == "fifo") {
+            QVERIFY(makeFifo(jar));
+        } else if (kind == "link") {
+            QVERIFY(writeBytes(target, "planted=1; domain=127.0.0.1; path=/\n"));
+            QVERIFY(QFile::link(target, jar));
+        } else {
+            QVERIFY(QDir().mkdir(jar));
+        }
+        {
+            auto api = fake.client(dir.path());
+            QSignalSpy failed(api.get(), &ApiClient::cookieSaveFailed);
+            (void)await(api->get("/auth/me"));
+            const QByteArray expected = kind == "read-only" ? "old=1" : "";
+            QCOMPARE(fake.last("GET", "/auth/me")->cookie, expected);
+            (void)await(api->post("/auth/login"));
+            QCOMPARE(failed.count(), 0);
+        }
+        QVERIFY(isRegularFile(jar));
+        QCOMPARE(modeOf(jar), 0600);
+        if (kind == "link")
+            QCOMPARE(readBytes(target), QByteArray("planted=1; domain=127.0.0.1; path=/\n"));
+        auto api = fake.client(dir.path());
+        (void)await(api->get("/auth/me"));
+        QVERIFY(fake.last("GET", "/auth/me")->cookie.contains("sid=new"));
+    }
+
+    // A cookie file that can be neither replaced nor erased is reported at
+    // each failure; a sign-out in a folder we may not change still empties
+    // the file, so the next start finds nobody signed in.
+    void cookieFileFailures()
+    {
+        FakeService fake;
+        fake.on("POST", "/auth/login").json("{}").setCookie("sid=abc; Path=/");
+        fake.on("GET", "/auth/me").json("{}");
+        {
+            QTemporaryDir dir;
+            QVERIFY(QDir().mkdir(dir.path() + "/jar"));
+            QVERIFY(writeBytes(dir.path() + "/jar/inside", "x"));
+            auto api = fake.client(dir.path());
+            QSignalSpy failed(api.get(), &ApiClient::cookieSaveFailed);
+            QVERIFY(!api->hasFailedToSaveCookies());
+            (void)await(api->post("/auth/login"));
+            QCOMPARE(failed.count(), 1);
+            QVERIFY(api->hasFailedToSaveCookies());
+            (void)await(api->get("/auth/me"));
+            QCOMPARE(fake.last("GET", "/auth/me")->cookie, QByteArray("sid=abc")); // kept for the run
+        }
+        QTemporaryDir dir;
+        AsOrdinaryUser user(dir.path());
+        QVERIFY(user.ok());
+        {
+            auto api = fake.client(dir.path());
+            (void)await(api->post("/auth/login"));
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QSignalSpy failed(api.get(), &ApiClient::cookieSaveFailed);
+            await(api->clearCookies());
+            QCOMPARE(failed.count(), 0);
+        }
+        auto api = fake.client(dir.path());
+        (void)await(api->get("/auth/me"));
+        QCOMPARE(fake.last("GET", "/auth/me")->cookie, QByteArray());
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
+    }
+
+    // A save killed midway leaves "jar.XXXXXX"; the next start removes it.
+    void cookieLeftoversRemovedAtStart()
+    {
+        FakeService fake;
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.path() + "/jar.Q7x2Lm", "sid=half"));
+        QVERIFY(writeBytes(dir.path() + "/jar.keep", "x"));
+        auto api = fake.client(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jar.keep"});
     }
 
     void redirects()

@@ -2,6 +2,7 @@
 
 #include "state/settings_controller.h"
 #include "support/fake_service.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,20 +11,11 @@
 #include <QTest>
 
 using namespace ilv;
-using ilv::test::await;
+using namespace ilv::test;
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+void writeFile(const QString &path, const QByteArray &bytes) { QVERIFY(writeBytes(path, bytes)); }
+QByteArray readFile(const QString &path) { return readBytes(path); }
 } // namespace
 
 class TstSettings : public QObject {
@@ -101,6 +93,106 @@ private Q_SLOTS:
         s.setShowGrid(false);
         await(s.flushed());
         QCOMPARE(readFile(path), QByteArray(R"({"themeMode":"system","showGrid":false})"));
+    }
+
+    // Whatever sits at the file's name is read only when it is a regular
+    // file we may read, never waited on, and replaced by the next write
+    // (a link is replaced, its target left alone).
+    void oddFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("mode"); // as read at load
+        QTest::newRow("unreadable") << "unreadable" << int(ThemeMode::System);
+        QTest::newRow("read-only") << "read-only" << int(ThemeMode::Dark);
+        QTest::newRow("fifo") << "fifo" << int(ThemeMode::System);
+        QTest::newRow("link") << "link" << int(ThemeMode::System);
+        QTest::newRow("empty folder") << "folder" << int(ThemeMode::System);
+    }
+    void oddFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        AsOrdinaryUser user(dir.path());
+        QVERIFY(user.ok());
+        const QString path = dir.path() + "/settings.json";
+        const QString target = dir.path() + "/elsewhere";
+        const QByteArray dark = R"({"themeMode":"dark"})";
+        if (kind == "unreadable" || kind == "read-only") {
+            writeFile(path, dark);
+            QVERIFY(QFile::setPermissions(path, kind == "unreadable" ? QFileDevice::Permissions()
+                                                                     : QFileDevice::ReadOwner));
+        } else if (kind == "fifo") {
+            QVERIFY(makeFifo(path));
+        } else if (kind == "link") {
+            writeFile(target, dark);
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadOther));
+            QVERIFY(QFile::link(target, path));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+
+        SettingsController s(dir.path());
+        await(s.load());
+        QCOMPARE(int(s.themeMode()), mode);
+        QSignalSpy failed(&s, &SettingsController::saveFailed);
+        s.setShowGrid(false);
+        await(s.flushed());
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(isRegularFile(path));
+        QCOMPARE(modeOf(path), 0600);
+        const QString name = SettingsController::modeName(ThemeMode(mode));
+        QCOMPARE(readFile(path), "{\"themeMode\":\"" + name.toUtf8() + "\",\"showGrid\":false}");
+        if (kind == "link") {
+            QCOMPARE(readFile(target), dark);
+            QCOMPARE(modeOf(target), 0604);
+        }
+    }
+
+    // When even replacing the file fails, the failure is reported at each
+    // write and nothing is left behind.
+    void failedWriteIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/settings.json";
+        QVERIFY(QDir().mkdir(path));
+        writeFile(path + "/inside", "x");
+        SettingsController s(dir.path());
+        await(s.load());
+        QSignalSpy failed(&s, &SettingsController::saveFailed);
+        QVERIFY(!s.hasFailedToSave());
+        s.setThemeMode(ThemeMode::Dark);
+        await(s.flushed());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(s.hasFailedToSave());
+        QCOMPARE(s.themeMode(), ThemeMode::Dark); // the run keeps the change
+        s.setThemeMode(ThemeMode::Light);
+        await(s.flushed());
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"settings.json"});
+        QCOMPARE(readFile(path + "/inside"), QByteArray("x"));
+    }
+
+    // A write killed midway leaves "settings.json.XXXXXX"; the next start
+    // removes it, and nothing else.
+    void leftoversRemovedAtStart()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.path() + "/settings.json";
+        writeFile(base, R"({"themeMode":"light"})");
+        writeFile(base + ".a1B2c3", "{\"themeMo");
+        writeFile(base + ".Zz09yX", "");
+        writeFile(base + ".bak", "keep");
+        writeFile(base + ".a1B2c3d", "keep");
+        writeFile(dir.path() + "/other.a1B2c3", "keep");
+        SettingsController s(dir.path());
+        await(s.load());
+        QCOMPARE(s.themeMode(), ThemeMode::Light);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{"other.a1B2c3", "settings.json", "settings.json.a1B2c3d", "settings.json.bak"}));
     }
 };
 

@@ -2,9 +2,11 @@
 
 #include "core/config.h"
 #include "core/cookie_store.h"
+#include "core/private_files.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -53,6 +55,40 @@ struct ReplyDeleter {
 struct Watch {
     bool timedOut = false;
     bool redirectRefused = false;
+    bool tooLarge = false;
+    QByteArray body; // read as it arrives, so its size is known at each step
+};
+
+// A request body that Qt can read once and never rewind. When a connection
+// drops before any reply, Qt sends the request again, rewinding its body
+// first; a body that refuses to rewind turns that into a failure of the call,
+// so no request is ever sent twice. Every request carries one (an empty one
+// when it has no body).
+class OnceBody : public QIODevice {
+public:
+    OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), bytes_(std::move(bytes))
+    {
+        QIODevice::open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return bytes_.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 to) override { return to == pos() && QIODevice::seek(to); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = qMin(max, bytes_.size() - next_);
+        if (n <= 0)
+            return 0;
+        memcpy(data, bytes_.constData() + next_, size_t(n));
+        next_ += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 next_ = 0;
 };
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -68,7 +104,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 bool isTransportFailure(QNetworkReply::NetworkError e)
 {
     const int code = int(e);
-    return (code >= 1 && code < 200) || e == QNetworkReply::ProtocolFailure ||
+    return (code >= 1 && code < 200) || e == QNetworkReply::ContentReSendError || e == QNetworkReply::ProtocolFailure ||
            e == QNetworkReply::UnknownNetworkError || e == QNetworkReply::UnknownProxyError;
 }
 
@@ -105,7 +141,10 @@ ApiClient::ApiClient(Options options, QObject *parent)
     manager_->setCookieJar(jar_);
     jar_->setParent(this); // setCookieJar takes ownership; keep it ours
     manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    connect(jar_, &PersistentCookieJar::saveFailed, this, &ApiClient::cookieSaveFailed);
 }
+
+bool ApiClient::hasFailedToSaveCookies() const { return jar_->hasFailedToSave(); }
 
 ApiClient::~ApiClient() = default;
 
@@ -114,10 +153,10 @@ std::unique_ptr<ApiClient> ApiClient::create()
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         throw std::runtime_error("The application data folder could not be found.");
-    if (!makePrivateFolder(dir))
+    if (!files::makePrivateFolder(dir))
         throw std::runtime_error("The application data folder could not be created: " + dir.toStdString());
     const QString cookies = dir + QStringLiteral("/.cookies");
-    if (!makePrivateFolder(cookies))
+    if (!files::makePrivateFolder(cookies))
         throw std::runtime_error("The cookie folder could not be created: " + cookies.toStdString());
     Options o;
     o.baseUrl = AppConfig::apiBase();
@@ -188,41 +227,57 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
         payload = dec::serialize(*body);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
+    // Handed over unbuffered with its length, so Qt reads it from OnceBody
+    // itself and cannot rewind it for a resend.
+    request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
-    QNetworkReply *raw = nullptr;
-    if (verb == "GET")
-        raw = manager_->get(request);
-    else if (verb == "POST")
-        raw = manager_->post(request, payload);
-    else if (verb == "PUT")
-        raw = manager_->put(request, payload);
-    else if (verb == "DELETE" && !body)
-        raw = manager_->deleteResource(request);
-    else
-        raw = manager_->sendCustomRequest(request, verb, payload);
+    auto *upload = new OnceBody(std::move(payload), nullptr);
+    QNetworkReply *raw = manager_->sendCustomRequest(request, verb, upload);
+    upload->setParent(raw);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     if (abortToken)
         abortToken->replies_.push_back(raw);
 
     auto watch = std::make_shared<Watch>();
+    auto giveUp = [raw, watch](bool Watch::*why) {
+        watch.get()->*why = true;
+        raw->abort();
+    };
     // Connect time-out: until the request has gone out.
     auto *connectTimer = new QTimer(raw);
     connectTimer->setSingleShot(true);
-    QObject::connect(connectTimer, &QTimer::timeout, raw, [raw, watch] {
-        watch->timedOut = true;
-        raw->abort();
-    });
+    QObject::connect(connectTimer, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
     QObject::connect(raw, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
     QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
     connectTimer->start(options_.connectTimeoutMs);
+    // The overall deadline: the receive time-out only counts silence.
+    auto *deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
+    deadline->start(options_.deadlineMs);
+    // The size limit, on the announced length and on what has arrived.
+    const qint64 maxBytes = options_.maxReplyBytes;
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, maxBytes, giveUp] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            giveUp(&Watch::tooLarge);
+    });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, watch, maxBytes, giveUp] {
+        if (watch->tooLarge)
+            return;
+        watch->body += raw->read(qMin(raw->bytesAvailable(), maxBytes + 1 - watch->body.size()));
+        if (watch->body.size() > maxBytes)
+            giveUp(&Watch::tooLarge);
+    });
     // Redirects only within the same origin: never to another host (the
     // cookies would follow) and never from HTTPS to HTTP.
-    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, watch, url](const QUrl &to) {
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, watch, url, giveUp](const QUrl &to) {
         if (sameOrigin(url, url.resolved(to))) {
+            watch->body.clear();
             Q_EMIT raw->redirectAllowed();
         } else {
-            watch->redirectRefused = true;
-            raw->abort();
+            giveUp(&Watch::redirectRefused);
         }
     });
 
@@ -238,6 +293,10 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
         throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."));
     if (watch->redirectRefused)
         throw TransportError(TransportError::Kind::Redirect, QStringLiteral("The service redirected elsewhere."));
+    if (!watch->tooLarge && raw->bytesAvailable() > 0)
+        watch->body += raw->read(qMin(raw->bytesAvailable(), options_.maxReplyBytes + 1 - watch->body.size()));
+    if (watch->tooLarge || watch->body.size() > options_.maxReplyBytes)
+        throw TransportError(TransportError::Kind::TooLarge, QStringLiteral("The reply was too large."));
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = raw->error();
@@ -249,7 +308,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     if (status >= 500)
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 
-    const QByteArray bytes = raw->readAll();
+    const QByteArray bytes = std::move(watch->body);
     json::value decoded;
     if (!bytes.trimmed().isEmpty()) {
         if (status >= 200 && status <= 299) {

@@ -40,7 +40,9 @@ private:
 // without a status. Never an ApiException.
 class TransportError : public std::runtime_error {
 public:
-    enum class Kind { Connection, Timeout, Server, Redirect, Aborted };
+    // Aborted: cancelled through an AbortToken. TooLarge: the reply went past
+    // the size limit (ApiClient::kMaxReplyBytes).
+    enum class Kind { Connection, Timeout, Server, Redirect, Aborted, TooLarge };
     TransportError(Kind kind, const QString &description, int status = 0);
     Kind kind() const { return kind_; }
     int status() const { return status_; }
@@ -85,11 +87,19 @@ using Query = QList<QPair<QString, QString>>;
 class ApiClient : public QObject {
     Q_OBJECT
 public:
+    // Far above the largest real reply; a longer one is aborted.
+    static constexpr qint64 kMaxReplyBytes = 64LL * 1024 * 1024;
+    // The longest a request may take from start to end, however steadily
+    // the reply trickles in.
+    static constexpr int kDeadlineMs = 60000;
+
     struct Options {
         QString baseUrl;          // e.g. "https://host/api"; paths are appended as text
         QString cookieDir;        // the cookie store's folder; empty keeps cookies in memory
         int connectTimeoutMs = 15000;
-        int receiveTimeoutMs = 30000;
+        int receiveTimeoutMs = 30000; // the longest silence while waiting for the reply
+        int deadlineMs = kDeadlineMs;
+        qint64 maxReplyBytes = kMaxReplyBytes;
     };
 
     explicit ApiClient(Options options, QObject *parent = nullptr);
@@ -112,6 +122,15 @@ public:
 
     const QString &baseUrl() const { return options_.baseUrl; }
 
+    // Whether the cookie file could not be written or erased during this
+    // run (the sign-in then does not survive a restart, or a sign-out may not).
+    bool hasFailedToSaveCookies() const;
+
+Q_SIGNALS:
+    // The cookie file could not be written or erased; emitted at each failure.
+    void cookieSaveFailed();
+
+public:
     // An identifier placed in a path, percent-encoded as one path segment
     // ("a/b#c" -> "a%2Fb%23c"); ordinary identifiers are unchanged. A path
     // with a "." or ".." segment is refused before sending

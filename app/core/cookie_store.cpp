@@ -1,29 +1,15 @@
 #include "core/cookie_store.h"
 
+#include "core/private_files.h"
+
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QNetworkCookie>
-#include <QSaveFile>
 
 namespace ilv {
 
 namespace {
 constexpr auto kFileName = "jar";
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerDir =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 } // namespace
-
-bool makePrivateFolder(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    QDir dir(path);
-    if (!dir.exists() && !QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, kOwnerDir);
-}
 
 PersistentCookieJar::PersistentCookieJar(QString folder, QObject *parent)
     : QNetworkCookieJar(parent), folder_(std::move(folder))
@@ -40,15 +26,15 @@ void PersistentCookieJar::load()
 {
     if (folder_.isEmpty())
         return;
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    files::removeLeftovers(filePath());
+    const auto all = files::read(filePath());
+    if (!all)
         return;
     // Each line is one cookie in its full Set-Cookie form; the domain is kept
     // as it was (a host-only cookie has no leading dot and stays host-only).
     // Anything unreadable is skipped, so a corrupt file reads as no cookies.
     QList<QNetworkCookie> cookies;
-    const QByteArray all = file.readAll();
-    for (const QByteArray &line : all.split('\n')) {
+    for (const QByteArray &line : all->split('\n')) {
         const auto parsed = QNetworkCookie::parseCookies(line.trimmed());
         if (parsed.size() != 1)
             continue;
@@ -89,8 +75,14 @@ void PersistentCookieJar::clear()
 {
     setAllCookies({});
     dirty_ = false;
-    if (!folder_.isEmpty())
-        QFile::remove(filePath());
+    if (!folder_.isEmpty() && !files::remove(filePath()))
+        fail();
+}
+
+void PersistentCookieJar::fail()
+{
+    failed_ = true;
+    Q_EMIT saveFailed();
 }
 
 void PersistentCookieJar::saveIfChanged()
@@ -103,7 +95,7 @@ void PersistentCookieJar::saveIfChanged()
 
 void PersistentCookieJar::save()
 {
-    if (folder_.isEmpty() || !makePrivateFolder(folder_))
+    if (folder_.isEmpty())
         return;
     QByteArray out;
     for (const QNetworkCookie &c : unexpired()) {
@@ -112,14 +104,8 @@ void PersistentCookieJar::save()
     }
     // Written whole to a temporary file and renamed into place, so a crash
     // mid-write leaves the previous store intact.
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(kOwnerFile);
-    file.write(out);
-    if (!file.commit())
-        return;
-    QFile::setPermissions(filePath(), kOwnerFile);
+    if (!files::makePrivateFolder(folder_) || !files::write(filePath(), out))
+        fail();
 }
 
 } // namespace ilv

@@ -1,7 +1,7 @@
 #pragma once
 // A cookie jar kept in a file: cookies survive restarts (session cookies
 // too), expired ones are dropped, and every change is written atomically to
-// an owner-only file in an owner-only folder.
+// an owner-only file in an owner-only folder (core/private_files.h).
 
 #include <QNetworkCookieJar>
 #include <QString>
@@ -22,18 +22,22 @@ public:
     void saveIfChanged();
 
     QString filePath() const;
+    // Whether a write or an erase of the file has failed during this run.
+    bool hasFailedToSave() const { return failed_; }
+
+Q_SIGNALS:
+    // The file could not be written or erased; emitted at each failure.
+    void saveFailed();
 
 private:
     void load();
     void save();
+    void fail();
     QList<QNetworkCookie> unexpired() const;
 
     QString folder_;
     bool dirty_ = false;
+    bool failed_ = false;
 };
-
-// Creates `path` (and its parents) with owner-only permissions on the last
-// folder. Returns false when it cannot.
-bool makePrivateFolder(const QString &path);
 
 } // namespace ilv

@@ -10,6 +10,8 @@
 #include <QStackedLayout>
 #include <QWidget>
 
+#include <utility>
+
 namespace ilv {
 
 IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::unique_ptr<SettingsController> settings)
@@ -26,6 +28,19 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     layout->addWidget(frame_);
     root_ = new Root;
     frame_->setHome(root_);
+
+    // A file of ours that cannot be written is said once per run.
+    auto told = std::make_shared<bool>(false);
+    auto tell = [frame = frame_, told](const QString &text) {
+        if (!std::exchange(*told, true))
+            frame->messageBar()->showText(text);
+    };
+    const QString cookies = QStringLiteral("Your sign-in could not be saved on this computer.");
+    const QString settingsText = QStringLiteral("Your appearance settings could not be saved.");
+    connect(api_.get(), &ApiClient::cookieSaveFailed, frame_, [tell, cookies] { tell(cookies); });
+    connect(settings_.get(), &SettingsController::saveFailed, frame_, [tell, settingsText] { tell(settingsText); });
+    if (api_->hasFailedToSaveCookies())
+        tell(cookies);
 }
 
 IlvaranApp::~IlvaranApp()

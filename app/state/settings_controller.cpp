@@ -1,11 +1,10 @@
 #include "state/settings_controller.h"
 
-#include "core/cookie_store.h"
 #include "core/json.h"
+#include "core/private_files.h"
 
 #include <QCoro/QCoroSignal>
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -38,10 +37,10 @@ QCoro::Task<> SettingsController::load()
         dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!dir.isEmpty()) {
         file_ = dir + QStringLiteral("/settings.json");
-        QFile f(file_);
-        if (f.open(QIODevice::ReadOnly)) {
+        files::removeLeftovers(file_);
+        if (const auto bytes = files::read(file_)) {
             try {
-                const json::value v = dec::parse(f.readAll());
+                const json::value v = dec::parse(*bytes);
                 if (v.is_object()) {
                     const json::object &o = v.get_object();
                     const json::value *mode = dec::field(o, "themeMode");
@@ -99,15 +98,10 @@ void SettingsController::_writeNext()
         json::object o;
         o["themeMode"] = json::string(modeName(themeMode_).toStdString());
         o["showGrid"] = showGrid_;
-        const int slash = int(file_.lastIndexOf(QLatin1Char('/')));
-        makePrivateFolder(file_.left(slash));
-        QSaveFile f(file_);
-        if (!f.open(QIODevice::WriteOnly))
-            continue;
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write(dec::serialize(o));
-        if (f.commit())
-            QFile::setPermissions(file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!files::makePrivateFolder(QFileInfo(file_).path()) || !files::write(file_, dec::serialize(o))) {
+            failed_ = true;
+            Q_EMIT saveFailed();
+        }
     }
     writing_ = false;
     Q_EMIT written();

@@ -31,6 +31,8 @@ public:
     const QString &file() const { return file_; }
     // Completes when every write started so far has ended.
     [[nodiscard]] QCoro::Task<> flushed();
+    // Whether a write of the file has failed during this run.
+    bool hasFailedToSave() const { return failed_; }
 
     static QString modeName(ThemeMode mode);
 
@@ -38,6 +40,8 @@ Q_SIGNALS:
     void changed();
     // Every queued write has ended.
     void written();
+    // The file could not be written; emitted at each failed write.
+    void saveFailed();
 
 private:
     void _persist();
@@ -49,6 +53,7 @@ private:
     bool showGrid_ = true;
     bool writing_ = false;
     bool dirty_ = false;
+    bool failed_ = false;
 };
 
 } // namespace ilv

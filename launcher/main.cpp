@@ -69,8 +69,8 @@ int main(int argc, char **argv)
     }
     // Declared before the window, and never unloaded: the window's widgets
     // come from the library and are destroyed first.
+    // Symbols are bound lazily, at their first call, not all at load.
     QLibrary library(path);
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {
         fail(QStringLiteral("cannot load the application library: %1").arg(library.errorString()));
         return 1;

@@ -171,7 +171,6 @@ private Q_SLOTS:
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->height(), 96);
         QVERIFY(waitUntil([&] { return page.failed(); }));
-        // The note is shown once the layout has taken it in.
         QTRY_VERIFY(showsText(&page, "Could not load your profile."));
         QVERIFY(!page.findChild<QWidget *>("ProfileView"));
         // The rest of the page stands in any case.
@@ -189,7 +188,6 @@ private Q_SLOTS:
         AccountPage page;
         page.show();
         QVERIFY(waitUntil([&] { return page.failed(); }));
-        // The note is shown once the layout has taken it in.
         QTRY_VERIFY(showsText(&page, "Could not load your profile."));
         QVERIFY(!showsText(&page, "Not yours"));
     }
@@ -281,19 +279,19 @@ private Q_SLOTS:
         shell.select(destination);
         if (auto *account = qobject_cast<AccountPage *>(shell.page()))
             QVERIFY(waitUntil([&] { return account->profile().has_value(); }));
-        QTest::qWait(50);
         auto *scroll = shell.page()->findChild<QScrollArea *>();
         QVERIFY(scroll);
-        // The last control (a tile, or SIGN OUT) ends above the floating bar,
-        // scrolled to the end once the page's layout has settled.
+        // The last control (a tile, or SIGN OUT) ends above the floating bar
+        // once the column is scrolled to its end.
         QWidget *last = destination == 0 ? static_cast<QWidget *>(findButton(shell.page(), "Logs"))
                                          : static_cast<QWidget *>(findButton(shell.page(), "SIGN OUT"));
         QVERIFY(last);
-        auto bottom = [&] {
+        const auto clears = [&] {
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-            return last->mapTo(&shell, QPoint(0, last->height() - 1)).y();
+            const QRect inShell(last->mapTo(&shell, QPoint(0, 0)), last->size());
+            return inShell.bottom() < shell.findChild<FloatingNav *>()->geometry().top();
         };
-        QTRY_VERIFY2(bottom() < shell.findChild<FloatingNav *>()->geometry().top(), qPrintable(QString::number(bottom())));
+        QTRY_VERIFY(clears());
     }
 };
 

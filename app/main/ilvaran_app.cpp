@@ -1,7 +1,7 @@
 #include "main/ilvaran_app.h"
 
 #include "core/api_client.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "main/root.h"
 #include "state/settings_controller.h"
 #include "ui/widgets/root_frame.h"

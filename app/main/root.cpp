@@ -1,7 +1,7 @@
 #include "main/root.h"
 
 #include "core/async.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "state/auth_controller.h"
 #include "ui/login/login_page.h"
 #include "ui/shell/app_shell.h"

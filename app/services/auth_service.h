@@ -3,6 +3,7 @@
 
 #include "core/api_client.h"
 #include "models/session.h"
+#include "models/sign_in.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -12,39 +13,6 @@
 #include <optional>
 
 namespace ilv {
-
-struct DemoAccount {
-    QString label;
-    QString identifier;
-    static DemoAccount fromJson(const json::object &o);
-};
-
-struct DemoAccounts {
-    QString password;
-    QList<DemoAccount> institutions;
-    QList<DemoAccount> trainers;
-    QList<DemoAccount> students;
-    static DemoAccounts fromJson(const json::object &o);
-};
-
-struct UsernameCheck {
-    std::optional<bool> available;
-    bool invalid = false;
-    QString message;
-    QStringList suggestions;
-    static UsernameCheck fromJson(const json::object &o);
-};
-
-struct Registration {
-    QString name;
-    QString email;
-    QString password;
-    QString role;
-    QString username;
-    QString institutionName;
-    QString storeName;
-    std::optional<QString> trainerType; // none unless the role is "trainer"
-};
 
 class AuthService {
 public:

@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace ilv::test {
 
@@ -146,66 +148,74 @@ protected:
 
 // Runs a task to its end on a nested event loop and returns its result, or
 // rethrows its exception (QCoro::waitFor would lose it and never return).
+// A task still running at the deadline fails the test with AwaitTimeout; it
+// may end later without harm.
+struct AwaitTimeout : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 template <typename T>
-T await(QCoro::Task<T> &&task);
+T await(QCoro::Task<T> &&task, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
 } // namespace ilv::test
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <exception>
+#include <memory>
+#include <string>
 
 namespace ilv::test {
 namespace detail {
+struct Nothing {};
+// Shared with the runner, which may outlive the wait after a time-out.
 template <typename T>
-QCoro::Task<> runToEnd(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error, bool *done,
-                       QEventLoop *loop)
+struct AwaitState {
+    std::optional<std::conditional_t<std::is_void_v<T>, Nothing, T>> result;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop *loop = nullptr;
+};
+template <typename T>
+QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state)
 {
     try {
-        if constexpr (std::is_void_v<T>)
+        if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
-        else
-            result->emplace(co_await std::move(task));
+            state->result.emplace();
+        } else {
+            state->result.emplace(co_await std::move(task));
+        }
     } catch (...) {
-        *error = std::current_exception();
+        state->error = std::current_exception();
     }
-    *done = true;
-    loop->quit();
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
 }
-struct Nothing {};
 } // namespace detail
 
 template <typename T>
-T await(QCoro::Task<T> &&task)
+T await(QCoro::Task<T> &&task, std::chrono::milliseconds deadline)
 {
-    QEventLoop loop;
-    using Slot = std::conditional_t<std::is_void_v<T>, detail::Nothing, T>;
-    std::optional<Slot> result;
-    std::exception_ptr error;
-    bool done = false;
-    if constexpr (std::is_void_v<T>) {
-        auto runner = [](QCoro::Task<> t, std::exception_ptr *e, bool *d, QEventLoop *l) -> QCoro::Task<> {
-            try {
-                co_await std::move(t);
-            } catch (...) {
-                *e = std::current_exception();
-            }
-            *d = true;
-            l->quit();
-        };
-        auto running = runner(std::move(task), &error, &done, &loop);
-        if (!done)
-            loop.exec();
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        auto running = detail::runToEnd<T>(std::move(task), &result, &error, &done, &loop);
-        if (!done)
-            loop.exec();
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*result);
+    auto state = std::make_shared<detail::AwaitState<T>>();
+    auto running = detail::runToEnd<T>(std::move(task), state);
+    if (!state->done) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(deadline);
+        state->loop = &loop;
+        loop.exec();
+        state->loop = nullptr;
     }
+    if (!state->done)
+        throw AwaitTimeout("the awaited task did not end within " + std::to_string(deadline.count()) + " ms");
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->result);
 }
 } // namespace ilv::test

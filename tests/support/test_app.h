@@ -3,7 +3,7 @@
 // screen under test runs exactly as in the application.
 
 #include "core/api_client.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "support/fake_service.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/async.h"
 #include "core/config.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "services/auth_service.h"
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"

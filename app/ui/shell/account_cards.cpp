@@ -1,7 +1,7 @@
 #include "ui/shell/account_cards.h"
 
 #include "core/async.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "ui/widgets/common.h"

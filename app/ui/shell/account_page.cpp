@@ -2,7 +2,7 @@
 
 #include "ui/widgets/scroll_column.h"
 #include "core/async.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "services/profile_service.h"
 #include "state/auth_controller.h"
 #include "ui/institute/profile/profile_view.h"

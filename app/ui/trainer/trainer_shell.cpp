@@ -1,6 +1,6 @@
 #include "ui/trainer/trainer_shell.h"
 
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "state/auth_controller.h"
 #include "ui/shell/account_cards.h"
 #include "ui/widgets/common.h"

@@ -4,7 +4,7 @@
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/batch_controller.h"

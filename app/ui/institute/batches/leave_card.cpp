@@ -5,7 +5,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "ui/institute/batches/academic_pieces.h"

@@ -1,6 +1,6 @@
 #include "ui/institute/syllabus/syllabus_page.h"
 
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
 #include "ui/institute/syllabus/add_row.h"

@@ -1,4 +1,4 @@
-#include "main/app_scope.h"
+#include "state/app_scope.h"
 
 #include "core/api_client.h"
 #include "services/auth_service.h"

@@ -12,7 +12,7 @@ export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 start_standin
 start_app "$WORK/home"
 me=$(wait_request "GET /api/auth/me")
-demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
+demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
 settle
 activate
 keys shift+Tab shift+Tab shift+Tab Return

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_standin
 start_app "$WORK/home"
 me=$(wait_request "GET /api/auth/me")
-demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
+demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
 settle
 activate
 

@@ -70,7 +70,7 @@ mkdir -p "$WORK/dark/.local/share/ilvaran"
 printf '{"themeMode":"dark","showGrid":true}' > "$WORK/dark/.local/share/ilvaran/settings.json"
 start_app "$WORK/dark"
 me=$(wait_request "GET /api/auth/me" 20 "$out")
-demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$me")
+demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$out") # asked for beside the check
 settle
 activate
 keys shift+Tab shift+Tab shift+Tab shift+Tab Return

@@ -359,6 +359,26 @@ private Q_SLOTS:
         QVERIFY(!row(card, "Diwali break"));
     }
 
+    // A holiday the service sent without an id cannot be removed: its control
+    // stays disabled and a click sends nothing.
+    void holidayWithoutId()
+    {
+        Host h;
+        h.app.fake.on("GET", "/holidays").json(R"({"holidays":[{"name":"Nameless","from":"2025-01-01"},{"id":"h9","name":"Kept","from":"2025-01-02"}],"totalDays":2})");
+        auto *card = h.add(new LeaveCard("2025-26", "", 4));
+        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
+        card->toggle();
+        QAbstractButton *without = findButton(card, "Remove Nameless");
+        QAbstractButton *with = findButton(card, "Remove Kept");
+        QVERIFY(without && with);
+        QVERIFY(!without->isEnabled());
+        QVERIFY(with->isEnabled());
+        QTest::mouseClick(without, Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(h.overlay() == nullptr);
+        QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 0);
+    }
+
     void examSubtitle_data()
     {
         QTest::addColumn<QByteArray>("reply");

@@ -83,17 +83,6 @@ bool pickDay(Host &h, const QWidget *card, const QString &label, QDate day)
 }
 
 
-// The button `text` in `root` once it lies inside the window (a sheet rises
-// into place first).
-QAbstractButton *inPlace(const QWidget *root, const QString &text)
-{
-    QAbstractButton *b = nullptr;
-    waitUntil([&] {
-        b = root ? findButton(root, text) : nullptr;
-        return b && b->width() > 0 && b->window()->rect().contains(b->mapTo(b->window(), b->rect().bottomRight()));
-    });
-    return b;
-}
 
 } // namespace
 

@@ -105,29 +105,10 @@ QWidget *tile(const QWidget *card, const QString &grade)
 
 void shoot(QWidget *w, const QString &name)
 {
-    const QString dir = QStringLiteral(ILV_SCREENSHOTS) + QStringLiteral("/batches");
-    QDir().mkpath(dir);
-    QImage img(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    w->render(&p);
-    p.end();
-    QVERIFY(img.save(dir + QLatin1Char('/') + name));
+    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/batches/") + name));
 }
 
 
-// The button `text` in `root` once it lies inside the window (a sheet rises
-// into place first).
-QAbstractButton *inPlace(const QWidget *root, const QString &text)
-{
-    QAbstractButton *b = nullptr;
-    waitUntil([&] {
-        b = root ? findButton(root, text) : nullptr;
-        return b && b->width() > 0 && b->window()->rect().contains(b->mapTo(b->window(), b->rect().bottomRight()));
-    });
-    return b;
-}
 
 } // namespace
 

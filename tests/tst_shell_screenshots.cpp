@@ -26,14 +26,7 @@ const QByteArray kProfile = R"({"institutionName":"Oakvantry High School","store
 
 void shoot(QWidget *w, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(ILV_SCREENSHOTS));
-    QImage img(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    w->render(&p);
-    p.end();
-    QVERIFY(img.save(QStringLiteral(ILV_SCREENSHOTS) + QLatin1Char('/') + name));
+    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/") + name));
 }
 
 } // namespace

@@ -32,15 +32,7 @@ const QByteArray kTree = R"({"grades":[
 
 void shoot(QWidget *w, const QString &name)
 {
-    const QString dir = QStringLiteral(ILV_SCREENSHOTS) + QStringLiteral("/syllabus");
-    QDir().mkpath(dir);
-    QImage img(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    w->render(&p);
-    p.end();
-    QVERIFY(img.save(dir + QLatin1Char('/') + name));
+    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/syllabus/") + name));
 }
 
 // Lets saves sent at the close end before the client goes.

@@ -1,5 +1,10 @@
 #include "support/test_app.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
 namespace ilv::test {
 
 namespace {
@@ -25,6 +30,28 @@ QAbstractButton *findButton(const QWidget *root, const QString &text)
         if (matches(b, text))
             return b;
     return nullptr;
+}
+
+QAbstractButton *inPlace(const QWidget *root, const QString &text)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] {
+        b = root ? findButton(root, text) : nullptr;
+        return b && b->width() > 0 && b->window()->rect().contains(b->mapTo(b->window(), b->rect().bottomRight()));
+    });
+    return b;
+}
+
+bool renderShot(QWidget *w, const QString &file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage img(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    w->render(&p);
+    p.end();
+    return img.save(file);
 }
 
 QWidget *findByName(const QWidget *root, const QString &text)

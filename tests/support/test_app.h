@@ -43,6 +43,11 @@ bool showsText(const QWidget *root, const QString &text);
 // Spins the event loop until `cond` holds or `timeoutMs` passes.
 template <typename Cond>
 bool waitUntil(Cond cond, int timeoutMs = 5000);
+// The button `text` in `root` once it lies inside the window (a sheet rises
+// into place first); null when it never does.
+QAbstractButton *inPlace(const QWidget *root, const QString &text);
+// Renders `w` at ratio 2 into the PNG `file`, creating its folder.
+bool renderShot(QWidget *w, const QString &file);
 
 } // namespace ilv::test
 

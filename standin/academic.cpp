@@ -204,6 +204,14 @@ struct Institute {
                 return &y;
         return nullptr;
     }
+    // A year before the current one: its grades are locked.
+    bool past(const Year &y) const
+    {
+        for (const Year &e : years)
+            if (e.active)
+                return y.name < e.name;
+        return false;
+    }
     QString latest() const
     {
         QString best;
@@ -431,7 +439,7 @@ json::object treeJson(const Institute &inst)
     return {{"years", std::move(years)}, {"syllabusGrades", std::move(curriculum)}};
 }
 
-json::object gradeJson(const Year &y, const Grade &g)
+json::object gradeJson(const Year &y, const Grade &g, bool locked)
 {
     json::array subjects;
     for (const Subject &s : g.subjects) {
@@ -442,7 +450,7 @@ json::object gradeJson(const Year &y, const Grade &g)
             json::object{{"kind", str(s.kind)}, {"name", str(s.name)}, {"regulations", std::move(regs)}});
     }
     return {{"year", str(y.name)},    {"grade", str(g.name)},        {"exists", true},
-            {"deletable", !y.active}, {"fromPlan", g.fromPlan},      {"shuffled", false},
+            {"deletable", !y.active && !locked}, {"fromPlan", g.fromPlan},      {"shuffled", false},
             {"total", g.total()},     {"sections", sectionsJson(g)}, {"subjects", std::move(subjects)}};
 }
 
@@ -1110,7 +1118,38 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
                       QStringLiteral("Government holiday"), QStringLiteral("2026-08-15"),
                       QStringLiteral("2026-08-15"), QString(), true}};
 
-    inst.years = {current, next};
+    // The past year, seeded last so the ids above stay as they were: each
+    // grade holds the students now one grade higher, in their sections.
+    Year past = newYear(u8(seed::kPastYear));
+    past.from = u8(seed::kPastYearStart);
+    past.to = u8(seed::kPastYearEnd);
+    past.terms.last().to = past.to;
+    past.terms.first().from = past.from;
+    for (int n = 0; n < seed::kCurrentGrades; ++n) {
+        Grade g = newGrade(inst, u8(seed::kGrades[size_t(n)]));
+        if (n + 1 < seed::kCurrentGrades) {
+            QStringList sections;
+            for (int k = 0; k < seed::currentSections(n + 1); ++k)
+                sections << u8(seed::kSections[size_t(k)]);
+            QList<RollStudent> cohort;
+            for (RollStudent r : currentRoll)
+                if (r.className == u8(seed::kGrades[size_t(n + 1)])) {
+                    r.className = g.name;
+                    cohort.push_back(r);
+                }
+            fill(g, sections, cohort);
+        }
+        past.grades.push_back(g);
+    }
+    past.holidays = {
+        {inst.newId("hol"), QStringLiteral("Independence Day"), QStringLiteral("Government holiday"),
+         QStringLiteral("2024-08-15"), QStringLiteral("2024-08-15"), QString(), true},
+        {inst.newId("hol"), QStringLiteral("Diwali break"), QStringLiteral("Vacation"),
+         QStringLiteral("2024-10-30"), QStringLiteral("2024-11-03"), QString(), true},
+    };
+    commitPlan(inst, past, QStringLiteral("2024-05-21T09:30:00Z"));
+
+    inst.years = {past, current, next};
 }
 
 // --- request helpers ---------------------------------------------------------------
@@ -1221,6 +1260,8 @@ void registerAcademicRoutes(Standin &s)
         requireGrade(y, grade);
         if (y.active)
             fail(409, QStringLiteral("Grades of the current academic year are locked."));
+        if (inst.past(y))
+            fail(409, QStringLiteral("Grades of a past academic year are locked."));
         y.grades.removeIf([&](const Grade &g) { return g.name == grade; });
         return ok(treeJson(inst));
     });
@@ -1246,7 +1287,7 @@ void registerAcademicRoutes(Standin &s)
         Grade *g = y ? y->grade(grade) : nullptr;
         if (!g)
             return ok(json::object{{"year", str(year)}, {"grade", str(grade)}, {"exists", false}});
-        return ok(gradeJson(*y, *g));
+        return ok(gradeJson(*y, *g, inst.past(*y)));
     });
 
     s.get(QStringLiteral("/batches/timetable"), [&s](Request &req) {
@@ -1262,7 +1303,7 @@ void registerAcademicRoutes(Standin &s)
         Year &y = requireYear(inst, requireText(body, "year"));
         Grade &g = requireGrade(y, requireText(body, "grade"));
         g.saved = true;
-        return ok(gradeJson(y, g));
+        return ok(gradeJson(y, g, inst.past(y)));
     });
 
     s.post(QStringLiteral("/batches/sections"), [&s](Request &req) {
@@ -1274,7 +1315,7 @@ void registerAcademicRoutes(Standin &s)
         if (g.section(section))
             fail(409, QStringLiteral("Section %1 already exists.").arg(section));
         g.sections.push_back({section, {}});
-        return ok(gradeJson(y, g));
+        return ok(gradeJson(y, g, inst.past(y)));
     });
 
     s.post(QStringLiteral("/batches/shuffle"), [&s](Request &req) {
@@ -1309,7 +1350,7 @@ void registerAcademicRoutes(Standin &s)
             for (const Student &st : sec.students)
                 moves.push_back({st.id, sec.name});
         moveRollStudents(s, s.requireInstitute(req), y.name, g.name, moves);
-        json::object reply = gradeJson(y, g);
+        json::object reply = gradeJson(y, g, inst.past(y));
         reply["shuffled"] = true;
         return ok(reply);
     });
@@ -1366,7 +1407,7 @@ void registerAcademicRoutes(Standin &s)
                 sec->students.push_back(in.second);
             }
         }
-        json::object reply = gradeJson(toYear, to);
+        json::object reply = gradeJson(toYear, to, inst.past(toYear));
         reply["shuffled"] = shuffle;
         reply["imported"] = qint64(incoming.size());
         reply["skipped"] = skipped;

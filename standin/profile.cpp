@@ -54,7 +54,7 @@ json::object instituteStats(const Standin &s, const User &u)
     json::object o;
     o["academicYear"] = demo ? seed::kCurrentYear : "";
     o["grades"] = demo ? seed::kCurrentGrades : 0;
-    o["years"] = demo ? int(seed::kYears.size()) : 0;
+    o["years"] = demo ? seed::kYearCount : 0;
     o["students"] = demo ? roll.students : 0;
     o["staff"] = demo ? roll.staff : 0;
     o["teaching"] = demo ? roll.teaching : 0;

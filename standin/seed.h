@@ -46,6 +46,13 @@ inline constexpr const char *kCurrentYearStart = "2025-06-02";
 inline constexpr const char *kCurrentYearEnd = "2026-04-30";
 inline constexpr const char *kNextYearStart = "2026-06-01";
 inline constexpr const char *kNextYearEnd = "2027-04-30";
+// The year before the current one: locked, its grades holding the current
+// year's students one grade lower, to import a cohort from.
+inline constexpr const char *kPastYear = "2024-25";
+inline constexpr const char *kPastYearStart = "2024-06-03";
+inline constexpr const char *kPastYearEnd = "2025-04-30";
+// Every year of the year tree: kYears and the past year.
+inline constexpr int kYearCount = int(kYears.size()) + 1;
 
 // Grades of the curriculum and the sections of a grade.
 inline constexpr std::array<const char *, 10> kGrades = {

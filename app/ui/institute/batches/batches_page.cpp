@@ -11,6 +11,7 @@
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/batches/grade_exams_card.h"
 #include "ui/institute/batches/leave_card.h"
+#include "ui/institute/grade/grade_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/refresh.h"
@@ -533,9 +534,7 @@ void BatchesPage::_addGrade(const QString &year, const QString &grade)
 void BatchesPage::_openGrade(const QString &year, const QString &grade)
 {
     // The grade screen answers true after removing its grade.
-    auto *page = cardsPage<ResultPage<bool>>(QStringLiteral("GradePage"), grade,
-                                             {new LeaveCard(year, grade, 3), new GradeExamsCard(year, grade, 4)});
-    nav::push(this, page, [this](std::optional<bool> removed) {
+    nav::push(this, new GradePage(year, grade), [this](std::optional<bool> removed) {
         if (removed && *removed)
             ilv::run(this, controller_->load(), [](Outcome<void>) {});
     });

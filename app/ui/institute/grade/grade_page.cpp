@@ -1,0 +1,363 @@
+#include "ui/institute/grade/grade_page.h"
+
+#include "core/async.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/batches/grade_exams_card.h"
+#include "ui/institute/batches/leave_card.h"
+#include "ui/institute/grade/grade_cards.h"
+#include "ui/institute/grade/layout_clear.h"
+#include "ui/institute/grade/students_page.h"
+#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace ilv {
+
+namespace {
+
+struct Loaded {
+    GradeDetail detail;
+    GradeTimetables timetables;
+};
+
+// The grade, then its timetables; a failed timetables read leaves the
+// empty record.
+QCoro::Task<Loaded> loadGrade(BatchService *service, QString year, QString grade)
+{
+    // No co_await inside a braced initialiser: GCC 12 frees its temporary.
+    Loaded out;
+    out.detail = co_await service->grade(year, grade);
+    try {
+        out.timetables = co_await service->timetables(year, grade);
+    } catch (...) {
+        out.timetables = {};
+    }
+    co_return out;
+}
+
+QString failureText(const OutcomeBase &r)
+{
+    if (auto api = r.api())
+        return api->message();
+    return r.description();
+}
+
+// A square filled with `accent` holding an icon in `onAccent`.
+class IconBadge : public QWidget {
+public:
+    IconBadge(Icon icon, int size) : icon_(icon) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 8, b.accent, b.accent);
+        const qreal s = width() * 0.55;
+        paintIcon(p, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), b.onAccent);
+    }
+
+private:
+    Icon icon_;
+};
+
+QWidget *centred(QWidget *w)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->addStretch();
+    l->addWidget(w);
+    l->addStretch(2);
+    return box;
+}
+
+} // namespace
+
+GradePage::GradePage(const QString &year, const QString &grade, QWidget *parent)
+    : ResultPage<bool>(grade, parent), year_(year), grade_(grade)
+{
+    setObjectName(QStringLiteral("GradePage"));
+    host_ = new QVBoxLayout(body());
+    host_->setContentsMargins(0, 0, 0, 0);
+    _redraw();
+    _load();
+}
+
+void GradePage::_load()
+{
+    run(this, loadGrade(&lookup<BatchService>(this), year_, grade_), [this](Outcome<Loaded> r) {
+        loading_ = false;
+        if (r.ok()) {
+            detail_ = r.value().detail;
+            timetables_ = r.value().timetables;
+        }
+        _redraw();
+    });
+}
+
+void GradePage::_showMode(QWidget *w)
+{
+    if (scroll_) {
+        delete scroll_;
+        scroll_ = nullptr;
+        header_ = nullptr;
+        link_ = nullptr;
+        teachers_ = nullptr;
+        subjects_ = nullptr;
+        tabsSlot_ = sectionSlot_ = rosterSlot_ = nullptr;
+        grid_ = nullptr;
+        remove_ = nullptr;
+        title_ = nullptr;
+        tags_ = nullptr;
+        linkLine_ = nullptr;
+    }
+    delete shown_;
+    shown_ = w;
+    if (w)
+        host_->addWidget(w);
+}
+
+void GradePage::_redraw()
+{
+    if (loading_) {
+        if (!shown_)
+            _showMode(new FullScreenSpinner);
+        return;
+    }
+    if (!detail_) {
+        auto *note = new EmptyNote(QStringLiteral("Could not load this grade."));
+        note->setObjectName(QStringLiteral("GradeFailed"));
+        _showMode(centred(note));
+        return;
+    }
+    if (!detail_->exists) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("NotFound"));
+        auto *l = new QVBoxLayout(box);
+        l->setSpacing(6);
+        auto *title = new TextLabel(QStringLiteral("Grade not found"), T::title(ColorRole::ink).withSize(16));
+        title->setAlignment(Qt::AlignHCenter);
+        l->addWidget(title);
+        auto *text = new TextLabel(QStringLiteral("\u201c") + grade_ + QStringLiteral("\u201d isn't a grade in ") +
+                                       year_ + QStringLiteral(". It has no students and isn't in this year's batches."),
+                                   T::small(ColorRole::muted));
+        text->setAlignment(Qt::AlignHCenter);
+        l->addWidget(text);
+        _showMode(centred(box));
+        return;
+    }
+
+    if (!scroll_) {
+        _showMode(nullptr);
+        scroll_ = new QWidget;
+        ScrollColumn col = makeScrollColumn(scroll_, 760, {16, 20, 16, 40});
+        host_->addWidget(scroll_);
+        col.layout->setSpacing(12);
+
+        // Header card.
+        auto *head = new Card;
+        head->setObjectName(QStringLiteral("GradeHeader"));
+        auto *hl = new QHBoxLayout(head);
+        hl->setContentsMargins(16, 16, 16, 16);
+        hl->setSpacing(14);
+        hl->addWidget(new IconBadge(Icon::cap, 40), 0, Qt::AlignTop);
+        header_ = new QVBoxLayout;
+        header_->setSpacing(8);
+        title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(18));
+        title_->setObjectName(QStringLiteral("GradeTitle"));
+        header_->addWidget(title_);
+        tags_ = new QWidget;
+        new WrapLayout(tags_, 6);
+        header_->addWidget(tags_);
+        hl->addLayout(header_, 1);
+        remove_ = new Button(QStringLiteral("REMOVE GRADE"), Button::Outlined);
+        remove_->setIcon(Icon::bin, 14);
+        connect(remove_, &QAbstractButton::clicked, this, [this] { _removeGrade(); });
+        hl->addWidget(remove_, 0, Qt::AlignTop);
+        col.layout->addWidget(head);
+
+        // The way to the student list.
+        auto *link = new TapArea(QStringLiteral("Student list"));
+        link->setObjectName(QStringLiteral("StudentListLink"));
+        auto *ll = new QHBoxLayout(link);
+        ll->setContentsMargins(16, 14, 16, 14);
+        ll->setSpacing(12);
+        auto *users = new IlvIcon(Icon::users, 20, ColorRole::ink);
+        ll->addWidget(users);
+        auto *lc = new QVBoxLayout;
+        lc->setSpacing(2);
+        lc->addWidget(new TextLabel(QStringLiteral("Student list"), T::title(ColorRole::ink).withSize(14)));
+        linkLine_ = new TextLabel({}, T::small(ColorRole::muted));
+        linkLine_->setObjectName(QStringLiteral("StudentListLine"));
+        lc->addWidget(linkLine_);
+        ll->addLayout(lc, 1);
+        ll->addWidget(new IlvIcon(Icon::arrowRight, 18, ColorRole::ink2));
+        for (QWidget *w : link->findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(link, &QAbstractButton::clicked, this, [this] { _openStudents(); });
+        auto *linkCard = new Card;
+        auto *lcl = new QVBoxLayout(linkCard);
+        lcl->setContentsMargins(1, 1, 1, 1);
+        lcl->addWidget(link);
+        link_ = linkCard;
+        col.layout->addWidget(linkCard);
+
+        // The four numbered cards, kept across reloads.
+        teachers_ = new TeacherListCard(grade_, timetablesBySection(timetables_), 1);
+        col.layout->addWidget(teachers_);
+        subjects_ = new GradeSubjectsCard(detail_->subjects, 2);
+        col.layout->addWidget(subjects_);
+        col.layout->addWidget(new LeaveCard(year_, grade_, 3, [this](const HolidayData &data) {
+            holidayDates_ = data.dates;
+            _redrawSections();
+        }));
+        col.layout->addWidget(new GradeExamsCard(year_, grade_, 4));
+
+        // Sections: tabs, then the picked section's week and roster.
+        auto *sections = new QWidget;
+        sections->setObjectName(QStringLiteral("GradeSections"));
+        auto *sl = new QVBoxLayout(sections);
+        sl->setContentsMargins(0, 8, 0, 0);
+        sl->setSpacing(12);
+        tabsSlot_ = new QVBoxLayout;
+        sectionSlot_ = new QVBoxLayout;
+        rosterSlot_ = new QVBoxLayout;
+        rosterSlot_->setSpacing(8);
+        sl->addLayout(tabsSlot_);
+        sl->addLayout(sectionSlot_);
+        sl->addLayout(rosterSlot_);
+        col.layout->addWidget(sections);
+        col.layout->addStretch();
+    }
+    _redrawHeader();
+    teachers_->setTimetables(timetablesBySection(timetables_));
+    subjects_->setSubjects(detail_->subjects);
+    _redrawSections();
+}
+
+void GradePage::_redrawHeader()
+{
+    const GradeDetail &d = *detail_;
+    title_->setText(d.grade);
+    auto *wrap = static_cast<WrapLayout *>(tags_->layout());
+    while (QLayoutItem *it = wrap->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    wrap->addWidget(new Tag(d.year, TagTone::quiet));
+    wrap->addWidget(new Tag(QString::number(d.total) + QStringLiteral(" students"), TagTone::quiet));
+    wrap->addWidget(new Tag(plural(d.sections.size(), QStringLiteral("section")), TagTone::quiet));
+    tags_->updateGeometry();
+    remove_->setVisible(d.deletable);
+    remove_->setText(removing_ ? QStringLiteral("REMOVING\u2026") : QStringLiteral("REMOVE GRADE"));
+    remove_->setAvailable(!removing_);
+    linkLine_->setText(QStringLiteral("All ") + plural(d.total, QStringLiteral("student")) +
+                       QStringLiteral(" in this grade \u00b7 import lives here"));
+}
+
+void GradePage::_redrawSections()
+{
+    if (!tabsSlot_ || !detail_)
+        return;
+    const GradeDetail &d = *detail_;
+    clearLayout(tabsSlot_);
+    clearLayout(rosterSlot_);
+    const BatchSection *shown = nullptr;
+    if (picked_)
+        for (const BatchSection &s : d.sections)
+            if (s.section == *picked_) {
+                shown = &s;
+                break;
+            }
+    if (d.sections.isEmpty()) {
+        tabsSlot_->addWidget(new EmptyNote(
+            QStringLiteral("No students in this grade yet \u2014 open the student list above to import a cohort.")));
+    } else {
+        QList<UnderlineTabs::Item> items;
+        for (const BatchSection &s : d.sections)
+            items.push_back({s.section, QStringLiteral("Section ") + s.section, s.count});
+        tabsSlot_->addWidget(new UnderlineTabs(items, picked_.value_or(QString()),
+                                               [this](const QString &key) {
+                                                   // After the tap: the redraw replaces the tabs.
+                                                   QTimer::singleShot(0, this, [this, key] { _pick(key); });
+                                               }));
+    }
+    if (!shown) {
+        delete grid_;
+        grid_ = nullptr;
+        if (!d.sections.isEmpty()) {
+            auto *prompt = new TextLabel(QStringLiteral("Pick a section to see its timetable and roster."),
+                                         T::small(ColorRole::muted));
+            prompt->setAlignment(Qt::AlignHCenter);
+            rosterSlot_->addWidget(prompt);
+        }
+        return;
+    }
+    if (!grid_) {
+        grid_ = new TimetableGrid;
+        sectionSlot_->addWidget(grid_);
+    }
+    grid_->setInput({year_, grade_, shown->section, timetables_.from, timetables_.to,
+                     timetables_.forSection(shown->section), holidayDates_});
+    rosterSlot_->addWidget(new SectionLabel(QStringLiteral("Section ") + shown->section + QStringLiteral(" \u00b7 ") +
+                                            QString::number(shown->count) + QStringLiteral(" students")));
+    if (shown->students.isEmpty())
+        rosterSlot_->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
+    for (const BatchStudent &s : shown->students)
+        rosterSlot_->addWidget(new StudentRow(s, false));
+}
+
+void GradePage::_pick(const QString &section)
+{
+    if (picked_ && *picked_ == section)
+        picked_.reset();
+    else
+        picked_ = section;
+    _redrawSections();
+}
+
+void GradePage::_openStudents()
+{
+    nav::push(this, new StudentsPage(year_, grade_), [this] { _load(); });
+}
+
+void GradePage::_removeGrade()
+{
+    if (removing_)
+        return;
+    confirmDialog(this, QStringLiteral("Remove grade"),
+                  QStringLiteral("Remove \"") + grade_ + QStringLiteral("\" from ") + year_ +
+                      QStringLiteral("? This deletes the grade from your batch plan."),
+                  QStringLiteral("Remove"), [this](bool yes) {
+                      if (!yes || removing_)
+                          return;
+                      removing_ = true;
+                      _redrawHeader();
+                      run(this, lookup<BatchService>(this).removeGrade(year_, grade_), [this](Outcome<BatchTree> r) {
+                          if (r.ok()) {
+                              finish(true);
+                              return;
+                          }
+                          removing_ = false;
+                          if (detail_ && remove_)
+                              _redrawHeader();
+                          showMessage(this, failureText(r));
+                      });
+                  });
+}
+
+} // namespace ilv

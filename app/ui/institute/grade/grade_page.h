@@ -1,0 +1,70 @@
+#pragma once
+// One grade of one academic year: its header, the way to its student list,
+// the teacher, subjects, leave and exams cards, and each section's week and
+// roster. Answers true after removing its grade.
+
+#include "models/batch.h"
+#include "models/batch_schedule.h"
+#include "ui/widgets/navigation.h"
+
+#include <QMap>
+
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+class GradeSubjectsCard;
+class TeacherListCard;
+class TextLabel;
+class TimetableGrid;
+
+class GradePage : public ResultPage<bool> {
+    Q_OBJECT
+public:
+    GradePage(const QString &year, const QString &grade, QWidget *parent = nullptr);
+
+    const std::optional<GradeDetail> &detail() const { return detail_; }
+    const std::optional<QString> &pickedSection() const { return picked_; }
+    TimetableGrid *grid() const { return grid_; }
+
+private:
+    void _load();
+    void _redraw();
+    void _redrawHeader();
+    void _redrawSections();
+    void _pick(const QString &section);
+    void _removeGrade();
+    void _openStudents();
+    void _showMode(QWidget *w);
+
+    QString year_;
+    QString grade_;
+    std::optional<GradeDetail> detail_;
+    GradeTimetables timetables_;
+    QMap<QString, Holiday> holidayDates_;
+    bool loading_ = true;
+    bool removing_ = false;
+    std::optional<QString> picked_;
+
+    QVBoxLayout *host_;
+    QWidget *shown_ = nullptr;
+    QWidget *scroll_ = nullptr; // the full list
+    QVBoxLayout *header_ = nullptr;
+    QWidget *link_ = nullptr;
+    TeacherListCard *teachers_ = nullptr;
+    GradeSubjectsCard *subjects_ = nullptr;
+    QVBoxLayout *tabsSlot_ = nullptr;
+    QVBoxLayout *sectionSlot_ = nullptr;
+    TimetableGrid *grid_ = nullptr;
+    QVBoxLayout *rosterSlot_ = nullptr;
+    Button *remove_ = nullptr;
+    TextLabel *title_ = nullptr;
+    QWidget *tags_ = nullptr;
+    TextLabel *linkLine_ = nullptr;
+};
+
+} // namespace ilv

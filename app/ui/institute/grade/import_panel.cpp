@@ -1,0 +1,367 @@
+#include "ui/institute/grade/import_panel.h"
+
+#include "ui/institute/grade/layout_clear.h"
+
+#include "core/async.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/pickers.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+
+// A sunken field showing the picked value (or its label, muted); a tap
+// opens the options in a pick sheet.
+class SourcePick : public Tappable {
+public:
+    SourcePick(const QString &label, const QString &value, const QStringList &options, bool enabled,
+               std::function<void(const QString &)> onPick)
+        : label_(label), value_(value), options_(options), enabled_(enabled), onPick_(std::move(onPick))
+    {
+        setObjectName(QStringLiteral("SourcePick"));
+        setText(label);
+        setAccessibleDescription(value);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setEnabled(enabled);
+        setCursor(enabled && !options.isEmpty() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (!enabled_ || options_.isEmpty())
+                return;
+            run(this, pickSheet(this, {}, options_, label_, value_), [this](Outcome<std::optional<QString>> r) {
+                if (r.ok() && r.value())
+                    onPick_(*r.value());
+            });
+        });
+    }
+    QString value() const { return value_; }
+    QSize sizeHint() const override { return {160, 44}; }
+    QSize minimumSizeHint() const override { return {90, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!enabled_)
+            p.setOpacity(0.5);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 8, b.sunken, hasFocus() ? b.ink : b.line);
+        paintTextLine(p, QRectF(12, 0, width() - 44, height()), value_.isEmpty() ? label_ : value_,
+                      T::body(value_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
+        paintIcon(p, Icon::chevronDown, QRectF(width() - 28, (height() - 14) / 2.0, 14, 14), b.muted);
+    }
+
+private:
+    QString label_;
+    QString value_;
+    QStringList options_;
+    bool enabled_;
+    std::function<void(const QString &)> onPick_;
+};
+
+// A rounded chip: filled with a check mark when selected, outlined with an
+// empty circle otherwise.
+class SectionToggle : public Tappable {
+public:
+    SectionToggle(const QString &label, bool selected) : selected_(selected)
+    {
+        setObjectName(QStringLiteral("SectionToggle"));
+        setText(label);
+        setCheckable(true);
+        setChecked(selected);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF fm(T::small(ColorRole::ink).withWeight(600).font());
+        return {int(std::ceil(fm.horizontalAdvance(text()))) + 44, 32};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        const QRectF box = QRectF(rect());
+        const qreal r = height() / 2.0;
+        if (selected_)
+            paintBox(p, box, r, b.accent, b.accent);
+        else
+            paintBox(p, box, r, hovered() ? b.sunken : QColor(Qt::transparent), b.line);
+        const QColor fg = selected_ ? b.onAccent : b.ink2;
+        paintIcon(p, selected_ ? Icon::tick : Icon::circle, QRectF(12, (height() - 14) / 2.0, 14, 14), fg);
+        paintTextLine(p, QRectF(32, 0, width() - 44, height()), text(),
+                      T::small(selected_ ? ColorRole::onAccent : ColorRole::ink2).withWeight(600), b);
+        paintFocusRing(p, box, r);
+    }
+
+private:
+    bool selected_;
+};
+
+// The upload badge of the header.
+class UploadBadge : public QWidget {
+public:
+    UploadBadge() { setFixedSize(34, 34); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
+        paintIcon(p, Icon::upload, QRectF(9, 9, 16, 16), b.ink);
+    }
+};
+
+QString failureText(const OutcomeBase &r)
+{
+    if (auto api = r.api())
+        return api->message();
+    return r.description();
+}
+
+} // namespace
+
+QString ImportPanel::outcomeLine(const GradeDetail &reply)
+{
+    QString out = QStringLiteral("Imported ") + QString::number(reply.imported.value_or(0)) +
+                  QStringLiteral(" student(s)");
+    if (reply.skipped && *reply.skipped >= 1)
+        out += QStringLiteral(", skipped ") + QString::number(*reply.skipped);
+    if (reply.shuffled)
+        out += QStringLiteral(", shuffled into sections");
+    return out + QStringLiteral(".");
+}
+
+ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onImported, QWidget *parent)
+    : QWidget(parent), year_(year), grade_(grade), onImported_(std::move(onImported))
+{
+    setObjectName(QStringLiteral("ImportPanel"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->setSpacing(0);
+    auto *head = new TapArea(QStringLiteral("Import students"));
+    head->setObjectName(QStringLiteral("ImportHeader"));
+    auto *hl = new QHBoxLayout(head);
+    hl->setContentsMargins(14, 12, 14, 12);
+    hl->setSpacing(12);
+    hl->addWidget(new UploadBadge);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new TextLabel(QStringLiteral("Import students"), T::title(ColorRole::ink).withSize(13)));
+    titles->addWidget(new TextLabel(QStringLiteral("Promote a cohort from another year & grade."),
+                                    T::small(ColorRole::muted)));
+    hl->addLayout(titles, 1);
+    chevron_ = new IlvChevron(false, 16);
+    hl->addWidget(chevron_);
+    for (QWidget *w : head->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(head, &QAbstractButton::clicked, this, [this] { toggle(); });
+    l->addWidget(head);
+
+    body_ = new QWidget;
+    auto *bl = new QVBoxLayout(body_);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    bl->addWidget(new Rule(ColorRole::line));
+    content_ = new QVBoxLayout;
+    content_->setContentsMargins(14, 12, 14, 14);
+    content_->setSpacing(12);
+    bl->addLayout(content_);
+    body_->hide();
+    l->addWidget(body_);
+}
+
+void ImportPanel::toggle()
+{
+    open_ = !open_;
+    chevron_->setOpen(open_);
+    body_->setVisible(open_);
+    if (open_)
+        _ensureTree();
+    _redraw();
+}
+
+void ImportPanel::_ensureTree()
+{
+    if (sourceTree_ || loadingTree_)
+        return;
+    loadingTree_ = true;
+    run(this, lookup<BatchService>(this).tree(), [this](Outcome<BatchTree> r) {
+        loadingTree_ = false;
+        // A failure keeps the spinner; opening the panel again tries again.
+        if (r.ok())
+            sourceTree_ = r.value();
+        _redraw();
+    });
+}
+
+QList<BatchSection> ImportPanel::_sourceSections() const
+{
+    if (!sourceTree_)
+        return {};
+    const std::optional<BatchYear> y = sourceTree_->year(fromYear_);
+    if (!y)
+        return {};
+    for (const BatchGrade &g : y->grades)
+        if (g.grade == fromGrade_)
+            return g.sections;
+    return {};
+}
+
+qint64 ImportPanel::_chosen() const
+{
+    qint64 n = 0;
+    for (const BatchSection &s : _sourceSections())
+        if (picked_.contains(s.section))
+            n += s.count;
+    return n;
+}
+
+void ImportPanel::_redraw()
+{
+    if (!open_)
+        return;
+    clearLayout(content_);
+    if (!sourceTree_) {
+        content_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+        updateGeometry();
+        return;
+    }
+    QStringList years;
+    for (const BatchYear &y : sourceTree_->years)
+        years << y.year;
+    QStringList grades;
+    if (const std::optional<BatchYear> y = sourceTree_->year(fromYear_))
+        for (const BatchGrade &g : y->grades)
+            grades << g.grade;
+    auto *picks = new QHBoxLayout;
+    picks->setSpacing(8);
+    // Picks and taps redraw after the event that caused them: the redraw
+    // replaces the control.
+    picks->addWidget(new SourcePick(QStringLiteral("Academic year"), fromYear_, years, true, [this](QString v) {
+        QTimer::singleShot(0, this, [this, v] {
+            fromYear_ = v;
+            fromGrade_.clear();
+            picked_.clear();
+            _redraw();
+        });
+    }));
+    picks->addWidget(new SourcePick(QStringLiteral("Grade"), fromGrade_, grades, !fromYear_.isEmpty(),
+                                    [this](QString v) {
+                                        QTimer::singleShot(0, this, [this, v] {
+                                            fromGrade_ = v;
+                                            picked_.clear();
+                                            _redraw();
+                                        });
+                                    }));
+    content_->addLayout(picks);
+
+    if (!fromGrade_.isEmpty()) {
+        const QList<BatchSection> sections = _sourceSections();
+        if (sections.isEmpty()) {
+            content_->addWidget(new EmptyNote(QStringLiteral("This grade has no sections yet.")));
+        } else {
+            auto *chips = new QWidget;
+            auto *wrap = new WrapLayout(chips, 6);
+            for (const BatchSection &s : sections) {
+                auto *chip = new SectionToggle(QStringLiteral("Sec ") + s.section + QStringLiteral(" (") +
+                                                   QString::number(s.count) + QStringLiteral(")"),
+                                               picked_.contains(s.section));
+                connect(chip, &QAbstractButton::clicked, this, [this, name = s.section] {
+                    QTimer::singleShot(0, this, [this, name] {
+                        if (picked_.contains(name))
+                            picked_.removeAll(name);
+                        else
+                            picked_ << name;
+                        _redraw();
+                    });
+                });
+                wrap->addWidget(chip);
+            }
+            content_->addWidget(chips);
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new IlvIcon(Icon::crossingArrows, 16, ColorRole::ink2), 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(new TextLabel(QStringLiteral("Shuffle into new sections"),
+                                       T::body(ColorRole::ink).withWeight(600)));
+        texts->addWidget(new TextLabel(QStringLiteral("Mix the cohort across the picked sections."),
+                                       T::small(ColorRole::muted)));
+        row->addLayout(texts, 1);
+        auto *sw = new Switch(QStringLiteral("Shuffle into new sections"));
+        sw->setChecked(shuffleInto_);
+        connect(sw, &QAbstractButton::toggled, this, [this](bool on) { shuffleInto_ = on; });
+        row->addWidget(sw, 0, Qt::AlignVCenter);
+        content_->addLayout(row);
+    }
+
+    if (message_) {
+        auto *callout = new Callout(*message_, failed_ ? Icon::warning : Icon::tickCircle, failed_);
+        callout->setObjectName(QStringLiteral("ImportOutcome"));
+        content_->addWidget(callout);
+    }
+
+    const qint64 chosen = _chosen();
+    auto *button = new Button(importing_ ? QStringLiteral("IMPORTING\u2026")
+                                         : QStringLiteral("IMPORT ") + QString::number(chosen) +
+                                               (chosen == 1 ? QStringLiteral(" STUDENT") : QStringLiteral(" STUDENTS")),
+                              Button::Filled);
+    button->setObjectName(QStringLiteral("ImportButton"));
+    button->setMinimumHeight(44);
+    button->setAvailable(!importing_ && !fromGrade_.isEmpty() && !picked_.isEmpty());
+    connect(button, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { _import(); }); });
+    content_->addWidget(button);
+    updateGeometry();
+}
+
+void ImportPanel::_import()
+{
+    if (importing_ || fromGrade_.isEmpty() || picked_.isEmpty())
+        return;
+    importing_ = true;
+    message_.reset();
+    failed_ = false;
+    _redraw();
+    run(this,
+        lookup<BatchService>(this).importStudents(fromYear_, fromGrade_, picked_, year_, grade_, shuffleInto_),
+        [this](Outcome<GradeDetail> r) {
+            importing_ = false;
+            if (r.ok()) {
+                if (onImported_)
+                    onImported_(r.value());
+                message_ = outcomeLine(r.value());
+                picked_.clear();
+            } else {
+                message_ = failureText(r);
+                failed_ = true;
+            }
+            _redraw();
+        });
+}
+
+void ImportPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()), 10, b.surface, b.line);
+}
+
+} // namespace ilv

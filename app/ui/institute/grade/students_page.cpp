@@ -1,0 +1,283 @@
+#include "ui/institute/grade/students_page.h"
+
+#include "core/async.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/grade/import_panel.h"
+#include "ui/institute/grade/layout_clear.h"
+#include "ui/institute/grade/section_actions.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QHBoxLayout>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kSavedMs = 2000;
+
+QString failureText(const OutcomeBase &r)
+{
+    if (auto api = r.api())
+        return api->message();
+    return r.description();
+}
+
+// The name dialog of "Add section": answers the field's text untrimmed, or
+// none.
+QWidget *sectionDialog(const QString &suggested)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("NewSectionDialog"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(20, 18, 20, 16);
+    l->setSpacing(14);
+    l->addWidget(new TextLabel(QStringLiteral("New section"), T::title(ColorRole::ink)));
+    auto *field = new Input(QStringLiteral("Section name"));
+    field->setText(suggested);
+    field->selectAll();
+    l->addWidget(field);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+    QObject::connect(cancel, &QAbstractButton::clicked, box, [box] { dismissOverlay(box); });
+    row->addWidget(cancel);
+    auto *add = new Button(QStringLiteral("ADD"), Button::Filled);
+    QObject::connect(add, &QAbstractButton::clicked, box, [box, field] { answerOverlay(box, field->text()); });
+    row->addWidget(add);
+    l->addLayout(row);
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    return box;
+}
+
+} // namespace
+
+QString StudentsPage::suggestedSection(const QList<BatchSection> &sections)
+{
+    QSet<QString> taken;
+    for (const BatchSection &s : sections)
+        taken.insert(s.section.toUpper());
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (!taken.contains(QString(QLatin1Char(c))))
+            return QString(QLatin1Char(c));
+    return QStringLiteral("A");
+}
+
+QList<BatchStudent> StudentsPage::visibleStudents(const QList<BatchSection> &sections, const QString &tab,
+                                                  const QString &query)
+{
+    QList<BatchStudent> pool;
+    if (tab == QLatin1String("all")) {
+        for (const BatchSection &s : sections)
+            pool += s.students;
+    } else {
+        for (const BatchSection &s : sections)
+            if (s.section == tab) {
+                pool = s.students;
+                break;
+            }
+    }
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return pool;
+    QList<BatchStudent> out;
+    for (const BatchStudent &s : pool) {
+        const QString joined = QStringList{s.fullName, s.instituteId, s.rollNo, s.section}.join(QLatin1Char(' '));
+        if (joined.toLower().contains(q))
+            out << s;
+    }
+    return out;
+}
+
+StudentsPage::StudentsPage(const QString &year, const QString &grade, QWidget *parent)
+    : Page(QStringLiteral("Student list"), parent), year_(year), grade_(grade)
+{
+    setObjectName(QStringLiteral("StudentsPage"));
+    host_ = new QVBoxLayout(body());
+    host_->setContentsMargins(0, 0, 0, 0);
+    spinner_ = new FullScreenSpinner;
+    host_->addWidget(spinner_);
+    run(this, lookup<BatchService>(this).grade(year, grade), [this](Outcome<GradeDetail> r) {
+        if (r.ok())
+            detail_ = r.value();
+        loading_ = false;
+        _build();
+        _redraw();
+    });
+}
+
+void StudentsPage::_build()
+{
+    delete spinner_;
+    spinner_ = nullptr;
+    auto *holder = new QWidget;
+    ScrollColumn col = makeScrollColumn(holder, 760, {16, 20, 16, 40});
+    host_->addWidget(holder);
+    col.layout->setSpacing(12);
+
+    auto *top = new Card;
+    top->setObjectName(QStringLiteral("StudentsTop"));
+    auto *tl = new QVBoxLayout(top);
+    tl->setContentsMargins(14, 14, 14, 14);
+    tl->setSpacing(12);
+    tagsBox_ = new QWidget;
+    new WrapLayout(tagsBox_, 6);
+    tl->addWidget(tagsBox_);
+    auto *search = new Input(QStringLiteral("Search students\u2026"));
+    search->setLeadIcon(Icon::search);
+    search->setObjectName(QStringLiteral("StudentSearch"));
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &t) {
+        query_ = t;
+        _redrawRows();
+    });
+    search_ = search;
+    tl->addWidget(search);
+    col.layout->addWidget(top);
+
+    import_ = new ImportPanel(year_, grade_, [this](const GradeDetail &d) {
+        detail_ = d;
+        _redraw();
+    });
+    col.layout->addWidget(import_);
+
+    tabsSlot_ = new QVBoxLayout;
+    col.layout->addLayout(tabsSlot_);
+    actions_ = new SectionActions({.shuffle = [this] { _shuffle(QStringLiteral("keep")); },
+                                   .split = [this] { _shuffle(QStringLiteral("even")); },
+                                   .add = [this] { _addSection(); },
+                                   .save = [this] { _save(); }});
+    col.layout->addWidget(actions_);
+    rows_ = new QVBoxLayout;
+    rows_->setSpacing(8);
+    col.layout->addLayout(rows_);
+    col.layout->addStretch();
+}
+
+void StudentsPage::_redraw()
+{
+    if (loading_)
+        return;
+    const QList<BatchSection> sections = detail_ ? detail_->sections : QList<BatchSection>{};
+    const qint64 all = detail_ ? detail_->allStudents().size() : 0;
+
+    auto *wrap = tagsBox_->layout();
+    clearLayout(wrap);
+    wrap->addWidget(new Tag(year_, TagTone::quiet));
+    wrap->addWidget(new Tag(grade_, TagTone::quiet));
+    wrap->addWidget(new Tag(QString::number(all) + QStringLiteral(" students"), TagTone::quiet));
+    tagsBox_->updateGeometry();
+
+    clearLayout(tabsSlot_);
+    if (!sections.isEmpty()) {
+        QList<UnderlineTabs::Item> items{{QStringLiteral("all"), QStringLiteral("All"), all}};
+        for (const BatchSection &s : sections)
+            items.push_back({s.section, QStringLiteral("Section ") + s.section, s.count});
+        tabsSlot_->addWidget(new UnderlineTabs(items, tab_, [this](const QString &key) {
+            // After the tap: the redraw replaces the tabs.
+            QTimer::singleShot(0, this, [this, key] {
+                tab_ = key;
+                _redraw();
+            });
+        }));
+    }
+    actions_->setVisible(tab_ == QLatin1String("all"));
+    actions_->setState(sections.size() >= 2, !sections.isEmpty(), busy_, saved_);
+    _redrawRows();
+}
+
+void StudentsPage::_redrawRows()
+{
+    if (!rows_)
+        return;
+    clearLayout(rows_);
+    const QList<BatchSection> sections = detail_ ? detail_->sections : QList<BatchSection>{};
+    const QList<BatchStudent> shown = visibleStudents(sections, tab_, query_);
+    if (shown.isEmpty()) {
+        const bool none = !detail_ || detail_->allStudents().isEmpty();
+        rows_->addWidget(new EmptyNote(none ? QStringLiteral("No students in this grade yet.")
+                                            : QStringLiteral("No students match your search.")));
+        return;
+    }
+    const bool withSection = tab_ == QLatin1String("all");
+    for (const BatchStudent &s : shown)
+        rows_->addWidget(new StudentRow(s, withSection));
+}
+
+void StudentsPage::_write(QCoro::Task<GradeDetail> task)
+{
+    busy_ = true;
+    _redraw();
+    run(this, std::move(task), [this](Outcome<GradeDetail> r) {
+        if (r.ok())
+            detail_ = r.value();
+        else
+            showMessage(this, failureText(r));
+        busy_ = false;
+        _redraw();
+    });
+}
+
+void StudentsPage::_addSection()
+{
+    if (busy_ || loading_)
+        return;
+    const QString suggested = suggestedSection(detail_ ? detail_->sections : QList<BatchSection>{});
+    run(this, showDialog(this, sectionDialog(suggested)), [this](Outcome<std::optional<QVariant>> r) {
+        if (!r.ok() || !r.value() || busy_)
+            return;
+        const QString name = r.value()->toString().trimmed();
+        if (name.isEmpty())
+            return;
+        _write(lookup<BatchService>(this).addSection(year_, grade_, name));
+    });
+}
+
+void StudentsPage::_shuffle(const QString &mode)
+{
+    if (busy_ || loading_)
+        return;
+    const bool keep = mode == QLatin1String("keep");
+    confirmDialog(this, keep ? QStringLiteral("Shuffle sections") : QStringLiteral("Split even"),
+                  keep ? QStringLiteral("Shuffle all students into new sections? Each is randomly reassigned "
+                                        "(section sizes stay the same).")
+                       : QStringLiteral("Split all students evenly across the sections? Each is randomly "
+                                        "reassigned so sections are equal-sized."),
+                  keep ? QStringLiteral("Shuffle") : QStringLiteral("Split"), [this, mode](bool yes) {
+                      if (!yes || busy_)
+                          return;
+                      _write(lookup<BatchService>(this).shuffle(year_, grade_, mode));
+                  });
+}
+
+void StudentsPage::_save()
+{
+    if (busy_ || loading_)
+        return;
+    busy_ = true;
+    saved_ = false;
+    _redraw();
+    run(this, lookup<BatchService>(this).saveSections(year_, grade_), [this](Outcome<GradeDetail> r) {
+        if (r.ok()) {
+            detail_ = r.value();
+            saved_ = true;
+            // Each save's mark lasts its own two seconds from its reply.
+            QTimer::singleShot(kSavedMs, this, [this] {
+                saved_ = false;
+                _redraw();
+            });
+        } else {
+            showMessage(this, failureText(r));
+        }
+        busy_ = false;
+        _redraw();
+    });
+}
+
+} // namespace ilv

@@ -1,0 +1,64 @@
+#pragma once
+// The students of one grade of a year, section by section: an instant
+// search, a tab per section, the section actions (shuffle, split even, add
+// a section, save) and the import of students from another year.
+
+#include "models/batch.h"
+#include "ui/widgets/navigation.h"
+
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace ilv {
+
+class ImportPanel;
+class SectionActions;
+
+class StudentsPage : public Page {
+    Q_OBJECT
+public:
+    StudentsPage(const QString &year, const QString &grade, QWidget *parent = nullptr);
+
+    const std::optional<GradeDetail> &detail() const { return detail_; }
+    QString tab() const { return tab_; }
+    bool isBusy() const { return busy_; }
+    bool isSaved() const { return saved_; }
+
+    // The first letter A to Z that no section takes (upper-cased); "A" when
+    // all are taken.
+    static QString suggestedSection(const QList<BatchSection> &sections);
+    // The students the tab and the query show, in order.
+    static QList<BatchStudent> visibleStudents(const QList<BatchSection> &sections, const QString &tab,
+                                               const QString &query);
+
+private:
+    void _build();
+    void _redraw();
+    void _redrawRows();
+    void _addSection();
+    void _shuffle(const QString &mode);
+    void _save();
+    void _write(QCoro::Task<GradeDetail> task);
+
+    QString year_;
+    QString grade_;
+    std::optional<GradeDetail> detail_;
+    bool loading_ = true;
+    bool busy_ = false;
+    bool saved_ = false;
+    QString query_;
+    QString tab_ = QStringLiteral("all");
+
+    QVBoxLayout *host_;
+    QWidget *spinner_ = nullptr;
+    QWidget *tagsBox_ = nullptr;
+    QLineEdit *search_ = nullptr;
+    ImportPanel *import_ = nullptr;
+    QVBoxLayout *tabsSlot_ = nullptr;
+    SectionActions *actions_ = nullptr;
+    QVBoxLayout *rows_ = nullptr;
+};
+
+} // namespace ilv

@@ -1,0 +1,280 @@
+#include "ui/institute/schedule/diary_sheet.h"
+
+#include "core/async.h"
+#include "models/batch_text.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/pickers.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+QString failureText(const OutcomeBase &r)
+{
+    if (auto api = r.api())
+        return api->message();
+    return r.description();
+}
+
+// One chapter of the topic list, or "— No topic —" for the empty value.
+class ChapterRow : public Tappable {
+public:
+    ChapterRow(const QString &name, const QString &regulation, bool current)
+        : name_(name), regulation_(regulation), current_(current)
+    {
+        setObjectName(QStringLiteral("ChapterRow"));
+        setText(name.isEmpty() ? QStringLiteral("\u2014 No topic \u2014") : name);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(this, &QAbstractButton::clicked, this, [this] { answerOverlay(this, name_); });
+    }
+    QSize sizeHint() const override { return {240, regulation_.isEmpty() ? 44 : 56}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        if (hovered())
+            p.fillRect(rect(), b.sunken);
+        const QRectF r = QRectF(rect()).adjusted(16, 0, -16, 0);
+        const ColorRole color = name_.isEmpty() ? ColorRole::muted : ColorRole::ink;
+        if (regulation_.isEmpty()) {
+            paintTextLine(p, r.adjusted(0, 0, -26, 0), text(), T::body(color), b);
+        } else {
+            paintTextLine(p, QRectF(r.left(), 9, r.width() - 26, 20), text(), T::body(color), b);
+            paintTextLine(p, QRectF(r.left(), 30, r.width() - 26, 16), regulation_, T::small(ColorRole::muted), b);
+        }
+        if (current_)
+            paintIcon(p, Icon::tick, QRectF(r.right() - 16, (height() - 16) / 2.0, 16, 16), b.ink);
+        paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), 6);
+    }
+
+private:
+    QString name_;
+    QString regulation_;
+    bool current_;
+};
+
+// The topic field: the chosen topic or "No topic", and a chevron.
+class ChapterPicker : public Tappable {
+public:
+    explicit ChapterPicker(const QString &value) : value_(value)
+    {
+        setObjectName(QStringLiteral("ChapterPicker"));
+        setText(value.isEmpty() ? QStringLiteral("No topic") : value);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {220, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 8, b.sunken, hasFocus() ? b.ink : b.line);
+        paintTextLine(p, QRectF(14, 0, width() - 48, height()), text(),
+                      T::body(value_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
+        paintIcon(p, Icon::chevronDown, QRectF(width() - 30, (height() - 16) / 2.0, 16, 16), b.muted);
+    }
+
+private:
+    QString value_;
+};
+
+QWidget *labelledRow(const QString &label, QWidget *content)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(5);
+    l->addWidget(new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5)));
+    l->addWidget(content);
+    return w;
+}
+
+} // namespace
+
+DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString &section, const QString &date,
+                       qint64 period, QWidget *parent)
+    : QWidget(parent), year_(year), grade_(grade), section_(section), date_(date), period_(period)
+{
+    setObjectName(QStringLiteral("DiarySheet"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(20, 16, 20, 20);
+    l->setSpacing(6);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new TextLabel(QStringLiteral("Section %1 \u00b7 P%2").arg(section).arg(period),
+                                  T::label(ColorRole::muted, 10)));
+    head->addStretch();
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), 18, ColorRole::ink2);
+    connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
+    head->addWidget(close);
+    l->addLayout(head);
+    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(17));
+    title_->setObjectName(QStringLiteral("DiaryTitle"));
+    l->addWidget(title_);
+    l->addWidget(new TextLabel(prettyDay(date), T::small(ColorRole::muted)));
+    l->addSpacing(8);
+    body_ = new QVBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(12);
+    l->addLayout(body_);
+    _redraw();
+
+    run(this, lookup<BatchService>(this).diary(year, grade, section, date), [this](Outcome<SectionDay> r) {
+        loading_ = false;
+        if (r.ok()) {
+            record_ = r.value().periodAt(period_);
+            chosen_ = record_ ? record_->topic : QString();
+        } else {
+            error_ = failureText(r);
+        }
+        _redraw();
+    });
+}
+
+void DiarySheet::_redraw()
+{
+    title_->setText(record_ && !record_->subject.isEmpty() ? record_->subject
+                                                           : QStringLiteral("No subject scheduled"));
+    while (QLayoutItem *it = body_->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    if (loading_) {
+        body_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+    } else if (!record_ && error_) {
+        body_->addWidget(Callout::failure(*error_));
+    } else if (!record_) {
+        body_->addWidget(new EmptyNote(QStringLiteral("Nothing is scheduled for this period \u2014 a holiday, outside "
+                                                      "the session, or the year hasn't been generated yet.")));
+    } else {
+        if (error_)
+            body_->addWidget(Callout::failure(*error_));
+        auto *topic = new QWidget;
+        auto *tl = new QVBoxLayout(topic);
+        tl->setContentsMargins(0, 0, 0, 0);
+        tl->setSpacing(8);
+        if (!editing_) {
+            auto *row = new QHBoxLayout;
+            auto *shown = new TextLabel(record_->topic.isEmpty() ? QStringLiteral("Not assigned") : record_->topic,
+                                        T::body(ColorRole::ink));
+            shown->setObjectName(QStringLiteral("TopicText"));
+            row->addWidget(shown, 1);
+            auto *edit = new Button(QStringLiteral("Edit"), Button::Text);
+            connect(edit, &QAbstractButton::clicked, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    editing_ = true;
+                    chosen_ = record_ ? record_->topic : QString();
+                    _redraw();
+                });
+            });
+            row->addWidget(edit);
+            tl->addLayout(row);
+        } else {
+            auto *picker = new ChapterPicker(chosen_);
+            connect(picker, &QAbstractButton::clicked, this, [this] { _pickTopic(); });
+            tl->addWidget(picker);
+            auto *row = new QHBoxLayout;
+            row->addStretch();
+            auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+            connect(cancel, &QAbstractButton::clicked, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    editing_ = false;
+                    chosen_ = record_ ? record_->topic : QString();
+                    _redraw();
+                });
+            });
+            row->addWidget(cancel);
+            auto *save = new Button(saving_ ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"), Button::Filled);
+            save->setAvailable(!saving_);
+            connect(save, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { _save(); }); });
+            row->addWidget(save);
+            tl->addLayout(row);
+        }
+        body_->addWidget(labelledRow(QStringLiteral("Assigned topic"), topic));
+        body_->addWidget(labelledRow(
+            QStringLiteral("Teacher"),
+            new TextLabel(record_->teacher.isEmpty() ? QStringLiteral("Not assigned") : record_->teacher,
+                          T::body(ColorRole::ink))));
+        body_->addWidget(labelledRow(
+            QStringLiteral("Exam"),
+            new TextLabel(record_->exam.isEmpty() ? QStringLiteral("None") : record_->exam, T::body(ColorRole::ink))));
+        body_->addWidget(new TextLabel(
+            QStringLiteral("The topic comes from Syllabus Management, paced onto the day by Auto generate."),
+            T::small(ColorRole::muted)));
+    }
+    updateGeometry();
+}
+
+void DiarySheet::_pickTopic()
+{
+    if (!record_)
+        return;
+    auto *list = new QWidget;
+    auto *l = new QVBoxLayout(list);
+    l->setContentsMargins(0, 0, 0, 12);
+    l->setSpacing(0);
+    l->addWidget(sheetTitle(QStringLiteral("Assigned topic")));
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *rows = new QWidget;
+    auto *rl = new QVBoxLayout(rows);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(0);
+    rl->addWidget(new ChapterRow({}, {}, false));
+    for (const DiaryChapterOption &c : record_->chapters)
+        rl->addWidget(new ChapterRow(c.name, c.regulation, c.name == chosen_));
+    rl->addStretch();
+    scroll->setWidget(rows);
+    scroll->setMinimumHeight(qMin(420, 44 + 56 * int(record_->chapters.size())));
+    l->addWidget(scroll);
+    showSheet<QString>(this, list, [this](std::optional<QString> picked) {
+        if (!picked)
+            return;
+        chosen_ = *picked;
+        _redraw();
+    });
+}
+
+void DiarySheet::_save()
+{
+    if (saving_)
+        return;
+    saving_ = true;
+    error_.reset();
+    _redraw();
+    run(this, lookup<BatchService>(this).setPeriodTopic(year_, grade_, section_, date_, period_, chosen_),
+        [this](Outcome<SectionDay> r) {
+            saving_ = false;
+            if (r.ok()) {
+                record_ = r.value().periodAt(period_);
+                editing_ = false;
+            } else {
+                error_ = failureText(r);
+            }
+            _redraw();
+        });
+}
+
+void DiarySheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, b.surface, b.line);
+}
+
+} // namespace ilv

@@ -1,0 +1,50 @@
+#pragma once
+// The class diary of one period of a section on a date: the scheduled
+// subject, its topic, the teacher and the exam, with the topic editable to
+// one of the chapters the service offers.
+
+#include "models/batch_schedule.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class TextLabel;
+
+class DiarySheet : public QWidget {
+    Q_OBJECT
+public:
+    DiarySheet(const QString &year, const QString &grade, const QString &section, const QString &date,
+               qint64 period, QWidget *parent = nullptr);
+
+    const std::optional<DiaryPeriod> &record() const { return record_; }
+    bool isEditing() const { return editing_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _redraw();
+    void _save();
+    void _pickTopic();
+
+    QString year_;
+    QString grade_;
+    QString section_;
+    QString date_;
+    qint64 period_;
+    std::optional<DiaryPeriod> record_;
+    bool loading_ = true;
+    bool editing_ = false;
+    bool saving_ = false;
+    std::optional<QString> error_;
+    QString chosen_;
+    TextLabel *title_;
+    QVBoxLayout *body_;
+};
+
+} // namespace ilv

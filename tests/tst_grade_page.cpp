@@ -1,0 +1,338 @@
+// The grade screen against the scripted service: its load states, header,
+// teacher and subjects cards, section tabs with their week and roster, the
+// reload when the student list closes, removal, and closing mid-request.
+
+#include "support/test_app.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/grade/grade_cards.h"
+#include "ui/institute/grade/grade_page.h"
+#include "ui/institute/grade/students_page.h"
+#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/root_frame.h"
+#include "theme/app_theme.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+QByteArray gradeJson(bool deletable = false)
+{
+    return QByteArray(R"({"year":"2025-26","grade":"Grade 1","exists":true,"deletable":)") +
+           (deletable ? "true" : "false") + R"(,"total":3,
+ "sections":[{"section":"A","count":7,"students":[
+   {"instituteId":"OAK-1","fullName":"Ann Rao","rollNo":"1","section":"A"},
+   {"instituteId":"OAK-2","fullName":"Bo Iyer","rollNo":"2","section":"A","status":"inactive"}]},
+  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]}],
+ "subjects":[{"name":"Mathematics","regulations":["CBSE"]},{"kind":"extra","name":"Art"}]})";
+}
+
+const QByteArray kTimetables = R"({"year":"2025-26","grade":"Grade 1","session":{"from":"2025-06-02","to":"2026-04-30"},
+ "sections":[{"section":"A","days":[{"weekday":1,"slots":[{"period":1,"subject":"Mathematics","teacher":"Meera Iyer"}]}],
+   "teachers":[{"subject":"Mathematics","name":"Meera Iyer","staff":"s1"}]}]})";
+
+const QByteArray kStaff = R"({"staff":[{"_id":"s1","staffId":"T-101","fullName":"Meera Iyer","role":"Teacher",
+ "employeeType":"teaching","grades":["Grade 1"],"subjects":["Mathematics"]}]})";
+
+const QByteArray kHolidays = R"({"holidays":[{"id":"h1","name":"Independence Day","category":"Government holiday",
+ "from":"2025-08-15","to":"2025-08-15"}],"dates":{"2025-08-15":"h1"},"totalDays":1})";
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QPointer<GradePage> page;
+    std::optional<std::optional<bool>> answer;
+
+    explicit Screen(const QByteArray &grade = gradeJson(), int status = 200, int timetablesStatus = 200,
+                    int delayMs = 0)
+    {
+        app.fake.on("GET", "/batches/grade").json(status, grade).delay(delayMs);
+        app.fake.on("GET", "/batches/timetable").json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
+        app.fake.on("GET", "/staff").json(kStaff);
+        app.fake.on("GET", "/holidays").json(kHolidays);
+        app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new QWidget);
+        frame->resize(800, 1400);
+        frame->show();
+        page = new GradePage(QStringLiteral("2025-26"), QStringLiteral("Grade 1"));
+        nav::push(frame->home(), static_cast<ResultPage<bool> *>(page.data()), [this](std::optional<bool> r) { answer = r; });
+    }
+    bool loaded()
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) &&
+               waitUntil([&] { return page && !page->findChild<FullScreenSpinner *>(); });
+    }
+    QWidget *overlay() const { return frame->topOverlayContent(); }
+    QWidget *card(const char *name) const { return page->findChild<QWidget *>(name); }
+    QString message() const { return frame->messageBar()->isVisible() ? frame->messageBar()->text() : QString(); }
+};
+
+// The button once it shows: widgets added to a shown page appear on the
+// next turn of the event loop.
+QAbstractButton *button(const QWidget *root, const QString &text)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 3000);
+    return b;
+}
+bool shows(const QWidget *root, const QString &text)
+{
+    return waitUntil([&] { return showsText(root, text); }, 3000);
+}
+
+QStringList tagTexts(const QWidget *w)
+{
+    QStringList out;
+    for (Tag *t : w->findChildren<Tag *>())
+        out << t->text();
+    return out;
+}
+
+Tab *tab(const QWidget *page, const QString &label)
+{
+    for (Tab *t : page->findChildren<Tab *>())
+        if (t->text() == label || t->accessibleName() == label)
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+class TstGradePage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { BrandContext::setCurrent(BrandTokens::lightSet()); }
+
+    // A refused first load gives the failure note and no cards; a grade
+    // that does not exist gives the not-found view naming the arguments.
+    void loadStates()
+    {
+        {
+            Screen s(R"({"message":"No Grade 1 in 2025-26."})", 404);
+            QVERIFY(s.loaded());
+            QVERIFY(waitUntil([&] { return showsText(s.page, "Could not load this grade."); }));
+            QVERIFY(!s.card("TeacherListCard"));
+            QCOMPARE(s.page->title(), QStringLiteral("Grade 1"));
+        }
+        {
+            Screen s(R"({"year":"2025-26","grade":"Grade 1","exists":false})");
+            QVERIFY(s.loaded());
+            QVERIFY(waitUntil([&] { return showsText(s.page, "Grade not found"); }));
+            QVERIFY(shows(s.page, "\u201cGrade 1\u201d isn't a grade in 2025-26. It has no students and isn't in "
+                                      "this year's batches."));
+            QVERIFY(!s.card("TeacherListCard"));
+        }
+    }
+
+    // The header's tags keep " students" plural while the link counts in
+    // the singular; no remove button unless deletable; the subjects card
+    // counts its subjects and extras; the teacher card merges staff codes.
+    void headerAndCards()
+    {
+        QByteArray one = gradeJson();
+        one.replace(R"("total":3)", R"("total":1)");
+        one.replace(R"(,
+  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]})", "");
+        Screen s(one);
+        QVERIFY(s.loaded());
+        QVERIFY(waitUntil([&] { return s.card("GradeHeader"); }));
+        QCOMPARE(tagTexts(s.card("GradeHeader")), QStringList({"2025-26", "1 STUDENTS", "1 SECTION"}));
+        QVERIFY(!findButton(s.page, "REMOVE GRADE"));
+        QVERIFY(shows(s.page, "All 1 student in this grade \u00b7 import lives here"));
+
+        auto *subjects = static_cast<CollapseCard *>(s.card("GradeSubjectsCard"));
+        QVERIFY(subjects->isOpen());
+        QCOMPARE(subjects->badgeTag()->text(), QStringLiteral("2"));
+        QVERIFY(shows(subjects, "1 subject \u00b7 1 extra-curricular"));
+
+        auto *teachers = static_cast<CollapseCard *>(s.card("TeacherListCard"));
+        QVERIFY(!teachers->isOpen());
+        QTest::mouseClick(teachers->header(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(teachers, "1 teacher assigned to this grade"); }));
+        QVERIFY(shows(teachers, "T-101 \u00b7 Teacher"));
+        QCOMPARE(tagTexts(teachers), QStringList({"1", "MATHEMATICS", "SEC A"}));
+        const auto staff = s.app.fake.last("GET", "/staff");
+        QVERIFY(staff);
+        QCOMPARE(staff->queryItems(), (QList<QPair<QString, QString>>{{"employeeType", "teaching"}, {"status", "active"}}));
+    }
+
+    // Tabs toggle the picked section: its week (with the leave card's
+    // holiday dates) and roster, counts as the service sent them; a tap on
+    // the picked tab brings the prompt back.
+    void sectionTabs()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
+        QVERIFY(shows(s.page, "Pick a section to see its timetable and roster."));
+        QVERIFY(!s.page->grid());
+        QCOMPARE(tab(s.page, "Section A")->countTag()->text(), QStringLiteral("7"));
+
+        QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.page->grid(); }));
+        QVERIFY(tab(s.page, "Section A")->isSelected());
+        QCOMPARE(s.page->grid()->input().section, QStringLiteral("A"));
+        QVERIFY(s.page->grid()->input().timetable);
+        QCOMPARE(s.page->grid()->input().from, QStringLiteral("2025-06-02"));
+        QVERIFY(waitUntil([&] { return s.page->grid()->input().holidays.contains("2025-08-15"); }));
+        QVERIFY(shows(s.page, "SECTION A \u00b7 7 STUDENTS"));
+        QCOMPARE(s.page->findChildren<StudentRow *>().size(), 2);
+        QVERIFY(!showsText(s.page, "Pick a section to see its timetable and roster."));
+
+        // Another tab: the same grid, now without a generated week.
+        TimetableGrid *grid = s.page->grid();
+        QTest::mouseClick(tab(s.page, "Section B"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.page->grid() && s.page->grid()->input().section == "B"; }));
+        QCOMPARE(s.page->grid(), grid);
+        QVERIFY(!grid->input().timetable);
+        QCOMPARE(s.page->findChildren<StudentRow *>().size(), 1);
+
+        QTest::mouseClick(tab(s.page, "Section B"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.page->grid(); }));
+        QVERIFY(shows(s.page, "Pick a section to see its timetable and roster."));
+        QVERIFY(!tab(s.page, "Section B")->isSelected());
+    }
+
+    // A refused timetables read still shows the grade: the teacher card
+    // falls back to the staff of the grade and a week is not generated.
+    void timetablesRefused()
+    {
+        Screen s(gradeJson(), 200, 403);
+        QVERIFY(s.loaded());
+        QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
+        auto *teachers = static_cast<CollapseCard *>(s.card("TeacherListCard"));
+        QTest::mouseClick(teachers->header(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(teachers, "1 teacher handling this grade \u00b7 not generated yet"); }));
+        QVERIFY(shows(teachers, "Section tags appear once the year is generated."));
+        QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.page->grid(); }));
+        QCOMPARE(s.page->grid()->subtitle(), QStringLiteral("Not generated yet \u2014 run Auto generate on Schedule academics."));
+    }
+
+    // Closing the student list reloads the grade without the spinner; a
+    // picked section gone from the reply leaves no tab underlined.
+    void reloadAfterStudentList()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QVERIFY(waitUntil([&] { return tab(s.page, "Section B"); }));
+        QTest::mouseClick(tab(s.page, "Section B"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.page->grid(); }));
+        auto *cards = s.card("TeacherListCard");
+        QTest::mouseClick(button(s.page, "Student list"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return qobject_cast<StudentsPage *>(s.frame->stack()->top()); }));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/grade") == 2; }));
+        QByteArray fewer = gradeJson();
+        fewer.replace(R"(,
+  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]})", "");
+        s.app.fake.on("GET", "/batches/grade").json(fewer).delay(200);
+        const int before = s.app.fake.count("GET", "/batches/grade");
+        static_cast<Page *>(s.frame->stack()->top())->back();
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/grade") == before + 1; }));
+        QVERIFY(!s.page->findChild<FullScreenSpinner *>());
+        QVERIFY(waitUntil([&] { return !tab(s.page, "Section B"); }));
+        QVERIFY(!tab(s.page, "Section A")->isSelected());
+        QVERIFY(shows(s.page, "Pick a section to see its timetable and roster."));
+        QCOMPARE(s.card("TeacherListCard"), cards);
+        QCOMPARE(s.app.fake.count("GET", "/staff"), 1);
+    }
+
+    // Removal asks first; Cancel and a click outside send nothing; the
+    // refused removal shows the service's message and brings the button
+    // back; a removal that succeeds closes the screen answering true.
+    void removeGrade()
+    {
+        Screen s(gradeJson(true));
+        QVERIFY(s.loaded());
+        QAbstractButton *remove = nullptr;
+        QVERIFY(waitUntil([&] { return (remove = findButton(s.page, "REMOVE GRADE")); }));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay(); }));
+        QVERIFY(shows(s.overlay(), "Remove \"Grade 1\" from 2025-26? This deletes the grade from your batch plan."));
+        QTest::mouseClick(inPlace(s.overlay(), "Cancel"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.overlay(); }));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay(); }));
+        QTest::keyClick(s.overlay(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !s.overlay(); }));
+        QCOMPARE(s.app.fake.count("DELETE", "/batches/grades"), 0);
+
+        s.app.fake.on("DELETE", "/batches/grades").json(409, R"({"message":"Grades of the current academic year are locked."})").delay(150);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay(); }));
+        QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return findButton(s.page, "REMOVING\u2026"); }));
+        QTest::mouseClick(button(s.page, "REMOVING\u2026"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.message() == "Grades of the current academic year are locked."; }));
+        QVERIFY(findButton(s.page, "REMOVE GRADE"));
+        QCOMPARE(s.app.fake.count("DELETE", "/batches/grades"), 1);
+
+        s.app.fake.on("DELETE", "/batches/grades").json(R"({"years":[]})");
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay(); }));
+        QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.answer.has_value(); }));
+        QCOMPARE(*s.answer, std::optional<bool>(true));
+        QCOMPARE(s.app.fake.last("DELETE", "/batches/grades")->body, QByteArray(R"({"year":"2025-26","grade":"Grade 1"})"));
+    }
+
+    // Closing the screen while its load or its removal is out changes
+    // nothing afterwards.
+    void closeMidRequest()
+    {
+        {
+            Screen s(gradeJson(), 200, 200, 300);
+            QVERIFY(waitUntil([&] { return s.frame->stack()->top() == s.page && s.app.fake.count("GET", "/batches/grade") == 1; }));
+            s.page->back();
+            QVERIFY(waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return s.page.isNull();
+            }));
+            QTest::qWait(400);
+        }
+        {
+            Screen s(gradeJson(true));
+            QVERIFY(s.loaded());
+            QAbstractButton *remove = nullptr;
+            QVERIFY(waitUntil([&] { return (remove = findButton(s.page, "REMOVE GRADE")); }));
+            s.app.fake.on("DELETE", "/batches/grades").json(R"({"years":[]})").delay(200);
+            QTest::mouseClick(remove, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay(); }));
+            QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.app.fake.count("DELETE", "/batches/grades") == 1 && findButton(s.page, "REMOVING\u2026"); }));
+            s.page->back();
+            QVERIFY(waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return s.page.isNull();
+            }));
+            QTest::qWait(400);
+            QVERIFY(s.answer.has_value() && !*s.answer);
+        }
+    }
+
+    // Screenshots of the full screen with a section picked, light and dark.
+    void screenshots()
+    {
+        for (bool dark : {false, true}) {
+            Screen s(gradeJson(true));
+            s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            QVERIFY(s.loaded());
+            QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
+            QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.page->grid(); }));
+            QVERIFY(waitUntil([&] { return showsText(s.card("TeacherListCard"), "1 teacher assigned to this grade"); }));
+            QTest::mouseClick(static_cast<CollapseCard *>(s.card("TeacherListCard"))->header(), Qt::LeftButton);
+            QTest::qWait(300);
+            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/grade_page_%1.png")
+                                                  .arg(dark ? "dark" : "light")));
+        }
+    }
+};
+
+QTEST_MAIN(TstGradePage)
+#include "tst_grade_page.moc"

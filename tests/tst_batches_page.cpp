@@ -333,13 +333,16 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         s.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"totalDays":0})");
         s.app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+        s.app.fake.on("GET", "/batches/grade").json(R"({"year":"2025-26","grade":"Grade 1","total":0})");
+        s.app.fake.on("GET", "/batches/timetable").json("{}");
+        s.app.fake.on("GET", "/staff").json(R"({"staff":[]})");
         auto open = [&](bool answer) {
             QTest::mouseClick(tile(s.card("2025-26"), "Grade 1")->findChild<QAbstractButton *>("GradeOpen"),
                               Qt::LeftButton);
             Page *grade = nullptr;
             QVERIFY(waitUntil([&] { return (grade = s.frame->findChild<Page *>("GradePage")) != nullptr; }));
             QCOMPARE(grade->title(), "Grade 1");
-            QVERIFY(grade->findChild<QWidget *>("LeaveCard"));
+            QVERIFY(waitUntil([&] { return grade->findChild<QWidget *>("LeaveCard"); }));
             QVERIFY(grade->findChild<QWidget *>("GradeExamsCard"));
             nav::pop(grade, answer);
             QVERIFY(waitUntil([&] {

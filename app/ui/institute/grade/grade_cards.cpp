@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/grade/layout_clear.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ QWidget *teacherRow(const Teacher &t)
     }
     if (!t.subjects.isEmpty() || !t.sections.isEmpty()) {
         auto *tags = new QWidget;
-        auto *wrap = new WrapLayout(tags, 5);
+        auto *wrap = new FlowLayout(tags, 5);
         for (const QString &s : t.subjects)
             wrap->addWidget(new Tag(s, TagTone::outline));
         for (const QString &s : t.sections)
@@ -256,7 +257,7 @@ void GradeSubjectsCard::setSubjects(const QList<GradeSubject> &subjects)
         l->addLayout(head);
         if (!s.regulations.isEmpty()) {
             auto *tags = new QWidget;
-            auto *wrap = new WrapLayout(tags, 5);
+            auto *wrap = new FlowLayout(tags, 5);
             for (const QString &r : s.regulations)
                 wrap->addWidget(new Tag(r, TagTone::quiet));
             l->addWidget(tags);

@@ -10,6 +10,7 @@
 #include "ui/institute/grade/layout_clear.h"
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/schedule/timetable_grid.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
@@ -181,7 +182,7 @@ void GradePage::_redraw()
         title_->setObjectName(QStringLiteral("GradeTitle"));
         header_->addWidget(title_);
         tags_ = new QWidget;
-        new WrapLayout(tags_, 6);
+        new FlowLayout(tags_, 6);
         header_->addWidget(tags_);
         hl->addLayout(header_, 1);
         remove_ = new Button(QStringLiteral("REMOVE GRADE"), Button::Outlined);
@@ -253,7 +254,7 @@ void GradePage::_redrawHeader()
 {
     const GradeDetail &d = *detail_;
     title_->setText(d.grade);
-    auto *wrap = static_cast<WrapLayout *>(tags_->layout());
+    auto *wrap = static_cast<FlowLayout *>(tags_->layout());
     while (QLayoutItem *it = wrap->takeAt(0)) {
         delete it->widget();
         delete it;

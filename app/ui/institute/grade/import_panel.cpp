@@ -6,6 +6,7 @@
 #include "services/batch_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/pickers.h"
 
@@ -277,7 +278,7 @@ void ImportPanel::_redraw()
             content_->addWidget(new EmptyNote(QStringLiteral("This grade has no sections yet.")));
         } else {
             auto *chips = new QWidget;
-            auto *wrap = new WrapLayout(chips, 6);
+            auto *wrap = new FlowLayout(chips, 6);
             for (const BatchSection &s : sections) {
                 auto *chip = new SectionToggle(QStringLiteral("Sec ") + s.section + QStringLiteral(" (") +
                                                    QString::number(s.count) + QStringLiteral(")"),

@@ -1,6 +1,7 @@
 #include "ui/institute/grade/section_actions.h"
 
 #include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 
 #include <QFontMetricsF>
@@ -90,7 +91,7 @@ SectionActions::SectionActions(Actions actions, QWidget *parent) : QWidget(paren
     hint_->setObjectName(QStringLiteral("SectionHint"));
     l->addWidget(hint_);
     auto *buttons = new QWidget;
-    auto *wrap = new WrapLayout(buttons, 8);
+    auto *wrap = new FlowLayout(buttons, 8);
     shuffle_ = new Btn(Icon::crossingArrows, QStringLiteral("Shuffle"));
     split_ = new Btn(Icon::scales, QStringLiteral("Split even"));
     add_ = new Btn(Icon::plus, QStringLiteral("Add section"));

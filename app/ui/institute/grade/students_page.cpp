@@ -7,6 +7,7 @@
 #include "ui/institute/grade/import_panel.h"
 #include "ui/institute/grade/layout_clear.h"
 #include "ui/institute/grade/section_actions.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/overlays.h"
@@ -128,7 +129,7 @@ void StudentsPage::_build()
     tl->setContentsMargins(14, 14, 14, 14);
     tl->setSpacing(12);
     tagsBox_ = new QWidget;
-    new WrapLayout(tagsBox_, 6);
+    new FlowLayout(tagsBox_, 6);
     tl->addWidget(tagsBox_);
     auto *search = new Input(QStringLiteral("Search students\u2026"));
     search->setLeadIcon(Icon::search);

@@ -4,6 +4,7 @@
 #include "models/batch_text.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/schedule/diary_sheet.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_functions.h"
@@ -238,7 +239,7 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
     l->addLayout(head);
     l->addWidget(new Rule(ColorRole::line));
     auto *cells = new QWidget;
-    auto *wrap = new WrapLayout(cells, 6);
+    auto *wrap = new FlowLayout(cells, 6);
     for (qint64 p : periods) {
         auto *cell = new PeriodCell(p, t.subjectAt(weekday, p), t.teacherAt(weekday, p));
         QObject::connect(cell, &QAbstractButton::clicked, cell, [onTap, p, date] { onTap(p, date); });

@@ -11,6 +11,7 @@
 #include "ui/institute/grade/students_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QLineEdit>
@@ -68,11 +69,17 @@ struct Screen {
     }
     QWidget *overlay() const { return frame->topOverlayContent(); }
     QString message() const { return frame->messageBar()->isVisible() ? frame->messageBar()->text() : QString(); }
+    // The note the roll paints while it shows nobody.
+    QString empty() const
+    {
+        auto *view = page->findChild<RollView *>();
+        return view && page->shownStudents().isEmpty() ? view->emptyText() : QString();
+    }
     QStringList names() const
     {
         QStringList out;
-        for (StudentRow *r : page->findChildren<StudentRow *>())
-            out << r->accessibleName();
+        for (const BatchStudent &st : page->shownStudents())
+            out << st.fullName;
         return out;
     }
     Btn *btn(const QString &label) const
@@ -153,16 +160,17 @@ private Q_SLOTS:
         s.type("   ");
         QCOMPARE(s.names().size(), 3);
         s.type("zzz");
-        QVERIFY(waitUntil([&] { return showsText(s.page, "No students match your search."); }));
+        QVERIFY(waitUntil([&] { return s.empty() == "No students match your search."; }));
         QCOMPARE(s.app.fake.requests().size(), before);
 
         s.type("");
         QTest::mouseClick(tab(s.page, "Section B"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.names() == QStringList({"Cy Das"}); }));
         QVERIFY(s.page->findChild<SectionActions *>()->isHidden());
-        QVERIFY(!s.page->findChild<StudentRow *>()->findChildren<QLabel *>().value(1)->text().contains("Sec"));
+        auto *roll = s.page->findChild<RollView *>()->roll();
+        QCOMPARE(roll->textOf(0), QStringLiteral("Cy Das, OAK-3 \u00b7 Roll 1")); // no section on a section's tab
         s.type("ann"); // the query stays across tabs and finds nobody here
-        QVERIFY(waitUntil([&] { return showsText(s.page, "No students match your search."); }));
+        QVERIFY(waitUntil([&] { return s.empty() == "No students match your search."; }));
     }
 
     // The section actions by the number of sections; a failed first load
@@ -199,8 +207,7 @@ private Q_SLOTS:
             if (!b->isHidden())
                 shown << b->text();
         QCOMPARE(shown, buttons);
-        if (!empty.isEmpty())
-            QVERIFY(showsText(s.page, empty));
+        QCOMPARE(s.empty(), empty);
         QCOMPARE(!s.page->findChildren<Tab *>().isEmpty(), buttons.size() > 1);
     }
 

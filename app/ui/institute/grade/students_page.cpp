@@ -11,18 +11,72 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/overlays.h"
-#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/roll_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ilv {
 
 namespace {
 
 constexpr int kSavedMs = 2000;
+constexpr int kColumn = 760;
+constexpr int kSide = 16;
+constexpr int kAvatar = 34;
+
+// One student as the list paints it: avatar, name, the identifier / roll /
+// section line, and the active or inactive tag at the end.
+void paintStudent(QPainter &p, const RollCell &cell, const BatchStudent &s, bool withSection)
+{
+    const QRectF r = cell.content;
+    AvatarPainter::paint(p, QRectF(r.left(), r.center().y() - kAvatar / 2.0, kAvatar, kAvatar), initialsOf(s.fullName),
+                         cell.tokens);
+    const bool active = s.status == QLatin1String("active");
+    const QString tag = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+    const QSize tagSize = TagPainter::size(tag);
+    TagPainter::paint(p, QRectF(r.right() - tagSize.width(), r.center().y() - tagSize.height() / 2.0, tagSize.width(),
+                                tagSize.height()),
+                      tag, active ? TagTone::quiet : TagTone::strike, cell.tokens);
+    const qreal x = r.left() + kAvatar + 12;
+    const qreal w = r.right() - tagSize.width() - 12 - x;
+    const QString detail = StudentRow::detailLine(s, withSection);
+    const TextStyle name = T::title(ColorRole::ink).withSize(13);
+    const TextStyle line = T::mono(ColorRole::muted, 10);
+    if (detail.isEmpty()) {
+        paintTextLine(p, QRectF(x, r.top(), w, r.height()), s.fullName, name, cell.tokens);
+        return;
+    }
+    const int nh = lineHeightOf(name);
+    const int lh = lineHeightOf(line);
+    const qreal top = r.center().y() - (nh + 2 + lh) / 2.0;
+    paintTextLine(p, QRectF(x, top, w, nh), s.fullName, name, cell.tokens);
+    paintTextLine(p, QRectF(x, top + nh + 2, w, lh), detail, line, cell.tokens);
+}
+
+// Keeps the rows and the header in a centred column at most kColumn wide.
+class ColumnMargins : public QObject {
+public:
+    explicit ColumnMargins(RollView *view) : QObject(view), view_(view) { view->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == view_ && e->type() == QEvent::Resize) {
+            const int w = view_->width();
+            const int side = std::max(kSide, (w - kColumn) / 2);
+            view_->setViewportMargins(side, 0, side, 0);
+        }
+        return false;
+    }
+
+private:
+    RollView *view_;
+};
 
 QString failureText(const OutcomeBase &r)
 {
@@ -118,10 +172,32 @@ void StudentsPage::_build()
 {
     delete spinner_;
     spinner_ = nullptr;
-    auto *holder = new QWidget;
-    ScrollColumn col = makeScrollColumn(holder, 760, {16, 20, 16, 40});
-    host_->addWidget(holder);
-    col.layout->setSpacing(12);
+    view_ = new RollView;
+    view_->setObjectName(QStringLiteral("StudentRoll"));
+    new ColumnMargins(view_);
+    roll_ = new Roll<BatchStudent>({.key =
+                                        [](const BatchStudent &s) {
+                                            return QStringList{s.section, s.instituteId, s.rollNo, s.fullName}.join(
+                                                QLatin1Char('|'));
+                                        },
+                                    .text = [this](const BatchStudent &s) {
+                                        const QString d = StudentRow::detailLine(s, tab_ == QLatin1String("all"));
+                                        return d.isEmpty() ? s.fullName : s.fullName + QStringLiteral(", ") + d;
+                                    }});
+    auto *rows = new RollPainter<BatchStudent>(*roll_, kAvatar, [this](QPainter &p, const RollCell &cell,
+                                                                       const BatchStudent &s) {
+        paintStudent(p, cell, s, tab_ == QLatin1String("all"));
+    });
+    rows->setShowsChevron(false);
+    view_->setRoll(roll_, rows);
+    host_->addWidget(view_);
+    auto *header = new QWidget;
+    auto *hl = new QVBoxLayout(header);
+    hl->setContentsMargins(0, 20, 0, 12);
+    hl->setSpacing(12);
+    struct {
+        QVBoxLayout *layout;
+    } col{hl};
 
     auto *top = new Card;
     top->setObjectName(QStringLiteral("StudentsTop"));
@@ -155,10 +231,7 @@ void StudentsPage::_build()
                                    .add = [this] { _addSection(); },
                                    .save = [this] { _save(); }});
     col.layout->addWidget(actions_);
-    rows_ = new QVBoxLayout;
-    rows_->setSpacing(8);
-    col.layout->addLayout(rows_);
-    col.layout->addStretch();
+    view_->setHeader(header);
 }
 
 void StudentsPage::_redraw()
@@ -193,22 +266,21 @@ void StudentsPage::_redraw()
     _redrawRows();
 }
 
+QList<BatchStudent> StudentsPage::shownStudents() const
+{
+    return roll_ ? roll_->records() : QList<BatchStudent>{};
+}
+
 void StudentsPage::_redrawRows()
 {
-    if (!rows_)
+    if (!roll_)
         return;
-    clearLayout(rows_);
     const QList<BatchSection> sections = detail_ ? detail_->sections : QList<BatchSection>{};
-    const QList<BatchStudent> shown = visibleStudents(sections, tab_, query_);
-    if (shown.isEmpty()) {
-        const bool none = !detail_ || detail_->allStudents().isEmpty();
-        rows_->addWidget(new EmptyNote(none ? QStringLiteral("No students in this grade yet.")
-                                            : QStringLiteral("No students match your search.")));
-        return;
-    }
-    const bool withSection = tab_ == QLatin1String("all");
-    for (const BatchStudent &s : shown)
-        rows_->addWidget(new StudentRow(s, withSection));
+    const bool none = !detail_ || detail_->allStudents().isEmpty();
+    view_->setEmptyText(none ? QStringLiteral("No students in this grade yet.")
+                             : QStringLiteral("No students match your search."));
+    roll_->setRecords(visibleStudents(sections, tab_, query_));
+    view_->viewport()->update();
 }
 
 void StudentsPage::_write(QCoro::Task<GradeDetail> task)

@@ -14,7 +14,10 @@ class QVBoxLayout;
 namespace ilv {
 
 class ImportPanel;
+class RollView;
 class SectionActions;
+template <typename Record>
+class Roll;
 
 class StudentsPage : public Page {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
     QString tab() const { return tab_; }
     bool isBusy() const { return busy_; }
     bool isSaved() const { return saved_; }
+    // The rows as shown (the roll's records), in order.
+    QList<BatchStudent> shownStudents() const;
 
     // The first letter A to Z that no section takes (upper-cased); "A" when
     // all are taken.
@@ -58,7 +63,8 @@ private:
     ImportPanel *import_ = nullptr;
     QVBoxLayout *tabsSlot_ = nullptr;
     SectionActions *actions_ = nullptr;
-    QVBoxLayout *rows_ = nullptr;
+    RollView *view_ = nullptr;
+    Roll<BatchStudent> *roll_ = nullptr; // owned by the view
 };
 
 } // namespace ilv

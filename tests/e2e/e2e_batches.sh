@@ -38,14 +38,16 @@ settle 1
 park_pointer 640 810
 shot_as batches/e2e_batches_added
 
-# Fold the two older years; the new one's SET CURRENT then asks first.
+# Fold the three older years; the new one's SET CURRENT then asks first.
 click 600 235
 settle 0.4
 click 600 313
 settle 0.4
+click 600 392
+settle 0.4
 park_pointer 640 810
 shot_as batches/e2e_batches_folded
-click 1190 391
+click 1190 470
 settle 0.8
 shot_as batches/e2e_batches_confirm
 click 783 442
@@ -61,7 +63,7 @@ shot_as batches/e2e_batches_560_light
 # The new year's schedule holds the whole year's leave card.
 resize 1280 820
 settle 0.8
-click 640 464
+click 640 543
 wait_request "GET /api/holidays cookie" 20 "$added" > /dev/null
 settle 1
 click 640 109

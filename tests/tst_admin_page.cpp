@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         Screen s(panelJson(R"({"pending":3,"approved":0,"declined":0,"requests":[]})"));
         QVERIFY(s.loaded());
-        QVERIFY(showsText(s.approval(), "Nothing to approve. A request appears here when a staff member asks for a "
+        QTRY_VERIFY(showsText(s.approval(), "Nothing to approve. A request appears here when a staff member asks for a "
                                         "section from their own ilvaran account."));
         QStringList values;
         for (StatTile *t : s.approval()->findChildren<StatTile *>())
@@ -173,15 +173,19 @@ private Q_SLOTS:
         s.app.fake.on("PATCH", "/institute/admin/requests/r2").json("{}").delay(200);
         s.app.fake.on("GET", "/institute/admin").json(panelJson()).delay(300);
 
+        s.row("r1")->approve()->setFocus();
         QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
         QVERIFY(busy(s.row("r1")));
         QVERIFY(idle(s.row("r2")));
+        s.row("r2")->decline()->setFocus();
         QTest::mouseClick(s.row("r2")->decline(), Qt::LeftButton);
         // The spinner stands on APPROVE whichever action runs.
         QVERIFY(busy(s.row("r2")));
         QVERIFY(busy(s.row("r1")));
-        QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
-        QTest::mouseClick(s.row("r2")->decline(), Qt::LeftButton);
+        // Pressed again: nothing more is sent, and the focus stays put.
+        QTest::keyClick(s.row("r2")->decline(), Qt::Key_Space);
+        QTest::keyClick(s.row("r2")->decline(), Qt::Key_Return);
+        QVERIFY(s.frame->focusWidget() == s.row("r2")->decline());
 
         // r2's decision and reload end first; r1 stays busy.
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/institute/admin") == 2 && s.row("r2") &&
@@ -194,6 +198,9 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.last("PATCH", "/institute/admin/requests/r1")->body, R"({"action":"approve"})");
         QCOMPARE(s.app.fake.last("PATCH", "/institute/admin/requests/r2")->body, R"({"action":"decline"})");
         QVERIFY(s.page->busy().isEmpty());
+        // The rows were made anew: the focus went to the card, not nowhere
+        // (Esc still goes back).
+        QCOMPARE(s.frame->focusWidget(), s.approval()->header());
     }
 
     // A refused decision shows the service's message above "Control", loads
@@ -226,6 +233,7 @@ private Q_SLOTS:
         s.app.fake.on("PATCH", "/institute/admin/requests/r2").json("{}").delay(300);
         QTest::mouseClick(s.row("r2")->approve(), Qt::LeftButton);
         QCOMPARE(s.inlineError(), QString());
+        QTRY_VERIFY(s.page->busy().isEmpty());
     }
 
     // A request without an id can never be named in a decision.
@@ -379,11 +387,12 @@ private Q_SLOTS:
         for (auto *card : s.page->findChildren<CollapseCard *>())
             if (!card->isOpen())
                 QTest::mouseClick(card->header(), Qt::LeftButton);
-        s.app.fake.on("PATCH", "/institute/admin/requests/r1").hang();
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}").delay(1200);
         QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
         QTest::qWait(400);
         const QString name = QStringLiteral("admin_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/admin/") + name));
+        QTRY_VERIFY(s.page->busy().isEmpty());
     }
 };
 

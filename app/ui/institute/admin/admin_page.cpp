@@ -157,6 +157,9 @@ RequestApproval::RequestApproval(const RequestQueue &queue, const BusyKeys &busy
 
 void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
 {
+    // The rows are made anew: focus inside the old ones goes to the header.
+    const QWidget *focus = window()->focusWidget();
+    const bool hadFocus = child() && focus && child()->isAncestorOf(focus);
     setBadge(qlonglong(q.pending));
     rows_.clear();
     auto *body = new QWidget;
@@ -189,6 +192,8 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
                                               "same grant as adding them to a tile in Staff access control, and saved "
                                               "but not yet enforced."),
                                T::small(ColorRole::muted)));
+    if (hadFocus)
+        header()->setFocus(Qt::OtherFocusReason);
     setChild(body);
     setBusy(busy);
 }

@@ -1,6 +1,6 @@
 #include "ui/institute/admin/admin_cards.h"
 
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -294,7 +294,7 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
         l->addWidget(new Tag(QStringLiteral("sensitive"), TagTone::outline), 0, Qt::AlignLeft);
     if (!holders.isEmpty()) {
         auto *names = new QWidget;
-        auto *wrap = new WrapLayout(names, 5);
+        auto *wrap = new FlowLayout(names, 5);
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const QString &n : holders)
             wrap->addWidget(new Tag(n, TagTone::quiet));

@@ -470,13 +470,14 @@ json::object logsJson(Standin &s, const User &inst, int per)
 
 } // namespace
 
-// As the roll domain seeds them: 40 members, of whom all up to the thirtieth
-// teach and of the rest the Physical Education teacher; 300 students
+// As the roll domain seeds them (seed.h): 40 members, of whom all up to the
+// thirtieth teach and of the rest the Physical Education teacher (5,000 with
+// --large, their roles in turn); 300 students
 // (kLargeStudents with --large), of whom every 31st has left.
 SeededRoll seededRoll(bool large)
 {
-    constexpr int staff = 40;
-    constexpr int teaching = 31;
+    const int staff = seed::staffCount(large);
+    const int teaching = seed::teachingStaff(large);
     const int students = large ? seed::kLargeStudents : 300;
     return {staff, teaching, staff - teaching, students, (students + 1) / 31};
 }

@@ -31,12 +31,6 @@ public:
     explicit StudentsListPage(QWidget *parent = nullptr);
 };
 
-class FeesPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit FeesPage(QWidget *parent = nullptr);
-};
-
 class ExamCellPage : public PlaceholderPage {
     Q_OBJECT
 public:

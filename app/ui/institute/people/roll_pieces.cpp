@@ -3,6 +3,7 @@
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
 
@@ -181,7 +182,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     hl->addSpacing(8);
     pills_ = new QWidget;
     pills_->setObjectName(QStringLiteral("RollFilters"));
-    new WrapLayout(pills_, 6);
+    new FlowLayout(pills_, 6);
     hl->addWidget(pills_);
 
     errorCallout_ = Callout::failure(QString());

@@ -4,10 +4,10 @@
 #include "core/completion.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
@@ -363,7 +363,7 @@ public:
         l->addWidget(search);
         l->addSpacing(10);
         auto *pills = new QWidget;
-        auto *wrap = new WrapLayout(pills, 8);
+        auto *wrap = new FlowLayout(pills, 8);
         wrap->setContentsMargins(0, 0, 0, 0);
         classPill = new FilterPill(QStringLiteral("Class"));
         statusPill = new FilterPill(QStringLiteral("Status"), {},
@@ -531,6 +531,9 @@ FeesPage::~FeesPage()
     // Refreshes waiting for a load that will not end now.
     for (const auto &c : std::exchange(refreshes_, {}))
         c->abandon();
+    // The list and its cards go while the state they read is still here.
+    list_->placed = {};
+    delete stack_;
 }
 
 RollView *FeesPage::list() const { return list_; }

@@ -19,18 +19,6 @@ public:
     explicit LibraryPage(QWidget *parent = nullptr);
 };
 
-class StaffListPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit StaffListPage(QWidget *parent = nullptr);
-};
-
-class StudentsListPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit StudentsListPage(QWidget *parent = nullptr);
-};
-
 class FeesPage : public PlaceholderPage {
     Q_OBJECT
 public:

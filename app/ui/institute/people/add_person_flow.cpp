@@ -4,7 +4,7 @@
 #include "services/staff_service.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/scroll_column.h"
@@ -147,7 +147,7 @@ QWidget *previewCard(const Preview &p)
             l->addWidget(new TextLabel(QStringLiteral("SUBJECTS"), T::label(ColorRole::muted, 9.5)));
             l->addSpacing(6);
             auto *tags = new QWidget;
-            auto *wrap = new WrapLayout(tags, 4);
+            auto *wrap = new FlowLayout(tags, 4);
             for (const QString &s : subjects)
                 wrap->addWidget(new Tag(s, TagTone::quiet));
             l->addWidget(tags);

@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 
 #include <QHBoxLayout>
@@ -107,7 +107,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
         l->addSpacing(6);
         auto *tags = new QWidget;
         tags->setObjectName(QStringLiteral("SubjectSuggestions"));
-        auto *wrap = new WrapLayout(tags, 4);
+        auto *wrap = new FlowLayout(tags, 4);
         for (const QString &s : subjectSuggestions) {
             auto *tag = new TagButton(s);
             connect(tag, &QAbstractButton::clicked, this, [this, s] { addSubject(s); });

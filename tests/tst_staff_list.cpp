@@ -204,11 +204,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.pills().contains("SUBJECT"); }));
         QTest::keyClicks(s.page->searchField(), "a");
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 2; }));
-        QVERIFY(s.pick("SUBJECT", "Physics"));
-        QVERIFY(s.pick("STATUS", "Inactive"));
-        QVERIFY(s.pick("TYPE", "Non-teaching"));
-        QVERIFY(s.pick("ROLE", "Librarian"));
-        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 6; }));
+        // Each pick sends its own request (a newer one would abort it).
+        const auto pick = [&](const QString &title, const QString &row, int n) {
+            return s.pick(title, row) && waitUntil([&] { return s.app.fake.count("GET", "/staff") == n; });
+        };
+        QVERIFY(pick("SUBJECT", "Physics", 3));
+        QVERIFY(pick("STATUS", "Inactive", 4));
+        QVERIFY(pick("TYPE", "Non-teaching", 5));
+        QVERIFY(pick("ROLE", "Librarian", 6));
         QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "a"},
                                                                          {"role", "Librarian"},
                                                                          {"employeeType", "non-teaching"},

@@ -80,6 +80,7 @@ StaffListPage::StaffListPage(QWidget *parent)
     connect(subjectPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(subject_, subjectPill_, v); });
     for (FilterPill *pill : {role, type, status, subjectPill_})
         addPill(pill);
+    orderTabs({}, {});
 
     connect(searchField(), &QLineEdit::textChanged, this, [this] {
         _redraw();

@@ -162,6 +162,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     bodyLayout()->addWidget(bulk_);
     connect(bulk_->exitButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkExit);
     connect(bulk_->activateButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkActivate);
+    orderTabs({close_}, {bulk_->exitButton(), bulk_->activateButton()});
 
     connect(searchField(), &QLineEdit::textChanged, this, [this] {
         _redraw();

@@ -11,6 +11,7 @@
 #include "ui/institute/grade/students_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
@@ -236,7 +237,7 @@ private Q_SLOTS:
         QLineEdit *field = nullptr;
         QVERIFY(waitUntil([&] { return s.overlay() && (field = s.overlay()->findChild<QLineEdit *>()); }));
         QCOMPARE(field->text(), suggested);
-        QCOMPARE(field->placeholderText(), QStringLiteral("Section name"));
+        QCOMPARE(qobject_cast<Input *>(field)->hint(), QStringLiteral("Section name"));
         QTest::mouseClick(inPlace(s.overlay(), "Cancel"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !s.overlay(); }));
 

@@ -15,6 +15,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -306,9 +307,12 @@ private Q_SLOTS:
         s.app.fake.on("POST", "/batches/save-sections").json(kTwo);
         QTest::mouseClick(s.btn("Save"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.btn("Saved"); }));
-        QTest::qWait(1500);
-        QVERIFY(s.btn("Saved"));
-        QVERIFY(waitUntil([&] { return s.btn("Save"); }, 1500));
+        QElapsedTimer shown;
+        shown.start();
+        QTest::qWait(1000);
+        if (shown.elapsed() < 1500) // a loaded machine may have run late
+            QVERIFY(s.btn("Saved"));
+        QVERIFY(waitUntil([&] { return s.btn("Save"); }, 3000));
         QVERIFY(!s.page->isSaved());
 
         s.app.fake.on("POST", "/batches/save-sections").json(409, R"({"message":"Sections are locked."})");

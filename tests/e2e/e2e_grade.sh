@@ -20,14 +20,14 @@ keys shift+Tab shift+Tab shift+Tab Return
 login=$(wait_request "POST /api/auth/login" 20 "$demo")
 settle 1.5
 resize 1280 820
-settle 0.5
+settle 0.8
 
 # Batches (02); fold the past year, then the current year's Grade 1.
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$login")
 settle 1
 click 600 235
-settle 0.5
+settle 0.8
 click 240 492
 grade=$(wait_request "GET /api/batches/grade cookie" 20 "$tree")
 wait_request "GET /api/batches/timetable cookie" 20 "$grade" > /dev/null
@@ -38,7 +38,7 @@ shot_as grade/e2e_grade_1280_light
 
 # Fold the subjects, pick Section A: its week and roster.
 click 640 360
-settle 0.6
+settle 0.9
 click 290 590
 settle 0.8
 park_pointer 1150 810
@@ -46,14 +46,14 @@ shot_as grade/e2e_grade_section
 
 # The calendar, two months on (holidays marked), and a Wednesday picked.
 click 985 651
-settle 0.6
+settle 0.9
 click 1150 700
 keys Down Down Down Down Down Down Down Down Down Down Down Down
 settle 0.4
 click 972 469
-settle 0.3
+settle 0.6
 click 972 469
-settle 0.5
+settle 0.8
 park_pointer 1150 810
 shot_as grade/e2e_grade_calendar
 click 533 595
@@ -68,12 +68,12 @@ settle 1
 park_pointer 1150 810
 shot_as grade/e2e_grade_diary
 keys Escape
-settle 0.6
+settle 0.9
 
 # Back to the top, and the student list.
 click 1150 700
 keys Page_Up Page_Up
-settle 0.5
+settle 0.8
 click 640 203
 list=$(wait_request "GET /api/batches/grade cookie" 20 "$diary")
 settle 1.2
@@ -112,7 +112,7 @@ settle 0.9
 click 640 605
 settle 0.8
 click 452 342
-settle 0.5
+settle 0.8
 click 635 443
 imported=$(wait_request "POST /api/batches/import-students cookie" 20 "$saved")
 settle 1
@@ -135,25 +135,25 @@ start_app "$WORK/home"
 me=$(wait_request "GET /api/auth/me cookie" 20 "$imported")
 settle 1.5
 resize 1280 820
-settle 0.5
+settle 0.8
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
 settle 1
 click 600 235
-settle 0.5
+settle 0.8
 click 240 492
 grade=$(wait_request "GET /api/batches/grade cookie" 20 "$tree")
 wait_request "GET /api/staff cookie" 20 "$grade" > /dev/null
 settle 1.2
 click 640 360
-settle 0.6
+settle 0.9
 click 290 590
 settle 0.8
 park_pointer 1150 810
 shot_as grade/e2e_grade_section_dark
 click 1150 700
 keys Page_Up Page_Up
-settle 0.5
+settle 0.8
 click 640 203
 wait_request "GET /api/batches/grade cookie" 20 "$grade" > /dev/null
 settle 1.2

@@ -23,15 +23,11 @@ PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title
     l->addWidget(note, 1, Qt::AlignCenter);
 }
 
-LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LibraryPage"), QStringLiteral("Library"), false, parent) {}
-
 StaffListPage::StaffListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StaffListPage"), QStringLiteral("Trainers & staff"), true, parent) {}
 
 StudentsListPage::StudentsListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StudentsListPage"), QStringLiteral("Students"), true, parent) {}
 
 FeesPage::FeesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("FeesPage"), QStringLiteral("Fees Management"), true, parent) {}
-
-ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}
 
 InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}
 

@@ -13,12 +13,6 @@ public:
     PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);
 };
 
-class LibraryPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit LibraryPage(QWidget *parent = nullptr);
-};
-
 class StaffListPage : public PlaceholderPage {
     Q_OBJECT
 public:
@@ -35,12 +29,6 @@ class FeesPage : public PlaceholderPage {
     Q_OBJECT
 public:
     explicit FeesPage(QWidget *parent = nullptr);
-};
-
-class ExamCellPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit ExamCellPage(QWidget *parent = nullptr);
 };
 
 class InstituteProfilePage : public PlaceholderPage {

@@ -272,7 +272,8 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     view_ = new RollView(host);
     view_->setObjectName(QStringLiteral("LibraryRoll"));
     host->view = view_;
-    view_->setViewportMargins(0, 0, 10, kBottomRoom);
+    view_->setViewportMargins(0, 0, 10, 0);
+    view_->setBottomRoom(kBottomRoom);
     roll_ = new Roll<Template>({.key = [](const Template &t) { return t.title; },
                                 .text = [](const Template &t) { return TemplateCard::accessibleText(t); }});
     auto *cards = new RollPainter<Template>(*roll_, TemplateCard::height(), &TemplateCard::paint);
@@ -318,6 +319,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     chips_->setSpacing(8);
     sort_ = new FilterPill(QStringLiteral("Sort"), QString(), sortValues(), sortLabels());
     sort_->setObjectName(QStringLiteral("SortPill"));
+    sort_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(sort_, &FilterPill::changed, this, [this](const QString &v) { query_->setSort(v); });
     chips_->addWidget(sort_, 0, Qt::AlignVCenter);
     chips_->addStretch(1);

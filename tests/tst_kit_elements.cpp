@@ -4,6 +4,7 @@
 #include "theme/theme_driver.h"
 #include "theme/tokens.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
 
 #include <QApplication>
@@ -355,6 +356,49 @@ private Q_SLOTS:
         QCOMPARE(ThemeDriver::tokensFor(ThemeMode::System), BrandTokens::lightSet());
         QCOMPARE(ThemeDriver::tokensFor(ThemeMode::Dark), BrandTokens::darkSet());
         SystemScheme::setOverride(std::nullopt);
+    }
+
+    // Wrapping at the line's end, hidden items taking no room, a too wide
+    // item narrowed to the line, and the two line alignments.
+    void flowLayout_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QList<QRect>>("expected");
+        QTest::newRow("top") << int(FlowLayout::Top)
+                             << QList<QRect>{{0, 0, 60, 20}, {70, 0, 60, 40}, {0, 50, 200, 20}, {0, 80, 90, 20}};
+        QTest::newRow("centred") << int(FlowLayout::Centred)
+                                 << QList<QRect>{{0, 10, 60, 20}, {70, 0, 60, 40}, {0, 50, 200, 20}, {0, 80, 90, 20}};
+    }
+    void flowLayout()
+    {
+        QFETCH(int, align);
+        QFETCH(QList<QRect>, expected);
+        QWidget box;
+        auto *flow = new FlowLayout(&box, 10, FlowLayout::LineAlign(align));
+        QList<QWidget *> items;
+        struct Sized : QWidget {
+            QSize hint;
+            QSize sizeHint() const override { return hint; }
+        };
+        auto add = [&](int w, int h) {
+            auto *item = new Sized;
+            item->hint = {w, h};
+            flow->addWidget(item);
+            items.append(item);
+        };
+        add(60, 20);
+        add(60, 40);
+        add(500, 20); // narrowed to the line
+        add(30, 30);  // hidden
+        add(90, 20);
+        items[3]->hide();
+        QCOMPARE(flow->heightForWidth(200), 100);
+        box.resize(200, 100);
+        flow->setGeometry(QRect(0, 0, 200, 100));
+        QList<QRect> got;
+        for (int i : {0, 1, 2, 4})
+            got.append(flow->itemAt(i)->geometry());
+        QCOMPARE(got, expected);
     }
 
     void longTextsAreCut()

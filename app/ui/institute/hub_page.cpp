@@ -3,6 +3,8 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/institute/batches/batches_page.h"
 #include "ui/institute/examcell/exam_cell_page.h"
+#include "ui/institute/people/staff_list_page.h"
+#include "ui/institute/people/students_list_page.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/institute/syllabus/syllabus_page.h"
 #include "ui/widgets/common.h"

@@ -23,10 +23,6 @@ PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title
     l->addWidget(note, 1, Qt::AlignCenter);
 }
 
-StaffListPage::StaffListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StaffListPage"), QStringLiteral("Trainers & staff"), true, parent) {}
-
-StudentsListPage::StudentsListPage(QWidget *parent) : PlaceholderPage(QStringLiteral("StudentsListPage"), QStringLiteral("Students"), true, parent) {}
-
 FeesPage::FeesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("FeesPage"), QStringLiteral("Fees Management"), true, parent) {}
 
 InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}

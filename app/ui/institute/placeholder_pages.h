@@ -13,18 +13,6 @@ public:
     PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);
 };
 
-class StaffListPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit StaffListPage(QWidget *parent = nullptr);
-};
-
-class StudentsListPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit StudentsListPage(QWidget *parent = nullptr);
-};
-
 class FeesPage : public PlaceholderPage {
     Q_OBJECT
 public:

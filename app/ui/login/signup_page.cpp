@@ -10,6 +10,7 @@
 #include "ui/login/form_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -194,7 +195,7 @@ public:
         l->addWidget(message_);
         suggestionsBox_ = new QWidget;
         suggestionsBox_->setContentsMargins(0, 8, 0, 0);
-        flow_ = new FlowRow(suggestionsBox_, 6);
+        flow_ = new FlowLayout(suggestionsBox_, 6, FlowLayout::Centred);
         l->addWidget(suggestionsBox_);
     }
 
@@ -260,7 +261,7 @@ private:
     TextLabel *mark_;
     TextLabel *message_;
     QWidget *suggestionsBox_;
-    FlowRow *flow_;
+    FlowLayout *flow_;
     QStringList shown_;
 };
 

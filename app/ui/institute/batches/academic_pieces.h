@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the academic screens share: the tab strip UnderlineTabs with
-// its Tab, the student line StudentRow, the loading placeholder Skeleton and
-// a wrapping row layout. The confirmation dialog is the kit's confirmDialog
+// its Tab, the student line StudentRow, and the loading placeholder
+// Skeleton. The confirmation dialog is the kit's confirmDialog
 // (ui/widgets/overlays.h).
 //
 //     auto *tabs = new UnderlineTabs({{"all", "All", 48}, {"A", "Sec A", 12}}, "all",
@@ -25,29 +25,6 @@ namespace ilv {
 
 class Tag;
 class TextLabel;
-
-// Items left to right, wrapping onto further lines, `spacing` apart both
-// ways; lines are top-aligned.
-class WrapLayout : public QLayout {
-public:
-    explicit WrapLayout(QWidget *parent = nullptr, int spacing = 8);
-    ~WrapLayout() override;
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem *itemAt(int i) const override { return items_.value(i); }
-    QLayoutItem *takeAt(int i) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override;
-    QSize minimumSize() const override;
-    void setGeometry(const QRect &r) override;
-
-private:
-    int _place(const QRect &r, bool apply) const;
-    QList<QLayoutItem *> items_;
-    int gap_;
-};
 
 // A tappable area holding display children (which let mouse events
 // through), named by `name`; a faint `sunken` wash on hover.

@@ -1,5 +1,6 @@
 #include "ui/institute/batches/batches_page.h"
 
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
 
@@ -155,7 +156,7 @@ public:
         if (g.saved && !g.sections.isEmpty()) {
             l->addWidget(new Rule(ColorRole::line));
             auto *lower = new QWidget;
-            auto *wrap = new WrapLayout(lower, 6);
+            auto *wrap = new FlowLayout(lower, 6);
             wrap->setContentsMargins(12, 9, 12, 10);
             for (const BatchSection &s : g.sections) {
                 auto *entry = new TextLabel(QStringLiteral("Sec ") + s.section + QStringLiteral(" \u00b7 ") +
@@ -331,7 +332,7 @@ private:
         } else {
             auto *tilesBox = new QWidget;
             tilesBox->setObjectName(QStringLiteral("GradeTiles"));
-            auto *wrap = new WrapLayout(tilesBox, kTileGap);
+            auto *wrap = new FlowLayout(tilesBox, kTileGap);
             for (const BatchGrade &g : y.grades) {
                 auto *tile = new GradeBox(name_, g, [this, grade = g.grade] { page_->_openGrade(name_, grade); });
                 tiles_.push_back(tile);

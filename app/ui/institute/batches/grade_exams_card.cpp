@@ -1,5 +1,6 @@
 #include "ui/institute/batches/grade_exams_card.h"
 
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
@@ -72,7 +73,7 @@ public:
                                                plural(s.chapters.size(), QStringLiteral("chapter")),
                                            T::small(ColorRole::ink2).withWeight(600)));
             auto *tags = new QWidget;
-            auto *wrap = new WrapLayout(tags, 6);
+            auto *wrap = new FlowLayout(tags, 6);
             for (const ExamChapterTag &c : s.chapters)
                 wrap->addWidget(new Tag(c.name, TagTone::quiet));
             inner->addWidget(tags);

@@ -1,0 +1,230 @@
+#include "ui/institute/people/roll_pieces.h"
+
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/refresh.h"
+#include "ui/widgets/roll_view.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kColumn = 760; // the widest the rows grow
+constexpr int kSide = 16;    // least room either side of the rows
+constexpr int kPartGap = 16;
+constexpr int kLabelGap = 10;
+
+TextStyle actionStyle() { return T::label(ColorRole::ink, 10); }
+
+} // namespace
+
+// TextAction
+
+TextAction::TextAction(const QString &text, QWidget *parent) : Tappable(parent)
+{
+    setText(text);
+    setFont(actionStyle().font());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TextAction::sizeHint() const
+{
+    const QFontMetricsF fm(actionStyle().font());
+    return {int(std::ceil(fm.horizontalAdvance(text()))) + 16, 36};
+}
+
+void TextAction::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &t = BrandContext::brand(this);
+    if (hovered() || isDown()) {
+        QColor wash = t.ink;
+        wash.setAlphaF(isDown() ? 0.08 : 0.04);
+        paintBox(p, QRectF(rect()).adjusted(1, 4, -1, -4), 6, wash, Qt::transparent);
+    }
+    paintTextLine(p, QRectF(rect()), text(), actionStyle(), t, Qt::AlignHCenter);
+    if (showsFocus())
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 4, -1, -4), 6);
+}
+
+// CountGrid
+
+CountGrid::CountGrid(QList<StatTile *> tiles, int wide, int threshold, QWidget *parent)
+    : QWidget(parent), tiles_(std::move(tiles)), wide_(wide), threshold_(threshold)
+{
+    setObjectName(QStringLiteral("CountGrid"));
+    for (StatTile *tile : tiles_)
+        tile->setParent(this);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int CountGrid::_tileWidth(int w) const
+{
+    const int cols = columnsFor(w);
+    return std::max(0, (w - (cols - 1) * kGap) / cols);
+}
+
+int CountGrid::heightForWidth(int w) const
+{
+    const int cols = columnsFor(w);
+    const int rows = (int(tiles_.size()) + cols - 1) / cols;
+    const int th = int(std::lround(_tileWidth(w) / kAspect));
+    return rows * th + std::max(0, rows - 1) * kGap;
+}
+
+void CountGrid::resizeEvent(QResizeEvent *)
+{
+    const int cols = columns();
+    const int tw = _tileWidth(width());
+    const int th = int(std::lround(tw / kAspect));
+    for (int i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->setGeometry((i % cols) * (tw + kGap), (i / cols) * (th + kGap), tw, th);
+}
+
+// RollPage
+
+namespace {
+
+// The header above the rows: its height follows its width.
+class RollHeader : public QWidget {
+public:
+    RollHeader()
+    {
+        setObjectName(QStringLiteral("RollHeader"));
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+};
+
+// Keeps the rows in a centred column as the view's width changes.
+class ColumnKeeper : public QObject {
+public:
+    explicit ColumnKeeper(RollView *view) : QObject(view), view_(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == view_ && e->type() == QEvent::Resize) {
+            const int w = static_cast<QResizeEvent *>(e)->size().width();
+            const int side = std::max(kSide, (w - kColumn) / 2);
+            view_->setViewportMargins(side, 0, side, 0);
+        }
+        return false;
+    }
+
+private:
+    RollView *view_;
+};
+
+} // namespace
+
+RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *parent)
+    : Page(title, parent), alive_(std::make_shared<bool>(true))
+{
+    add_ = new TextAction(QStringLiteral("+ ADD"));
+    titleBar()->addAction(add_);
+
+    bodyLayout_ = new QVBoxLayout(body());
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    stack_ = new QStackedWidget;
+    bodyLayout_->addWidget(stack_, 1);
+
+    view_ = new RollView;
+    view_->setObjectName(QStringLiteral("Roll"));
+    new ColumnKeeper(view_);
+    stack_->addWidget(view_);
+
+    failure_ = new QWidget;
+    failure_->setObjectName(QStringLiteral("RollFailure"));
+    auto *fl = new QVBoxLayout(failure_);
+    fl->setContentsMargins(24, 24, 24, 24);
+    fl->addStretch(1);
+    failureCallout_ = Callout::failure(QString());
+    failureCallout_->setMaximumWidth(kColumn);
+    fl->addWidget(failureCallout_, 0, Qt::AlignHCenter);
+    fl->addStretch(1);
+    stack_->addWidget(failure_);
+
+    auto *header = new RollHeader;
+    auto *hl = new QVBoxLayout(header);
+    hl->setContentsMargins(0, 14, 0, 10);
+    hl->setSpacing(0);
+
+    rollPart_ = new QWidget;
+    rollLayout_ = new QVBoxLayout(rollPart_);
+    rollLayout_->setContentsMargins(0, 0, 0, kPartGap);
+    rollLayout_->setSpacing(kLabelGap);
+    rollLayout_->addWidget(new SectionLabel(QStringLiteral("Roll")));
+    rollPart_->hide();
+    hl->addWidget(rollPart_);
+
+    hl->addWidget(new SectionLabel(QStringLiteral("Find")));
+    hl->addSpacing(kLabelGap);
+    search_ = new Input(searchHint);
+    search_->setObjectName(QStringLiteral("RollSearch"));
+    search_->setAccessibleName(searchHint);
+    search_->setLeadIcon(Icon::search);
+    hl->addWidget(search_);
+    hl->addSpacing(8);
+    pills_ = new QWidget;
+    pills_->setObjectName(QStringLiteral("RollFilters"));
+    new FlowLayout(pills_, 6);
+    hl->addWidget(pills_);
+
+    errorCallout_ = Callout::failure(QString());
+    errorCallout_->setObjectName(QStringLiteral("RollError"));
+    errorCallout_->hide();
+    hl->addSpacing(12);
+    hl->addWidget(errorCallout_);
+
+    hl->addSpacing(kPartGap);
+    countLine_ = new QHBoxLayout;
+    countLine_->setContentsMargins(0, 0, 0, 0);
+    countLine_->setSpacing(10);
+    count_ = new SectionLabel(QStringLiteral("Loading"));
+    count_->setObjectName(QStringLiteral("RollCount"));
+    countLine_->addWidget(count_, 1);
+    hl->addLayout(countLine_);
+    view_->setHeader(header);
+}
+
+RollPage::~RollPage() { *alive_ = false; }
+
+void RollPage::setTiles(CountGrid *grid) { rollLayout_->addWidget(grid); }
+
+void RollPage::addPill(QWidget *pill) { pills_->layout()->addWidget(pill); }
+
+void RollPage::setRefreshAction(std::function<QCoro::Task<>()> action)
+{
+    refresh_ = new Refresh(view_, std::move(action));
+}
+
+void RollPage::showState(bool loaded, const QString &error, const QString &emptyText)
+{
+    error_ = error;
+    const bool full = !loaded && !error.isEmpty();
+    if (full)
+        failureCallout_->setText(error);
+    stack_->setCurrentWidget(full ? failure_ : view_);
+    rollPart_->setVisible(loaded);
+    errorCallout_->setText(error);
+    errorCallout_->setVisible(!error.isEmpty() && !full);
+    view_->setLoading(!loaded);
+    view_->setEmptyText(emptyText);
+}
+
+} // namespace ilv

@@ -1,0 +1,142 @@
+#pragma once
+// What the staff and student rolls share: the page frame (app bar with
+// "+ ADD", the roll view with its scrolling header, the full-screen failure),
+// the grid of count tiles and the app bar's text action.
+
+#include "core/async.h"
+#include "core/latest_query.h"
+#include "ui/widgets/navigation.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHBoxLayout;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace ilv {
+
+class Callout;
+class Input;
+class Refresh;
+class RollView;
+class SectionLabel;
+class StatTile;
+class TextLabel;
+
+// A text button of the app bar: the label style at 10 in ink.
+class TextAction : public Tappable {
+    Q_OBJECT
+public:
+    explicit TextAction(const QString &text, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// Count tiles, `wide` columns when the grid is wider than `threshold`
+// logical pixels and two otherwise, 8 px apart both ways, each tile 2.2
+// times as wide as high.
+class CountGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kGap = 8;
+    static constexpr double kAspect = 2.2;
+
+    CountGrid(QList<StatTile *> tiles, int wide, int threshold, QWidget *parent = nullptr);
+    int columnsFor(int width) const { return width > threshold_ ? wide_ : 2; }
+    int columns() const { return columnsFor(width()); }
+    const QList<StatTile *> &tiles() const { return tiles_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    int _tileWidth(int w) const;
+    QList<StatTile *> tiles_;
+    int wide_;
+    int threshold_;
+};
+
+// The frame of a roll page. Below the app bar: the roll view, whose header
+// holds, top to bottom, the "Roll" part (shown once a roll is loaded), the
+// "Find" part with the search field and the filter pills, the failure
+// callout and the count line; or, while no roll is loaded and a load has
+// failed, only a centred failure callout.
+class RollPage : public Page {
+    Q_OBJECT
+public:
+    RollPage(const QString &title, const QString &searchHint, QWidget *parent = nullptr);
+    ~RollPage() override;
+
+    RollView *view() const { return view_; }
+    Refresh *refresh() const { return refresh_; }
+    Input *searchField() const { return search_; }
+    // The text shown in the failure callout, empty when none.
+    QString errorText() const { return error_; }
+
+protected:
+    // The "Roll" part's content, below its section label.
+    void setTiles(CountGrid *grid);
+    // Adds a filter pill to the wrapping row.
+    void addPill(QWidget *pill);
+    // The count line's layout: the count label first.
+    QHBoxLayout *countLine() const { return countLine_; }
+    SectionLabel *countLabel() const { return count_; }
+    TextAction *addButton() const { return add_; }
+    // The body below the stack (the bulk bar of the students).
+    QVBoxLayout *bodyLayout() const { return bodyLayout_; }
+
+    // The pull and F5 / Ctrl+R: runs `action` until its task ends.
+    void setRefreshAction(std::function<QCoro::Task<>()> action);
+    // Shows the loaded state, the failure and the empty note.
+    void showState(bool loaded, const QString &error, const QString &emptyText);
+
+    // A flag that turns false as the page starts to go, before any member
+    // is torn down: a coroutine resumed afterwards must not touch the page.
+    std::shared_ptr<const bool> alive() const { return alive_; }
+    // Call first thing in the destructor of a subclass.
+    void closing() { *alive_ = false; }
+
+private:
+    std::shared_ptr<bool> alive_;
+    QStackedWidget *stack_;
+    RollView *view_;
+    Refresh *refresh_ = nullptr;
+    QWidget *failure_;
+    Callout *failureCallout_;
+    QWidget *rollPart_;
+    QVBoxLayout *rollLayout_;
+    Input *search_;
+    QWidget *pills_;
+    Callout *errorCallout_;
+    QHBoxLayout *countLine_;
+    SectionLabel *count_;
+    TextAction *add_;
+    QVBoxLayout *bodyLayout_;
+    QString error_;
+};
+
+// Awaits the newest answer of a LatestQuery and hands it to `done` on a
+// later turn while `context` lives; a superseded answer is dropped.
+template <typename T>
+QCoro::Task<> deliverLatest(QPointer<QObject> context, QCoro::Task<std::optional<Outcome<T>>> task,
+                            std::function<void(Outcome<T>)> done)
+{
+    std::optional<Outcome<T>> r = co_await std::move(task);
+    if (r && context)
+        detail::later(context.data(), std::move(done), std::move(*r));
+}
+
+} // namespace ilv

@@ -1,0 +1,381 @@
+#include "ui/institute/people/students_list_page.h"
+
+#include "core/clock.h"
+#include "services/student_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/placeholder_pages.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QPainter>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kSearchDelayMs = 300;
+
+PersonRow rowOf(const Student &s)
+{
+    PersonRow r;
+    r.name = s.fullName;
+    if (!s.active())
+        r.nameTag = QStringLiteral("inactive");
+    QString cls = s.classLabel();
+    if (cls.startsWith(QLatin1String("Class ")))
+        cls = cls.mid(6);
+    QStringList parts;
+    for (const QString &part : {s.instituteId, cls, s.academicYear,
+                                s.rollNo.isEmpty() ? QString() : QStringLiteral("R") + s.rollNo})
+        if (!part.isEmpty())
+            parts << part;
+    r.line = parts.join(QStringLiteral(" \u00b7 "));
+    return r;
+}
+
+QString ymdOf(const QDate &d)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+// The exit date sheet: the help text over a calendar; a picked day answers.
+QWidget *exitSheet(qsizetype count, const QDate &today)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("ExitSheet"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(16, 14, 16, 12);
+    l->setSpacing(10);
+    auto *help = new TextLabel(QStringLiteral("Relieve ") + QString::number(count) + QStringLiteral(" \u2014 exit date"),
+                               T::title(ColorRole::ink));
+    help->setObjectName(QStringLiteral("ExitHelp"));
+    l->addWidget(help);
+    auto *cal = new QCalendarWidget;
+    cal->setObjectName(QStringLiteral("ExitCalendar"));
+    cal->setFirstDayOfWeek(Qt::Monday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setGridVisible(false);
+    cal->setDateRange(StudentsListPage::firstExitDay(), StudentsListPage::lastExitDay(today));
+    cal->setSelectedDate(today);
+    cal->setMinimumHeight(280);
+    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { answerOverlay(cal, d); });
+    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { answerOverlay(cal, d); });
+    l->addWidget(cal);
+    return box;
+}
+
+} // namespace
+
+// BulkBar
+
+BulkBar::BulkBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BulkBar"));
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(12, 13, 12, 12);
+    l->setSpacing(8);
+    exit_ = new Button(QStringLiteral("MARK EXIT"), Button::Filled);
+    activate_ = new Button(QStringLiteral("RE-ACTIVATE"), Button::Outlined);
+    for (Button *b : {exit_, activate_}) {
+        b->setFixedHeight(44);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        l->addWidget(b, 1);
+    }
+}
+
+void BulkBar::setBusy(bool busy)
+{
+    exit_->setAvailable(!busy);
+    activate_->setAvailable(!busy);
+}
+
+void BulkBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &t = BrandContext::brand(this);
+    p.fillRect(rect(), t.surface);
+    p.fillRect(QRect(0, 0, width(), 1), t.line);
+}
+
+// StudentsListPage
+
+QDate StudentsListPage::firstExitDay() { return QDate(2000, 1, 1); }
+QDate StudentsListPage::lastExitDay(const QDate &today) { return QDate(today.year() + 1, 1, 1); }
+
+StudentsListPage::StudentsListPage(QWidget *parent)
+    : RollPage(QStringLiteral("Students"), QStringLiteral("Name, ID, roll, phone\u2026"), parent),
+      roll_(new Roll<Student>({.key = [](const Student &s) { return s.id; },
+                               .text = [](const Student &s) { return rowOf(s).accessibleText(); }})),
+      load_(this, kSearchDelayMs), filters_(this)
+{
+    setObjectName(QStringLiteral("StudentsListPage"));
+    roll_->setSelectable(true);
+    auto *rows = new RollPainter<Student>(*roll_, PersonRow::height(false),
+                                          [](QPainter &p, const RollCell &cell, const Student &s) {
+                                              rowOf(s).paint(p, cell);
+                                          });
+    view()->setRoll(roll_, rows);
+
+    close_ = new IconButton(Icon::cross, QStringLiteral("Close"), 16, ColorRole::ink);
+    close_->hide();
+    static_cast<QBoxLayout *>(titleBar()->layout())->insertWidget(0, close_);
+    connect(close_, &QAbstractButton::clicked, this, [this] { roll_->clearSelection(); });
+
+    tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),
+              new StatTile(QStringLiteral("0"), QStringLiteral("active")),
+              new StatTile(QStringLiteral("0"), QStringLiteral("inactive"), {.dim = true})};
+    setTiles(new CountGrid(tiles_, 3, 420));
+
+    classPill_ = new FilterPill(QStringLiteral("Class"));
+    yearPill_ = new FilterPill(QStringLiteral("Year"));
+    sectionPill_ = new FilterPill(QStringLiteral("Section"));
+    sectionPill_->hide();
+    auto *status = new FilterPill(QStringLiteral("Status"), {}, {QStringLiteral("active"), QStringLiteral("inactive")},
+                                  {{QStringLiteral("active"), QStringLiteral("Active")},
+                                   {QStringLiteral("inactive"), QStringLiteral("Inactive")}});
+    connect(classPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(class_, classPill_, v); });
+    connect(yearPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(year_, yearPill_, v); });
+    connect(sectionPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(section_, sectionPill_, v); });
+    connect(status, &FilterPill::changed, this, [this, status](const QString &v) { _pick(status_, status, v); });
+    for (FilterPill *pill : {classPill_, yearPill_, sectionPill_, status})
+        addPill(pill);
+
+    hint_ = new TextLabel(QStringLiteral("LONG-PRESS TO SELECT"), T::label(ColorRole::muted, 8.5));
+    hint_->setObjectName(QStringLiteral("SelectHint"));
+    hint_->setMaxLines(1);
+    hint_->setWrapping(false);
+    hint_->hide();
+    countLine()->addWidget(hint_, 0, Qt::AlignVCenter);
+
+    bulk_ = new BulkBar;
+    bulk_->hide();
+    bodyLayout()->addWidget(bulk_);
+    connect(bulk_->exitButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkExit);
+    connect(bulk_->activateButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkActivate);
+
+    connect(searchField(), &QLineEdit::textChanged, this, [this] {
+        _redraw();
+        load_.schedule([this] { return _list(); }, [this](Outcome<QList<Student>> r) { _loaded(std::move(r)); });
+    });
+    connect(roll_, &RollModel::selectionChanged, this, &StudentsListPage::_redrawSelection);
+    connect(addButton(), &QAbstractButton::clicked, this, [this] {
+        if (addAction_)
+            addAction_();
+    });
+    connect(view(), &RollView::recordActivated, this, [this](int record) {
+        if (loaded_ && openAction_ && record >= 0 && record < roll_->recordCount())
+            openAction_(roll_->records(), record);
+    });
+    setRefreshAction([this] { return _reloadBoth(this, alive()); });
+
+    addAction_ = [this] {
+        nav::show(this, new PlaceholderPage(QStringLiteral("EnrolStudentPage"), QStringLiteral("Enrol student"), true));
+    };
+    openAction_ = [this](const QList<Student> &rows, int index) {
+        nav::show(this, new PlaceholderPage(QStringLiteral("StudentProfilePage"), rows.at(index).fullName, true));
+    };
+
+    _redraw();
+    _loadFilters();
+    _load();
+}
+
+StudentsListPage::~StudentsListPage() { closing(); }
+
+const QList<Student> &StudentsListPage::rows() const { return roll_->records(); }
+
+QStringList StudentsListPage::selection() const { return roll_->selectedKeys(); }
+
+QCoro::Task<QList<Student>> StudentsListPage::_list()
+{
+    return lookup<StudentService>(this).list(year_, class_, searchField()->text(), section_, status_);
+}
+
+QCoro::Task<StudentFilters> StudentsListPage::_filtersCall() { return lookup<StudentService>(this).filters(); }
+
+void StudentsListPage::_load()
+{
+    load_.start([this] { return _list(); }, [this](Outcome<QList<Student>> r) { _loaded(std::move(r)); });
+}
+
+void StudentsListPage::_loadFilters()
+{
+    filters_.start([this] { return _filtersCall(); }, [this](Outcome<StudentFilters> r) { _filtersLoaded(std::move(r)); });
+}
+
+void StudentsListPage::reload() { _load(); }
+
+QCoro::Task<> StudentsListPage::_reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive)
+{
+    StudentsListPage *p = page.data();
+    std::optional<Outcome<QList<Student>>> loaded = co_await p->load_.next([p] { return p->_list(); });
+    if (!page || !*alive)
+        co_return;
+    if (loaded)
+        page->_loaded(std::move(*loaded));
+    p = page.data();
+    std::optional<Outcome<StudentFilters>> counts = co_await p->filters_.next([p] { return p->_filtersCall(); });
+    if (!page || !*alive)
+        co_return;
+    if (counts)
+        page->_filtersLoaded(std::move(*counts));
+}
+
+QCoro::Task<> StudentsListPage::_bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive,
+                                      QCoro::Task<> call)
+{
+    Outcome<void> done = co_await detail::settle(std::move(call));
+    if (!page || !*alive)
+        co_return;
+    if (done.ok()) {
+        co_await _reloadBoth(page, alive);
+        if (!page || !*alive)
+            co_return;
+    } else {
+        page->error_ = done.message(QStringLiteral("Could not reach ilvaran."));
+    }
+    page->busy_ = false;
+    page->_redraw();
+}
+
+void StudentsListPage::_startBulk(QCoro::Task<> call)
+{
+    busy_ = true;
+    _redraw();
+    run(this, _bulk(this, alive(), std::move(call)), [](Outcome<void>) {});
+}
+
+void StudentsListPage::_bulkActivate()
+{
+    if (busy_ || !roll_->inSelectionMode())
+        return;
+    _startBulk(lookup<StudentService>(this).bulkActivate(selection()));
+}
+
+void StudentsListPage::_bulkExit()
+{
+    if (busy_ || !roll_->inSelectionMode())
+        return;
+    const QDate today = Clock::now().date();
+    showSheet<QDate>(this, exitSheet(selection().size(), today), [this](std::optional<QDate> day) {
+        if (!day || busy_ || !roll_->inSelectionMode())
+            return;
+        _startBulk(lookup<StudentService>(this).bulkExit(selection(), ymdOf(*day)));
+    });
+}
+
+void StudentsListPage::_loaded(Outcome<QList<Student>> r)
+{
+    if (r.ok()) {
+        roll_->setRecords(std::move(r.value()));
+        roll_->clearSelection();
+        loaded_ = true;
+        error_.clear();
+    } else {
+        error_ = r.message(QStringLiteral("Could not load students."));
+    }
+    _redraw();
+}
+
+void StudentsListPage::_filtersLoaded(Outcome<StudentFilters> r)
+{
+    if (!r.ok())
+        return;
+    choices_ = std::move(r.value());
+    classPill_->setOptions(choices_.classes);
+    yearPill_->setOptions(choices_.years);
+    sectionPill_->setOptions(choices_.sections);
+    sectionPill_->setVisible(!choices_.sections.isEmpty());
+    _redraw();
+}
+
+void StudentsListPage::_pick(QString &filter, FilterPill *pill, const QString &value)
+{
+    filter = value;
+    pill->setValue(value);
+    _redraw();
+    _load();
+}
+
+bool StudentsListPage::_filtered() const
+{
+    return !class_.isEmpty() || !year_.isEmpty() || !section_.isEmpty() || !status_.isEmpty() ||
+           !searchField()->text().isEmpty();
+}
+
+void StudentsListPage::_redraw()
+{
+    tiles_[0]->setValue(QString::number(choices_.total));
+    tiles_[1]->setValue(QString::number(choices_.active));
+    tiles_[2]->setValue(QString::number(choices_.total - choices_.active));
+    const bool filtered = _filtered();
+    if (loaded_)
+        countLabel()->setText(QString::number(roll_->recordCount()) + QStringLiteral(" shown") +
+                              (filtered ? QStringLiteral(" \u00b7 filtered") : QString()));
+    else
+        countLabel()->setText(QStringLiteral("Loading"));
+    showState(loaded_, error_,
+              filtered ? QStringLiteral("Nobody matches. Clear the filters to see the whole roll.")
+                       : QStringLiteral("No students yet. Use + ADD to enrol your first student."));
+    bulk_->setBusy(busy_);
+    _redrawSelection();
+}
+
+void StudentsListPage::_redrawSelection()
+{
+    const qsizetype n = roll_->selectedKeys().size();
+    setTitle(n ? QString::number(n) + QStringLiteral(" selected") : QStringLiteral("Students"));
+    titleBar()->setBackVisible(n == 0);
+    close_->setVisible(n > 0);
+    addButton()->setVisible(n == 0);
+    bulk_->setVisible(n > 0);
+    hint_->setVisible(loaded_ && roll_->recordCount() > 0 && n == 0);
+}
+
+void StudentsListPage::back()
+{
+    if (roll_->inSelectionMode())
+        roll_->clearSelection();
+    else
+        RollPage::back();
+}
+
+void StudentsListPage::putFirst(const Student &student)
+{
+    QList<Student> next = roll_->records();
+    next.prepend(student);
+    roll_->setRecords(std::move(next));
+    loaded_ = true;
+    _redraw();
+    _loadFilters();
+}
+
+void StudentsListPage::replace(const Student &student)
+{
+    roll_->replace(student);
+    _redraw();
+}
+
+void StudentsListPage::drop(const QString &id)
+{
+    roll_->remove(id);
+    _redraw();
+    _loadFilters();
+}
+
+StudentsListPage::Callbacks StudentsListPage::callbacks()
+{
+    return {guard(this, [this](Student s) { putFirst(s); }), guard(this, [this](Student s) { replace(s); }),
+            guard(this, [this](QString id) { drop(id); }), guard(this, [this] { reload(); })};
+}
+
+} // namespace ilv

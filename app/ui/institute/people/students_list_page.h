@@ -1,0 +1,129 @@
+#pragma once
+// The student roll: the institute's counts, a search field and the Class,
+// Year, Section and Status filters over one row per student, and selection
+// (press and hold, Ctrl/Shift+click or Space) for marking exits and
+// re-activating in one request. Only the newest load's answer is shown.
+//
+// For the enrolment flow and the profile pager:
+//
+//     page->setAddAction([page] { ... });                   // "+ ADD"
+//     page->setOpenAction([page](const QList<Student> &rows, int index) { ... });  // a row
+//     StudentsListPage::Callbacks cb = page->callbacks();   // hand these on
+//     cb.putFirst(saved);   // the saved student first; the counts reload, the roll does not
+//     cb.replace(changed);  // every row with its id shows the new values
+//     cb.drop(id);          // rows with that id go; the counts reload
+//     cb.reload();          // the roll again with the current search and filters
+//
+// The callables of callbacks() run on a later turn of the event loop and do
+// nothing once the list is gone; the members of the same names act at once.
+// By default "+ ADD" and a row push a placeholder page.
+
+#include "models/student.h"
+#include "ui/institute/people/roll_pieces.h"
+
+#include <QDate>
+
+#include <functional>
+
+namespace ilv {
+
+class Button;
+class FilterPill;
+class IconButton;
+class TextLabel;
+template <typename Record>
+class Roll;
+
+// The bar of bulk actions shown while students are selected.
+class BulkBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit BulkBar(QWidget *parent = nullptr);
+    Button *exitButton() const { return exit_; }
+    Button *activateButton() const { return activate_; }
+    void setBusy(bool busy);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Button *exit_;
+    Button *activate_;
+};
+
+class StudentsListPage : public RollPage {
+    Q_OBJECT
+public:
+    using AddAction = std::function<void()>;
+    using OpenAction = std::function<void(const QList<Student> &rows, int index)>;
+    struct Callbacks {
+        std::function<void(Student)> putFirst;
+        std::function<void(Student)> replace;
+        std::function<void(QString)> drop;
+        std::function<void()> reload;
+    };
+
+    // The exit date picker's days: 1 January 2000 to 1 January next year.
+    static QDate firstExitDay();
+    static QDate lastExitDay(const QDate &today);
+
+    explicit StudentsListPage(QWidget *parent = nullptr);
+    ~StudentsListPage() override;
+
+    void putFirst(const Student &student);
+    void replace(const Student &student);
+    void drop(const QString &id);
+    void reload();
+    Callbacks callbacks();
+
+    void setAddAction(AddAction action) { addAction_ = std::move(action); }
+    void setOpenAction(OpenAction action) { openAction_ = std::move(action); }
+
+    const QList<Student> &rows() const;
+    bool isLoaded() const { return loaded_; }
+    // The selected ids, in the order they were selected.
+    QStringList selection() const;
+    bool isBusy() const { return busy_; }
+    BulkBar *bulkBar() const { return bulk_; }
+
+    // In selection mode the back control and Esc empty the selection.
+    void back() override;
+
+private:
+    static QCoro::Task<> _reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive);
+    static QCoro::Task<> _bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive,
+                               QCoro::Task<> call);
+    void _load();
+    void _loadFilters();
+    [[nodiscard]] QCoro::Task<QList<Student>> _list();
+    [[nodiscard]] QCoro::Task<StudentFilters> _filtersCall();
+    void _loaded(Outcome<QList<Student>> r);
+    void _filtersLoaded(Outcome<StudentFilters> r);
+    void _pick(QString &filter, FilterPill *pill, const QString &value);
+    bool _filtered() const;
+    void _redraw();
+    void _redrawSelection();
+    void _bulkActivate();
+    void _bulkExit();
+    void _startBulk(QCoro::Task<> call);
+
+    Roll<Student> *roll_;
+    LatestQuery<QList<Student>> load_;
+    LatestQuery<StudentFilters> filters_;
+    bool loaded_ = false;
+    bool busy_ = false;
+    QString error_;
+    StudentFilters choices_;
+    QString class_, year_, section_, status_;
+    QList<StatTile *> tiles_;
+    FilterPill *classPill_;
+    FilterPill *yearPill_;
+    FilterPill *sectionPill_;
+    TextLabel *hint_;
+    IconButton *close_;
+    BulkBar *bulk_;
+    AddAction addAction_;
+    OpenAction openAction_;
+};
+
+} // namespace ilv

@@ -1,0 +1,483 @@
+// The student roll against the scripted service: rows, the counts of the
+// filter call, the filters' query, selection by hold and by Ctrl+click, the
+// bulk actions with their reloads and failures, the newest answer winning,
+// the callbacks, and closing mid-request.
+
+#include "core/clock.h"
+#include "support/test_app.h"
+#include "ui/institute/people/students_list_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/refresh.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QCalendarWidget>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kRoll = R"({"students":[
+ {"_id":"a","instituteId":"OAK-00001","fullName":"Arjun Nair","className":"10","section":"A",
+  "academicYear":"2024-2025","rollNo":"7","status":"active"},
+ {"_id":"b","instituteId":"OAK-00002","fullName":"Diya Shah","status":"inactive"},
+ {"_id":"c","instituteId":"OAK-00003","fullName":"Kabir Rao","className":"Grade 3","status":"active"},
+ {"_id":"d","instituteId":"OAK-00004","fullName":"Tara Menon","section":"B","status":"active"}]})";
+
+const QByteArray kFilters = R"({"classes":["10","Grade 3"],"years":["2024-2025"],"sections":["A","B"],
+ "total":120,"active":100})";
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QPointer<StudentsListPage> page;
+
+    explicit Screen(const QByteArray &filters = kFilters, QSize size = {900, 1000})
+    {
+        app.fake.on("GET", "/students").json(kRoll);
+        app.fake.on("GET", "/students/filters").json(filters);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new QWidget);
+        frame->resize(size);
+        frame->show();
+        page = new StudentsListPage;
+        nav::show(frame->home(), page);
+    }
+    bool ready()
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) &&
+               waitUntil([&] { return page && page->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }) &&
+               waitUntil([&] { return tiles().first() != "0"; });
+    }
+    RollView *view() const { return page->view(); }
+    QStringList rowTexts() const
+    {
+        QStringList out;
+        for (int r = 0; r < view()->model()->rowCount(); ++r) {
+            const QModelIndex i = view()->model()->index(r, 0);
+            if (i.data(RollModel::KindRole).toInt() == int(RollModel::Kind::record))
+                out << i.data(Qt::AccessibleTextRole).toString();
+        }
+        return out;
+    }
+    QStringList tiles() const
+    {
+        QStringList out;
+        for (StatTile *t : page->findChild<QWidget *>("CountGrid")->findChildren<StatTile *>())
+            out << t->value();
+        return out;
+    }
+    // The count as written (the label shows it upper-cased).
+    QString count() const { return page->findChild<SectionLabel *>("RollCount")->text().toLower(); }
+    QString title() const { return page->titleBar()->title(); }
+    bool hintShown() const { return page->findChild<QWidget *>("SelectHint")->isVisible(); }
+    QStringList pills() const
+    {
+        QStringList out;
+        for (FilterPill *p : page->findChildren<FilterPill *>())
+            if (p->isVisible())
+                out << p->shownText();
+        return out;
+    }
+    bool pick(const QString &title, const QString &row)
+    {
+        QAbstractButton *pill = findButton(page, title);
+        if (!pill)
+            return false;
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QAbstractButton *choice = nullptr;
+        if (!waitUntil([&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
+            return false;
+        QTest::mouseClick(choice, Qt::LeftButton);
+        return waitUntil([&] { return !frame->topOverlayContent(); });
+    }
+    QPoint at(int record) const { return view()->recordRect(record).center(); }
+    void click(int record, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, mods, at(record));
+    }
+    // Press and hold until the row turns selected, then let go.
+    bool hold(int record)
+    {
+        const qsizetype before = page->selection().size();
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, at(record));
+        const bool held = waitUntil([&] { return page->selection().size() != before; }, 2000);
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, at(record));
+        return held;
+    }
+    QStringList sentIds(const QByteArray &path) const
+    {
+        QStringList out;
+        const json::value body = app.fake.last("POST", path)->json();
+        for (const json::value &v : body.as_object().at("ids").as_array())
+            out << QString::fromStdString(std::string(v.as_string()));
+        return out;
+    }
+    bool closePage()
+    {
+        nav::pop(page);
+        return waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return page.isNull();
+        });
+    }
+};
+
+} // namespace
+
+class TstStudentsList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Rows, the counts of the filter call (not of the rows), the count line
+    // and the hint; the section pill only with sections.
+    void roll()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QCOMPARE(s.title(), "Students");
+        QVERIFY(findButton(s.page, "+ ADD"));
+        QVERIFY(s.app.fake.last("GET", "/students")->queryItems().isEmpty());
+        QCOMPARE(s.rowTexts(), QStringList({"Arjun Nair, OAK-00001 \u00b7 10-A \u00b7 2024-2025 \u00b7 R7",
+                                            "Diya Shah, inactive, OAK-00002", "Kabir Rao, OAK-00003 \u00b7 Grade 3",
+                                            "Tara Menon, OAK-00004 \u00b7 B"}));
+        QCOMPARE(s.tiles(), QStringList({"120", "100", "20"}));
+        QCOMPARE(s.count(), "4 shown");
+        QVERIFY(s.hintShown());
+        QCOMPARE(s.pills(), QStringList({"CLASS", "YEAR", "SECTION", "STATUS"}));
+
+        Screen bare(R"({"classes":["10"],"years":[],"total":4,"active":3})");
+        QVERIFY(bare.ready());
+        QCOMPARE(bare.pills(), QStringList({"CLASS", "YEAR", "STATUS"}));
+    }
+
+    // Filters reload at once in the service's key order, leave the counts
+    // alone and mark the count line; so does a search of blanks.
+    void filters()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QVERIFY(s.pick("STATUS", "Active"));
+        QVERIFY(s.pick("YEAR", "2024-2025"));
+        QVERIFY(s.pick("CLASS", "10"));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 4; }));
+        QCOMPARE(s.app.fake.last("GET", "/students")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"className", "10"}, {"academicYear", "2024-2025"}, {"status", "active"}}));
+        QCOMPARE(s.app.fake.count("GET", "/students/filters"), 1);
+        QVERIFY(waitUntil([&] { return s.count() == "4 shown \u00b7 filtered"; }));
+        QVERIFY(s.pick("10", "Any"));
+        QVERIFY(s.pick("2024-2025", "Any"));
+        QVERIFY(s.pick("ACTIVE", "Any"));
+        QVERIFY(waitUntil([&] { return s.count() == "4 shown"; }));
+
+        s.app.fake.on("GET", "/students").json(R"({"students":[]})");
+        QTest::keyClicks(s.page->searchField(), "  ");
+        QVERIFY(waitUntil([&] { return s.count() == "0 shown \u00b7 filtered"; }));
+        QVERIFY(s.app.fake.last("GET", "/students")->queryItems().isEmpty());
+        QCOMPARE(s.view()->emptyText(), "Nobody matches. Clear the filters to see the whole roll.");
+        QVERIFY(!s.hintShown());
+        QCOMPARE(s.tiles(), QStringList({"120", "100", "20"}));
+    }
+
+    // A hold selects and starts selection mode, where a tap toggles instead
+    // of opening; emptying the selection restores the page. Ctrl+click and
+    // Space select too, and the close control empties the selection.
+    void selection()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        int opened = -1;
+        s.page->setOpenAction([&](const QList<Student> &, int i) { opened = i; });
+        QVERIFY(s.hold(1));
+        QCOMPARE(s.title(), "1 selected");
+        QVERIFY(!findButton(s.page, "+ ADD"));
+        QVERIFY(!findButton(s.page, "Back"));
+        QVERIFY(findButton(s.page, "Close"));
+        QVERIFY(s.page->bulkBar()->isVisible());
+        QVERIFY(!s.hintShown());
+        s.click(3);
+        QCOMPARE(opened, -1);
+        QCOMPARE(s.page->selection(), QStringList({"b", "d"}));
+        QCOMPARE(s.title(), "2 selected");
+        s.click(1);
+        s.click(3);
+        QVERIFY(s.page->selection().isEmpty());
+        QCOMPARE(s.title(), "Students");
+        QVERIFY(findButton(s.page, "+ ADD"));
+        QVERIFY(findButton(s.page, "Back"));
+        QVERIFY(!s.page->bulkBar()->isVisible());
+        s.click(2);
+        QCOMPARE(opened, 2);
+
+        s.click(0, Qt::ControlModifier);
+        s.view()->setFocus();
+        s.view()->setCurrentRecord(2);
+        QTest::keyClick(s.view(), Qt::Key_Space);
+        QCOMPARE(s.page->selection(), QStringList({"a", "c"}));
+        QTest::mouseClick(findButton(s.page, "Close"), Qt::LeftButton);
+        QVERIFY(s.page->selection().isEmpty());
+        QVERIFY(s.page->isVisible());
+    }
+
+    // Re-activating sends the ids in the order selected, then reloads the
+    // roll and the counts; the selection ends with the reload.
+    void bulkActivate()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("POST", "/students/bulk-activate").json(R"({"updated":3})").delay(200);
+        QVERIFY(s.hold(2));
+        s.click(0);
+        s.click(1);
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        QVERIFY(s.page->isBusy());
+        QVERIFY(!s.page->bulkBar()->activateButton()->isAvailable());
+        QVERIFY(!s.page->bulkBar()->exitButton()->isAvailable());
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        QCOMPARE(s.app.fake.count("POST", "/students/bulk-activate"), 1);
+        QCOMPARE(s.sentIds("/students/bulk-activate"), QStringList({"c", "a", "b"}));
+        QCOMPARE(s.app.fake.count("GET", "/students"), 2);
+        QCOMPARE(s.app.fake.count("GET", "/students/filters"), 2);
+        // The roll's reload went out before the counts'.
+        const QList<Request> &all = s.app.fake.requests();
+        QCOMPARE(all.at(all.size() - 2).path, "/students");
+        QCOMPARE(all.last().path, "/students/filters");
+        QVERIFY(s.page->selection().isEmpty());
+        QVERIFY(!s.page->bulkBar()->isVisible());
+        QCOMPARE(s.title(), "Students");
+    }
+
+    // Marking an exit asks for the day (today first, 2000-01-01 to 1 January
+    // next year), sends it as year-month-day and reloads twice; dismissing
+    // the picker sends nothing and keeps the selection.
+    void bulkExit()
+    {
+        Clock::Fixed clock(QDateTime(QDate(2025, 5, 20), QTime(10, 0)));
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("POST", "/students/bulk-exit").json(R"({"updated":2})");
+        QVERIFY(s.hold(3));
+        s.click(1);
+        QTest::mouseClick(findButton(s.page, "MARK EXIT"), Qt::LeftButton);
+        QCalendarWidget *cal = nullptr;
+        QVERIFY(waitUntil([&] {
+            return s.frame->topOverlayContent() && (cal = s.frame->topOverlayContent()->findChild<QCalendarWidget *>());
+        }));
+        QVERIFY(showsText(s.frame->topOverlayContent(), "Relieve 2 \u2014 exit date"));
+        QCOMPARE(cal->selectedDate(), QDate(2025, 5, 20));
+        QCOMPARE(cal->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(cal->maximumDate(), QDate(2026, 1, 1));
+        QTest::keyClick(s.frame->topOverlayContent(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
+        QTest::qWait(100);
+        QCOMPARE(s.app.fake.count("POST", "/students/bulk-exit"), 0);
+        QCOMPARE(s.page->selection(), QStringList({"d", "b"}));
+
+        QTest::mouseClick(findButton(s.page, "MARK EXIT"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return s.frame->topOverlayContent() && (cal = s.frame->topOverlayContent()->findChild<QCalendarWidget *>());
+        }));
+        cal->setSelectedDate(QDate(2025, 4, 30));
+        QWidget *grid = cal->findChild<QAbstractItemView *>();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students/filters") == 2; }));
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        const json::object body = s.app.fake.last("POST", "/students/bulk-exit")->json().as_object();
+        QCOMPARE(s.sentIds("/students/bulk-exit"), QStringList({"d", "b"}));
+        QCOMPARE(QString::fromStdString(std::string(body.at("exitDate").as_string())), "2025-04-30");
+        QCOMPARE(s.app.fake.count("GET", "/students"), 2);
+        QVERIFY(s.page->selection().isEmpty());
+    }
+
+    // A failed bulk call shows why and keeps the selection, with both
+    // buttons usable again; so does a failed reload after a good call.
+    void bulkFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("reloadFails");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Two of them have fees due."})") << false
+                                 << "Two of them have fees due.";
+        QTest::newRow("unreachable") << 503 << QByteArray("{}") << false << "Could not reach ilvaran.";
+        QTest::newRow("reload fails") << 200 << QByteArray("{}") << true << "Could not load students.";
+    }
+    void bulkFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, reloadFails);
+        QFETCH(QString, text);
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("POST", "/students/bulk-activate").json(status, body);
+        if (reloadFails)
+            s.app.fake.on("GET", "/students").json(500, "{}");
+        QVERIFY(s.hold(0));
+        s.click(2);
+        s.click(3);
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.page->errorText() == text; }));
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        QVERIFY(s.page->findChild<QWidget *>("RollError")->isVisible());
+        QCOMPARE(s.page->selection(), QStringList({"a", "c", "d"}));
+        QVERIFY(s.page->bulkBar()->activateButton()->isAvailable());
+        QVERIFY(s.page->bulkBar()->exitButton()->isAvailable());
+        QCOMPARE(s.app.fake.count("GET", "/students"), reloadFails ? 2 : 1);
+        QCOMPARE(s.rowTexts().size(), 4);
+    }
+
+    // The roll shown is the newest load's: a slow older search answering
+    // after a bulk action's reload neither replaces the rows nor empties
+    // the selection made since.
+    void newestWins()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("GET", "/students").json(R"({"students":[]})").delay(1200);
+        QTest::keyClicks(s.page->searchField(), "zz");
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 2; }));
+        s.app.fake.on("GET", "/students").json(kRoll);
+        s.app.fake.on("POST", "/students/bulk-activate").json(R"({"updated":1})");
+        QVERIFY(s.hold(0));
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        QVERIFY(s.page->selection().isEmpty());
+        QVERIFY(s.hold(1));
+        QTest::qWait(1400);
+        QCOMPARE(s.page->selection(), QStringList({"b"}));
+        QCOMPARE(s.rowTexts().size(), 4);
+    }
+
+    // The first load's failure fills the screen.
+    void firstLoadFails()
+    {
+        TestApp app;
+        app.fake.on("GET", "/students").json(500, "{}");
+        app.fake.on("GET", "/students/filters").json(kFilters);
+        RootFrame frame(*app.settings);
+        frame.setHome(new QWidget);
+        frame.resize(800, 800);
+        frame.show();
+        auto *page = new StudentsListPage;
+        nav::show(frame.home(), page);
+        QVERIFY(waitUntil([&] { return page->errorText() == "Could not load students."; }));
+        QVERIFY(page->findChild<QWidget *>("RollFailure")->isVisible());
+        QVERIFY(!page->searchField()->isVisible());
+    }
+
+    // An enrolment goes first and refreshes the counts, keeping the
+    // selection; a removal drops the row and refreshes the counts; closed,
+    // the callbacks do nothing.
+    void callbacks()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        StudentsListPage::Callbacks cb = s.page->callbacks();
+        QVERIFY(s.hold(1));
+        Student added;
+        added.id = "e";
+        added.fullName = "Zoya Khan";
+        added.instituteId = "OAK-00005";
+        added.status = "active";
+        s.app.fake.on("GET", "/students/filters").json(R"({"classes":[],"years":[],"total":121,"active":101})");
+        cb.putFirst(added);
+        QVERIFY(waitUntil([&] { return s.count() == "5 shown"; }));
+        QVERIFY(s.rowTexts().first().startsWith("Zoya Khan"));
+        QVERIFY(waitUntil([&] { return s.tiles().first() == "121"; }));
+        QCOMPARE(s.page->selection(), QStringList({"b"}));
+
+        Student changed = s.page->rows().at(3);
+        changed.status = "inactive";
+        cb.replace(changed);
+        QVERIFY(waitUntil([&] { return s.rowTexts().at(3).contains("inactive"); }));
+
+        cb.drop("e");
+        QVERIFY(waitUntil([&] { return s.count() == "4 shown"; }));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students/filters") == 3; }));
+        QCOMPARE(s.app.fake.count("GET", "/students"), 1);
+
+        QVERIFY(s.closePage());
+        cb.putFirst(added);
+        cb.drop("a");
+        cb.reload();
+        QTest::qWait(50);
+        QCOMPARE(s.app.fake.count("GET", "/students"), 1);
+    }
+
+    // Closing while a bulk call is held, and while the pull's reload is
+    // held, changes nothing afterwards.
+    void closeMidRequest()
+    {
+        {
+            Screen s;
+            QVERIFY(s.ready());
+            s.app.fake.on("POST", "/students/bulk-activate").json("{}").delay(300);
+            QVERIFY(s.hold(0));
+            QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+            QVERIFY(s.closePage());
+            QTest::qWait(500);
+            QCOMPARE(s.app.fake.count("GET", "/students"), 1);
+        }
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("GET", "/students").hang();
+        QVERIFY(s.page->refresh()->trigger());
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 2; }));
+        QVERIFY(s.closePage());
+        QTest::qWait(100);
+        QCOMPARE(s.app.fake.count("GET", "/students/filters"), 1);
+    }
+
+    // Three tiles across above 420 px, two at 420.
+    void tileColumns()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        auto *grid = s.page->findChild<QWidget *>("CountGrid");
+        const QList<StatTile *> tiles = grid->findChildren<StatTile *>();
+        grid->resize(420, grid->heightForWidth(420));
+        QVERIFY(tiles[2]->y() > tiles[0]->y());
+        grid->resize(421, grid->heightForWidth(421));
+        QCOMPARE(tiles[2]->y(), tiles[0]->y());
+    }
+
+    void shots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("selecting");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("light selecting") << false << true;
+        QTest::newRow("dark selecting") << true << true;
+    }
+    void shots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, selecting);
+        Screen s(kFilters, {760, 900});
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        QVERIFY(s.ready());
+        if (selecting) {
+            QVERIFY(s.hold(0));
+            s.click(2);
+        }
+        QTest::mouseMove(s.view()->viewport(), QPoint(5, s.view()->viewport()->height() - 5));
+        QTest::qWait(300);
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/rolls/students_%1%2.png")
+                                              .arg(dark ? "dark" : "light")
+                                              .arg(selecting ? "_selecting" : "")));
+    }
+};
+
+QTEST_MAIN(TstStudentsList)
+#include "tst_students_list.moc"

@@ -5,7 +5,7 @@
 #include "services/syllabus_service.h"
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
@@ -43,10 +43,10 @@ W *focusKey(W *w, const QString &key)
     return w;
 }
 
-QWidget *wrapped(WrapLayout *&layout, int spacing)
+QWidget *wrapped(FlowLayout *&layout, int spacing)
 {
     auto *w = new QWidget;
-    layout = new WrapLayout(w, spacing);
+    layout = new FlowLayout(w, spacing);
     layout->setContentsMargins(0, 0, 0, 0);
     return w;
 }
@@ -205,7 +205,7 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
             il->addWidget(new TextLabel(QStringLiteral("No chapters in this regulation."), T::small(ColorRole::muted)));
             continue;
         }
-        WrapLayout *wl = nullptr;
+        FlowLayout *wl = nullptr;
         QWidget *flow = wrapped(wl, 6);
         for (const Chapter &ch : r.chapters) {
             const bool tagged = _isTagged(exam, subject.name, r.name, ch.name);
@@ -263,7 +263,7 @@ void ExamDetailPage::_rebuild()
         added << w;
     };
 
-    WrapLayout *tags = nullptr;
+    FlowLayout *tags = nullptr;
     QWidget *tagRow = wrapped(tags, 6);
     tags->addWidget(new Tag(QStringLiteral("Grade ") + grade_, TagTone::quiet));
     tags->addWidget(new Tag(year_, TagTone::quiet));
@@ -283,7 +283,7 @@ void ExamDetailPage::_rebuild()
         box->setObjectName(QStringLiteral("TaggedSubject"));
         auto *bl = column(box, {0, 0, 0, 10}, 6);
         bl->addWidget(new TextLabel(s.name, T::small(ColorRole::ink).withWeight(600)));
-        WrapLayout *wl = nullptr;
+        FlowLayout *wl = nullptr;
         QWidget *flow = wrapped(wl, 5);
         for (const ExamChapter &c : s.chapters)
             wl->addWidget(new Tag(c.name, TagTone::quiet));

@@ -10,6 +10,7 @@
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QCalendarWidget>
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(showsText(page, "0 chapters tagged"));
         auto *row = page->findChild<AddRow *>();
         QVERIFY(row && row->isVisible());
-        QCOMPARE(row->field()->placeholderText(), QStringLiteral("Exam name (e.g. Unit Test 1)"));
+        QCOMPARE(qobject_cast<Input *>(row->field())->hint(), QStringLiteral("Exam name (e.g. Unit Test 1)"));
         row->field()->setFocus();
         QTest::keyClicks(row->field(), "   ");
         QTest::keyClick(row->field(), Qt::Key_Return);

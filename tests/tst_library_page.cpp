@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(page->subtitle(), QStringLiteral("30 question banks · browse and preview."));
 
         Input *search = page->searchField();
-        QCOMPARE(search->placeholderText(), QStringLiteral("Search question banks…"));
+        QCOMPARE(search->hint(), QStringLiteral("Search question banks…"));
         search->setFocus();
         QElapsedTimer clock;
         clock.start();

@@ -73,7 +73,7 @@ ExamCellPage::~ExamCellPage()
 
 void ExamCellPage::showTab(int tab)
 {
-    if (tab < 0 || tab > 2)
+    if (tab < 0 || tab > 2 || (tab == tab_ && content_))
         return;
     tab_ = tab;
     const bool focused = tabs_ && tabs_->isAncestorOf(QApplication::focusWidget());

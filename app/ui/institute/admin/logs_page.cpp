@@ -5,6 +5,7 @@
 #include "services/logs_service.h"
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/ilv_icon.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace ilv {
@@ -221,7 +223,8 @@ void paintMark(QPainter &p, const QRectF &box, const LogActor &actor, const Bran
     p.restore();
 }
 
-void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item)
+// `turn`: the chevron's half turn, 0 closed to 1 open.
+void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal turn)
 {
     const LogEntry &e = item.entry;
     const BrandTokens &t = cell.tokens;
@@ -236,7 +239,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item)
     qreal right = c.right();
     if (e.hasMore()) {
         const QRectF chevron(right - M::kChevron, c.top() + (top - M::kChevron) / 2.0, M::kChevron, M::kChevron);
-        paintIcon(p, Icon::chevronDown, chevron, t.muted, open ? 180 : 0);
+        paintIcon(p, Icon::chevronDown, chevron, t.muted, 180 * turn);
         right = chevron.left() - M::kChevronGap;
     }
     // Clock.
@@ -400,7 +403,8 @@ LogRoll::LogRoll(QWidget *parent) : RollView(parent)
                                   .text = [](const LogRowItem &r) { return accessibleTextOf(r); },
                                   .section = [](const LogRowItem &r) { return r.day; }});
     auto *painter = new RollPainter<LogRowItem>(
-        *rows_, 0, [](QPainter &p, const RollCell &cell, const LogRowItem &r) { paintRow(p, cell, r); },
+        *rows_, 0,
+        [this](QPainter &p, const RollCell &cell, const LogRowItem &r) { paintRow(p, cell, r, chevronTurn(r)); },
         [this](const LogRowItem &r) {
             int h = topHeight(r.entry);
             if (r.open && r.entry.hasMore())
@@ -409,6 +413,10 @@ LogRoll::LogRoll(QWidget *parent) : RollView(parent)
         });
     painter->setShowsChevron(false);
     setRoll(rows_, painter);
+    turn_ = new QVariantAnimation(this);
+    turn_->setDuration(IlvChevron::kTurnMs);
+    turn_->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(turn_, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &RollView::recordActivated, this, [this](int record) {
         if (releasedAt_ && !toggleRect(record).contains(*releasedAt_))
             return;
@@ -427,6 +435,7 @@ void LogRoll::setEntries(const QList<LogEntry> &entries)
         for (const LogEntry &e : day.entries)
             items.push_back({QString::number(n++), label, e, false});
     }
+    turn_->stop();
     rows_->setRecords(std::move(items));
     scrollToTop();
 }
@@ -439,7 +448,19 @@ void LogRoll::toggle(int record)
     if (!item.entry.hasMore())
         return;
     item.open = !item.open;
+    turning_ = item.key;
+    turn_->stop();
+    turn_->setStartValue(item.open ? 0.0 : 1.0);
+    turn_->setEndValue(item.open ? 1.0 : 0.0);
+    turn_->start();
     rows_->replace(item);
+}
+
+qreal LogRoll::chevronTurn(const LogRowItem &r) const
+{
+    if (r.key == turning_ && turn_->state() == QAbstractAnimation::Running)
+        return turn_->currentValue().toReal();
+    return r.open ? 1 : 0;
 }
 
 QRect LogRoll::toggleRect(int record) const

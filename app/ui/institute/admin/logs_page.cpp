@@ -170,10 +170,25 @@ TagTone toneTag(LogTone tone)
     return TagTone::quiet;
 }
 
+// The line heights of the row's styles, measured once: laying out thousands
+// of rows then computes no text.
+struct LineHeights {
+    int summary = lineHeightOf(summaryStyle());
+    int actor = lineHeightOf(actorStyle());
+    int detailLabel = lineHeightOf(detailLabelStyle());
+    int tag = TagPainter::size(QStringLiteral("A")).height();
+};
+const LineHeights &lines()
+{
+    static const LineHeights h;
+    return h;
+}
+
 int topHeight(const LogEntry &e)
 {
-    const int middle = lineHeightOf(summaryStyle()) + (e.action.isEmpty() ? 0 : M::kTagGap + TagPainter::size("A").height());
-    const int right = M::kMark + M::kActorGap + lineHeightOf(actorStyle());
+    const LineHeights &l = lines();
+    const int middle = l.summary + (e.action.isEmpty() ? 0 : M::kTagGap + l.tag);
+    const int right = M::kMark + M::kActorGap + l.actor;
     return qMax(middle, right);
 }
 
@@ -204,7 +219,7 @@ int detailsHeight(const LogEntry &e, int contentWidth)
     int h = M::kDetailsGap + 1 + M::kDetailsGap;
     const auto rows = detailRows(e);
     for (qsizetype i = 0; i < rows.size(); ++i)
-        h += (i ? M::kDetailGap : 0) + qMax(lineHeightOf(detailLabelStyle()), valueHeight(rows[i].second, valueWidth));
+        h += (i ? M::kDetailGap : 0) + qMax(lines().detailLabel, valueHeight(rows[i].second, valueWidth));
     return h;
 }
 
@@ -243,7 +258,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
         right = chevron.left() - M::kChevronGap;
     }
     // Clock.
-    const int line = lineHeightOf(summaryStyle());
+    const int line = lines().summary;
     paintTextLine(p, QRectF(c.left(), c.top(), M::kClock, line), logClock(e.at), clockStyle(), t);
     // Actor, aligned to the end.
     const qreal middleLeft = c.left() + M::kClock + M::kGap;
@@ -253,7 +268,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     paintTextLine(p, QRectF(right - rightWidth, c.top(), rightWidth - M::kMark - M::kMarkGap, M::kMark), e.actor.name,
                   nameStyle(), t, Qt::AlignRight);
     paintTextLine(p,
-                  QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lineHeightOf(actorStyle())),
+                  QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lines().actor),
                   actorLine(e.actor), actorStyle(), t, Qt::AlignRight);
     // Summary and action.
     const qreal middleRight = right - rightWidth - M::kGap;
@@ -275,7 +290,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     const int valueWidth = int(c.right() - valueLeft);
     const TextStyle valueStyle = detailValueStyle();
     for (const auto &[label, value] : detailRows(e)) {
-        const int labelH = lineHeightOf(detailLabelStyle());
+        const int labelH = lines().detailLabel;
         const int h = qMax(labelH, valueHeight(value, valueWidth));
         paintTextLine(p, QRectF(c.left(), y, M::kLabelColumn, labelH), label.toUpper(), detailLabelStyle(), t);
         p.save();
@@ -430,10 +445,11 @@ void LogRoll::setEntries(const QList<LogEntry> &entries)
     QList<LogRowItem> items;
     items.reserve(entries.size());
     int n = 0;
-    for (const LogDay &day : groupByDay(entries)) {
+    QList<LogDay> days = groupByDay(entries);
+    for (LogDay &day : days) {
         const QString label = day.date ? logDayLabel(day.entries.first().at, now) : logDayLabel(std::nullopt, now);
-        for (const LogEntry &e : day.entries)
-            items.push_back({QString::number(n++), label, e, false});
+        for (LogEntry &e : day.entries)
+            items.push_back({QString::number(n++), label, std::move(e), false});
     }
     turn_->stop();
     rows_->setRecords(std::move(items));

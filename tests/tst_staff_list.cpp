@@ -350,15 +350,15 @@ private Q_SLOTS:
         QCOMPARE(int(s.app.fake.requests().size()), requests + 1);
     }
 
-    // "+ ADD" and a row push placeholders by default; the actions set in
-    // their place get the roll and the row's index.
+    // "+ ADD" pushes the add flow and a row a placeholder by default; the
+    // actions set in their place get the roll and the row's index.
     void addAndOpen()
     {
         Screen s;
         QVERIFY(s.ready());
         QTest::mouseClick(findButton(s.page, "+ ADD"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.frame->findChild<QWidget *>("AddStaffPage"); }));
-        nav::pop(s.frame->findChild<QWidget *>("AddStaffPage"));
+        QVERIFY(waitUntil([&] { return s.frame->findChild<QWidget *>("AddStaffFlow"); }));
+        nav::pop(s.frame->findChild<QWidget *>("AddStaffFlow"));
         QVERIFY(waitUntil([&] { return s.page->isVisible(); }));
 
         int adds = 0;

@@ -1,6 +1,8 @@
 #include "ui/institute/hub_page.h"
 
 #include "ui/widgets/scroll_column.h"
+#include "ui/institute/admin/admin_page.h"
+#include "ui/institute/admin/logs_page.h"
 #include "ui/institute/batches/batches_page.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/students_list_page.h"

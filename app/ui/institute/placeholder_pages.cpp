@@ -31,8 +31,4 @@ ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("Ex
 
 InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}
 
-AdminPage::AdminPage(QWidget *parent) : PlaceholderPage(QStringLiteral("AdminPage"), QStringLiteral("Admin panel"), true, parent) {}
-
-LogsPage::LogsPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LogsPage"), QStringLiteral("Logs"), true, parent) {}
-
 } // namespace ilv

@@ -37,16 +37,4 @@ public:
     explicit InstituteProfilePage(QWidget *parent = nullptr);
 };
 
-class AdminPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit AdminPage(QWidget *parent = nullptr);
-};
-
-class LogsPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit LogsPage(QWidget *parent = nullptr);
-};
-
 } // namespace ilv

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/add_people.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -178,9 +179,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     });
     setRefreshAction([this] { return _reloadBoth(this, alive()); });
 
-    addAction_ = [this] {
-        nav::show(this, new PlaceholderPage(QStringLiteral("EnrolStudentPage"), QStringLiteral("Enrol student"), true));
-    };
+    addAction_ = [this] { enrolStudent(this, [this](Student s) { putFirst(s); }, [this] { reload(); }); };
     openAction_ = [this](const QList<Student> &rows, int index) {
         nav::show(this, new PlaceholderPage(QStringLiteral("StudentProfilePage"), rows.at(index).fullName, true));
     };

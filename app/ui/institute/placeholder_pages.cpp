@@ -25,8 +25,6 @@ PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title
 
 LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LibraryPage"), QStringLiteral("Library"), false, parent) {}
 
-FeesPage::FeesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("FeesPage"), QStringLiteral("Fees Management"), true, parent) {}
-
 ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}
 
 InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}

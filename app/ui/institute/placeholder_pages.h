@@ -19,12 +19,6 @@ public:
     explicit LibraryPage(QWidget *parent = nullptr);
 };
 
-class FeesPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit FeesPage(QWidget *parent = nullptr);
-};
-
 class ExamCellPage : public PlaceholderPage {
     Q_OBJECT
 public:

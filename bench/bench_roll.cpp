@@ -1,19 +1,35 @@
 // The roll view with 5,000 records, in a window of its own (run it under
 // Xvfb): the time from handing the records to the view to its first painted
 // frame, every frame of a full scroll from top to bottom, a theme switch
-// with the list shown, and the heap the rows take.
+// with the list shown, and the heap the rows take. Then the students list
+// itself over a loopback service: from the moment the reply's bytes are
+// written to the list's first frame with rows (read, decode, rows, paint),
+// a full scroll frame by frame, and the heap that grows meanwhile, each
+// beside the bare JSON parse of the same bytes.
 //
 //     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N]
 //
 // Prints each figure's median over the runs (the scroll's frames pooled).
 
+#include "core/api_client.h"
+#include "core/json.h"
+#include "state/app_scope.h"
+#include "state/settings_controller.h"
 #include "theme/app_theme.h"
+#include "ui/institute/people/students_list_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -99,6 +115,194 @@ double percentile(std::vector<double> v, double q)
     return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
+// --- the students list ------------------------------------------------------
+
+// Answers GET /api/students/filters at once and holds GET /api/students until
+// release() sends the roll's bytes; the moment they are written is the
+// start of the first-frame figure.
+class RollServer : public QObject {
+public:
+    explicit RollServer(QByteArray roll) : roll_(std::move(roll))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                s->setParent(this);
+                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { _read(s); });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort()); }
+    bool holding() const { return held_ != nullptr; }
+    // Writes the held roll reply; returns when its bytes are with the system.
+    void release()
+    {
+        _answer(held_, roll_);
+        held_ = nullptr;
+    }
+
+private:
+    void _read(QTcpSocket *s)
+    {
+        QByteArray &in = buffers_[s];
+        in += s->readAll();
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray line = in.left(in.indexOf("\r\n"));
+        in.clear();
+        const QByteArray target = line.split(' ').value(1);
+        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+        if (path == "/api/students")
+            held_ = s;
+        else if (path == "/api/students/filters")
+            _answer(s, R"({"classes":["Grade 1","Grade 2"],"years":["2025-26"],"sections":["A","B"],"total":5000,"active":4839})");
+        else
+            _answer(s, "{}", 404);
+    }
+    static void _answer(QTcpSocket *s, const QByteArray &body, int status = 200)
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n";
+        s->write(head + body);
+        s->flush();
+        s->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QByteArray roll_;
+    QTcpSocket *held_ = nullptr;
+    QHash<QTcpSocket *, QByteArray> buffers_;
+};
+
+QByteArray studentsReply(int n)
+{
+    static const QStringList first{"Aarav", "Diya", "Ishaan", "Meera", "Kabir", "Ananya", "Rohan", "Saanvi"};
+    static const QStringList last{"Sharma", "Iyer", "Nair", "Menon", "Reddy", "Gupta", "Banerjee", "Rao"};
+    json::array students;
+    students.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const auto s = [](const QString &t) { return json::string(t.toStdString()); };
+        students.push_back(json::object{
+            {"_id", s(QStringLiteral("st-%1").arg(i))},
+            {"instituteId", s(QStringLiteral("OAK-%1").arg(10000 + i))},
+            {"ilvaranId", s(QStringLiteral("ILV-ST-%1").arg(40000 + i))},
+            {"fullName", s(first.at(i % first.size()) + QLatin1Char(' ') + last.at((i / 3) % last.size()))},
+            {"rollNo", s(QString::number(1 + i % 40))},
+            {"email", s(QStringLiteral("student%1@mail.example").arg(i))},
+            {"phone", s(QStringLiteral("+91 99%1").arg(10000000 + i))},
+            {"gender", i % 2 ? "female" : "male"},
+            {"dateOfBirth", "2012-04-09T00:00:00.000Z"},
+            {"bloodGroup", "B+"},
+            {"category", "General"},
+            {"className", s(QStringLiteral("Grade %1").arg(1 + i % 10))},
+            {"section", i % 3 ? "A" : "B"},
+            {"academicYear", "2025-26"},
+            {"admissionDate", "2021-06-02"},
+            {"exitDate", nullptr},
+            {"fatherName", "Ravi Sharma"},
+            {"motherName", "Lata Sharma"},
+            {"guardianPhone", "+91 98100 00000"},
+            {"address", "12 Lakeview Road"},
+            {"city", "Pune"},
+            {"state", "Maharashtra"},
+            {"pincode", "411001"},
+            {"status", i % 31 == 30 ? "inactive" : "active"},
+            {"aadhaar", "400012345678"},
+            {"photo", nullptr}});
+    }
+    return QByteArray::fromStdString(json::serialize(json::object{{"students", std::move(students)}}));
+}
+
+// The page's roll view paints a frame holding rows: the time that frame ends.
+class FirstRows : public QObject {
+public:
+    FirstRows(RollView *view, QElapsedTimer &clock) : view_(view), clock_(clock) { view->viewport()->installEventFilter(this); }
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !at && !armed_ && view_->roll() && view_->roll()->recordCount() > 0) {
+            armed_ = true;
+            // Runs once the paint (and the window's flush) is done.
+            QTimer::singleShot(0, this, [this] { at = clock_.nsecsElapsed() / 1e6; });
+        }
+        return false;
+    }
+
+private:
+    RollView *view_;
+    QElapsedTimer &clock_;
+    bool armed_ = false;
+};
+
+void benchStudents(int runs, int rows)
+{
+    const QByteArray bytes = studentsReply(rows);
+    std::vector<double> parse, decode, first, frames, heap;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer d;
+        d.start();
+        const json::value parsed = json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        parse.push_back(d.nsecsElapsed() / 1e6);
+        QList<Student> records;
+        records.reserve(rows);
+        for (const json::value &v : parsed.as_object().at("students").as_array())
+            records.append(Student::fromJson(v.as_object()));
+        decode.push_back(d.nsecsElapsed() / 1e6);
+    }
+    for (int run = 0; run < runs; ++run) {
+        AppTheme::light().apply();
+        RollServer server(bytes);
+        QTemporaryDir dir;
+        ApiClient api({.baseUrl = server.baseUrl(), .cookieDir = {}});
+        SettingsController settings(dir.path());
+        AppScope scope(api, settings);
+        RootFrame frame(settings);
+        frame.setHome(new QWidget);
+        frame.resize(480, 800);
+        frame.show();
+        auto *page = new StudentsListPage;
+        nav::show(frame.home(), page);
+        spinUntil([&] { return server.holding() && page->isVisible(); });
+        QCoreApplication::processEvents();
+        const size_t before = heapInUse();
+        QElapsedTimer clock;
+        FirstRows painted(page->view(), clock);
+        clock.start();
+        server.release();
+        spinUntil([&] { return painted.at.has_value(); });
+        first.push_back(painted.at.value_or(0));
+        heap.push_back(double(heapInUse() - before) / (1024.0 * 1024.0));
+
+        QScrollBar *bar = page->view()->verticalScrollBar();
+        for (int y = 0; y <= bar->maximum(); y += 40) {
+            QElapsedTimer f;
+            f.start();
+            bar->setValue(y);
+            page->view()->viewport()->repaint();
+            frames.push_back(f.nsecsElapsed() / 1e6);
+        }
+        nav::pop(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    const double bare = median(parse);
+    const double records = median(decode);
+    std::printf("\nstudents list, %d students (%.1f MB reply), %d runs (medians)\n", rows, bytes.size() / 1e6, runs);
+    std::printf("bare JSON parse       %8.2f ms\n", bare);
+    std::printf("parse and records     %8.2f ms   (%.2f times the bare parse)\n", records, records / bare);
+    std::printf("reply to first frame  %8.2f ms   (%.2f times the bare parse, %.2f times parse and records)\n",
+                median(first), median(first) / bare, median(first) / records);
+    std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms, %.2f times the bare parse)\n",
+                median(frames), percentile(frames, 0.99), percentile(frames, 1.0), median(frames) / bare);
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8.0; });
+    std::printf("scroll frames > 8 ms  %8lld of %zu\n", static_cast<long long>(over), frames.size());
+    std::printf("heap growth           %8.2f MiB  (reply, records, model and view)\n", median(heap));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,5 +375,7 @@ int main(int argc, char **argv)
     std::printf("scroll frames > 8 ms  %8lld of %zu\n", static_cast<long long>(over), frames.size());
     std::printf("theme switch          %8.2f ms\n", median(switches));
     std::printf("heap for the rows     %8.2f MiB  (records, model and view)\n", median(heap));
+
+    benchStudents(runs, rows);
     return 0;
 }

@@ -17,7 +17,8 @@ namespace standin {
 
 namespace {
 
-QString iso(const QDateTime &t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+// An invalid time (a record without one) is the empty text.
+QString iso(const QDateTime &t) { return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString(); }
 QDateTime hoursAgo(double h) { return QDateTime::currentDateTimeUtc().addSecs(qint64(-h * 3600)); }
 
 // --- the activity log ---------------------------------------------------------
@@ -169,7 +170,8 @@ Panel seedPanel()
         teacherLogin(kTrainer, {"syllabus", "examcell"}, 58000, true),
         teacherLogin(kEnglish, {"syllabus", "students"}, 54000, true),
         teacherLogin(kSocial, {"students", "batches"}, 52000, false),
-        teacherLogin(kSports, {}, 40000, false),
+        // "library": an area that is no longer offered, so no tile shows it.
+        teacherLogin(kSports, {"library"}, 40000, false),
     };
     p.requests = {
         {"r1", teacherCode(kTrainer), "fees",
@@ -180,6 +182,10 @@ Panel seedPanel()
     };
     const QString mathsGrade = topGradeOf(kTrainer);
     p.events = {
+        {"holiday", "Holiday added", QStringLiteral("Founders Day \u00b7 %1").arg(QString::fromUtf8(seed::kCurrentYear)),
+         hoursAgo(45 * 24)},
+        {"staff", "Staff login linked", teacherName(kSports) + QStringLiteral(" \u00b7 ") + teacherCode(kSports),
+         hoursAgo(9 * 24)},
         {"generate", "Timetable generated",
          QStringLiteral("Grades 1\u2013%1 \u00b7 %2").arg(seed::kCurrentGrades).arg(QString::fromUtf8(seed::kCurrentYear)),
          hoursAgo(50)},
@@ -195,8 +201,8 @@ Panel seedPanel()
 void seedLog(Log &log, const User &inst)
 {
     struct Seed {
-        double hours;
-        bool staff; // by the demo trainer
+        double hours; // below 0: a record without a time (imported)
+        bool staff;   // by the demo trainer
         LogChange c;
     };
     const QString trainer = teacherName(kTrainer);
@@ -208,7 +214,22 @@ void seedLog(Log &log, const User &inst)
     // A term of the roll's fee structure: four a year, each 6000 plus 750 a grade.
     const qint64 termFee = 6000 + 750 * (seed::kStudentGrade + 1);
     const QString firstDue = QString::fromUtf8(seed::kCurrentYear).left(4) + QStringLiteral("-06-30");
+    const QString sports = teacherName(kSports);
+    const QString lastYear = QString::fromUtf8(seed::kCurrentYear).left(4);
+    const QString previousYear = QString::number(lastYear.toInt() - 1) + QLatin1Char('-') + lastYear.right(2);
     const QList<Seed> seeds = {
+        {-1, false, {"trainers", "added", "Imported the staff roll", "roll", "Staff roll",
+                     json::object{{"source", "spreadsheet"}, {"rows", 40}, {"skipped", json::array{}}, {"note", nullptr}}}},
+        {24 * 800 + 5.3, false, {"exams", "unscheduled", "Unscheduled the half-yearly mock", "exam", "Half-yearly mock",
+                           json::object{{"date", "2024-10-14"}, {"grades", json::array{"Grade 9", "Grade 10"}}}}},
+        {24 * 430 + 2.6, false, {"batches", "added", "Added the " + previousYear + " year", "year", previousYear,
+                           json::object{{"from", str(previousYear.left(4) + "-06-01")}}}},
+        {24 * 400 + 7.9, false, {"trainers", "added", "Added " + sports + " as Sports teacher", "staff", sports,
+                           json::object{{"role", "Sports teacher"}, {"joiningDate", str(previousYear.left(4) + "-06-10")}}}},
+        {24 * 40 - 4.4, false, {"trainers", "updated", "Updated " + sports + "\u2019s record", "staff", sports,
+                          json::object{{"phone", "changed"}}}},
+        {24 * 6 + 1.7, false, {"trainers", "reassigned", "Reassigned Grade 2 Mathematics to " + trainer, "", "",
+                         json::object{}}},
         {96, false, {"trainers", "added", "Added " + trainer + " as " + maths, "staff", trainer,
                      json::object{{"role", str(maths)}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
         {80, false, {"batches", "generated", QStringLiteral("Generated the %1 timetable").arg(QString::fromUtf8(seed::kCurrentYear)),
@@ -231,7 +252,7 @@ void seedLog(Log &log, const User &inst)
         LogEntry e;
         e.id = QStringLiteral("log-seed-%1").arg(log.entries.size() + 1);
         e.change = sd.c;
-        e.at = hoursAgo(sd.hours);
+        e.at = sd.hours < 0 ? QDateTime() : hoursAgo(sd.hours);
         e.actorName = sd.staff ? trainer : inst.institutionName;
         e.actorKind = sd.staff ? QStringLiteral("staff") : QStringLiteral("institute");
         e.actorStaffId = sd.staff ? teacherCode(kTrainer) : QString();
@@ -426,7 +447,7 @@ json::object logsJson(Standin &s, const User &inst, int per)
         const json::string key = str(it->change.area);
         areas[key] = areas[key].to_number<std::int64_t>() + 1;
         (it->actorKind == QLatin1String("staff") ? byStaff : byInstitute) += 1;
-        if (!latest.isValid() || it->at > latest)
+        if (it->at.isValid() && (!latest.isValid() || it->at > latest))
             latest = it->at;
     }
     // Newest first, at most `per` a class.
@@ -449,13 +470,14 @@ json::object logsJson(Standin &s, const User &inst, int per)
 
 } // namespace
 
-// As the roll domain seeds them: 40 members, of whom all up to the thirtieth
-// teach and of the rest the Physical Education teacher; 300 students
+// As the roll domain seeds them (seed.h): 40 members, of whom all up to the
+// thirtieth teach and of the rest the Physical Education teacher (5,000 with
+// --large, their roles in turn); 300 students
 // (kLargeStudents with --large), of whom every 31st has left.
 SeededRoll seededRoll(bool large)
 {
-    constexpr int staff = 40;
-    constexpr int teaching = 31;
+    const int staff = seed::staffCount(large);
+    const int teaching = seed::teachingStaff(large);
     const int students = large ? seed::kLargeStudents : 300;
     return {staff, teaching, staff - teaching, students, (students + 1) / 31};
 }

@@ -129,6 +129,13 @@ const char *genderOf(const QString &name)
 
 QString nameAt(Dice &d) { return QStringLiteral("%1 %2").arg(QString::fromUtf8(d.pick(kFirst)), QString::fromUtf8(d.pick(kLast))); }
 
+// "Aarav Sharma" -> "Aarav K. Sharma".
+QString withInitial(const QString &name, Dice &d)
+{
+    return name.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + QChar(QLatin1Char(char('A' + d.below(26)))) +
+           QStringLiteral(". ") + name.section(QLatin1Char(' '), 1);
+}
+
 QString handle(const QString &name)
 {
     return name.toLower().replace(QLatin1Char(' '), QLatin1Char('.'));
@@ -318,8 +325,8 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
                      : n == int(seed::kTeachers.size())     ? "Principal"
                      : n == int(seed::kTeachers.size()) + 1 ? "Vice Principal"
                      : n < 30 ? (n % 3 == 0 ? "Senior Teacher" : n % 5 == 0 ? "Assistant Teacher" : "Teacher")
-                              : kRoles[std::size_t(6 + (n % 10))];
-    const bool teaching = teacher || n < 30 || QString::fromUtf8(role) == QLatin1String("Physical Education");
+                              : kRoles[std::size_t(seed::supportRole(n))];
+    const bool teaching = teacher || seed::staffTeaches(n);
     const bool active = teacher || n % 13 != 12;
     const int joinYear = 2008 + d.below(18);
     const int exp = (2026 - joinYear) + d.below(8);
@@ -349,7 +356,9 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
         const QDate now = QDate::currentDate();
         QDate m(startYear(QString::fromUtf8(seed::kCurrentYear)), 6, 1);
         int i = 0;
-        while (m < QDate(now.year(), now.month(), 1) && i < 24) {
+        // The large roll's further members keep their first three months.
+        const int months = n < seed::kStaff ? 24 : 3;
+        while (m < QDate(now.year(), now.month(), 1) && i < months) {
             const bool last = m.addMonths(1) >= QDate(now.year(), now.month(), 1);
             const bool pending = last && n % 4 == 0;
             credits.push_back(json::object{
@@ -538,7 +547,7 @@ void seedRoll(State &st, Roll &roll)
     // then the rest under names of their own.
     const auto platformId = [](int n) { return n % 3 ? QString() : QStringLiteral("ILV-TR-%1").arg(21000 + n); };
     QSet<QString> names;
-    const int staffCount = 40;
+    const int staffCount = seed::staffCount(st.large());
     for (int n = 0; n < staffCount; ++n) {
         if (n < int(seed::kTeachers.size())) {
             const seed::Teacher &t = seed::kTeachers[std::size_t(n)];
@@ -548,9 +557,10 @@ void seedRoll(State &st, Roll &roll)
             roll.staff.push_back(makeStaff(st, d, n, name, trainer ? QString::fromUtf8(seed::kTrainerIlvaranId) : platformId(n), &t));
             continue;
         }
+        // Past the plain names' few hundred pairs, a middle initial.
         QString name = nameAt(d);
-        while (names.contains(name))
-            name = nameAt(d);
+        for (int tries = 0; names.contains(name); ++tries)
+            name = tries < 20 ? nameAt(d) : withInitial(nameAt(d), d);
         names.insert(name);
         roll.staff.push_back(makeStaff(st, d, n, name, platformId(n)));
     }

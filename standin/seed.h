@@ -89,7 +89,31 @@ inline constexpr std::array<Teacher, 11> kTeachers = {{
     {"stf-111", "Nisha Bhat", {"Social Studies", "Hindi"}, 1, 10},
 }};
 
-// Students in the roll with --large (a handful otherwise).
+// Students in the roll with --large (300 otherwise).
 inline constexpr int kLargeStudents = 5000;
+
+// The staff roll: kStaff members, kLargeStaff with --large. The first ones
+// are the curriculum's teachers (kTeachers); the others teach up to the
+// thirtieth, then support the school, all but its Physical Education teacher.
+// Beyond kStaff the roles run through all sixteen in turn.
+inline constexpr int kStaff = 40;
+inline constexpr int kLargeStaff = 5000;
+inline constexpr int staffCount(bool large) { return large ? kLargeStaff : kStaff; }
+// The role, as an index of the sixteen role names, of the n-th member from
+// the thirtieth on.
+inline constexpr int supportRole(int n) { return n < kStaff ? 6 + n % 10 : n % 16; }
+// Role 9 is "Physical Education"; 0 to 5 run from "Principal" to "Assistant Teacher".
+inline constexpr bool staffTeaches(int n)
+{
+    return n < 30 || supportRole(n) <= 5 || supportRole(n) == 9;
+}
+inline constexpr int teachingStaff(bool large)
+{
+    int teaching = 0;
+    for (int n = 0; n < staffCount(large); ++n)
+        teaching += staffTeaches(n) ? 1 : 0;
+    return teaching;
+}
+static_assert(teachingStaff(false) == 31);
 
 } // namespace standin::seed

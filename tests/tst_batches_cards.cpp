@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "support/test_app.h"
+#include "ui/widgets/fields.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/batches/grade_exams_card.h"
 #include "ui/institute/batches/leave_card.h"
@@ -221,9 +222,9 @@ private Q_SLOTS:
         QVERIFY(card->isAdding());
         QVERIFY(card->isAdding());
         QVERIFY(findButton(card, "CLOSE"));
-        auto *name = qobject_cast<QLineEdit *>(findByName(card, "Holiday name"));
+        auto *name = qobject_cast<Input *>(findByName(card, "Holiday name"));
         QVERIFY(name);
-        QCOMPARE(name->placeholderText(), "Holiday name (e.g. Republic Day)");
+        QCOMPARE(name->hint(), "Holiday name (e.g. Republic Day)");
         QAbstractButton *add = findButton(card, "ADD HOLIDAY");
         QVERIFY(!add->isEnabled());
         QTest::keyClicks(name, "   ");

@@ -3,6 +3,7 @@
 // widths, opening a grade, and closing while a write is held.
 
 #include "support/test_app.h"
+#include "ui/widgets/fields.h"
 #include "ui/institute/batches/batches_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"
@@ -266,9 +267,9 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.ready());
         QTest::mouseClick(findButton(s.page, "ADD ACADEMIC YEAR"), Qt::LeftButton);
-        auto *field = qobject_cast<QLineEdit *>(findByName(s.page, "Academic year"));
+        auto *field = qobject_cast<Input *>(findByName(s.page, "Academic year"));
         QVERIFY(field);
-        QCOMPARE(field->placeholderText(), "Academic year (e.g. 2027-2028)");
+        QCOMPARE(field->hint(), "Academic year (e.g. 2027-2028)");
         QTest::keyClicks(field, "   ");
         QTest::keyClick(field, Qt::Key_Return);
         QTest::mouseClick(findButton(s.page, "ADD"), Qt::LeftButton);

@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTest::keyClick(tile, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return pushedPage(frame, "FeesPage") != nullptr; }));
         QWidget *fees = pushedPage(frame, "FeesPage");
-        QVERIFY(showsText(fees, "Fees Management"));
+        QVERIFY(showsText(fees, "Fees"));
         QTest::keyClick(findButton(fees, "Back"), Qt::Key_Space);
         QVERIFY(waitUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

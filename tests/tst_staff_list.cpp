@@ -204,11 +204,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.pills().contains("SUBJECT"); }));
         QTest::keyClicks(s.page->searchField(), "a");
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 2; }));
-        QVERIFY(s.pick("SUBJECT", "Physics"));
-        QVERIFY(s.pick("STATUS", "Inactive"));
-        QVERIFY(s.pick("TYPE", "Non-teaching"));
-        QVERIFY(s.pick("ROLE", "Librarian"));
-        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 6; }));
+        // Each pick sends its own request (a newer one would abort it).
+        const auto pick = [&](const QString &title, const QString &row, int n) {
+            return s.pick(title, row) && waitUntil([&] { return s.app.fake.count("GET", "/staff") == n; });
+        };
+        QVERIFY(pick("SUBJECT", "Physics", 3));
+        QVERIFY(pick("STATUS", "Inactive", 4));
+        QVERIFY(pick("TYPE", "Non-teaching", 5));
+        QVERIFY(pick("ROLE", "Librarian", 6));
         QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "a"},
                                                                          {"role", "Librarian"},
                                                                          {"employeeType", "non-teaching"},
@@ -347,15 +350,15 @@ private Q_SLOTS:
         QCOMPARE(int(s.app.fake.requests().size()), requests + 1);
     }
 
-    // "+ ADD" and a row push placeholders by default; the actions set in
-    // their place get the roll and the row's index.
+    // "+ ADD" pushes the add flow and a row a placeholder by default; the
+    // actions set in their place get the roll and the row's index.
     void addAndOpen()
     {
         Screen s;
         QVERIFY(s.ready());
         QTest::mouseClick(findButton(s.page, "+ ADD"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.frame->findChild<QWidget *>("AddStaffPage"); }));
-        nav::pop(s.frame->findChild<QWidget *>("AddStaffPage"));
+        QVERIFY(waitUntil([&] { return s.frame->findChild<QWidget *>("AddStaffFlow"); }));
+        nav::pop(s.frame->findChild<QWidget *>("AddStaffFlow"));
         QVERIFY(waitUntil([&] { return s.page->isVisible(); }));
 
         int adds = 0;

@@ -165,10 +165,13 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        QVERIFY(s.pick("STATUS", "Active"));
-        QVERIFY(s.pick("YEAR", "2024-2025"));
-        QVERIFY(s.pick("CLASS", "10"));
-        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 4; }));
+        // Each pick sends its own request (a newer one would abort it).
+        const auto pick = [&](const QString &title, const QString &row, int n) {
+            return s.pick(title, row) && waitUntil([&] { return s.app.fake.count("GET", "/students") == n; });
+        };
+        QVERIFY(pick("STATUS", "Active", 2));
+        QVERIFY(pick("YEAR", "2024-2025", 3));
+        QVERIFY(pick("CLASS", "10", 4));
         QCOMPARE(s.app.fake.last("GET", "/students")->queryItems(),
                  (QList<QPair<QString, QString>>{{"className", "10"}, {"academicYear", "2024-2025"}, {"status", "active"}}));
         QCOMPARE(s.app.fake.count("GET", "/students/filters"), 1);
@@ -225,6 +228,12 @@ private Q_SLOTS:
         QTest::mouseClick(findButton(s.page, "Close"), Qt::LeftButton);
         QVERIFY(s.page->selection().isEmpty());
         QVERIFY(s.page->isVisible());
+        // Esc leaves selection mode first, the page only after.
+        s.click(1, Qt::ShiftModifier);
+        QTest::keyClick(s.page->searchField(), Qt::Key_Escape);
+        QVERIFY(s.page->selection().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(s.page && s.page->isVisible());
     }
 
     // Re-activating sends the ids in the order selected, then reloads the

@@ -4,6 +4,7 @@
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
 #include "support/test_app.h"
+#include "ui/widgets/fields.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/regulation_page.h"
@@ -66,8 +67,8 @@ struct Screen {
 
 QLineEdit *field(const QWidget *root, const QString &hint)
 {
-    for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        if (e->placeholderText() == hint && e->isVisibleTo(root->window()))
+    for (Input *e : root->findChildren<Input *>())
+        if (e->hint() == hint && e->isVisibleTo(root->window()))
             return e;
     return nullptr;
 }
@@ -243,8 +244,8 @@ private Q_SLOTS:
         QVERIFY(showsText(reg, "No topics yet."));
         // Enter in the name moves to the hours; Enter there adds.
         QList<QLineEdit *> names;
-        for (QLineEdit *e : reg->findChildren<QLineEdit *>())
-            if (e->placeholderText() == "Topic" && e->isVisibleTo(reg))
+        for (Input *e : reg->findChildren<Input *>())
+            if (e->hint() == "Topic" && e->isVisibleTo(reg))
                 names << e;
         QCOMPARE(names.size(), 2);
         QLineEdit *topic = names.last();

@@ -4,6 +4,7 @@
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
 #include "support/test_app.h"
+#include "ui/widgets/fields.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_page.h"
@@ -138,8 +139,8 @@ private Q_SLOTS:
 private:
     static QLineEdit *findChildOf(const QWidget *root, const QString &hint)
     {
-        for (QLineEdit *e : root->findChildren<QLineEdit *>())
-            if (e->placeholderText() == hint && e->isVisibleTo(root->window()))
+        for (Input *e : root->findChildren<Input *>())
+            if (e->hint() == hint && e->isVisibleTo(root->window()))
                 return e;
         return nullptr;
     }

@@ -23,16 +23,6 @@ PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title
     l->addWidget(note, 1, Qt::AlignCenter);
 }
 
-LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LibraryPage"), QStringLiteral("Library"), false, parent) {}
-
-FeesPage::FeesPage(QWidget *parent) : PlaceholderPage(QStringLiteral("FeesPage"), QStringLiteral("Fees Management"), true, parent) {}
-
-ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}
-
 InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}
-
-AdminPage::AdminPage(QWidget *parent) : PlaceholderPage(QStringLiteral("AdminPage"), QStringLiteral("Admin panel"), true, parent) {}
-
-LogsPage::LogsPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LogsPage"), QStringLiteral("Logs"), true, parent) {}
 
 } // namespace ilv

@@ -13,40 +13,10 @@ public:
     PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);
 };
 
-class LibraryPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit LibraryPage(QWidget *parent = nullptr);
-};
-
-class FeesPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit FeesPage(QWidget *parent = nullptr);
-};
-
-class ExamCellPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit ExamCellPage(QWidget *parent = nullptr);
-};
-
 class InstituteProfilePage : public PlaceholderPage {
     Q_OBJECT
 public:
     explicit InstituteProfilePage(QWidget *parent = nullptr);
-};
-
-class AdminPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit AdminPage(QWidget *parent = nullptr);
-};
-
-class LogsPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit LogsPage(QWidget *parent = nullptr);
 };
 
 } // namespace ilv

@@ -541,7 +541,7 @@ void SignupPage::_setType(const QString &type)
     const bool coaching = type_ == QLatin1String("coaching");
     institutionPart_->setVisible(coaching || type_ == QLatin1String("institution"));
     institutionLabel_->setText(coaching ? QStringLiteral("Coaching centre name") : QStringLiteral("Institution name"));
-    institution_->setPlaceholderText(coaching ? QStringLiteral("Sunrise Coaching Centre")
+    institution_->setHint(coaching ? QStringLiteral("Sunrise Coaching Centre")
                                               : QStringLiteral("Oakvantry High School"));
     institution_->setAccessibleName(coaching ? QStringLiteral("Coaching centre name")
                                              : QStringLiteral("Institution name"));

@@ -1,5 +1,6 @@
 #include "ui/widgets/fields.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -27,10 +28,24 @@ void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool f
     paintBox(p, rect, InputMetrics::radius, b.sunken, focused || flagged ? b.ink : b.line, width);
 }
 
+QFont inputHintFont()
+{
+    // The body face set explicitly: a painter on the input would otherwise
+    // take the family it leaves unset from the input's monospace font.
+    QFont f = T::body(ColorRole::muted).withSize(InputMetrics::hintSize()).font();
+    const QFont app = QApplication::font();
+    f.setFamily(app.family());
+    if (!app.families().isEmpty())
+        f.setFamilies(app.families());
+    f.setStyleHint(app.styleHint());
+    f.setFixedPitch(false);
+    return f;
+}
+
 namespace {
 
 QFont textFont() { return T::mono(ColorRole::ink, InputMetrics::textSize()).font(); }
-QFont hintFont() { return T::body(ColorRole::muted).withSize(InputMetrics::hintSize()).font(); }
+QFont hintFont() { return inputHintFont(); }
 
 // The input paints its own box and its hint in its own font: the style's
 // panel and Qt's hint are made invisible.
@@ -95,11 +110,19 @@ Input::Input(const QString &hint, QWidget *parent) : QLineEdit(parent)
 {
     setFrame(false);
     setFont(textFont());
-    setPlaceholderText(hint);
+    hint_ = hint;
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     hideQtHint(this);
     _margins();
+}
+
+void Input::setHint(const QString &hint)
+{
+    if (hint_ == hint)
+        return;
+    hint_ = hint;
+    update();
 }
 
 void Input::setKeyboard(Keyboard keyboard)
@@ -130,14 +153,24 @@ void Input::setLeadIcon(Icon icon)
 
 EyeToggle *Input::addEyeToggle(int iconSize)
 {
-    delete trail_;
     setEchoMode(QLineEdit::Password);
     auto *eye = new EyeToggle(this, iconSize);
-    trail_ = eye;
-    eye->show();
+    setTrailing(eye);
+    return eye;
+}
+
+void Input::setTrailing(QWidget *trailing)
+{
+    if (trail_ == trailing)
+        return;
+    delete trail_;
+    trail_ = trailing;
+    if (trail_) {
+        trail_->setParent(this);
+        trail_->show();
+    }
     _margins();
     _place();
-    return eye;
 }
 
 void Input::setNext(QWidget *next)
@@ -174,13 +207,13 @@ void Input::paintEvent(QPaintEvent *e)
         QPainter p(this);
         const BrandTokens &b = BrandContext::brand(this);
         paintInputBox(p, QRectF(rect()), b, hasFocus(), flagged_);
-        if (text().isEmpty() && !placeholderText().isEmpty()) {
+        if (text().isEmpty() && !hint_.isEmpty()) {
             const QMargins m = textMargins();
             const QRect r = rect().marginsRemoved(m).adjusted(2, 0, -2, 0);
             p.setFont(hintFont());
             p.setPen(b.muted);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       QFontMetrics(hintFont()).elidedText(placeholderText(), Qt::ElideRight, r.width()));
+            p.drawText(r, (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QFontMetrics(hintFont()).elidedText(hint_, Qt::ElideRight, r.width()));
         }
     }
     QLineEdit::paintEvent(e);
@@ -220,7 +253,7 @@ InputArea::InputArea(const QString &hint, int lines, QWidget *parent) : QPlainTe
 {
     setFrameShape(QFrame::NoFrame);
     setFont(textFont());
-    setPlaceholderText(hint);
+    hint_ = hint;
     setInputMethodHints(hintsFor(keyboard_));
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -231,11 +264,29 @@ InputArea::InputArea(const QString &hint, int lines, QWidget *parent) : QPlainTe
     const int side = InputMetrics::padX + int(InputMetrics::border);
     const int top = InputMetrics::padY + int(InputMetrics::border);
     setViewportMargins(side, top, side, top);
-    QPalette pal = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::Base, Qt::transparent);
-    setPalette(pal);
+    hideQtHint(this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        // The hint shows only while empty.
+        if (!hint_.isEmpty())
+            update();
+    });
     setFixedHeight(sizeHint().height());
+}
+
+void InputArea::setHint(const QString &hint)
+{
+    if (hint_ == hint)
+        return;
+    hint_ = hint;
+    update();
+}
+
+void InputArea::changeEvent(QEvent *e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange &&
+        (palette().color(QPalette::PlaceholderText).alpha() != 0 || palette().color(QPalette::Base).alpha() != 0))
+        hideQtHint(this);
 }
 
 void InputArea::setKeyboard(Keyboard keyboard)
@@ -265,7 +316,17 @@ bool InputArea::event(QEvent *e)
     // The scroll area's own paint (its frame): the input box behind the text.
     if (e->type() == QEvent::Paint) {
         QPainter p(this);
-        paintInputBox(p, QRectF(rect()), BrandContext::brand(this), hasFocus(), flagged_);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintInputBox(p, QRectF(rect()), b, hasFocus(), flagged_);
+        // The hint lies under the transparent viewport, on its first line.
+        if (!hint_.isEmpty() && document()->isEmpty()) {
+            const QRect v = viewport()->geometry();
+            const int line = QFontMetrics(textFont()).lineSpacing();
+            p.setFont(hintFont());
+            p.setPen(b.muted);
+            p.drawText(QRect(v.left(), v.top(), v.width(), line), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QFontMetrics(hintFont()).elidedText(hint_, Qt::ElideRight, v.width()));
+        }
         return true;
     }
     return QPlainTextEdit::event(e);

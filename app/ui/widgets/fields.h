@@ -44,6 +44,9 @@ struct InputMetrics {
 enum class Keyboard { Text, Number, Phone, Email, Url, MultiLine };
 Qt::InputMethodHints hintsFor(Keyboard keyboard);
 
+// The font of an input's hint: the body style at 13 px.
+QFont inputHintFont();
+
 // The box of an input: `sunken`, a 1-px `line` border; `ink` at 1.5 px when
 // focused, at 1.4 px when flagged (a refused value).
 void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool focused, bool flagged);
@@ -81,8 +84,9 @@ class Input : public QLineEdit {
 public:
     explicit Input(const QString &hint = {}, QWidget *parent = nullptr);
 
-    QString hint() const { return placeholderText(); }
-    void setHint(const QString &hint) { setPlaceholderText(hint); }
+    // Shown while the input is empty, in the body style, muted, 13 px.
+    QString hint() const { return hint_; }
+    void setHint(const QString &hint);
     Keyboard keyboard() const { return keyboard_; }
     void setKeyboard(Keyboard keyboard);
     // A refused value: the border turns `ink`.
@@ -92,6 +96,9 @@ public:
     void setLeadIcon(Icon icon);
     // The eye toggle at the end; the input starts hidden (dots).
     EyeToggle *addEyeToggle(int iconSize = 16);
+    // A control at the end, inside the box (taken over; replaces the eye).
+    void setTrailing(QWidget *trailing);
+    QWidget *trailing() const { return trail_; }
     // Return moves the focus on to `next`.
     void setNext(QWidget *next);
 
@@ -109,6 +116,7 @@ private:
     void _margins();
     void _place();
 
+    QString hint_;
     Keyboard keyboard_ = Keyboard::Text;
     bool flagged_ = false;
     QWidget *lead_ = nullptr;
@@ -122,7 +130,9 @@ class InputArea : public QPlainTextEdit {
 public:
     explicit InputArea(const QString &hint = {}, int lines = 3, QWidget *parent = nullptr);
 
-    QString hint() const { return placeholderText(); }
+    // Shown while the input is empty, as Input's hint.
+    QString hint() const { return hint_; }
+    void setHint(const QString &hint);
     int lines() const { return lines_; }
     Keyboard keyboard() const { return keyboard_; }
     void setKeyboard(Keyboard keyboard);
@@ -137,8 +147,10 @@ protected:
     bool event(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
+    QString hint_;
     int lines_;
     Keyboard keyboard_ = Keyboard::MultiLine;
     bool flagged_ = false;

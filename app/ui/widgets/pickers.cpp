@@ -156,7 +156,10 @@ QString PickField::shownText() const { return value_.isEmpty() ? hint_ : shown(v
 
 void PickField::_refresh()
 {
-    setText(shownText());
+    // The name is left to the Field that labels it; the shown text
+    // describes the value.
+    QAbstractButton::setText(shownText());
+    setAccessibleDescription(shownText());
     update();
 }
 

@@ -397,8 +397,7 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     auto *rl = new QHBoxLayout(row);
     rl->setContentsMargins(10, 10, 10, 10);
     rl->setSpacing(8);
-    yearField_ = new Input;
-    yearField_->setPlaceholderText(QStringLiteral("Academic year (e.g. 2027-2028)"));
+    yearField_ = new Input(QStringLiteral("Academic year (e.g. 2027-2028)"));
     yearField_->setAccessibleName(QStringLiteral("Academic year"));
     rl->addWidget(yearField_, 1);
     addButton_ = new Button(QStringLiteral("ADD"), Button::Filled);

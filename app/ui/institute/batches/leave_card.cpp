@@ -184,8 +184,7 @@ public:
         errorSlot_ = new QVBoxLayout;
         errorSlot_->setContentsMargins(0, 0, 0, 0);
         l->addLayout(errorSlot_);
-        name_ = new Input;
-        name_->setPlaceholderText(QStringLiteral("Holiday name (e.g. Republic Day)"));
+        name_ = new Input(QStringLiteral("Holiday name (e.g. Republic Day)"));
         name_->setAccessibleName(QStringLiteral("Holiday name"));
         l->addWidget(name_);
         category_ = new CategoryPicker;

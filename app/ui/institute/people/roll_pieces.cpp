@@ -206,7 +206,19 @@ RollPage::~RollPage() { *alive_ = false; }
 
 void RollPage::setTiles(CountGrid *grid) { rollLayout_->addWidget(grid); }
 
-void RollPage::addPill(QWidget *pill) { pills_->layout()->addWidget(pill); }
+void RollPage::addPill(QWidget *pill)
+{
+    pills_->layout()->addWidget(pill);
+    pillList_.append(pill);
+}
+
+void RollPage::orderTabs(const QList<QWidget *> &first, const QList<QWidget *> &after)
+{
+    QList<QWidget *> chain = first;
+    chain << titleBar()->backButton() << add_ << search_ << pillList_ << view_ << after;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
 
 void RollPage::setRefreshAction(std::function<QCoro::Task<>()> action)
 {

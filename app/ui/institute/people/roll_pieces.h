@@ -98,6 +98,9 @@ protected:
     // The body below the stack (the bulk bar of the students).
     QVBoxLayout *bodyLayout() const { return bodyLayout_; }
 
+    // Tab runs through `first`, the app bar, the search field, the pills,
+    // the rows and then `after`, as they lie on screen.
+    void orderTabs(const QList<QWidget *> &first, const QList<QWidget *> &after);
     // The pull and F5 / Ctrl+R: runs `action` until its task ends.
     void setRefreshAction(std::function<QCoro::Task<>()> action);
     // Shows the loaded state, the failure and the empty note.
@@ -120,6 +123,7 @@ private:
     QVBoxLayout *rollLayout_;
     Input *search_;
     QWidget *pills_;
+    QList<QWidget *> pillList_;
     Callout *errorCallout_;
     QHBoxLayout *countLine_;
     SectionLabel *count_;

@@ -2,6 +2,7 @@
 
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/add_people.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -79,6 +80,7 @@ StaffListPage::StaffListPage(QWidget *parent)
     connect(subjectPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(subject_, subjectPill_, v); });
     for (FilterPill *pill : {role, type, status, subjectPill_})
         addPill(pill);
+    orderTabs({}, {});
 
     connect(searchField(), &QLineEdit::textChanged, this, [this] {
         _redraw();
@@ -97,9 +99,7 @@ StaffListPage::StaffListPage(QWidget *parent)
                                            [this](Outcome<QList<Staff>> r) { _loaded(std::move(r)); });
     });
 
-    addAction_ = [this] {
-        nav::show(this, new PlaceholderPage(QStringLiteral("AddStaffPage"), QStringLiteral("Add staff"), true));
-    };
+    addAction_ = [this] { addStaff(this, subjects_, [this](Staff s) { putFirst(s); }, [this] { reload(); }); };
     openAction_ = [this](const QList<Staff> &rows, int index) {
         nav::show(this, new PlaceholderPage(QStringLiteral("StaffProfilePage"), rows.at(index).fullName, true));
     };

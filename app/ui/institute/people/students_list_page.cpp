@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/add_people.h"
 #include "ui/institute/placeholder_pages.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -161,6 +162,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     bodyLayout()->addWidget(bulk_);
     connect(bulk_->exitButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkExit);
     connect(bulk_->activateButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkActivate);
+    orderTabs({close_}, {bulk_->exitButton(), bulk_->activateButton()});
 
     connect(searchField(), &QLineEdit::textChanged, this, [this] {
         _redraw();
@@ -177,9 +179,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     });
     setRefreshAction([this] { return _reloadBoth(this, alive()); });
 
-    addAction_ = [this] {
-        nav::show(this, new PlaceholderPage(QStringLiteral("EnrolStudentPage"), QStringLiteral("Enrol student"), true));
-    };
+    addAction_ = [this] { enrolStudent(this, [this](Student s) { putFirst(s); }, [this] { reload(); }); };
     openAction_ = [this](const QList<Student> &rows, int index) {
         nav::show(this, new PlaceholderPage(QStringLiteral("StudentProfilePage"), rows.at(index).fullName, true));
     };

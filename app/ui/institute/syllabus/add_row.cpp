@@ -2,6 +2,7 @@
 
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
 
 #include <QHBoxLayout>
@@ -46,13 +47,10 @@ private:
 
 QLineEdit *makeField(const QString &hint, double fontPx, int height)
 {
-    auto *field = new QLineEdit;
-    field->setPlaceholderText(hint);
+    auto *field = new Input(hint);
     field->setAccessibleName(hint);
     field->setFont(T::mono(ColorRole::ink, fontPx).font());
     field->setFixedHeight(height);
-    // The application's field padding is for taller fields.
-    field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 12px; } QLineEdit:focus { padding: 0 11px; }"));
     return field;
 }
 

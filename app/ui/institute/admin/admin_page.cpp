@@ -1,0 +1,343 @@
+#include "ui/institute/admin/admin_page.h"
+
+#include "core/async.h"
+#include "services/admin_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/admin/admin_cards.h"
+#include "ui/widgets/refresh.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ilv {
+
+namespace {
+
+const QString kUnreachable = QStringLiteral("Could not reach ilvaran.");
+constexpr int kGap = 8;
+
+TextLabel *oneLine(const QString &text, const TextStyle &style)
+{
+    auto *l = new TextLabel(text, style);
+    l->setMaxLines(1);
+    return l;
+}
+
+} // namespace
+
+// Overview
+
+Overview::Overview(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Overview"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    grid_ = new AspectGrid(&Overview::columnsFor, [](int) { return 2.2; }, kGap);
+    l->addWidget(grid_);
+    const auto tile = [this](const QString &label, bool highlighted) {
+        auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
+        tiles_ << t;
+        grid_->addTile(t);
+    };
+    tile(QStringLiteral("staff"), false);
+    tile(QStringLiteral("students"), true);
+    tile(QStringLiteral("academic teachers"), false);
+    tile(QStringLiteral("with a login"), false);
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+void Overview::setOverview(const AdminOverview &o)
+{
+    tiles_[0]->setValue(QString::number(o.staff));
+    tiles_[1]->setValue(QString::number(o.students));
+    tiles_[2]->setValue(QString::number(o.seats));
+    tiles_[3]->setValue(QString::number(o.linked));
+}
+
+// RequestRow
+
+RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) : Card(parent), id_(r.id)
+{
+    setObjectName(QStringLiteral("RequestRow"));
+    setAccessibleName(r.staff);
+    setRadius(8);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(13, 12, 13, 11);
+    l->setSpacing(9);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(new Avatar(r.staff, 34), 0, Qt::AlignVCenter);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(3);
+    auto *name = oneLine(r.staff, T::title(ColorRole::ink).withSize(13));
+    name->setObjectName(QStringLiteral("RequestStaff"));
+    who->addWidget(name);
+    auto *line = oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, 10.5, 500));
+    line->setObjectName(QStringLiteral("RequestLine"));
+    who->addWidget(line);
+    top->addLayout(who, 1);
+    auto *area = new Tag(r.areaLabel, r.sensitive ? TagTone::outline : TagTone::quiet);
+    area->setObjectName(QStringLiteral("RequestArea"));
+    top->addWidget(area, 0, Qt::AlignVCenter);
+    l->addLayout(top);
+
+    auto *reason = new TextLabel(r.reason.isEmpty() ? QStringLiteral("\u2014") : r.reason, T::body(ColorRole::ink2));
+    reason->setObjectName(QStringLiteral("RequestReason"));
+    l->addWidget(reason);
+    l->addWidget(new Rule(ColorRole::line));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    auto *age = oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
+    age->setObjectName(QStringLiteral("RequestAge"));
+    bottom->addWidget(age, 0, Qt::AlignVCenter);
+    if (r.sensitive && r.isPending()) {
+        auto *grants = oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, 9.5));
+        grants->setObjectName(QStringLiteral("GrantsAccess"));
+        bottom->addWidget(grants, 0, Qt::AlignVCenter);
+    }
+    bottom->addStretch(1);
+    if (r.isPending()) {
+        decline_ = new Button(QStringLiteral("DECLINE"), Button::Outlined);
+        approve_ = new Button(QStringLiteral("APPROVE"), Button::Filled);
+        for (Button *b : {decline_, approve_}) {
+            b->setFixedHeight(34);
+            bottom->addWidget(b, 0, Qt::AlignVCenter);
+        }
+        const QString id = r.id;
+        connect(approve_, &QAbstractButton::clicked, this, [decide, id] { decide(id, QStringLiteral("approve")); });
+        connect(decline_, &QAbstractButton::clicked, this, [decide, id] { decide(id, QStringLiteral("decline")); });
+        // A request without an id cannot be named in a decision.
+        if (id.isEmpty()) {
+            approve_->setAvailable(false);
+            decline_->setAvailable(false);
+        }
+    } else {
+        auto *status = new Tag(r.status, r.status == QLatin1String("approved") ? TagTone::solid : TagTone::strike);
+        status->setObjectName(QStringLiteral("RequestStatus"));
+        bottom->addWidget(status, 0, Qt::AlignVCenter);
+    }
+    l->addLayout(bottom);
+}
+
+void RequestRow::setBusy(bool busy)
+{
+    if (!approve_ || id_.isEmpty())
+        return;
+    approve_->setBusy(busy);
+    decline_->setAvailable(!busy);
+}
+
+// RequestApproval
+
+QList<AccessRequest> RequestApproval::ordered(const QList<AccessRequest> &requests)
+{
+    QList<AccessRequest> out = requests;
+    std::stable_partition(out.begin(), out.end(), [](const AccessRequest &r) { return r.isPending(); });
+    return out;
+}
+
+RequestApproval::RequestApproval(const RequestQueue &queue, const BusyKeys &busy, Decide decide, QWidget *parent)
+    : CollapseCard(QStringLiteral("Request approval"),
+                   {.subtitle = QStringLiteral("Staff asking for access to a section"), .index = 1,
+                    .initiallyOpen = true},
+                   nullptr, parent),
+      decide_(std::move(decide))
+{
+    setObjectName(QStringLiteral("RequestApproval"));
+    setQueue(queue, busy);
+}
+
+void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
+{
+    // The rows are made anew: focus inside the old ones goes to the header.
+    const QWidget *focus = window()->focusWidget();
+    const bool hadFocus = child() && focus && child()->isAncestorOf(focus);
+    setBadge(qlonglong(q.pending));
+    rows_.clear();
+    auto *body = new QWidget;
+    auto *l = new QVBoxLayout(body);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+
+    auto *tiles = new QWidget;
+    auto *tl = new QHBoxLayout(tiles);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(kGap);
+    tl->addWidget(new StatTile(QString::number(q.pending), QStringLiteral("waiting on you"),
+                               {.highlighted = q.pending > 0}),
+                  1);
+    tl->addWidget(new StatTile(QString::number(q.approved), QStringLiteral("approved")), 1);
+    tl->addWidget(new StatTile(QString::number(q.declined), QStringLiteral("declined"), {.dim = true}), 1);
+    l->addWidget(tiles);
+
+    if (q.requests.isEmpty()) {
+        l->addWidget(new EmptyNote(QStringLiteral("Nothing to approve. A request appears here when a staff member asks "
+                                                  "for a section from their own ilvaran account.")));
+    } else {
+        for (const AccessRequest &r : ordered(q.requests)) {
+            auto *row = new RequestRow(r, decide_);
+            rows_ << row;
+            l->addWidget(row);
+        }
+    }
+    l->addWidget(new TextLabel(QStringLiteral("Approving adds the section to that staff member\u2019s record \u2014 the "
+                                              "same grant as adding them to a tile in Staff access control, and saved "
+                                              "but not yet enforced."),
+                               T::small(ColorRole::muted)));
+    if (hadFocus)
+        header()->setFocus(Qt::OtherFocusReason);
+    setChild(body);
+    setBusy(busy);
+}
+
+void RequestApproval::setBusy(const BusyKeys &busy)
+{
+    for (RequestRow *row : std::as_const(rows_))
+        row->setBusy(busy.isBusy(row->id()));
+}
+
+// AdminPage
+
+AdminPage::AdminPage(QWidget *parent) : Page(QStringLiteral("Admin panel"), parent), service_(lookup<AdminService>(this))
+{
+    setObjectName(QStringLiteral("AdminPage"));
+    auto *live = oneLine(QStringLiteral("LIVE"), T::label(ColorRole::muted, 9.5));
+    live->setObjectName(QStringLiteral("Live"));
+    live_ = live;
+    live_->hide();
+    titleBar()->addAction(live_);
+
+    auto *bl = new QVBoxLayout(body());
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    spinner_ = new FullScreenSpinner;
+    bl->addWidget(spinner_, 1);
+
+    failureHost_ = new QWidget;
+    auto *fl = new QVBoxLayout(failureHost_);
+    fl->setContentsMargins(24, 24, 24, 24);
+    failure_ = Callout::failure(QString());
+    failure_->setObjectName(QStringLiteral("LoadFailure"));
+    failure_->setMaximumWidth(520);
+    fl->addWidget(failure_, 0, Qt::AlignCenter);
+    bl->addWidget(failureHost_, 1);
+
+    listHost_ = new QWidget;
+    bl->addWidget(listHost_, 1);
+    ScrollColumn col = makeScrollColumn(listHost_, 900, {16, 20, 16, 40});
+    scroll_ = col.scroll;
+    col.layout->setSpacing(0);
+    col.layout->addWidget(new SectionLabel(QStringLiteral("Overview")));
+    col.layout->addSpacing(12);
+    overview_ = new Overview;
+    col.layout->addWidget(overview_);
+    col.layout->addSpacing(20);
+    inlineError_ = Callout::failure(QString());
+    inlineError_->setObjectName(QStringLiteral("PanelError"));
+    col.layout->addWidget(inlineError_);
+    col.layout->addSpacing(4);
+    col.layout->addWidget(new SectionLabel(QStringLiteral("Control")));
+    col.layout->addSpacing(12);
+    cards_ = new QVBoxLayout;
+    cards_->setContentsMargins(0, 0, 0, 0);
+    cards_->setSpacing(12);
+    col.layout->addLayout(cards_);
+    col.layout->addStretch(1);
+
+    refresh_ = new Refresh(scroll_, [page = QPointer<AdminPage>(this), service = &service_] {
+        return _load(page, *service);
+    });
+    ilv::run(this, _load(this, service_), [](Outcome<void>) {});
+    _redraw(false);
+}
+
+AdminPage::~AdminPage() = default;
+
+QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
+{
+    Outcome<AdminPanel> r = co_await detail::settle(service.load());
+    if (!page)
+        co_return;
+    if (r.ok()) {
+        page->panel_ = std::move(r.value());
+        page->error_.reset();
+    } else {
+        page->error_ = r.message(kUnreachable);
+    }
+    page->_redraw(r.ok());
+}
+
+QCoro::Task<> AdminPage::_decideThenLoad(QPointer<AdminPage> page, AdminService &service, QString id, QString action)
+{
+    Outcome<void> d = co_await detail::settle(service.decide(id, action));
+    if (d.ok() && page) {
+        // The mark stays on until the reload has finished.
+        co_await _load(page, service);
+    } else if (page) {
+        page->error_ = d.message(kUnreachable);
+    }
+    if (!page)
+        co_return;
+    page->busy_.unmark(id, action);
+    page->_redraw(false);
+}
+
+void AdminPage::_decide(const QString &id, const QString &action)
+{
+    if (id.isEmpty() || busy_.isBusy(id))
+        return;
+    busy_.mark(id, action);
+    error_.reset();
+    _redraw(false);
+    ilv::run(this, _decideThenLoad(this, service_, id, action), [](Outcome<void>) {});
+}
+
+void AdminPage::_redraw(bool panelChanged)
+{
+    const bool loaded = panel_.has_value();
+    spinner_->setVisible(!loaded && !error_);
+    failureHost_->setVisible(!loaded && error_);
+    if (!loaded && error_)
+        failure_->setText(*error_);
+    listHost_->setVisible(loaded);
+    live_->setVisible(loaded);
+    if (!loaded)
+        return;
+    inlineError_->setVisible(error_.has_value());
+    if (error_)
+        inlineError_->setText(*error_);
+
+    const AdminPanel &p = *panel_;
+    if (!requests_) {
+        const Decide decide = [this](const QString &id, const QString &action) { _decide(id, action); };
+        requests_ = new RequestApproval(p.requests, busy_, decide);
+        access_ = new StaffAccess(p.areas, p.staff);
+        fees_ = new FeesControl(p.fees);
+        salary_ = new SalaryControl(p.salary);
+        activity_ = new Activity(p.events);
+        for (QWidget *card : std::initializer_list<QWidget *>{requests_, access_, fees_, salary_, activity_})
+            cards_->addWidget(card);
+        overview_->setOverview(p.overview);
+        return;
+    }
+    if (panelChanged) {
+        overview_->setOverview(p.overview);
+        requests_->setQueue(p.requests, busy_);
+        access_->setData(p.areas, p.staff);
+        fees_->setSummary(p.fees);
+        salary_->setSummary(p.salary);
+        activity_->setEvents(p.events);
+    } else {
+        requests_->setBusy(busy_);
+    }
+}
+
+} // namespace ilv

@@ -1,0 +1,678 @@
+#include "ui/institute/admin/logs_page.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "services/logs_service.h"
+#include "state/app_scope.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/ilv_icon.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+namespace ilv {
+
+QString logAgo(const std::optional<QDateTime> &time, const QDateTime &now)
+{
+    if (!time)
+        return QStringLiteral("never");
+    const qint64 secs = time->secsTo(now);
+    if (secs < 60)
+        return QStringLiteral("just now");
+    if (secs < 3600)
+        return QString::number(secs / 60) + QStringLiteral("m ago");
+    if (secs < 86400)
+        return QString::number(secs / 3600) + QStringLiteral("h ago");
+    return QString::number(secs / 86400) + QStringLiteral("d ago");
+}
+
+QString logDayLabel(const std::optional<QDateTime> &time, const QDateTime &now)
+{
+    if (!time)
+        return QStringLiteral("Unknown");
+    static const char *const weekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                           "Friday", "Saturday", "Sunday"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDate day = time->toLocalTime().date();
+    const qint64 count = day.daysTo(now.toLocalTime().date());
+    if (count == 0)
+        return QStringLiteral("Today");
+    if (count == 1)
+        return QStringLiteral("Yesterday");
+    QString s = QString::fromLatin1(weekdays[day.dayOfWeek() - 1]) + QLatin1Char(' ') +
+                QStringLiteral("%1").arg(day.day(), 2, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+                QString::fromLatin1(months[day.month() - 1]);
+    if (count > 364)
+        s += QLatin1Char(' ') + QString::number(day.year());
+    return s;
+}
+
+QString logClock(const std::optional<QDateTime> &time)
+{
+    if (!time)
+        return {};
+    return time->toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+QString actorInitials(const QString &name)
+{
+    const QString source = name.isEmpty() ? QStringLiteral("?") : name;
+    const QStringList parts = source.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString out;
+    for (qsizetype i = 0; i < parts.size() && i < 2; ++i) {
+        // A whole character, never half of a surrogate pair.
+        const QList<uint> ucs = parts[i].toUcs4();
+        if (!ucs.isEmpty())
+            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(ucs.constData()), 1).toUpper();
+    }
+    return out;
+}
+
+QString detailText(const json::value &v)
+{
+    const QString dash = QStringLiteral("\u2014");
+    if (v.is_null())
+        return dash;
+    if (v.is_array()) {
+        const json::array &a = v.get_array();
+        if (a.empty())
+            return dash;
+        QStringList parts;
+        for (const json::value &e : a)
+            parts << dec::textForm(e);
+        return parts.join(QStringLiteral(", "));
+    }
+    const QString s = dec::textForm(v);
+    return s.isEmpty() ? dash : s;
+}
+
+QString actorLine(const LogActor &actor)
+{
+    if (!actor.isStaff())
+        return QStringLiteral("the institute");
+    return actor.staffId.isEmpty() ? QStringLiteral("staff") : actor.staffId + QStringLiteral(" \u00b7 staff");
+}
+
+QList<LogDay> groupByDay(const QList<LogEntry> &entries)
+{
+    QList<LogDay> days;
+    QHash<qint64, qsizetype> byDay;
+    qsizetype untimed = -1;
+    for (const LogEntry &e : entries) {
+        qsizetype *slot = nullptr;
+        std::optional<QDate> date;
+        if (e.at) {
+            date = e.at->toLocalTime().date();
+            auto it = byDay.find(date->toJulianDay());
+            if (it == byDay.end())
+                it = byDay.insert(date->toJulianDay(), -1);
+            slot = &it.value();
+        } else {
+            slot = &untimed;
+        }
+        if (*slot < 0) {
+            *slot = days.size();
+            days.push_back({date, {}});
+        }
+        days[*slot].entries.push_back(e);
+    }
+    return days;
+}
+
+namespace {
+
+const QString kLoadFailed = QStringLiteral("Could not load the log.");
+
+// Sizes of a log row, for sizing and painting alike.
+struct LogRowMetrics {
+    static constexpr int kClock = 46;
+    static constexpr int kGap = 12;
+    static constexpr int kTagGap = 6;
+    static constexpr int kMark = 18;
+    static constexpr int kMarkGap = 6;
+    static constexpr int kActorGap = 3;
+    static constexpr int kRightMax = 210;
+    static constexpr int kChevron = 14;
+    static constexpr int kChevronGap = 10;
+    static constexpr int kDetailsGap = 10;
+    static constexpr int kLabelColumn = 110;
+    static constexpr int kDetailGap = 7;
+    static constexpr int kValueLines = 8;
+    static constexpr qsizetype kValueChars = 2000;
+};
+using M = LogRowMetrics;
+
+TextStyle clockStyle() { return T::mono(ColorRole::ink, 12, 700); }
+TextStyle summaryStyle() { return T::body(ColorRole::ink); }
+TextStyle nameStyle() { return T::title(ColorRole::ink).withSize(12.5); }
+TextStyle actorStyle() { return T::small(ColorRole::muted); }
+TextStyle detailLabelStyle() { return T::label(ColorRole::muted, 9.5); }
+TextStyle detailValueStyle() { return T::mono(ColorRole::ink, 11.5, 500); }
+
+TagTone toneTag(LogTone tone)
+{
+    switch (tone) {
+    case LogTone::created: return TagTone::solid;
+    case LogTone::changed: return TagTone::quiet;
+    case LogTone::removed: return TagTone::strike;
+    case LogTone::notable: return TagTone::outline;
+    }
+    return TagTone::quiet;
+}
+
+// The line heights of the row's styles, measured once: laying out thousands
+// of rows then computes no text.
+struct LineHeights {
+    int summary = lineHeightOf(summaryStyle());
+    int actor = lineHeightOf(actorStyle());
+    int detailLabel = lineHeightOf(detailLabelStyle());
+    int tag = TagPainter::size(QStringLiteral("A")).height();
+};
+const LineHeights &lines()
+{
+    static const LineHeights h;
+    return h;
+}
+
+int topHeight(const LogEntry &e)
+{
+    const LineHeights &l = lines();
+    const int middle = l.summary + (e.action.isEmpty() ? 0 : M::kTagGap + l.tag);
+    const int right = M::kMark + M::kActorGap + l.actor;
+    return qMax(middle, right);
+}
+
+QList<std::pair<QString, QString>> detailRows(const LogEntry &e)
+{
+    QList<std::pair<QString, QString>> rows;
+    if (!e.targetLabel.isEmpty())
+        rows.push_back({QStringLiteral("On"), e.targetKind.isEmpty()
+                                                  ? e.targetLabel
+                                                  : e.targetLabel + QStringLiteral(" \u00b7 ") + e.targetKind});
+    for (const auto &kv : e.details)
+        rows.push_back({prettyLogKey(dec::fromUtf8(kv.key())), detailText(kv.value()).left(M::kValueChars)});
+    return rows;
+}
+
+constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+int valueHeight(const QString &value, int width)
+{
+    const QFontMetrics fm(detailValueStyle().font());
+    const int h = fm.boundingRect(QRect(0, 0, qMax(1, width), 1 << 20), kWrap, value).height();
+    return qMin(qMax(h, fm.height()), M::kValueLines * fm.lineSpacing());
+}
+
+int detailsHeight(const LogEntry &e, int contentWidth)
+{
+    const int valueWidth = contentWidth - M::kLabelColumn - M::kGap;
+    int h = M::kDetailsGap + 1 + M::kDetailsGap;
+    const auto rows = detailRows(e);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        h += (i ? M::kDetailGap : 0) + qMax(lines().detailLabel, valueHeight(rows[i].second, valueWidth));
+    return h;
+}
+
+void paintMark(QPainter &p, const QRectF &box, const LogActor &actor, const BrandTokens &t)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool staff = actor.isStaff();
+    p.setPen(QPen(staff ? t.accent : t.line, 1));
+    p.setBrush(staff ? QBrush(t.accent) : Qt::NoBrush);
+    p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    const TextStyle style = T::mono(staff ? ColorRole::onAccent : ColorRole::ink2, 7.5, 700);
+    p.setFont(style.font());
+    p.setPen(style.resolve(t));
+    p.drawText(box, Qt::AlignCenter, actorInitials(actor.name));
+    p.restore();
+}
+
+// `turn`: the chevron's half turn, 0 closed to 1 open.
+void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal turn)
+{
+    const LogEntry &e = item.entry;
+    const BrandTokens &t = cell.tokens;
+    const QRectF c = cell.content;
+    const bool open = item.open && e.hasMore();
+    if (open) {
+        const QRectF card = c.adjusted(-(RollMetrics::kPadX + 1), -(RollMetrics::kPadY + 1), RollMetrics::kPadX + 1,
+                                       RollMetrics::kPadY + 1);
+        paintBox(p, card, RollMetrics::kRadius, t.sunken, t.line);
+    }
+    const int top = topHeight(e);
+    qreal right = c.right();
+    if (e.hasMore()) {
+        const QRectF chevron(right - M::kChevron, c.top() + (top - M::kChevron) / 2.0, M::kChevron, M::kChevron);
+        paintIcon(p, Icon::chevronDown, chevron, t.muted, 180 * turn);
+        right = chevron.left() - M::kChevronGap;
+    }
+    // Clock.
+    const int line = lines().summary;
+    paintTextLine(p, QRectF(c.left(), c.top(), M::kClock, line), logClock(e.at), clockStyle(), t);
+    // Actor, aligned to the end.
+    const qreal middleLeft = c.left() + M::kClock + M::kGap;
+    const qreal rightWidth = qMin<qreal>(M::kRightMax, (right - middleLeft) * 0.38);
+    const QRectF mark(right - M::kMark, c.top(), M::kMark, M::kMark);
+    paintMark(p, mark, e.actor, t);
+    paintTextLine(p, QRectF(right - rightWidth, c.top(), rightWidth - M::kMark - M::kMarkGap, M::kMark), e.actor.name,
+                  nameStyle(), t, Qt::AlignRight);
+    paintTextLine(p,
+                  QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lines().actor),
+                  actorLine(e.actor), actorStyle(), t, Qt::AlignRight);
+    // Summary and action.
+    const qreal middleRight = right - rightWidth - M::kGap;
+    paintTextLine(p, QRectF(middleLeft, c.top(), middleRight - middleLeft, line), e.summary, summaryStyle(), t);
+    if (!e.action.isEmpty()) {
+        const QString shown = e.action.toUpper();
+        const QSize size = TagPainter::size(shown);
+        const QRectF tag(middleLeft, c.top() + line + M::kTagGap, qMin<qreal>(size.width(), middleRight - middleLeft),
+                         size.height());
+        TagPainter::paint(p, tag, shown, toneTag(toneOf(e.action)), t);
+    }
+    if (!open)
+        return;
+    // Details below a line.
+    qreal y = c.top() + top + M::kDetailsGap;
+    p.fillRect(QRectF(c.left() - RollMetrics::kPadX, y, c.width() + 2 * RollMetrics::kPadX, 1), t.line);
+    y += 1 + M::kDetailsGap;
+    const qreal valueLeft = c.left() + M::kLabelColumn + M::kGap;
+    const int valueWidth = int(c.right() - valueLeft);
+    const TextStyle valueStyle = detailValueStyle();
+    for (const auto &[label, value] : detailRows(e)) {
+        const int labelH = lines().detailLabel;
+        const int h = qMax(labelH, valueHeight(value, valueWidth));
+        paintTextLine(p, QRectF(c.left(), y, M::kLabelColumn, labelH), label.toUpper(), detailLabelStyle(), t);
+        p.save();
+        const QRectF box(valueLeft, y, valueWidth, h);
+        p.setClipRect(box, Qt::IntersectClip);
+        p.setFont(valueStyle.font());
+        p.setPen(valueStyle.resolve(t));
+        p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop, value);
+        p.restore();
+        y += h + M::kDetailGap;
+    }
+}
+
+QString accessibleTextOf(const LogRowItem &item)
+{
+    const LogEntry &e = item.entry;
+    QStringList parts;
+    for (const QString &s : {logClock(e.at), e.summary, e.action, e.actor.name, actorLine(e.actor)})
+        if (!s.isEmpty())
+            parts << s;
+    QString text = parts.join(QStringLiteral(", "));
+    // An open row reads its details too.
+    if (item.open && e.hasMore())
+        for (const auto &[label, value] : detailRows(e))
+            text += QStringLiteral("; ") + label + QStringLiteral(": ") + value;
+    return text;
+}
+
+// Turns the wheel's vertical turns into horizontal scrolling of a strip.
+class SidewaysWheel : public QObject {
+public:
+    explicit SidewaysWheel(QScrollArea *area) : QObject(area), area_(area) { area->viewport()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Wheel)
+            return false;
+        const auto *w = static_cast<QWheelEvent *>(e);
+        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 4 : w->pixelDelta();
+        const int step = d.x() != 0 ? d.x() : d.y();
+        QScrollBar *bar = area_->horizontalScrollBar();
+        const int before = bar->value();
+        bar->setValue(before - step);
+        // At an end, the wheel goes on to whatever lies beneath.
+        return bar->value() != before;
+    }
+
+private:
+    QScrollArea *area_;
+};
+
+// Tab metrics.
+constexpr int kTabPadX = 10;
+constexpr int kTabHeight = 40;
+constexpr int kBadgeGap = 6;
+constexpr int kBadgeHeight = 16;
+constexpr int kBadgePadX = 5;
+
+TextStyle tabLabelStyle(bool selected) { return T::label(selected ? ColorRole::ink : ColorRole::muted, 10.5); }
+TextStyle badgeStyle(bool selected) { return T::mono(selected ? ColorRole::onAccent : ColorRole::muted, 9.5, 700); }
+
+} // namespace
+
+// ClassTab
+
+ClassTab::ClassTab(const LogClass &c, qint64 count, QWidget *parent)
+    : Tappable(parent), key_(c.key.toString()), shown_(c.label.toString().toUpper()), count_(count)
+{
+    setObjectName(QStringLiteral("ClassTab"));
+    setText(shown_);
+    setAccessibleDescription(QString::number(count));
+}
+
+void ClassTab::setSelected(bool on)
+{
+    if (selected_ == on)
+        return;
+    selected_ = on;
+    update();
+}
+
+QSize ClassTab::sizeHint() const
+{
+    const QFontMetricsF label(tabLabelStyle(false).font());
+    const QFontMetricsF badge(badgeStyle(false).font());
+    const qreal labelW = label.horizontalAdvance(shown_);
+    const qreal badgeW = qMax<qreal>(kBadgeHeight + 2, badge.horizontalAdvance(QString::number(count_)) + 2 * kBadgePadX);
+    return {qCeil(kTabPadX * 2 + labelW + kBadgeGap + badgeW), kTabHeight};
+}
+
+void ClassTab::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const BrandTokens &t = BrandContext::brand(this);
+    if (hovered() && !selected_) {
+        QColor wash = t.ink;
+        wash.setAlphaF(0.03f);
+        p.fillRect(rect(), wash);
+    }
+    const QFontMetricsF badgeFm(badgeStyle(selected_).font());
+    const QString count = QString::number(count_);
+    const qreal badgeW = qMax<qreal>(kBadgeHeight + 2, badgeFm.horizontalAdvance(count) + 2 * kBadgePadX);
+    const qreal labelRight = width() - kTabPadX - badgeW - kBadgeGap;
+    const qreal labelW =
+        paintTextLine(p, QRectF(kTabPadX, 0, labelRight - kTabPadX, height()), shown_, tabLabelStyle(selected_), t);
+    const QRectF badge(kTabPadX + labelW + kBadgeGap, (height() - kBadgeHeight) / 2.0, badgeW, kBadgeHeight);
+    paintBox(p, badge, kBadgeHeight / 2.0, selected_ ? t.accent : t.sunken, selected_ ? t.accent : t.sunken);
+    p.setFont(badgeStyle(selected_).font());
+    p.setPen(badgeStyle(selected_).resolve(t));
+    p.drawText(badge, Qt::AlignCenter, count);
+    if (selected_)
+        p.fillRect(QRectF(kTabPadX, height() - 2, badge.right() - kTabPadX, 2), t.ink);
+    paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 6);
+}
+
+// LogRoll
+
+LogRoll::LogRoll(QWidget *parent) : RollView(parent)
+{
+    setObjectName(QStringLiteral("LogList"));
+    rows_ = new Roll<LogRowItem>({.key = [](const LogRowItem &r) { return r.key; },
+                                  .text = [](const LogRowItem &r) { return accessibleTextOf(r); },
+                                  .section = [](const LogRowItem &r) { return r.day; }});
+    auto *painter = new RollPainter<LogRowItem>(
+        *rows_, 0,
+        [this](QPainter &p, const RollCell &cell, const LogRowItem &r) { paintRow(p, cell, r, chevronTurn(r)); },
+        [this](const LogRowItem &r) {
+            int h = topHeight(r.entry);
+            if (r.open && r.entry.hasMore())
+                h += detailsHeight(r.entry, viewport()->width() - 2 * (RollMetrics::kPadX + 1));
+            return h;
+        });
+    painter->setShowsChevron(false);
+    setRoll(rows_, painter);
+    turn_ = new QVariantAnimation(this);
+    turn_->setDuration(IlvChevron::kTurnMs);
+    turn_->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(turn_, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(this, &RollView::recordActivated, this, [this](int record) {
+        if (releasedAt_ && !toggleRect(record).contains(*releasedAt_))
+            return;
+        toggle(record);
+    });
+}
+
+void LogRoll::setEntries(const QList<LogEntry> &entries)
+{
+    const QDateTime now = Clock::now();
+    QList<LogRowItem> items;
+    items.reserve(entries.size());
+    int n = 0;
+    QList<LogDay> days = groupByDay(entries);
+    for (LogDay &day : days) {
+        const QString label = day.date ? logDayLabel(day.entries.first().at, now) : logDayLabel(std::nullopt, now);
+        for (LogEntry &e : day.entries)
+            items.push_back({QString::number(n++), label, std::move(e), false});
+    }
+    turn_->stop();
+    rows_->setRecords(std::move(items));
+    scrollToTop();
+}
+
+void LogRoll::toggle(int record)
+{
+    if (record < 0 || record >= rows_->recordCount())
+        return;
+    LogRowItem item = rows_->record(record);
+    if (!item.entry.hasMore())
+        return;
+    item.open = !item.open;
+    turning_ = item.key;
+    turn_->stop();
+    turn_->setStartValue(item.open ? 0.0 : 1.0);
+    turn_->setEndValue(item.open ? 1.0 : 0.0);
+    turn_->start();
+    rows_->replace(item);
+}
+
+qreal LogRoll::chevronTurn(const LogRowItem &r) const
+{
+    if (r.key == turning_ && turn_->state() == QAbstractAnimation::Running)
+        return turn_->currentValue().toReal();
+    return r.open ? 1 : 0;
+}
+
+QRect LogRoll::toggleRect(int record) const
+{
+    const QRect row = recordRect(record);
+    if (row.isNull())
+        return {};
+    const int h = 1 + RollMetrics::kPadY + topHeight(rows_->record(record).entry) + RollMetrics::kPadY / 2;
+    return {row.left(), row.top(), row.width(), h};
+}
+
+void LogRoll::mouseReleaseEvent(QMouseEvent *e)
+{
+    releasedAt_ = e->position().toPoint();
+    RollView::mouseReleaseEvent(e);
+    releasedAt_.reset();
+}
+
+// LogsPage
+
+LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
+{
+    setObjectName(QStringLiteral("LogsPage"));
+    auto *bl = new QVBoxLayout(body());
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    spinner_ = new FullScreenSpinner;
+    bl->addWidget(spinner_, 1);
+
+    failureHost_ = new QWidget;
+    auto *fl = new QVBoxLayout(failureHost_);
+    fl->setContentsMargins(24, 24, 24, 24);
+    failure_ = Callout::failure(QString());
+    failure_->setObjectName(QStringLiteral("LoadFailure"));
+    failure_->setMaximumWidth(520);
+    fl->addWidget(failure_, 0, Qt::AlignCenter);
+    bl->addWidget(failureHost_, 1);
+
+    // The content: a centred column at most 900 wide.
+    auto *outer = new QWidget;
+    auto *ol = new QHBoxLayout(outer);
+    ol->setContentsMargins(16, 16, 16, 0);
+    content_ = new QWidget;
+    content_->setMaximumWidth(900);
+    ol->addStretch(1);
+    ol->addWidget(content_, 100000);
+    ol->addStretch(1);
+    bl->addWidget(outer, 1);
+    auto *cl = new QVBoxLayout(content_);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(0);
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("LogsHeader"));
+    auto *hl = new QHBoxLayout(header);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(8);
+    const auto tile = [&](const QString &label, bool highlighted) {
+        auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
+        headerTiles_ << t;
+        hl->addWidget(t, 1);
+    };
+    tile(QStringLiteral("total entries"), true);
+    tile(QStringLiteral("by institute"), false);
+    tile(QStringLiteral("by staff"), false);
+    tile(QStringLiteral("latest"), false);
+    headerTiles_.back()->setObjectName(QStringLiteral("Latest"));
+    cl->addWidget(header);
+    cl->addSpacing(12);
+
+    auto *strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("ClassTabs"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    new SidewaysWheel(strip);
+    strip_ = strip;
+    strip->setFocusPolicy(Qt::NoFocus);
+    strip->viewport()->setAutoFillBackground(false);
+    auto *tabsHost = new QWidget;
+    tabsLayout_ = new QHBoxLayout(tabsHost);
+    tabsLayout_->setContentsMargins(0, 0, 0, 0);
+    tabsLayout_->setSpacing(0);
+    tabsLayout_->addStretch(1);
+    strip->setWidget(tabsHost);
+    tabsHost->setAutoFillBackground(false);
+    strip->setFixedHeight(kTabHeight);
+    cl->addWidget(strip);
+    cl->addWidget(new Rule(ColorRole::line));
+
+    auto *stackHost = new QWidget;
+    listStack_ = new QStackedLayout(stackHost);
+    list_ = new LogRoll;
+    list_->setViewportMargins(0, 4, 0, 24);
+    listStack_->addWidget(list_);
+    empty_ = new QWidget;
+    empty_->setObjectName(QStringLiteral("LogEmpty"));
+    auto *el = new QVBoxLayout(empty_);
+    el->setContentsMargins(24, 40, 24, 40);
+    el->setSpacing(10);
+    el->addStretch(1);
+    emptyIcon_ = new IlvIcon(Icon::circle, 28, ColorRole::muted);
+    el->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
+    emptyTitle_ = new TextLabel(QString(), T::title(ColorRole::ink2));
+    emptyTitle_->setObjectName(QStringLiteral("LogEmptyTitle"));
+    emptyTitle_->setAlignment(Qt::AlignHCenter);
+    el->addWidget(emptyTitle_);
+    emptyDesc_ = new TextLabel(QString(), T::small(ColorRole::muted));
+    emptyDesc_->setObjectName(QStringLiteral("LogEmptyDesc"));
+    emptyDesc_->setAlignment(Qt::AlignHCenter);
+    el->addWidget(emptyDesc_);
+    el->addStretch(2);
+    listStack_->addWidget(empty_);
+    cl->addWidget(stackHost, 1);
+    content_->parentWidget()->hide();
+
+    ilv::run(this, _load(this, lookup<LogsService>(this)), [](Outcome<void>) {});
+    _redraw();
+}
+
+LogsPage::~LogsPage() = default;
+
+QCoro::Task<> LogsPage::_load(QPointer<LogsPage> page, LogsService &service)
+{
+    Outcome<LogsData> r = co_await detail::settle(service.load());
+    if (!page)
+        co_return;
+    if (r.ok()) {
+        page->data_ = std::move(r.value());
+        page->error_.reset();
+    } else {
+        page->error_ = r.message(kLoadFailed);
+    }
+    page->_redraw();
+}
+
+void LogsPage::_redraw()
+{
+    spinner_->setVisible(!data_ && !error_);
+    failureHost_->setVisible(!data_ && error_);
+    if (!data_ && error_)
+        failure_->setText(*error_);
+    content_->parentWidget()->setVisible(data_.has_value());
+    if (!data_)
+        return;
+    const LogsData &d = *data_;
+    headerTiles_[0]->setValue(QString::number(d.total));
+    headerTiles_[1]->setValue(QString::number(d.byInstitute));
+    headerTiles_[2]->setValue(QString::number(d.byStaff));
+    headerTiles_[3]->setValue(logAgo(d.latest, Clock::now()));
+
+    qDeleteAll(tabs_);
+    tabs_.clear();
+    for (const LogClass &c : logClasses) {
+        auto *tab = new ClassTab(c, d.countFor(c.key.toString()));
+        const QString key = tab->key();
+        connect(tab, &QAbstractButton::clicked, this, [this, key] { select(key); });
+        tabsLayout_->insertWidget(tabsLayout_->count() - 1, tab);
+        tab->show();
+        tabs_ << tab;
+    }
+    _showClass();
+}
+
+void LogsPage::select(const QString &key)
+{
+    if (!data_ || key == current_)
+        return;
+    current_ = key;
+    _showClass();
+}
+
+void LogsPage::_showClass()
+{
+    for (ClassTab *tab : std::as_const(tabs_)) {
+        tab->setSelected(tab->key() == current_);
+        if (tab->key() == current_)
+            strip_->ensureWidgetVisible(tab, 24, 0);
+    }
+    const LogClass *shown = nullptr;
+    for (const LogClass &c : logClasses)
+        if (c.key == current_)
+            shown = &c;
+    const QList<LogEntry> entries = data_->rowsFor(current_);
+    if (entries.isEmpty() && shown) {
+        emptyIcon_->setIcon(logCategoryIcon(shown->icon.toString()));
+        emptyTitle_->setText(QStringLiteral("Nothing logged under ") + shown->label.toString().toLower() +
+                             QStringLiteral(" yet"));
+        emptyDesc_->setText(shown->description.toString());
+        list_->setEntries({});
+        listStack_->setCurrentWidget(empty_);
+        return;
+    }
+    list_->setEntries(entries);
+    listStack_->setCurrentWidget(list_);
+}
+
+} // namespace ilv

@@ -1,0 +1,144 @@
+#pragma once
+// The institute's activity log: totals, one tab per log class, and the
+// entries of the chosen class grouped by day, each expandable to its details.
+
+#include "models/log_entry.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/roll_view.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+
+#include <optional>
+
+class QHBoxLayout;
+class QVariantAnimation;
+class QScrollArea;
+class QStackedLayout;
+
+namespace ilv {
+
+class LogsService;
+class StatTile;
+class TextLabel;
+
+// "just now", "5m ago", "3h ago", "2d ago"; "never" for no time.
+QString logAgo(const std::optional<QDateTime> &time, const QDateTime &now);
+// "Today", "Yesterday", "Monday 03 Mar", with the year when over 364 days
+// away ("Friday 15 Dec 2023"); "Unknown" for no time.
+QString logDayLabel(const std::optional<QDateTime> &time, const QDateTime &now);
+// "09:05" in local time; "" for no time.
+QString logClock(const std::optional<QDateTime> &time);
+// Up to two initials of the name's first two words; "?" for an empty name.
+QString actorInitials(const QString &name);
+// A detail's value as shown: "—" for null, an empty list or an empty text;
+// a list's elements joined with ", ".
+QString detailText(const json::value &value);
+// "3 · staff" for a staff member, "the institute" for anyone else.
+QString actorLine(const LogActor &actor);
+
+// The entries of one local day (or of no time), in the given order.
+struct LogDay {
+    std::optional<QDate> date; // none: the entries without a time
+    QList<LogEntry> entries;
+};
+// Groups by local date; groups come in the order of their first entries.
+QList<LogDay> groupByDay(const QList<LogEntry> &entries);
+
+// One entry as a row of the list: the entry, its day and whether it is open.
+struct LogRowItem {
+    QString key;
+    QString day;
+    LogEntry entry;
+    bool open = false;
+};
+
+// One class's tab: the label upper-cased and its count in a badge.
+class ClassTab : public Tappable {
+    Q_OBJECT
+public:
+    ClassTab(const LogClass &logClass, qint64 count, QWidget *parent = nullptr);
+    QString key() const { return key_; }
+    qint64 count() const { return count_; }
+    bool isSelected() const { return selected_; }
+    void setSelected(bool on);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString key_;
+    QString shown_;
+    qint64 count_;
+    bool selected_ = false;
+};
+
+// The list of one class: rows open and close on a click above their details.
+class LogRoll : public RollView {
+    Q_OBJECT
+public:
+    explicit LogRoll(QWidget *parent = nullptr);
+    Roll<LogRowItem> *rows() const { return rows_; }
+    void setEntries(const QList<LogEntry> &entries);
+    // Opens or closes a row that has more to show.
+    void toggle(int record);
+    // The rect of a record's upper part (what a click toggles), in viewport
+    // coordinates.
+    QRect toggleRect(int record) const;
+    // The chevron's half turn for a row: 0 closed, 1 open, between while it
+    // turns.
+    qreal chevronTurn(const LogRowItem &row) const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    Roll<LogRowItem> *rows_;
+    std::optional<QPoint> releasedAt_;
+    QVariantAnimation *turn_;
+    QString turning_;
+};
+
+class LogsPage : public Page {
+    Q_OBJECT
+public:
+    explicit LogsPage(QWidget *parent = nullptr);
+    ~LogsPage() override;
+
+    const std::optional<LogsData> &data() const { return data_; }
+    const std::optional<QString> &error() const { return error_; }
+    QString current() const { return current_; }
+    void select(const QString &key);
+    LogRoll *list() const { return list_; }
+    QList<ClassTab *> tabs() const { return tabs_; }
+
+private:
+    [[nodiscard]] static QCoro::Task<> _load(QPointer<LogsPage> page, LogsService &service);
+    void _redraw();
+    void _showClass();
+
+    std::optional<LogsData> data_;
+    std::optional<QString> error_;
+    QString current_ = QStringLiteral("trainers");
+
+    QWidget *spinner_;
+    QWidget *failureHost_;
+    class Callout *failure_;
+    QWidget *content_;
+    QList<StatTile *> headerTiles_;
+    QScrollArea *strip_;
+    QHBoxLayout *tabsLayout_;
+    QList<ClassTab *> tabs_;
+    QStackedLayout *listStack_;
+    LogRoll *list_;
+    QWidget *empty_;
+    class IlvIcon *emptyIcon_;
+    TextLabel *emptyTitle_;
+    TextLabel *emptyDesc_;
+};
+
+} // namespace ilv

@@ -1,0 +1,665 @@
+#include "ui/institute/fees/fee_card.h"
+
+#include "core/async.h"
+#include "services/student_service.h"
+#include "state/app_scope.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/text_functions.h"
+#include "ui/widgets/text_label.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+
+const QString kAdhoc = QStringLiteral("adhoc");
+const QString kUnreachable = QStringLiteral("Could not reach ilvaran.");
+
+QString termKey(const QString &name) { return QStringLiteral("term:") + name; }
+
+TextStyle amountStyle() { return T::mono(ColorRole::ink, 13, 700); }
+TextStyle metaStyle() { return T::mono(ColorRole::ink2, FeeLine::kMetaSize); }
+
+TextLabel *oneLine(const QString &text, const TextStyle &style)
+{
+    auto *l = new TextLabel(text, style);
+    l->setMaxLines(1);
+    return l;
+}
+
+// The header of the open card: the summary line, with a turning chevron.
+class CardHeader : public Tappable {
+public:
+    CardHeader(const FeeRow *row, QWidget *parent) : Tappable(parent), row_(row)
+    {
+        setObjectName(QStringLiteral("FeeCardHeader"));
+        setFixedHeight(FeeLine::height() + 2 * (RollMetrics::kPadY + 1));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        chevron_ = new IlvChevron(false, FeeLine::kChevron, ColorRole::muted, this);
+        chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        sync();
+    }
+    IlvChevron *chevron() const { return chevron_; }
+    void sync()
+    {
+        setText(row_->fullName);
+        setAccessibleDescription(FeeLine::accessibleText(*row_));
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const QRectF c = content();
+        chevron_->move(int(c.right()) - FeeLine::kChevron, int(c.center().y() - FeeLine::kChevron / 2.0));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const BrandTokens &t = BrandContext::brand(this);
+        if (hovered() || isDown()) {
+            QColor h = t.ink;
+            h.setAlphaF(isDown() ? 0.06 : 0.03);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, 0), RollMetrics::kRadius - 1, RollMetrics::kRadius - 1);
+            p.save();
+            p.setClipPath(clip);
+            p.fillRect(rect(), h);
+            p.restore();
+        }
+        FeeLine::paint(p, content(), *row_, -1, t);
+        if (showsFocus())
+            paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), RollMetrics::kRadius - 1);
+    }
+
+private:
+    QRectF content() const
+    {
+        return QRectF(rect()).adjusted(RollMetrics::kPadX + 1, RollMetrics::kPadY + 1, -(RollMetrics::kPadX + 1),
+                                       -(RollMetrics::kPadY + 1));
+    }
+    const FeeRow *row_;
+    IlvChevron *chevron_;
+};
+
+// The small square before a term's name: filled once paid.
+class Marker : public QWidget {
+public:
+    Marker(bool filled) : filled_(filled)
+    {
+        setFixedSize(10, 10);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &t = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 2, filled_ ? t.ink : QColor(Qt::transparent), filled_ ? t.ink : t.muted, 1.2);
+    }
+
+private:
+    bool filled_;
+};
+
+QString termTagText(TermStatus s)
+{
+    switch (s) {
+    case TermStatus::paid: return QStringLiteral("paid");
+    case TermStatus::overdue: return QStringLiteral("overdue");
+    case TermStatus::pending: return QStringLiteral("pending");
+    case TermStatus::upcoming: return QStringLiteral("upcoming");
+    }
+    return {};
+}
+
+TagTone termTagTone(TermStatus s)
+{
+    switch (s) {
+    case TermStatus::paid: return TagTone::solid;
+    case TermStatus::overdue: return TagTone::outline;
+    default: return TagTone::quiet;
+    }
+}
+
+// One term: marker, name, amount and state; its dates, payment and
+// remarks; MARK PAID once it has started and until it is paid.
+class TermRow : public QWidget {
+public:
+    TermRow(const FeeRow &row, const FeeTerm &term, std::function<void()> markPaid) : name_(term.name)
+    {
+        setObjectName(QStringLiteral("TermRow"));
+        setAccessibleName(term.name);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(12, 10, 12, 10);
+        l->setSpacing(4);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        top->addWidget(new Marker(term.paid), 0, Qt::AlignVCenter);
+        auto *name = oneLine(term.name, T::title(ColorRole::ink).withSize(13));
+        name->setObjectName(QStringLiteral("TermName"));
+        top->addWidget(name, 1);
+        auto *amount = oneLine(money(term.amount), T::mono(ColorRole::ink, 12));
+        amount->setObjectName(QStringLiteral("TermAmount"));
+        top->addWidget(amount);
+        auto *tag = new Tag(termTagText(term.status()), termTagTone(term.status()));
+        tag->setObjectName(QStringLiteral("TermStatus"));
+        top->addWidget(tag, 0, Qt::AlignVCenter);
+        l->addLayout(top);
+
+        const int indent = 18;
+        const auto indented = [&](TextLabel *label) {
+            label->setContentsMargins(indent, 0, 0, 0);
+            l->addWidget(label);
+            return label;
+        };
+        QStringList dates;
+        if (!term.startDate.isEmpty())
+            dates << QStringLiteral("Starts ") + term.startDate;
+        if (!term.dueDate.isEmpty())
+            dates << QStringLiteral("due ") + term.dueDate;
+        auto *when = indented(new TextLabel(dates.join(QStringLiteral(" \u00b7 ")), T::small(ColorRole::muted)));
+        when->setObjectName(QStringLiteral("TermDates"));
+        when->setMinimumHeight(int(std::ceil(when->lineHeight())));
+        if (term.paid) {
+            if (const auto pay = row.paymentFor(term.name)) {
+                QString text = QStringLiteral("Paid ") + pay->date;
+                if (!pay->mode.isEmpty())
+                    text += QStringLiteral(" \u00b7 ") + pay->mode;
+                indented(new TextLabel(text, T::small(ColorRole::ink2)))->setObjectName(QStringLiteral("TermPaid"));
+            }
+        }
+        if (!term.remarks.isEmpty())
+            indented(new TextLabel(term.remarks, T::small(ColorRole::muted)))->setObjectName(QStringLiteral("TermRemarks"));
+        if (!term.paid) {
+            if (term.started()) {
+                button_ = new Button(QStringLiteral("MARK PAID"), Button::Filled);
+                auto *line = new QHBoxLayout;
+                line->setContentsMargins(indent, 4, 0, 0);
+                line->addWidget(button_);
+                line->addStretch();
+                l->addLayout(line);
+                QObject::connect(button_, &QAbstractButton::clicked, this, [markPaid = std::move(markPaid)] { markPaid(); });
+            } else {
+                indented(oneLine(QStringLiteral("Opens ") + term.startDate, T::label(ColorRole::muted, 9.5)))
+                    ->setObjectName(QStringLiteral("TermOpens"));
+            }
+        }
+    }
+    const QString &name() const { return name_; }
+    void setBusy(bool on)
+    {
+        if (button_)
+            button_->setBusy(on);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return layout()->totalHeightForWidth(w); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &t = BrandContext::brand(this);
+        paintBox(p, QRectF(rect()), 8, t.paper, t.line);
+    }
+
+private:
+    QString name_;
+    Button *button_ = nullptr;
+};
+
+// The terms latest due first, by plain text; terms without a due date last.
+QList<FeeTerm> sortedTerms(QList<FeeTerm> terms)
+{
+    std::stable_sort(terms.begin(), terms.end(), [](const FeeTerm &a, const FeeTerm &b) {
+        if (a.dueDate.isEmpty() != b.dueDate.isEmpty())
+            return b.dueDate.isEmpty();
+        return a.dueDate > b.dueDate;
+    });
+    return terms;
+}
+
+// The confirmation before a term is marked paid.
+QWidget *confirmPaid(const FeeRow &row, const FeeTerm &term)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("ConfirmPaid"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(24, 22, 20, 16);
+    l->setSpacing(0);
+    l->addWidget(new TextLabel(QStringLiteral("Mark ") + term.name + QStringLiteral(" paid?"), T::title(ColorRole::ink)));
+    l->addSpacing(12);
+    l->addWidget(new TextLabel(QStringLiteral("Record ") + money(term.amount) + QStringLiteral(" as received for ") +
+                                   row.fullName + QStringLiteral(". This adds a payment entry."),
+                               T::body(ColorRole::ink2)));
+    l->addSpacing(20);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    auto *cancel = new Button(QStringLiteral("CANCEL"), Button::Text);
+    auto *act = new Button(QStringLiteral("MARK PAID"), Button::Filled);
+    buttons->addWidget(cancel);
+    buttons->addWidget(act);
+    l->addLayout(buttons);
+    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { closeOverlay(cancel, false); });
+    QObject::connect(act, &QAbstractButton::clicked, act, [act] { closeOverlay(act, true); });
+    box->setFocusProxy(act);
+    return box;
+}
+
+QCoro::Task<bool> askPaid(QWidget *from, QWidget *content)
+{
+    const std::optional<QVariant> answer = co_await showDialog(from, content);
+    co_return answer.has_value() && answer->metaType() == QMetaType::fromType<bool>() && answer->toBool();
+}
+
+} // namespace
+
+// The status texts
+
+QString feeStatusText(const QString &status)
+{
+    if (status == QLatin1String("paid"))
+        return QStringLiteral("Paid");
+    if (status == QLatin1String("pending"))
+        return QStringLiteral("Pending");
+    if (status == QLatin1String("overdue"))
+        return QStringLiteral("Overdue");
+    if (status == QLatin1String("no-fee"))
+        return QStringLiteral("No fee");
+    return status;
+}
+
+TagTone feeStatusTone(const QString &status)
+{
+    if (status == QLatin1String("paid"))
+        return TagTone::solid;
+    if (status == QLatin1String("overdue"))
+        return TagTone::outline;
+    return TagTone::quiet;
+}
+
+// FeeLine
+
+int FeeLine::height()
+{
+    const int text = lineHeightOf(T::title(ColorRole::ink)) + kLineGap + lineHeightOf(metaStyle());
+    const int amount = lineHeightOf(amountStyle()) + kLineGap + TagPainter::size(QStringLiteral("A")).height();
+    return std::max({kAvatar, text, amount});
+}
+
+QString FeeLine::meta(const FeeRow &row)
+{
+    QStringList place;
+    if (!row.className.isEmpty())
+        place << row.className;
+    if (!row.section.isEmpty())
+        place << row.section;
+    QStringList parts;
+    if (!place.isEmpty())
+        parts << place.join(QLatin1Char('-'));
+    if (!row.instituteId.isEmpty())
+        parts << row.instituteId;
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+QString FeeLine::accessibleText(const FeeRow &row)
+{
+    QStringList parts{row.fullName};
+    if (!row.concession().isEmpty())
+        parts << row.concession();
+    if (!meta(row).isEmpty())
+        parts << meta(row);
+    parts << money(row.balance);
+    if (!row.status.isEmpty())
+        parts << feeStatusText(row.status);
+    return parts.join(QStringLiteral(", "));
+}
+
+void FeeLine::paintCard(QPainter &p, const QRectF &card, bool concession, const BrandTokens &t)
+{
+    paintBox(p, card, RollMetrics::kRadius, t.surface, t.line);
+    if (concession)
+        paintBar(p, card, t);
+}
+
+void FeeLine::paintBar(QPainter &p, const QRectF &card, const BrandTokens &t)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(card, RollMetrics::kRadius, RollMetrics::kRadius);
+    p.save();
+    p.setClipPath(clip, Qt::IntersectClip);
+    p.fillRect(QRectF(card.left(), card.top(), kConcessionBar, card.height()), t.ink);
+    p.restore();
+}
+
+void FeeLine::paint(QPainter &p, const QRectF &c, const FeeRow &row, qreal turn, const BrandTokens &t)
+{
+    AvatarPainter::paint(p, QRectF(c.left(), c.center().y() - kAvatar / 2.0, kAvatar, kAvatar), initialsOf(row.fullName),
+                         t);
+    // A negative turn leaves the chevron's room empty (a widget draws it).
+    qreal right = c.right();
+    if (turn >= 0)
+        paintIcon(p, Icon::chevronDown,
+                  QRectF(right - kChevron, c.center().y() - kChevron / 2.0, kChevron, kChevron), t.muted, 180 * turn);
+    right -= kChevron + kChevronGap;
+
+    // The balance over the account's state, right-aligned.
+    const TextStyle amount = amountStyle();
+    const QString balance = money(row.balance);
+    const QString status = feeStatusText(row.status).toUpper();
+    const QSize ts = status.isEmpty() ? QSize() : TagPainter::size(status);
+    const qreal amountW = std::ceil(QFontMetricsF(amount.font()).horizontalAdvance(balance));
+    const qreal colW = std::max<qreal>(amountW, ts.width());
+    const int amountH = lineHeightOf(amount);
+    const qreal colH = amountH + (status.isEmpty() ? 0 : kLineGap + ts.height());
+    const qreal colTop = c.top() + (c.height() - colH) / 2;
+    paintTextLine(p, QRectF(right - colW, colTop, colW, amountH), balance, amount, t, Qt::AlignRight);
+    if (!status.isEmpty())
+        TagPainter::paint(p, QRectF(right - ts.width(), colTop + amountH + kLineGap, ts.width(), ts.height()), status,
+                          feeStatusTone(row.status), t);
+    right -= colW + kAmountGap;
+
+    // The name with its concession, over the class and ID.
+    const qreal left = c.left() + kAvatar + kAvatarGap;
+    const qreal width = std::max<qreal>(0, right - left);
+    const TextStyle title = T::title(ColorRole::ink);
+    const TextStyle mono = metaStyle();
+    const int titleH = lineHeightOf(title);
+    const int monoH = lineHeightOf(mono);
+    const qreal top = c.top() + (c.height() - (titleH + kLineGap + monoH)) / 2;
+    const QString concession = row.concession().toUpper();
+    const QSize cs = concession.isEmpty() ? QSize() : TagPainter::size(concession);
+    const qreal tagRoom = concession.isEmpty() ? 0 : std::min<qreal>(cs.width() + kTagGap, width / 2);
+    const qreal nameW = paintTextLine(p, QRectF(left, top, width - tagRoom, titleH), row.fullName, title, t);
+    if (!concession.isEmpty() && tagRoom > kTagGap + 12) {
+        const qreal x = left + nameW + kTagGap;
+        TagPainter::paint(p, QRectF(x, top + (titleH - cs.height()) / 2.0, tagRoom - kTagGap, cs.height()), concession,
+                          TagTone::outline, t);
+    }
+    paintTextLine(p, QRectF(left, top + titleH + kLineGap, width, monoH), meta(row), mono, t);
+}
+
+// Amounts
+
+std::optional<qint64> parseAmount(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok, 10);
+    if (!ok || v < 1)
+        return std::nullopt;
+    return v;
+}
+
+// PaymentSheet
+
+const QStringList &PaymentSheet::modes()
+{
+    static const QStringList m{QStringLiteral("Cash"), QStringLiteral("UPI"), QStringLiteral("Card"),
+                               QStringLiteral("Bank transfer"), QStringLiteral("Cheque")};
+    return m;
+}
+
+PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaymentSheet"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(16, 16, 16, 16);
+    l->setSpacing(0);
+    auto *top = new QHBoxLayout;
+    top->addWidget(oneLine(QStringLiteral("Record payment"), T::title(ColorRole::ink).withSize(16)), 1);
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), 16, ColorRole::muted);
+    top->addWidget(close);
+    l->addLayout(top);
+    l->addSpacing(4);
+    l->addWidget(new TextLabel(QStringLiteral("For ") + row.fullName + QStringLiteral(" \u00b7 balance ") +
+                                   money(row.balance),
+                               T::small(ColorRole::ink2)));
+    l->addSpacing(12);
+    errorBox_ = Callout::failure(QString());
+    errorBox_->hide();
+    l->addWidget(errorBox_);
+    l->addSpacing(12);
+
+    amount_ = new Input(QStringLiteral("5000"));
+    amount_->setKeyboard(Keyboard::Number);
+    l->addWidget(new Field(QStringLiteral("Amount"), amount_));
+    mode_ = new PickField(QStringLiteral("Cash"), modes(), {}, QStringLiteral("Choose\u2026"));
+    mode_->setObjectName(QStringLiteral("PaymentMode"));
+    l->addWidget(new Field(QStringLiteral("Mode"), mode_));
+    note_ = new InputArea(QString(), 2);
+    note_->setObjectName(QStringLiteral("PaymentNote"));
+    l->addWidget(new Field(QStringLiteral("Note (optional)"), note_));
+    auto *submit = new Button(QStringLiteral("RECORD PAYMENT"), Button::Filled);
+    l->addWidget(submit);
+
+    connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
+    connect(mode_, &PickField::changed, this, [this](const QString &v) { mode_->setValue(v); });
+    connect(amount_, &QLineEdit::returnPressed, this, &PaymentSheet::_submit);
+    connect(submit, &QAbstractButton::clicked, this, &PaymentSheet::_submit);
+    setFocusProxy(amount_);
+}
+
+void PaymentSheet::_submit()
+{
+    const std::optional<qint64> amount = parseAmount(amount_->text());
+    if (!amount) {
+        error_ = QStringLiteral("Enter an amount.");
+        errorBox_->setText(error_);
+        errorBox_->show();
+        amount_->setFlagged(true);
+        return;
+    }
+    answerOverlay(this, PaymentAnswer{*amount, mode_->value(), note_->text().trimmed()});
+}
+
+// FeeCard
+
+FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
+    : QWidget(parent), row_(std::move(row)), year_(std::move(year)), reload_(std::move(reload))
+{
+    setObjectName(QStringLiteral("FeeCard"));
+    setAccessibleName(row_.fullName);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *header = new CardHeader(&row_, this);
+    header_ = header;
+    l->addWidget(header_);
+    auto *rule = new Rule(ColorRole::line);
+    rule->setContentsMargins(1, 0, 1, 0);
+    l->addWidget(rule);
+
+    auto *body = new QWidget;
+    auto *bl = new QVBoxLayout(body);
+    bl->setContentsMargins(RollMetrics::kPadX + 1, 12, RollMetrics::kPadX + 1, RollMetrics::kPadY + 1);
+    bl->setSpacing(10);
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(8);
+    net_ = new StatTile(QString(), QString());
+    net_->setObjectName(QStringLiteral("FeeNet"));
+    paid_ = new StatTile(QString(), QStringLiteral("paid"), {.highlighted = true});
+    paid_->setObjectName(QStringLiteral("FeePaid"));
+    balance_ = new StatTile(QString(), QStringLiteral("balance"));
+    balance_->setObjectName(QStringLiteral("FeeBalance"));
+    for (StatTile *tile : {net_, paid_, balance_})
+        tiles->addWidget(tile, 1);
+    bl->addLayout(tiles);
+    termsLabel_ = oneLine(QString(), T::label(ColorRole::muted));
+    termsLabel_->setObjectName(QStringLiteral("TermsLabel"));
+    bl->addWidget(termsLabel_);
+    terms_ = new QWidget;
+    termsLayout_ = new QVBoxLayout(terms_);
+    termsLayout_->setContentsMargins(0, 0, 0, 0);
+    termsLayout_->setSpacing(8);
+    bl->addWidget(terms_);
+    errorBox_ = Callout::failure(QString());
+    errorBox_->setObjectName(QStringLiteral("FeeCardError"));
+    errorBox_->hide();
+    bl->addWidget(errorBox_);
+    adhoc_ = new Button(QStringLiteral("RECORD AD-HOC PAYMENT"), Button::Outlined);
+    adhoc_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bl->addWidget(adhoc_);
+    l->addWidget(body);
+
+    connect(header, &QAbstractButton::clicked, this, &FeeCard::closeRequested);
+    connect(adhoc_, &QAbstractButton::clicked, this, &FeeCard::_recordPayment);
+    _build();
+}
+
+QWidget *FeeCard::header() const { return header_; }
+
+QString FeeCard::paymentYear() const { return year_.isEmpty() ? row_.academicYear : year_; }
+
+void FeeCard::setOpen(bool open)
+{
+    if (open_ == open)
+        return;
+    open_ = open;
+    static_cast<CardHeader *>(header_)->chevron()->setOpen(open);
+}
+
+void FeeCard::setRow(FeeRow row, QString year)
+{
+    row_ = std::move(row);
+    year_ = std::move(year);
+    setAccessibleName(row_.fullName);
+    static_cast<CardHeader *>(header_)->sync();
+    _build();
+}
+
+int FeeCard::heightForWidth(int w) const { return layout()->totalHeightForWidth(w); }
+
+QSize FeeCard::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 480;
+    return {w, heightForWidth(w)};
+}
+
+void FeeCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    FeeLine::paintCard(p, QRectF(rect()), !row_.concession().isEmpty(), BrandContext::brand(this));
+}
+
+void FeeCard::_build()
+{
+    // A focused MARK PAID goes with its row: the header keeps the focus.
+    if (terms_->isAncestorOf(focusWidget()) && focusWidget() && focusWidget()->hasFocus())
+        header_->setFocus(Qt::OtherFocusReason);
+    while (QLayoutItem *item = termsLayout_->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<FeeTerm> terms = sortedTerms(row_.terms);
+    if (terms.isEmpty())
+        termsLayout_->addWidget(new EmptyNote(QStringLiteral("No terms configured yet.")));
+    for (const FeeTerm &term : terms)
+        termsLayout_->addWidget(new TermRow(row_, term, [this, term] { _markPaid(term); }));
+    _refresh();
+}
+
+void FeeCard::_refresh()
+{
+    net_->setValue(row_.net < 1 ? QStringLiteral("\u2014") : money(row_.net));
+    net_->setLabel(row_.discount < 1 ? QStringLiteral("total (net)") : QStringLiteral("net after \u2212") + money(row_.discount));
+    paid_->setValue(money(row_.paid));
+    balance_->setValue(money(row_.balance));
+    termsLabel_->setText(QStringLiteral("TERM FEES \u00b7 ") +
+                         (row_.academicYear.isEmpty() ? QStringLiteral("this year") : row_.academicYear));
+    for (int i = 0; i < termsLayout_->count(); ++i)
+        if (auto *term = dynamic_cast<TermRow *>(termsLayout_->itemAt(i)->widget()))
+            term->setBusy(busy_.isBusy(termKey(term->name())));
+    errorBox_->setText(error_);
+    errorBox_->setVisible(!error_.isEmpty());
+    adhoc_->setBusy(busy_.isBusy(kAdhoc));
+    update();
+    Q_EMIT resized();
+}
+
+void FeeCard::_markPaid(const FeeTerm &term)
+{
+    if (asking_ || busy_.isBusy(termKey(term.name)))
+        return;
+    asking_ = true;
+    run(this, askPaid(this, confirmPaid(row_, term)), [this, name = term.name](Outcome<bool> yes) {
+        asking_ = false;
+        if (!yes.ok() || !yes.value())
+            return;
+        _send(termKey(name), lookup<StudentService>(this).payTerm(row_.id, paymentYear(), name));
+    });
+}
+
+void FeeCard::_recordPayment()
+{
+    if (asking_ || busy_.isBusy(kAdhoc))
+        return;
+    asking_ = true;
+    showSheet<PaymentAnswer>(this, new PaymentSheet(row_), [this](std::optional<PaymentAnswer> answer) {
+        asking_ = false;
+        if (!answer)
+            return;
+        _send(kAdhoc, lookup<StudentService>(this).recordPayment(row_.id, paymentYear(), answer->amount, answer->mode,
+                                                                  answer->note));
+    });
+}
+
+void FeeCard::_send(const QString &key, QCoro::Task<std::optional<FeeRow>> call)
+{
+    busy_.mark(key);
+    error_.clear();
+    _refresh();
+    run(this, std::move(call), [this, key](Outcome<std::optional<FeeRow>> r) {
+        if (const auto refused = r.api()) {
+            // Refused: nothing was recorded, the row stands.
+            error_ = refused->message();
+            _ended(key);
+            return;
+        }
+        // Recorded, or unknown after it was sent: either way the list loads
+        // again so no older balance stays on screen.
+        if (!r.ok()) {
+            error_ = kUnreachable;
+            _refresh();
+        }
+        reload_(guard(this, [this, key] { _ended(key); }));
+    });
+}
+
+void FeeCard::_ended(const QString &key)
+{
+    busy_.unmark(key);
+    _refresh();
+}
+
+} // namespace ilv

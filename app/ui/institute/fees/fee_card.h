@@ -1,0 +1,172 @@
+#pragma once
+// One student's fee account on the fees screen: a summary line that opens
+// to the totals, the terms with their state and the two payment actions,
+// and the sheet that takes an ad-hoc payment.
+//
+// The fee list paints closed cards itself (FeeLine) and lays an open card's
+// widget over its row; both draw the same line, so opening changes nothing
+// above the rule.
+
+#include "models/fees.h"
+#include "state/busy_keys.h"
+#include "theme/tokens.h"
+
+#include <QCoro/QCoroTask>
+#include <QMetaType>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+class Callout;
+class InputArea;
+class Input;
+class PickField;
+class StatTile;
+class TextLabel;
+
+// "Paid", "Pending", "Overdue" or "No fee" for the service's states; any
+// other text unchanged.
+QString feeStatusText(const QString &status);
+// Solid for "paid", outline for "overdue", quiet for the rest.
+TagTone feeStatusTone(const QString &status);
+
+// The card's summary line, for the list's rows and the open card alike.
+struct FeeLine {
+    static constexpr int kAvatar = 34;
+    static constexpr int kAvatarGap = 12;
+    static constexpr int kLineGap = 3;
+    static constexpr int kTagGap = 8;
+    static constexpr int kAmountGap = 12;
+    static constexpr int kRightGap = 4;
+    static constexpr int kChevron = 16;
+    static constexpr int kChevronGap = 10;
+    // The left edge of a card whose account has a concession.
+    static constexpr int kConcessionBar = 3;
+    static constexpr double kMetaSize = 10.5;
+
+    // The content's height (inside the card's padding).
+    static int height();
+    // The line in `content`; `turn` is the chevron's, 0 closed to 1 open.
+    static void paint(QPainter &p, const QRectF &content, const FeeRow &row, qreal turn, const BrandTokens &tokens);
+    // The card's box around the line: surface, 1-px line border, and the
+    // ink bar at the left when the account has a concession.
+    static void paintCard(QPainter &p, const QRectF &card, bool concession, const BrandTokens &tokens);
+    // The concession's ink bar alone, at the left of `card`.
+    static void paintBar(QPainter &p, const QRectF &card, const BrandTokens &tokens);
+    // "Class-Section · ID" with the empty parts left out.
+    static QString meta(const FeeRow &row);
+    // Name, concession, meta, balance and status, for assistive technology.
+    static QString accessibleText(const FeeRow &row);
+};
+
+// The whole decimal number in `text` (blanks around it and a leading sign
+// allowed) when it is at least 1 and fits 64 bits; none otherwise.
+std::optional<qint64> parseAmount(const QString &text);
+
+// What the payment sheet answers.
+struct PaymentAnswer {
+    qint64 amount = 0;
+    QString mode;
+    QString note;
+};
+
+// The ad-hoc payment form: Amount, Mode and Note; RECORD PAYMENT answers a
+// PaymentAnswer once the amount reads, the cross answers none.
+class PaymentSheet : public QWidget {
+    Q_OBJECT
+public:
+    static const QStringList &modes();
+
+    explicit PaymentSheet(const FeeRow &row, QWidget *parent = nullptr);
+
+    QString error() const { return error_; }
+
+private:
+    void _submit();
+
+    Callout *errorBox_;
+    Input *amount_;
+    PickField *mode_;
+    InputArea *note_;
+    QString error_;
+};
+
+// The open card. Each payment action keeps its own busy mark, so one action
+// never frees a control whose write is still out; after a write the card
+// asks the list to load again and stays busy until that load has ended.
+class FeeCard : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the list again and calls `done` once that load has ended,
+    // whatever its outcome.
+    using Reload = std::function<void(std::function<void()> done)>;
+
+    FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent = nullptr);
+
+    const FeeRow &row() const { return row_; }
+    // The row and the screen's year after a reload.
+    void setRow(FeeRow row, QString year);
+    // The year payments are booked to: the screen's, else the row's own.
+    QString paymentYear() const;
+
+    bool isOpen() const { return open_; }
+    void setOpen(bool open);
+    // Any payment action running (a confirmation or sheet included).
+    bool isBusy() const { return !busy_.isEmpty() || asking_; }
+    QString error() const { return error_; }
+
+    // The header line that closes the card.
+    QWidget *header() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The header was clicked (or Enter): the list closes the card.
+    void closeRequested();
+    // The card's height may have changed.
+    void resized();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _markPaid(const FeeTerm &term);
+    void _recordPayment();
+    void _send(const QString &key, QCoro::Task<std::optional<FeeRow>> call);
+    void _ended(const QString &key);
+    void _build();
+    void _refresh();
+
+    FeeRow row_;
+    QString year_;
+    Reload reload_;
+    bool open_ = false;
+    // A confirmation or the sheet is up: further presses open nothing.
+    bool asking_ = false;
+    // "adhoc", or "term:" + a term's name, once per running write.
+    BusyKeys busy_;
+    QString error_;
+
+    QWidget *header_;
+    StatTile *net_;
+    StatTile *paid_;
+    StatTile *balance_;
+    TextLabel *termsLabel_;
+    QWidget *terms_;
+    QVBoxLayout *termsLayout_;
+    Callout *errorBox_;
+    Button *adhoc_;
+};
+
+} // namespace ilv
+
+Q_DECLARE_METATYPE(ilv::PaymentAnswer)

@@ -1,0 +1,210 @@
+#include "ui/institute/people/staff_form.h"
+
+#include "core/json.h"
+#include "services/staff_service.h"
+#include "state/app_scope.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/common.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+// A quiet tag that can be tapped.
+class TagButton : public Tappable {
+public:
+    explicit TagButton(const QString &text)
+    {
+        setText(text);
+        setFixedSize(TagPainter::size(text.toUpper()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        TagPainter::paint(p, QRectF(rect()), text().toUpper(), TagTone::quiet, b);
+        if (hovered() || isDown()) {
+            QColor h = b.ink;
+            h.setAlphaF(isDown() ? 0.08 : 0.05);
+            paintBox(p, rect(), TagPainter::kRadius, h, Qt::transparent, 0);
+        }
+        paintFocusRing(p, QRectF(rect()), TagPainter::kRadius);
+    }
+};
+
+QStringList pieces(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QLatin1Char(',')))
+        if (const QString t = piece.trimmed(); !t.isEmpty())
+            out.push_back(t);
+    return out;
+}
+
+} // namespace
+
+const QStringList &StaffForm::roles()
+{
+    static const QStringList all{
+        QStringLiteral("Principal"),         QStringLiteral("Vice Principal"), QStringLiteral("Head of Department"),
+        QStringLiteral("Senior Teacher"),    QStringLiteral("Teacher"),        QStringLiteral("Assistant Teacher"),
+        QStringLiteral("Lab Assistant"),     QStringLiteral("Librarian"),      QStringLiteral("Counselor"),
+        QStringLiteral("Physical Education"), QStringLiteral("Accountant"),    QStringLiteral("Office Administrator"),
+        QStringLiteral("Clerk"),             QStringLiteral("Receptionist"),   QStringLiteral("Support Staff"),
+        QStringLiteral("Other"),
+    };
+    return all;
+}
+
+StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
+                     QWidget *parent)
+    : PersonForm<Staff>(staff ? QStringLiteral("Edit staff") : QStringLiteral("New staff"), parent),
+      preview_(std::move(preview)), staff_(std::move(staff))
+{
+    setObjectName(QStringLiteral("StaffForm"));
+    // Editing wins when both are given; the identifier goes only with a
+    // creation from a preview.
+    const StaffDraft start = staff_ ? StaffDraft::fromStaff(*staff_) : preview_ ? StaffDraft::fromPreview(*preview_)
+                                                                              : StaffDraft();
+    role_ = start.role;
+    type_ = start.employeeType;
+    gender_ = start.gender;
+    status_ = start.status;
+
+    QVBoxLayout *l = list();
+    if (preview_ && !staff_) {
+        l->addWidget(new Callout(QStringLiteral("Adding ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId,
+                                 Icon::user));
+        l->addSpacing(12);
+    }
+    placeError();
+    section(QStringLiteral("Identity"));
+    input(QStringLiteral("fullName"), QStringLiteral("Full name"), QStringLiteral("Meera Raghavan"));
+    _pick(QStringLiteral("Gender"), &gender_, {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
+          {{QStringLiteral("male"), QStringLiteral("Male")},
+           {QStringLiteral("female"), QStringLiteral("Female")},
+           {QStringLiteral("other"), QStringLiteral("Other")}});
+    field(QStringLiteral("Date of birth"), c_.add(QStringLiteral("dateOfBirth"), new form::DateField(dates())));
+
+    section(QStringLiteral("Employment"));
+    _pick(QStringLiteral("Role / designation"), &role_, roles(), {});
+    _pick(QStringLiteral("Staff type"), &type_, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
+          {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
+           {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
+    _pick(QStringLiteral("Status"), &status_, {QStringLiteral("active"), QStringLiteral("inactive")},
+          {{QStringLiteral("active"), QStringLiteral("Active")},
+           {QStringLiteral("inactive"), QStringLiteral("Inactive (relieved)")}});
+    field(QStringLiteral("Joining date"), c_.add(QStringLiteral("joiningDate"), new form::DateField(dates())));
+    input(QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
+    if (!subjectSuggestions.isEmpty()) {
+        l->addWidget(new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"), T::label(ColorRole::muted, 9.5)));
+        l->addSpacing(6);
+        auto *tags = new QWidget;
+        tags->setObjectName(QStringLiteral("SubjectSuggestions"));
+        auto *wrap = new FlowLayout(tags, 4);
+        for (const QString &s : subjectSuggestions) {
+            auto *tag = new TagButton(s);
+            connect(tag, &QAbstractButton::clicked, this, [this, s] { addSubject(s); });
+            wrap->addWidget(tag);
+        }
+        l->addWidget(tags);
+        l->addSpacing(14);
+    }
+    input(QStringLiteral("qualification"), QStringLiteral("Qualification"), QStringLiteral("M.Sc, B.Ed"));
+    input(QStringLiteral("experienceYears"), QStringLiteral("Total experience (years)"), QStringLiteral("5"), 1,
+          Keyboard::Number);
+    input(QStringLiteral("monthlySalary"), QStringLiteral("Monthly salary"), QStringLiteral("25000"), 1,
+          Keyboard::Number);
+    note(QStringLiteral("Only the institution sees this."), 11);
+
+    section(QStringLiteral("Contact"));
+    input(QStringLiteral("email"), QStringLiteral("Email"), {}, 1, Keyboard::Email);
+    input(QStringLiteral("phone"), QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
+    input(QStringLiteral("emergencyContact"), QStringLiteral("Emergency contact"), {}, 1, Keyboard::Phone);
+    input(QStringLiteral("address"), QStringLiteral("Address"), {}, 2);
+    QHBoxLayout *place = row();
+    input(QStringLiteral("city"), QStringLiteral("City"), {}, 1, {}, place);
+    input(QStringLiteral("state"), QStringLiteral("State"), {}, 1, {}, place);
+    input(QStringLiteral("pincode"), QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
+    input(QStringLiteral("notes"), QStringLiteral("Notes"), {}, 3);
+    finishList(isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ADD STAFF MEMBER"));
+
+    c_.set(QStringLiteral("fullName"), start.fullName);
+    c_.set(QStringLiteral("email"), start.email);
+    c_.set(QStringLiteral("phone"), start.phone);
+    c_.set(QStringLiteral("subjects"), start.subjects);
+    c_.set(QStringLiteral("qualification"), start.qualification);
+    c_.set(QStringLiteral("experienceYears"), start.experienceYears);
+    c_.set(QStringLiteral("monthlySalary"), start.monthlySalary);
+    c_.set(QStringLiteral("dateOfBirth"), start.dateOfBirth);
+    c_.set(QStringLiteral("joiningDate"), start.joiningDate);
+    c_.set(QStringLiteral("address"), start.address);
+    c_.set(QStringLiteral("city"), start.city);
+    c_.set(QStringLiteral("state"), start.state);
+    c_.set(QStringLiteral("pincode"), start.pincode);
+    c_.set(QStringLiteral("emergencyContact"), start.emergencyContact);
+    c_.set(QStringLiteral("notes"), start.notes);
+}
+
+form::PickField *StaffForm::_pick(const QString &label, QString *value, const QStringList &options,
+                                  const Labels &labels)
+{
+    auto *pick = field(label, new form::PickField(*value, options, labels));
+    connect(pick, &form::PickField::changed, this, [pick, value](const QString &v) {
+        *value = v;
+        pick->setValue(v);
+    });
+    return pick;
+}
+
+void StaffForm::addSubject(const QString &subject)
+{
+    QStringList now = pieces(c_.text(QStringLiteral("subjects")));
+    if (now.contains(subject, Qt::CaseSensitive))
+        return;
+    now.push_back(subject);
+    c_.set(QStringLiteral("subjects"), now.join(QStringLiteral(", ")));
+}
+
+json::object StaffForm::requestBody() const
+{
+    StaffDraft d;
+    d.fullName = v(QStringLiteral("fullName"));
+    d.role = role_;
+    d.employeeType = type_;
+    d.gender = gender_;
+    d.status = status_;
+    d.email = v(QStringLiteral("email"));
+    d.phone = v(QStringLiteral("phone"));
+    d.subjects = v(QStringLiteral("subjects"));
+    d.qualification = v(QStringLiteral("qualification"));
+    d.dateOfBirth = v(QStringLiteral("dateOfBirth"));
+    d.joiningDate = v(QStringLiteral("joiningDate"));
+    d.address = v(QStringLiteral("address"));
+    d.city = v(QStringLiteral("city"));
+    d.state = v(QStringLiteral("state"));
+    d.pincode = v(QStringLiteral("pincode"));
+    d.emergencyContact = v(QStringLiteral("emergencyContact"));
+    d.notes = v(QStringLiteral("notes"));
+    d.experienceYears = v(QStringLiteral("experienceYears"));
+    d.monthlySalary = v(QStringLiteral("monthlySalary"));
+    if (preview_ && !staff_)
+        d.ilvaranId = preview_->ilvaranId;
+    return d.body();
+}
+
+QCoro::Task<Staff> StaffForm::send(json::object body) const
+{
+    StaffService &service = lookup<StaffService>(this);
+    if (staff_)
+        return service.update(staff_->id, std::move(body));
+    return service.create(std::move(body));
+}
+
+} // namespace ilv

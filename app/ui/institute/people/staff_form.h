@@ -1,0 +1,51 @@
+#pragma once
+// Creating a staff member (from the look-up's preview) or editing one. A
+// successful save answers the member the service returned; closing the
+// form any other way answers none.
+//
+//     nav::push(this, new StaffForm(preview, std::nullopt, subjects), [this](std::optional<Staff> s) { ... });
+
+#include "ui/institute/people/person_form.h"
+
+#include <optional>
+
+namespace ilv {
+
+namespace form {
+class PickField;
+}
+
+class StaffForm : public PersonForm<Staff> {
+public:
+    // The sixteen roles offered, in order.
+    static const QStringList &roles();
+    // The staff form's dates: born or joined from 1940 to five years ahead.
+    static form::DateRange dates() { return {25, 1940, 5}; }
+
+    StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
+              QWidget *parent = nullptr);
+
+    bool isEdit() const { return staff_.has_value(); }
+    QString role() const { return role_; }
+    QString type() const { return type_; }
+    QString gender() const { return gender_; }
+    QString status() const { return status_; }
+    // A tap on a subject suggestion: added unless the field holds it.
+    void addSubject(const QString &subject);
+
+protected:
+    json::object requestBody() const override;
+    QCoro::Task<Staff> send(json::object body) const override;
+
+private:
+    form::PickField *_pick(const QString &label, QString *value, const QStringList &options, const Labels &labels);
+
+    std::optional<StaffPreview> preview_;
+    std::optional<Staff> staff_;
+    QString role_;
+    QString type_;
+    QString gender_;
+    QString status_;
+};
+
+} // namespace ilv

@@ -1,0 +1,43 @@
+#pragma once
+// Enrolling a student (from the look-up's preview) or editing one. A
+// successful save answers the student the service returned; closing the
+// form any other way answers none.
+//
+//     nav::push(this, new StudentForm(preview, std::nullopt), [this](std::optional<Student> s) { ... });
+
+#include "ui/institute/people/person_form.h"
+
+#include <optional>
+
+namespace ilv {
+
+class StudentForm : public PersonForm<Student> {
+public:
+    // The student form's dates: born or admitted from 1990 to two years ahead.
+    static form::DateRange dates() { return {10, 1990, 2}; }
+
+    StudentForm(std::optional<StudentPreview> preview, std::optional<Student> student, QWidget *parent = nullptr);
+
+    bool isEdit() const { return student_.has_value(); }
+    QString gender() const { return gender_; }
+    QString category() const { return category_; }
+    QString bloodGroup() const { return bloodGroup_; }
+    QString status() const { return status_; }
+
+protected:
+    json::object requestBody() const override;
+    QCoro::Task<Student> send(json::object body) const override;
+
+private:
+    void _pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
+               QBoxLayout *into = nullptr);
+
+    std::optional<StudentPreview> preview_;
+    std::optional<Student> student_;
+    QString gender_;
+    QString category_;
+    QString bloodGroup_;
+    QString status_;
+};
+
+} // namespace ilv

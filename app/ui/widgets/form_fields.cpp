@@ -1,0 +1,477 @@
+#include "ui/widgets/form_fields.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/text_label.h"
+
+#include <QCalendarWidget>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ilv::form {
+
+json::object toJson(const Values &values)
+{
+    json::object o;
+    for (const auto &[key, text] : values)
+        o[key.toStdString()] = ilv::dec::toJson(text);
+    return o;
+}
+
+QWidget *makeInput(const QString &hint, int lines, std::optional<Keyboard> keyboard)
+{
+    if (lines <= 1) {
+        auto *input = new Input(hint);
+        input->setKeyboard(keyboard.value_or(Keyboard::Text));
+        return input;
+    }
+    auto *area = new InputArea(hint, lines);
+    area->setKeyboard(keyboard.value_or(Keyboard::MultiLine));
+    return area;
+}
+
+QString textOf(const QWidget *input)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(input))
+        return line->text();
+    if (auto *area = qobject_cast<const QPlainTextEdit *>(input))
+        return area->toPlainText();
+    return {};
+}
+
+void setTextOf(QWidget *input, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(input))
+        line->setText(text);
+    else if (auto *area = qobject_cast<QPlainTextEdit *>(input))
+        area->setPlainText(text);
+}
+
+// Holders
+
+void Holders::_add(const QString &key, QWidget *input, const QString &text)
+{
+    keys_.push_back(key);
+    inputs_.push_back(input);
+    setTextOf(input, text);
+}
+
+QWidget *Holders::input(const QString &key) const
+{
+    const qsizetype i = keys_.indexOf(key);
+    return i < 0 ? nullptr : inputs_.at(i);
+}
+
+QString Holders::text(const QString &key) const { return textOf(input(key)); }
+
+QString Holders::v(const QString &key) const { return text(key).trimmed(); }
+
+void Holders::set(const QString &key, const QString &text)
+{
+    if (QWidget *w = input(key))
+        setTextOf(w, text);
+}
+
+void chainReturn(const QList<QWidget *> &order, std::function<void()> submit)
+{
+    auto shared = std::make_shared<std::function<void()>>(std::move(submit));
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        auto *line = qobject_cast<QLineEdit *>(order.at(i));
+        if (!line)
+            continue;
+        QList<QPointer<QWidget>> after;
+        for (qsizetype j = i + 1; j < order.size(); ++j)
+            after.push_back(order.at(j));
+        QObject::connect(line, &QLineEdit::returnPressed, line, [after, shared] {
+            for (const QPointer<QWidget> &w : after)
+                if (w && w->isVisible() && w->isEnabled()) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+            if (*shared)
+                (*shared)();
+        });
+    }
+}
+
+namespace {
+
+QString shownOf(const QString &value, const Labels &labels) { return labels.value(value, value); }
+
+// One row of the pick sheet.
+class PickRow : public Tappable {
+public:
+    PickRow(const QString &value, const QString &text, bool current) : value_(value), current_(current)
+    {
+        setText(text);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(this, &QAbstractButton::clicked, this, [this] { closeOverlay(this, value_); });
+    }
+    QSize sizeHint() const override
+    {
+        return {200, lineHeightOf(T::body(ColorRole::ink)) + 2 * PickSheetMetrics::kPadY};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        if (hovered() || isDown()) {
+            QColor h = b.ink;
+            h.setAlphaF(isDown() ? 0.07 : 0.04);
+            p.fillRect(rect(), h);
+        }
+        using M = PickSheetMetrics;
+        const qreal right = current_ ? M::kPadX + M::kCheck + M::kCheckGap : M::kPadX;
+        paintTextLine(p, QRectF(M::kPadX, 0, width() - M::kPadX - right, height()), text(), T::body(ColorRole::ink), b);
+        if (current_)
+            paintIcon(p, Icon::tick,
+                      QRectF(width() - M::kPadX - M::kCheck, (height() - M::kCheck) / 2.0, M::kCheck, M::kCheck), b.ink);
+        paintFocusRing(p, QRectF(rect()).adjusted(2, 1, -2, -1), 6);
+    }
+
+private:
+    QString value_;
+    bool current_;
+};
+
+// A scroll area as tall as its content wants, so a sheet is no taller than
+// its rows; beyond the sheet's height it scrolls.
+class FitScroll : public QScrollArea {
+public:
+    explicit FitScroll(QWidget *content)
+    {
+        setWidget(content);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        content->setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override
+    {
+        QWidget *w = widget();
+        const int width = viewport()->width() > 0 ? viewport()->width() : w->sizeHint().width();
+        const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+        return {w->sizeHint().width(), h};
+    }
+    QSize minimumSizeHint() const override { return {100, 0}; }
+};
+
+QWidget *pickContent(const QStringList &options, const Labels &labels, const QString &current)
+{
+    auto *rows = new QWidget;
+    auto *rl = new QVBoxLayout(rows);
+    rl->setContentsMargins(0, PickSheetMetrics::kTopGap, 0, PickSheetMetrics::kTopGap);
+    rl->setSpacing(0);
+    PickRow *currentRow = nullptr;
+    for (const QString &o : options) {
+        auto *row = new PickRow(o, shownOf(o, labels), o == current);
+        if (o == current && !currentRow)
+            currentRow = row;
+        rl->addWidget(row);
+    }
+    auto *box = new FitScroll(rows);
+    box->setObjectName(QStringLiteral("PickSheet"));
+    if (currentRow)
+        box->setFocusProxy(currentRow);
+    return box;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels, QString current)
+{
+    auto answer = showSheet(from, pickContent(options, labels, current));
+    const std::optional<QVariant> picked = co_await std::move(answer);
+    if (!picked)
+        co_return std::nullopt;
+    co_return picked->toString();
+}
+
+// PickField
+
+PickField::PickField(const QString &value, const QStringList &options, const Labels &labels, const QString &hint,
+                     QWidget *parent)
+    : Tappable(parent), value_(value), options_(options), labels_(labels), hint_(hint)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &PickField::_open);
+    _refresh();
+}
+
+void PickField::setValue(const QString &value)
+{
+    value_ = value;
+    _refresh();
+}
+
+void PickField::setLabels(const Labels &labels)
+{
+    labels_ = labels;
+    _refresh();
+}
+
+QString PickField::shownText() const { return value_.isEmpty() ? hint_ : shownOf(value_, labels_); }
+
+void PickField::_refresh()
+{
+    // The name stays the Field's label; the shown text describes the value.
+    QAbstractButton::setText(shownText());
+    setAccessibleDescription(shownText());
+    update();
+}
+
+QSize PickField::sizeHint() const
+{
+    using M = PickFieldMetrics;
+    const TextStyle s = T::mono(ColorRole::ink, M::kTextSize);
+    const QFontMetricsF fm(s.font());
+    return {int(std::ceil(fm.horizontalAdvance(shownText()))) + 2 * (M::kPadX + 1) + M::kChevron + M::kChevronGap,
+            int(std::ceil(qMax<qreal>(s.size * s.lineHeight, fm.height()))) + 2 * (M::kPadY + 1)};
+}
+
+QSize PickField::minimumSizeHint() const { return {80, sizeHint().height()}; }
+
+void PickField::_open()
+{
+    run(this, pickSheet(this, options_, labels_, value_), [this](Outcome<std::optional<QString>> r) {
+        if (r.ok() && r.value())
+            Q_EMIT changed(*r.value());
+    });
+}
+
+void PickField::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    using M = PickFieldMetrics;
+    const bool focus = showsFocus();
+    paintBox(p, rect(), M::kRadius, b.sunken, focus ? b.ink : b.line, focus ? InputMetrics::focusBorder : 1);
+    const qreal left = M::kPadX + 1;
+    const qreal chevronX = width() - left - M::kChevron;
+    paintTextLine(p, QRectF(left, 0, chevronX - M::kChevronGap - left, height()), shownText(),
+                  T::mono(value_.isEmpty() ? ColorRole::muted : ColorRole::ink, M::kTextSize), b);
+    paintIcon(p, Icon::chevronDown, QRectF(chevronX, (height() - M::kChevron) / 2.0, M::kChevron, M::kChevron),
+              b.muted);
+}
+
+// Dates
+
+std::optional<QDate> readDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ].*)?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    // \d also matches other scripts' digits: only ASCII ones make a date.
+    for (QChar c : text.left(10))
+        if (c != QLatin1Char('-') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString ymd(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+namespace {
+
+QWidget *calendarContent(const QDate &start, const QDate &first, const QDate &last)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(12, 12, 12, 10);
+    l->setSpacing(8);
+    auto *cal = new QCalendarWidget;
+    cal->setObjectName(QStringLiteral("DatePicker"));
+    cal->setAccessibleName(QStringLiteral("Calendar"));
+    cal->setFirstDayOfWeek(Qt::Monday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setGridVisible(false);
+    cal->setDateRange(first, last);
+    cal->setSelectedDate(start);
+    cal->setMinimumSize(300, 260);
+    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { answerOverlay(cal, d); });
+    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { answerOverlay(cal, d); });
+    l->addWidget(cal);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+    auto *ok = new Button(QStringLiteral("OK"), Button::Filled);
+    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { dismissOverlay(cancel); });
+    QObject::connect(ok, &QAbstractButton::clicked, ok, [ok, cal] { answerOverlay(ok, cal->selectedDate()); });
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    l->addLayout(row);
+    box->setFocusProxy(cal);
+    return box;
+}
+
+QCoro::Task<std::optional<QDate>> typedDate(QCoro::Task<std::optional<QVariant>> raw)
+{
+    const std::optional<QVariant> v = co_await std::move(raw);
+    if (!v || v->metaType() != QMetaType::fromType<QDate>())
+        co_return std::nullopt;
+    co_return v->toDate();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *from, QDate start, QDate first, QDate last)
+{
+    if (last < first)
+        std::swap(first, last);
+    start = qBound(first, start, last);
+    return typedDate(showDialog(from, calendarContent(start, first, last)));
+}
+
+DateField::DateField(const DateRange &range, QWidget *parent)
+    : Input(QStringLiteral("YYYY-MM-DD"), parent), range_(range),
+      button_(new IconButton(Icon::calendar, QStringLiteral("Choose a date"), 16, ColorRole::muted))
+{
+    setKeyboard(Keyboard::Text);
+    setTrailing(button_);
+    connect(button_, &QAbstractButton::clicked, this, &DateField::pick);
+}
+
+QDate DateField::pickerStart(const QDate &today) const
+{
+    const QDate start = readDate(text()).value_or(range_.defaultStart(today));
+    const QDate first = range_.first();
+    const QDate last = range_.last(today);
+    return last < first ? first : qBound(first, start, last);
+}
+
+void DateField::pick()
+{
+    const QDate today = Clock::now().date();
+    run(this, pickDate(this, pickerStart(today), range_.first(), range_.last(today)),
+        [this](Outcome<std::optional<QDate>> r) {
+            if (r.ok() && r.value())
+                setText(ymd(*r.value()));
+        });
+}
+
+// SheetForm
+
+SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
+                     QWidget *parent)
+    : QWidget(parent), fields_(fields), requiredKey_(requiredKey)
+{
+    using M = SheetFormMetrics;
+    setObjectName(QStringLiteral("SheetForm"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    column_ = new QWidget;
+    auto *l = new QVBoxLayout(column_);
+    l->setContentsMargins(M::kPad, M::kPad, M::kPad, M::kPad);
+    l->setSpacing(0);
+
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(8);
+    auto *titleLabel = new TextLabel(title, T::title(ColorRole::ink).withSize(M::kTitleSize));
+    head->addWidget(titleLabel, 1);
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), M::kClose, ColorRole::muted);
+    connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
+    head->addWidget(close, 0, Qt::AlignTop);
+    l->addLayout(head);
+    l->addSpacing(M::kTitleGap);
+
+    errorSlot_ = new QVBoxLayout;
+    errorSlot_->setContentsMargins(0, 0, 0, 0);
+    errorSlot_->setSpacing(0);
+    l->addLayout(errorSlot_);
+
+    QList<QWidget *> order;
+    for (const SheetEntry &f : fields_) {
+        QWidget *input = c_.add(f.key, makeInput(f.hint, f.multiline ? 3 : 1));
+        l->addWidget(new Field(f.label, input));
+        order.push_back(input);
+    }
+    auto *saveButton = new Button(QStringLiteral("SAVE"), Button::Filled);
+    saveButton->setFixedHeight(M::kSaveHeight);
+    saveButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(saveButton, &QAbstractButton::clicked, this, &SheetForm::save);
+    l->addWidget(saveButton);
+    chainReturn(order, [this] { save(); });
+    if (!order.isEmpty())
+        setFocusProxy(order.first());
+
+    outer->addWidget(new FitScroll(column_));
+}
+
+QSize SheetForm::sizeHint() const
+{
+    const QSize hint = column_->sizeHint();
+    const int w = width() > 0 ? width() : hint.width();
+    return {hint.width(), column_->hasHeightForWidth() ? column_->heightForWidth(w) : hint.height()};
+}
+
+Values SheetForm::values() const
+{
+    Values out;
+    for (const SheetEntry &f : fields_)
+        out.push_back({f.key, c_.v(f.key)});
+    return out;
+}
+
+void SheetForm::save()
+{
+    if (c_.v(requiredKey_).isEmpty()) {
+        const QString label = fields_.isEmpty() ? requiredKey_ : fields_.first().label;
+        _setError(label + QStringLiteral(" is required."));
+        return;
+    }
+    answerOverlay(this, values());
+}
+
+void SheetForm::_setError(const QString &error)
+{
+    if (error_ == error && callout_)
+        return;
+    error_ = error;
+    if (!callout_) {
+        callout_ = Callout::failure(error);
+        errorSlot_->addWidget(callout_);
+        errorSlot_->addSpacing(SheetFormMetrics::kErrorGap);
+        callout_->show();
+    } else {
+        callout_->setText(error);
+    }
+    updateGeometry();
+}
+
+QCoro::Task<std::optional<Values>> showSheetForm(QWidget *from, QString title, QList<SheetEntry> fields,
+                                                 QString requiredKey)
+{
+    return showSheet<Values>(from, new SheetForm(title, fields, requiredKey));
+}
+
+void showSheetForm(QWidget *from, const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
+                   std::function<void(std::optional<Values>)> done)
+{
+    run(from, showSheetForm(from, title, fields, requiredKey), [done = std::move(done)](Outcome<std::optional<Values>> r) {
+        if (r.ok() && done)
+            done(std::move(r.value()));
+    });
+}
+
+} // namespace ilv::form

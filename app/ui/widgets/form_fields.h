@@ -1,0 +1,242 @@
+#pragma once
+// The parts forms are built from, beside Field and Input (fields.h): text
+// holders by key, Return moving through a form, a pick field whose sheet
+// lists the options alone, a date typed or picked from a calendar, and a
+// bottom-sheet form of text fields with one required field.
+//
+//     form::Holders c;
+//     auto *name = c.add("fullName", form::makeInput(QStringLiteral("Asha Verma")));
+//     auto *dob = c.add("dateOfBirth", new form::DateField({.startYearsBack = 25, .firstYear = 1940,
+//                                                           .lastYearsAhead = 5}));
+//     form::chainReturn({name, dob}, [this] { save(); });
+//     QString n = c.v("fullName");                      // trimmed
+//
+//     auto *role = new form::PickField(role_, roles);
+//     connect(role, &form::PickField::changed, this, [this, role](const QString &v) { role->setValue(role_ = v); });
+//
+//     showSheetForm(this, QStringLiteral("Add work experience"),
+//                   {{"institutionName", "Institution", "Oakvantry High School"}, ...}, "institutionName",
+//                   [this](std::optional<form::Values> r) { if (r) send(form::toJson(*r)); });
+//
+// The elements keep no state beyond what they show: the screen owns values
+// and sets them back.
+
+#include "core/json_fwd.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/pickers.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+class Callout;
+}
+
+namespace ilv::form {
+
+// Key and text pairs in the order of their fields.
+using Values = QList<QPair<QString, QString>>;
+// A JSON object of the pairs, in their order, every value a text.
+json::object toJson(const Values &values);
+
+// A text input of `lines` lines: an Input for one line, an InputArea for
+// more. Without a keyboard: text for one line, multi-line for more.
+QWidget *makeInput(const QString &hint = {}, int lines = 1, std::optional<Keyboard> keyboard = {});
+// The text of an Input or InputArea (or any line edit); empty otherwise.
+QString textOf(const QWidget *input);
+void setTextOf(QWidget *input, const QString &text);
+
+// The text holders of a form by key, in the order they were added. The
+// holders are widgets of the form and go with it.
+class Holders {
+public:
+    // Adds `input` under `key` with `text`, and returns it.
+    template <typename W>
+    W *add(const QString &key, W *input, const QString &text = {})
+    {
+        _add(key, input, text);
+        return input;
+    }
+    QWidget *input(const QString &key) const;
+    QString text(const QString &key) const;
+    // The text trimmed of white space at both ends.
+    QString v(const QString &key) const;
+    void set(const QString &key, const QString &text);
+    QStringList keys() const { return keys_; }
+
+private:
+    void _add(const QString &key, QWidget *input, const QString &text);
+    QStringList keys_;
+    QList<QWidget *> inputs_;
+};
+
+// Return in each one-line input of `order` moves the focus to the next
+// widget of `order` (skipping hidden or disabled ones); on the last, or with
+// nothing after it, it calls `submit`. Multi-line inputs keep Return for new
+// lines.
+void chainReturn(const QList<QWidget *> &order, std::function<void()> submit);
+
+// The sizes of the pick sheet's rows.
+struct PickSheetMetrics {
+    static constexpr int kPadX = 16;
+    static constexpr int kPadY = 13;
+    static constexpr int kCheck = 15;
+    static constexpr int kCheckGap = 10;
+    static constexpr int kTopGap = 8;
+};
+
+// The pick sheet without a title: one row per option in T::body, `ink`,
+// the current one with a check. Answers the picked option, none when
+// dismissed.
+[[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels,
+                                                            QString current);
+
+// A field that picks one text from a fixed list: the sunken box with the
+// value's label (or the value) in `ink`, or the hint in `muted`, in mono 13,
+// and a chevron. Every pick, also of the current value, emits changed().
+// Its accessible name is left to its Field (its label); the shown text is
+// its description.
+class PickField : public Tappable {
+    Q_OBJECT
+public:
+    explicit PickField(const QString &value = {}, const QStringList &options = {}, const Labels &labels = {},
+                       const QString &hint = QStringLiteral("Choose\u2026"), QWidget *parent = nullptr);
+
+    QString value() const { return value_; }
+    void setValue(const QString &value);
+    QStringList options() const { return options_; }
+    void setOptions(const QStringList &options) { options_ = options; }
+    Labels labels() const { return labels_; }
+    void setLabels(const Labels &labels);
+    // The text shown: the value's label, the value, or the hint.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void changed(const QString &value);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _open();
+    void _refresh();
+
+    QString value_;
+    QStringList options_;
+    Labels labels_;
+    QString hint_;
+};
+
+// The dates a DateField offers, counted from the present year Y: the picker
+// starts at 1 January of Y - startYearsBack when the text is no date, and
+// offers 1 January of firstYear to 1 January of Y + lastYearsAhead.
+struct DateRange {
+    int startYearsBack = 0;
+    int firstYear = 1900;
+    int lastYearsAhead = 0;
+
+    QDate defaultStart(const QDate &today) const { return QDate(today.year() - startYearsBack, 1, 1); }
+    QDate first() const { return QDate(firstYear, 1, 1); }
+    QDate last(const QDate &today) const { return QDate(today.year() + lastYearsAhead, 1, 1); }
+};
+
+// A text read as a date: year-month-day as it stands (four, two and two
+// digits), optionally followed by a time after "T" or a blank; none else.
+std::optional<QDate> readDate(const QString &text);
+// Year-month-day, zero-padded: 1995-01-09.
+QString ymd(const QDate &date);
+
+// The date picker: a calendar from `first` to `last` starting at `start`
+// (held inside the range). Answers the picked day, none when cancelled.
+[[nodiscard]] QCoro::Task<std::optional<QDate>> pickDate(QWidget *from, QDate start, QDate first, QDate last);
+
+// A date typed as text (hint "YYYY-MM-DD"; nothing checks its form) or
+// picked with the calendar button at its end, which writes year-month-day.
+class DateField : public Input {
+    Q_OBJECT
+public:
+    explicit DateField(const DateRange &range, QWidget *parent = nullptr);
+
+    DateRange range() const { return range_; }
+    // Where the picker opens today: the text's date when it reads as one,
+    // else the range's default start; held inside the range.
+    QDate pickerStart(const QDate &today) const;
+    IconButton *calendarButton() const { return button_; }
+    // Opens the picker (the calendar button).
+    void pick();
+
+private:
+    DateRange range_;
+    IconButton *button_;
+};
+
+// One text field of a sheet form.
+struct SheetEntry {
+    QString key;
+    QString label;
+    QString hint;
+    bool multiline = false;
+};
+
+// The sizes of the sheet form.
+struct SheetFormMetrics {
+    static constexpr int kPad = 16;
+    static constexpr double kTitleSize = 16;
+    static constexpr int kClose = 16;
+    static constexpr int kTitleGap = 10;
+    static constexpr int kErrorGap = 12;
+    static constexpr int kSaveHeight = 46;
+};
+
+// A bottom-sheet form of text fields: the title with a close button, the
+// error while set, one Field per entry and SAVE. SAVE with the required
+// field blank (after trimming) shows "<label of the first entry> is
+// required." and stays; otherwise it answers every key with its trimmed
+// text. The close button, Esc and the scrim answer none.
+class SheetForm : public QWidget {
+    Q_OBJECT
+public:
+    SheetForm(const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
+              QWidget *parent = nullptr);
+
+    QString error() const { return error_; }
+    // Every key with its trimmed text, in the order of the fields.
+    Values values() const;
+    void save();
+
+    QSize sizeHint() const override;
+
+private:
+    void _setError(const QString &error);
+
+    QList<SheetEntry> fields_;
+    QString requiredKey_;
+    Holders c_;
+    QString error_;
+    QVBoxLayout *errorSlot_;
+    Callout *callout_ = nullptr;
+    QWidget *column_;
+};
+
+// Opens a SheetForm as a sheet that may take most of the window's height.
+[[nodiscard]] QCoro::Task<std::optional<Values>> showSheetForm(QWidget *from, QString title, QList<SheetEntry> fields,
+                                                               QString requiredKey);
+void showSheetForm(QWidget *from, const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
+                   std::function<void(std::optional<Values>)> done);
+
+} // namespace ilv::form
+
+

@@ -1,0 +1,636 @@
+// The fees screen against the scripted service: the header and its year
+// chips, the filters, failures, latest-wins loads and the search delay, the
+// fee card's terms and totals, marking a term paid, ad-hoc payments and
+// their amounts, concurrent actions on one card, and screenshots.
+
+#include "core/clock.h"
+#include "support/test_app.h"
+#include "ui/institute/fees/fee_card.h"
+#include "ui/institute/fees/fees_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/refresh.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kFilters =
+    R"({"classes":["Grade 9","Grade 10"],"years":["2025-2026","2026-2027"],"sections":["A"],"total":3,"active":3})";
+
+// Asha: one paid term, one overdue, one not open yet, one without dates.
+// Ravi: a "Merit" concession; Meena: "merit", fully paid, no year.
+QByteArray feesReply(qint64 ashaBalance = 18000, bool term4Paid = false)
+{
+    return QStringLiteral(R"({"rows":[
+ {"_id":"s1","fullName":"Asha Verma","instituteId":"OAK-001","className":"Grade 10","section":"A",
+  "academicYear":"2026-2027","status":"overdue","discount":0,"net":24000,"paid":%1,"balance":%2,
+  "terms":[{"name":"Term 1","startDate":"2026-06-01","dueDate":"2026-06-15","amount":6000,"paid":true,"remarks":"Includes admission kit"},
+           {"name":"Term 4","amount":6000,"paid":%3},
+           {"name":"Term 3","startDate":"2026-12-01","dueDate":"2026-12-15","amount":6000},
+           {"name":"Term 2","startDate":"2026-09-01","dueDate":"2026-09-15","amount":6000}],
+  "payments":[{"date":"2026-06-10T10:00:00Z","mode":"UPI","termName":"Term 1","amount":6000}]},
+ {"_id":"s2","fullName":"Ravi Kumar","instituteId":"OAK-002","className":"Grade 10","section":"",
+  "academicYear":"2026-2027","status":"pending","discount":1500,"net":22500,"paid":0,"balance":22500,
+  "terms":[{"name":"Term 1","amount":6000},{"name":"Term 2","amount":4500,"concession":"Merit"}]},
+ {"_id":"s3","fullName":"Meena Iyer","instituteId":"","className":"","section":"",
+  "academicYear":"","status":"paid","discount":500,"net":0,"paid":0,"balance":0,
+  "terms":[{"name":"Term 1","amount":0,"paid":true,"concession":"merit"}]}],
+ "summary":{"students":3,"net":46500,"collected":6000,"balance":40500,"overdueAmount":6000,"paid":1,"pending":2,"overdue":1}})")
+        .arg(24000 - ashaBalance)
+        .arg(ashaBalance)
+        .arg(term4Paid ? "true" : "false")
+        .toUtf8();
+}
+
+QByteArray oneRow(const QString &name)
+{
+    return QStringLiteral(R"({"rows":[{"_id":"x","fullName":"%1","status":"pending","terms":[]}],"summary":{"students":1}})")
+        .arg(name)
+        .toUtf8();
+}
+
+// The shared objects around the scripted service, with a receive time-out
+// long enough to hold a reply back for a few seconds.
+struct App {
+    FakeService fake;
+    QTemporaryDir dir;
+    std::unique_ptr<ApiClient> api = fake.client(dir.path() + QStringLiteral("/.cookies"), 2000, 10000);
+    std::unique_ptr<SettingsController> settings = std::make_unique<SettingsController>(dir.path());
+    std::unique_ptr<AppScope> scope;
+
+    App()
+    {
+        await(settings->load());
+        scope = std::make_unique<AppScope>(*api, *settings);
+    }
+    ~App() { scope.reset(); }
+};
+
+// The screen pushed over a home page, at a fixed present moment.
+struct Screen {
+    Clock::Fixed clock{QDateTime(QDate(2026, 10, 1), QTime(12, 0))};
+    App app;
+    std::unique_ptr<RootFrame> frame;
+    QPointer<FeesPage> page;
+
+    explicit Screen(const QByteArray &fees = feesReply(), const QByteArray &filters = kFilters, QSize size = {900, 1600},
+                    int feesStatus = 200)
+    {
+        app.fake.on("GET", "/students/filters").json(filters);
+        app.fake.on("GET", "/students/fees").json(feesStatus, fees);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new QWidget);
+        frame->resize(size);
+        frame->show();
+    }
+    void start()
+    {
+        page = new FeesPage;
+        nav::show(frame->home(), page);
+    }
+    // Started, and showing rows.
+    bool ready()
+    {
+        start();
+        return QTest::qWaitForWindowExposed(frame.get()) &&
+               waitUntil([&] { return page && page->list()->roll()->recordCount() > 0; });
+    }
+    int loads() const { return app.fake.count("GET", "/students/fees"); }
+    QList<QPair<QString, QString>> lastQuery() const { return app.fake.last("GET", "/students/fees")->queryItems(); }
+    QWidget *overlay() const { return frame->topOverlayContent(); }
+    RollView *list() const { return page->list(); }
+    QString count() const { return page->findChild<SectionLabel *>("FeesCount")->text(); }
+
+    // The names of the rows shown, in order.
+    QStringList names() const
+    {
+        QStringList out;
+        RollModel *m = list()->roll();
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->kindAt(row) == RollModel::Kind::record)
+                out << m->index(row).data(Qt::AccessibleTextRole).toString().section(QLatin1Char(','), 0, 0);
+        return out;
+    }
+    // Clicks the row of `name` as a person would, and waits for its card.
+    FeeCard *open(const QString &name, const QString &id)
+    {
+        const int record = int(names().indexOf(name));
+        if (record < 0)
+            return nullptr;
+        list()->scrollTo(list()->roll()->index(list()->roll()->rowOf(record)));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->recordRect(record).center());
+        FeeCard *card = nullptr;
+        waitUntil([&] { return (card = page->openCard(id)) && card->isVisible(); }, 3000);
+        return card;
+    }
+    void pick(const QString &pill, const QString &option)
+    {
+        QTest::mouseClick(findButton(page, pill), Qt::LeftButton);
+        QTest::mouseClick(inPlace(overlay(), option), Qt::LeftButton);
+    }
+    QAbstractButton *chip(const QString &label) const
+    {
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>("YearChip"))
+            if (b->text() == label)
+                return b;
+        return nullptr;
+    }
+};
+
+QList<QWidget *> termRows(const QWidget *card)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : card->findChildren<QWidget *>("TermRow"))
+        if (w->isVisibleTo(card))
+            out << w;
+    return out;
+}
+
+QWidget *termRow(const QWidget *card, const QString &name)
+{
+    for (QWidget *w : termRows(card))
+        if (w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+Button *markPaid(const QWidget *card, const QString &term)
+{
+    QWidget *row = termRow(card, term);
+    return row ? static_cast<Button *>(findButton(row, "MARK PAID")) : nullptr;
+}
+
+Button *adhoc(const QWidget *card) { return static_cast<Button *>(findButton(card, "RECORD AD-HOC PAYMENT")); }
+
+QString tileText(const QWidget *in, const char *name) { return in->findChild<QWidget *>(name)->accessibleName(); }
+
+void shoot(QWidget *w, const QString &name)
+{
+    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/fees/") + name));
+}
+
+} // namespace
+
+class TstFeesPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void yearLabels_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("31 May") << QDate(2027, 5, 31) << QStringList()
+                                << QStringList{"", "2027-2028", "2026-2027", "2025-2026", "2024-2025", "2023-2024", "2022-2023"};
+        QTest::newRow("1 June") << QDate(2027, 6, 1) << QStringList()
+                                << QStringList{"", "2028-2029", "2027-2028", "2026-2027", "2025-2026", "2024-2025", "2023-2024"};
+        QTest::newRow("service years") << QDate(2027, 6, 1) << QStringList{"2024-25", "2026-2027", "", "2030-31"}
+                                       << QStringList{"", "2030-31", "2028-2029", "2027-2028", "2026-2027", "2025-2026",
+                                                      "2024-25", "2024-2025", "2023-2024"};
+    }
+    void yearLabels()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, labels);
+        QCOMPARE(feeYearLabels(given, today), labels);
+    }
+
+    // The start: filters, then the first service year's view; the header's
+    // chips, summary and count, and the rows in the service's order.
+    void startAndHeader()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QCOMPARE(s.app.fake.requests().first().path, QByteArray("/students/filters"));
+        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"academicYear", "2025-2026"}}));
+        QVERIFY(showsText(s.page, "Fees"));
+        QVERIFY(showsText(s.page, "Draft fee structure"));
+        QStringList chips;
+        for (QAbstractButton *b : s.page->findChildren<QAbstractButton *>("YearChip"))
+            chips << b->text();
+        QCOMPARE(chips, (QStringList{"ALL YEARS", "2027-2028", "2026-2027", "2025-2026", "2024-2025", "2023-2024",
+                                     "2022-2023"}));
+        QCOMPARE(s.chip("2025-2026")->accessibleDescription(), "selected");
+        QCOMPARE(tileText(s.page, "SummaryStudents"), "3 STUDENTS");
+        QCOMPARE(tileText(s.page, "SummaryNet"), money(46500) + " TOTAL FEE (NET)");
+        QCOMPARE(tileText(s.page, "SummaryCollected"), money(6000) + " 1 FULLY PAID");
+        QCOMPARE(tileText(s.page, "SummaryBalance"), money(40500) + " 2 PENDING");
+        QCOMPARE(findByName(s.page, "OVERDUE " + money(6000) + " \u00b7 1 student")->objectName(), "OverdueStrip");
+        QCOMPARE(s.count(), "3 STUDENTS");
+        QCOMPARE(s.names(), (QStringList{"Asha Verma", "Ravi Kumar", "Meena Iyer"}));
+        QVERIFY(s.list()->roll()->index(s.list()->roll()->rowOf(1)).data(Qt::AccessibleTextRole).toString()
+                    .contains("Merit, Grade 10 \u00b7 OAK-002"));
+
+        // A chip reloads with its year, the selected one too; ALL YEARS
+        // sends none.
+        QTest::mouseClick(s.chip("2025-2026"), Qt::LeftButton);
+        QTRY_COMPARE(s.loads(), 2);
+        QTest::mouseClick(s.chip("ALL YEARS"), Qt::LeftButton);
+        QTRY_COMPARE(s.loads(), 3);
+        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{}));
+        QCOMPARE(s.chip("ALL YEARS")->accessibleDescription(), "selected");
+    }
+
+    // Status and concession only redraw; the class reloads, "Any" without
+    // a class. The summary stays the service's.
+    void filters()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.pick("STATUS", "Paid");
+        QTRY_COMPARE(s.names(), QStringList{"Meena Iyer"});
+        QCOMPARE(s.count(), "1 STUDENT");
+        s.pick("PAID", "Any");
+        QTRY_COMPARE(s.names().size(), 3);
+        // Exact text: "merit" is not "Merit".
+        s.pick("CONCESSION", "Merit");
+        QTRY_COMPARE(s.names(), QStringList{"Meena Iyer"});
+        s.pick("STATUS", "Overdue");
+        QTRY_COMPARE(s.count(), "0 STUDENTS");
+        QCOMPARE(s.list()->emptyText(), "No students match. Widen the filters or pick another year.");
+        QCOMPARE(tileText(s.page, "SummaryStudents"), "3 STUDENTS");
+        QCOMPARE(s.loads(), 1);
+
+        s.pick("CLASS", "Grade 9");
+        QTRY_COMPARE(s.loads(), 2);
+        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"className", "Grade 9"}, {"academicYear", "2025-2026"}}));
+        s.pick("GRADE 9", "Grade 9");
+        QTRY_COMPARE(s.loads(), 3);
+        s.pick("GRADE 9", "Any");
+        QTRY_COMPARE(s.loads(), 4);
+        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"academicYear", "2025-2026"}}));
+    }
+
+    // Without filter lists: the generated chips, all years asked for.
+    void filtersFailQuietly()
+    {
+        Screen s(feesReply(), "[]");
+        QVERIFY(s.ready());
+        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{}));
+        QCOMPARE(s.page->findChildren<QAbstractButton *>("YearChip").size(), 7);
+        QVERIFY(!showsText(s.page, "Could not load fees."));
+    }
+
+    // A first failure is the whole screen; a later one stands above the
+    // previous view until a load succeeds.
+    void failures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << 403 << QByteArray(R"({"message":"Fees are not enabled."})") << "Fees are not enabled.";
+        QTest::newRow("server") << 502 << QByteArray("{}") << "Could not load fees.";
+        QTest::newRow("unreadable") << 200 << QByteArray(R"({"rows":{}})") << "Could not load fees.";
+    }
+    void failures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        {
+            Screen first(body, kFilters, {900, 1600}, status);
+            first.start();
+            QVERIFY(waitUntil([&] { return showsText(first.page, message); }));
+            QVERIFY(first.page->findChild<QWidget *>("FeesFailure")->isVisible());
+            QVERIFY(!first.page->list()->isVisible());
+        }
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("GET", "/students/fees").json(status, body);
+        QVERIFY(s.page->refresh()->trigger());
+        QTRY_VERIFY(s.page->findChild<Callout *>("FeesError")->isVisible());
+        QCOMPARE(s.page->findChild<Callout *>("FeesError")->text(), message);
+        QCOMPARE(s.names().size(), 3);
+        s.app.fake.on("GET", "/students/fees").json(feesReply());
+        QTest::mouseClick(s.chip("2026-2027"), Qt::LeftButton);
+        QTRY_VERIFY(!s.page->findChild<Callout *>("FeesError")->isVisible());
+    }
+
+    // Only the newest load is shown, whichever answers last; the search
+    // waits for 300 ms of quiet and sends once, or not at all when the
+    // screen closes first.
+    void latestWins()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("GET", "/students/fees").json(oneRow("Old Year")).delay(700);
+        s.app.fake.on("GET", "/students/fees").json(oneRow("New Year"));
+        QTest::mouseClick(s.chip("2024-2025"), Qt::LeftButton);
+        QTRY_COMPARE(s.loads(), 2);
+        QTest::mouseClick(s.chip("2023-2024"), Qt::LeftButton);
+        QTRY_COMPARE(s.names(), QStringList{"New Year"});
+        QTest::qWait(1000);
+        QCOMPARE(s.names(), QStringList{"New Year"});
+        QCOMPARE(s.chip("2023-2024")->accessibleDescription(), "selected");
+
+        // A search superseding a slow year load.
+        s.app.fake.on("GET", "/students/fees").json(oneRow("Slow")).delay(700);
+        s.app.fake.on("GET", "/students/fees").json(oneRow("Searched"));
+        QTest::mouseClick(s.chip("2022-2023"), Qt::LeftButton);
+        QTRY_COMPARE(s.loads(), 4);
+        auto *search = s.page->findChild<Input *>("FeeSearch");
+        QTest::keyClicks(search, " ash");
+        QTRY_COMPARE(s.names(), QStringList{"Searched"});
+        QCOMPARE(s.loads(), 5);
+        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"academicYear", "2022-2023"}, {"q", "ash"}}));
+        QTest::qWait(1000);
+        QCOMPARE(s.names(), QStringList{"Searched"});
+
+        QTest::keyClicks(search, "a");
+        delete s.page;
+        QTest::qWait(500);
+        QCOMPARE(s.loads(), 5);
+    }
+
+    // The open card: totals, the terms latest due first with their state
+    // at the fixed moment, the paid line, remarks and what can be paid.
+    void cardContent()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        QCOMPARE(tileText(card, "FeeNet"), money(24000) + " TOTAL (NET)");
+        QCOMPARE(tileText(card, "FeePaid"), money(6000) + " PAID");
+        QCOMPARE(tileText(card, "FeeBalance"), money(18000) + " BALANCE");
+        QVERIFY(showsText(card, "TERM FEES \u00b7 2026-2027"));
+        QStringList order, tags;
+        for (QWidget *t : termRows(card)) {
+            order << t->accessibleName();
+            tags << t->findChild<Tag *>("TermStatus")->text();
+        }
+        QCOMPARE(order, (QStringList{"Term 3", "Term 2", "Term 1", "Term 4"}));
+        QCOMPARE(tags, (QStringList{"UPCOMING", "OVERDUE", "PAID", "PENDING"}));
+        QVERIFY(showsText(termRow(card, "Term 3"), "Opens 2026-12-01"));
+        QVERIFY(!markPaid(card, "Term 3"));
+        QVERIFY(showsText(termRow(card, "Term 2"), "Starts 2026-09-01 \u00b7 due 2026-09-15"));
+        QVERIFY(markPaid(card, "Term 2"));
+        QVERIFY(showsText(termRow(card, "Term 1"), "Paid 2026-06-10 \u00b7 UPI"));
+        QVERIFY(showsText(termRow(card, "Term 1"), "Includes admission kit"));
+        QVERIFY(!markPaid(card, "Term 1"));
+        QVERIFY(markPaid(card, "Term 4"));
+
+        // Net 0 and a discount; no year; a paid term without its payment.
+        FeeCard *meena = s.open("Meena Iyer", "s3");
+        QVERIFY(meena);
+        QCOMPARE(tileText(meena, "FeeNet"), "\u2014 NET AFTER \u2212" + money(500));
+        QVERIFY(showsText(meena, "TERM FEES \u00b7 this year"));
+        QVERIFY(!showsText(meena, "Paid "));
+        QVERIFY(!markPaid(meena, "Term 1"));
+
+        // The header closes the card again; the other stays open.
+        QTest::mouseClick(card->header(), Qt::LeftButton);
+        QTRY_VERIFY(!s.page->openCard("s1"));
+        QVERIFY(s.page->openCard("s3"));
+        QCOMPARE(s.loads(), 1);
+    }
+
+    // MARK PAID asks first; CANCEL sends nothing. The year sent is the
+    // screen's, or the row's own on ALL YEARS; the card stays open and
+    // shows the reloaded account.
+    void markPaidTerm()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
+        QVERIFY(showsText(s.overlay(), "Mark Term 4 paid?"));
+        QVERIFY(showsText(s.overlay(), "Record " + money(6000) +
+                                           " as received for Asha Verma. This adds a payment entry."));
+        QTest::mouseClick(inPlace(s.overlay(), "CANCEL"), Qt::LeftButton);
+        QTRY_VERIFY(!s.overlay());
+        QTest::qWait(200);
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 0);
+        QVERIFY(markPaid(card, "Term 4")->isAvailable());
+
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(R"({"fee":{"_id":"s1"}})");
+        s.app.fake.on("GET", "/students/fees").json(feesReply(12000, true));
+        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
+        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/pay-term")->body,
+                 QByteArray(R"({"termName":"Term 4","academicYear":"2025-2026"})"));
+        QTRY_COMPARE(tileText(card, "FeeBalance"), money(12000) + " BALANCE");
+        QCOMPARE(s.loads(), 2);
+        QCOMPARE(s.page->openCard("s1"), card);
+        QVERIFY(!markPaid(card, "Term 4"));
+
+        QTest::mouseClick(s.chip("ALL YEARS"), Qt::LeftButton);
+        QTRY_COMPARE(s.loads(), 3);
+        QTRY_VERIFY(markPaid(card, "Term 2"));
+        QTest::mouseClick(markPaid(card, "Term 2"), Qt::LeftButton);
+        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 2);
+        QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/pay-term")->body,
+                 QByteArray(R"({"termName":"Term 2","academicYear":"2026-2027"})"));
+    }
+
+    // What follows a payment's answer: a reply without a readable account
+    // is a success; a refusal shows its message and keeps the row; a
+    // failure after sending shows the fixed text and still reloads.
+    void paymentOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("2xx without fee") << 200 << QByteArray("{}") << QString() << 2;
+        QTest::newRow("2xx not json") << 201 << QByteArray("ok") << QString() << 2;
+        QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Term 4 is already paid."})")
+                                 << "Term 4 is already paid." << 1;
+        QTest::newRow("server error") << 503 << QByteArray("{}") << "Could not reach ilvaran." << 2;
+    }
+    void paymentOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        QFETCH(int, loads);
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, body);
+        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
+        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 && !card->isBusy());
+        QCOMPARE(s.loads(), loads);
+        QCOMPARE(card->error(), error);
+        QCOMPARE(card->findChild<Callout *>("FeeCardError")->isVisible(), !error.isEmpty());
+        QVERIFY(markPaid(card, "Term 4")->isAvailable());
+        QCOMPARE(s.page->openCard("s1"), card);
+    }
+
+    // The payment sheet reads whole amounts of at least 1 only; anything
+    // else stays in the sheet with "Enter an amount." and sends nothing.
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("sent"); // 0: refused
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("negative") << "-50" << qint64(0);
+        QTest::newRow("fraction") << "12.5" << qint64(0);
+        QTest::newRow("grouped") << "1,000" << qint64(0);
+        QTest::newRow("exponent") << "1e9" << qint64(0);
+        QTest::newRow("other digits") << "\u0667\u0665\u0660" << qint64(0);
+        QTest::newRow("beyond 64 bits") << "9223372036854775808" << qint64(0);
+        QTest::newRow("blanks around") << "  750 " << qint64(750);
+        QTest::newRow("plus sign") << "+42" << qint64(42);
+        QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807LL);
+    }
+    void amounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, sent);
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QVERIFY(inPlace(s.overlay(), "RECORD PAYMENT"));
+        QVERIFY(showsText(s.overlay(), "For Asha Verma \u00b7 balance " + money(18000)));
+        auto *amount = s.overlay()->findChild<Input *>();
+        amount->setFocus();
+        // QTest types Latin-1 only; other scripts arrive as input text.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, amount, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::mouseClick(inPlace(s.overlay(), "RECORD PAYMENT"), Qt::LeftButton);
+        if (sent == 0) {
+            QTRY_VERIFY(showsText(s.overlay(), "Enter an amount."));
+            QCOMPARE(amount->text(), typed);
+            QTest::qWait(200);
+            QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/payment"), 0);
+            return;
+        }
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/payment"), 1);
+        const json::object body = s.app.fake.last("POST", "/students/s1/fees/payment")->json().as_object();
+        QCOMPARE(body.at("amount").as_int64(), sent);
+        QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/payment")->bodyKeys(),
+                 (QStringList{"amount", "mode", "note", "academicYear"}));
+    }
+
+    // Mode and note as sent; the cross sends nothing.
+    void paymentSheet()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Ravi Kumar", "s2");
+        QVERIFY(card);
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QTest::keyClicks(s.overlay()->findChild<Input *>(), "500");
+        QTest::mouseClick(inPlace(s.overlay(), "Close"), Qt::LeftButton);
+        QTRY_VERIFY(!s.overlay() && !card->isBusy());
+
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QVERIFY(inPlace(s.overlay(), "Cash"));
+        QTest::keyClicks(s.overlay()->findChild<Input *>(), "2500");
+        QTest::keyClicks(s.overlay()->findChild<QPlainTextEdit *>("PaymentNote"), "  second half  ");
+        QWidget *sheet = s.overlay();
+        QTest::mouseClick(findButton(sheet, "Cash"), Qt::LeftButton);
+        QTRY_VERIFY(s.overlay() != sheet);
+        QCOMPARE(s.overlay()->findChildren<QAbstractButton *>().size() >= 5, true);
+        QTest::mouseClick(inPlace(s.overlay(), "Bank transfer"), Qt::LeftButton);
+        QTRY_COMPARE(s.overlay(), sheet);
+        QTRY_VERIFY(findButton(sheet, "Bank transfer"));
+        QTest::mouseClick(inPlace(sheet, "RECORD PAYMENT"), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s2/fees/payment"), 1);
+        QCOMPARE(s.app.fake.last("POST", "/students/s2/fees/payment")->body,
+                 QByteArray(R"({"amount":2500,"mode":"Bank transfer","note":"second half","academicYear":"2025-2026"})"));
+    }
+
+    // Two writes on one card, the second started while the first is out:
+    // two requests in all, each control busy for its own write only, the
+    // first staying busy after the second and its reload have ended.
+    void actionsKeepTheirOwnBusyMarks()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        s.app.fake.on("POST", "/students/s1/fees/payment").json(R"({})").delay(3500);
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(R"({})");
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QTest::keyClicks(s.overlay()->findChild<Input *>(), "750");
+        QTest::mouseClick(inPlace(s.overlay(), "RECORD PAYMENT"), Qt::LeftButton);
+        QTRY_VERIFY(adhoc(card) && adhoc(card)->isBusy());
+        QVERIFY(markPaid(card, "Term 4")->isAvailable());
+        // A second press on the busy button opens nothing.
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QTest::keyClick(adhoc(card), Qt::Key_Space);
+
+        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
+        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        // The term's write and its reload end first: only its button frees.
+        QTRY_VERIFY(s.loads() == 2 && markPaid(card, "Term 4") && markPaid(card, "Term 4")->isAvailable());
+        QVERIFY(adhoc(card)->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!card->isBusy(), 8000);
+        QCOMPARE(s.loads(), 3);
+        QVERIFY(adhoc(card)->isAvailable());
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/payment"), 1);
+    }
+
+    // Closing the screen while a payment is out changes nothing later.
+    void closedWhilePaymentHeld()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(R"({})").delay(400);
+        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
+        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        delete s.page;
+        QTest::qWait(800);
+        QCOMPARE(s.loads(), 1);
+    }
+
+    void shots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("wide light") << 1100 << false << "fees_1100_light.png";
+        QTest::newRow("wide dark") << 1100 << true << "fees_1100_dark.png";
+        QTest::newRow("narrow light") << 460 << false << "fees_460_light.png";
+        QTest::newRow("narrow dark") << 460 << true << "fees_460_dark.png";
+    }
+    void shots()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        QFETCH(QString, file);
+        Screen s(feesReply(), kFilters, {width, 1500});
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        QTest::qWait(400);
+        shoot(s.frame.get(), file);
+        if (width > 1000) {
+            QTest::mouseClick(adhoc(card), Qt::LeftButton);
+            QTest::mouseClick(inPlace(s.overlay(), "RECORD PAYMENT"), Qt::LeftButton);
+            QTRY_VERIFY(showsText(s.overlay(), "Enter an amount."));
+            QTest::qWait(300);
+            shoot(s.frame.get(), file.chopped(4) + "_sheet.png");
+        }
+    }
+};
+
+QTEST_MAIN(TstFeesPage)
+#include "tst_fees_page.moc"

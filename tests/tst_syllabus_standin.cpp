@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace ilv;
@@ -144,8 +146,8 @@ void TestSyllabusStandin::examPlanChanges()
 {
     ExamService exams(*api_);
     QList<ExamYear> plan = await(exams.load());
-    QCOMPARE(plan.size(), 2);
-    QCOMPARE(plan.first().year, QStringLiteral("2025-26"));
+    QCOMPARE(plan.size(), 3); // the past year, the current one and the next
+    QVERIFY(std::any_of(plan.cbegin(), plan.cend(), [](const ExamYear &y) { return y.year == QStringLiteral("2025-26"); }));
     // The plan holds the year tree's grades only, with their exams.
     QVERIFY(!planGrade(plan, "2025-26", "Grade 7"));
     const ExamGrade *g3 = planGrade(plan, "2025-26", "Grade 3");

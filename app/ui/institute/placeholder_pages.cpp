@@ -27,6 +27,4 @@ LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("Libr
 
 ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}
 
-InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}
-
 } // namespace ilv

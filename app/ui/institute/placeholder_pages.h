@@ -25,10 +25,4 @@ public:
     explicit ExamCellPage(QWidget *parent = nullptr);
 };
 
-class InstituteProfilePage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit InstituteProfilePage(QWidget *parent = nullptr);
-};
-
 } // namespace ilv

@@ -3,10 +3,12 @@
 // failures, the editor's body and the update of the view, and screenshots.
 
 #include "core/json.h"
+#include "state/auth_controller.h"
 #include "support/test_app.h"
 #include "ui/institute/profile/institute_profile_page.h"
 #include "ui/institute/profile/profile_edit.h"
 #include "ui/institute/profile/store_dashboard.h"
+#include "ui/shell/account_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/form_fields.h"
@@ -348,6 +350,33 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(s.page->profile()->city, QString("Kochi"));
         QVERIFY(showsText(s.page, "Oakvantry High School"));
+    }
+
+    // The account page's profile has EDIT too; a saved edit shows there
+    // without a second read.
+    void accountEdit()
+    {
+        TestApp app;
+        app.fake.on("GET", "/auth/me")
+            .json(R"({"user":{"name":"Meera","email":"m@oak.example","role":"trainer","trainerType":"institution"}})");
+        auto &auth = lookup<AuthController>();
+        QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
+        app.fake.on("GET", "/profile").json(kProfile);
+        RootFrame frame(*app.settings);
+        auto *account = new AccountPage;
+        frame.setHome(account);
+        frame.resize(700, 1000);
+        frame.show();
+        QVERIFY(waitUntil([&] { return findButton(account, "EDIT"); }));
+        QTest::mouseClick(findButton(account, "EDIT"), Qt::LeftButton);
+        ProfileEditPage *e = nullptr;
+        QVERIFY(waitUntil([&] { return (e = frame.findChild<ProfileEditPage *>()) && e->isVisible(); }));
+        type(e, "About", "Now with a lab.");
+        app.fake.on("PATCH", "/profile").json(R"({"institutionName":"Oakvantry High School","about":"Now with a lab."})");
+        QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
+        QTRY_VERIFY(!frame.findChild<ProfileEditPage *>());
+        QVERIFY(waitUntil([&] { return showsText(account, "Now with a lab."); }));
+        QCOMPARE(app.fake.count("GET", "/profile"), 1);
     }
 
     void screenshots_data()

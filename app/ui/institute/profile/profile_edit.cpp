@@ -117,7 +117,6 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     bl->addWidget(switch_, 0, Qt::AlignVCenter);
     connect(switch_, &QAbstractButton::toggled, this, [this](bool on) { showContact_ = on; });
     list->addWidget(box);
-    order << switch_;
 
     list->addSpacing(16);
     save_ = new Button(QStringLiteral("SAVE PROFILE"), Button::Filled);

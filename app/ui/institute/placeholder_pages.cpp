@@ -23,8 +23,4 @@ PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title
     l->addWidget(note, 1, Qt::AlignCenter);
 }
 
-LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LibraryPage"), QStringLiteral("Library"), false, parent) {}
-
-ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}
-
 } // namespace ilv

@@ -241,13 +241,17 @@ private:
 void benchStudents(int runs, int rows)
 {
     const QByteArray bytes = studentsReply(rows);
-    std::vector<double> decode, first, frames, heap;
+    std::vector<double> parse, decode, first, frames, heap;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer d;
         d.start();
         const json::value parsed = json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        parse.push_back(d.nsecsElapsed() / 1e6);
+        QList<Student> records;
+        records.reserve(rows);
+        for (const json::value &v : parsed.as_object().at("students").as_array())
+            records.append(Student::fromJson(v.as_object()));
         decode.push_back(d.nsecsElapsed() / 1e6);
-        Q_UNUSED(parsed);
     }
     for (int run = 0; run < runs; ++run) {
         AppTheme::light().apply();
@@ -285,10 +289,13 @@ void benchStudents(int runs, int rows)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    const double bare = median(decode);
+    const double bare = median(parse);
+    const double records = median(decode);
     std::printf("\nstudents list, %d students (%.1f MB reply), %d runs (medians)\n", rows, bytes.size() / 1e6, runs);
     std::printf("bare JSON parse       %8.2f ms\n", bare);
-    std::printf("reply to first frame  %8.2f ms   (%.1f times the bare parse)\n", median(first), median(first) / bare);
+    std::printf("parse and records     %8.2f ms   (%.2f times the bare parse)\n", records, records / bare);
+    std::printf("reply to first frame  %8.2f ms   (%.2f times the bare parse, %.2f times parse and records)\n",
+                median(first), median(first) / bare, median(first) / records);
     std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms, %.2f times the bare parse)\n",
                 median(frames), percentile(frames, 0.99), percentile(frames, 1.0), median(frames) / bare);
     const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8.0; });

@@ -228,6 +228,12 @@ private Q_SLOTS:
         QTest::mouseClick(findButton(s.page, "Close"), Qt::LeftButton);
         QVERIFY(s.page->selection().isEmpty());
         QVERIFY(s.page->isVisible());
+        // Esc leaves selection mode first, the page only after.
+        s.click(1, Qt::ShiftModifier);
+        QTest::keyClick(s.page->searchField(), Qt::Key_Escape);
+        QVERIFY(s.page->selection().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(s.page && s.page->isVisible());
     }
 
     // Re-activating sends the ids in the order selected, then reloads the

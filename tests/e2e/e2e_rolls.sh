@@ -108,5 +108,12 @@ keys Tab Tab Tab Tab Tab Down space Down Down space
 settle 0.5
 park_pointer 640 700
 shot_as rolls/e2e_students_selecting_dark
+# MARK EXIT asks for the day; Esc sends nothing.
+click 323 786
+settle 0.8
+shot_as rolls/e2e_students_exit_picker_dark
+keys Escape
+settle 0.5
+none_after "$me" '^POST /api/students/bulk-exit' "a dismissed exit picker sent a request"
 close_app
 note "ok"

@@ -73,19 +73,6 @@ struct Subject {
     QList<Regulation> regulations;
 };
 
-struct ExamTag {
-    QString subject;
-    QString regulation;
-    QString chapter;
-};
-
-struct Exam {
-    QString id;
-    QString name;
-    QString date;
-    QList<ExamTag> tags;
-};
-
 struct Slot {
     qint64 period = 0;
     QString subject;
@@ -1115,9 +1102,8 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
 
 // --- request helpers ---------------------------------------------------------------
 
-Institute &instituteOf(Standin &s, const Request &req)
+Institute &instituteOf(Standin &s, const User &u)
 {
-    const User &u = s.requireInstitute(req);
     AcademicData &data = s.state().slot<AcademicData>();
     auto it = data.byUser.find(u.id);
     if (it == data.byUser.end()) {
@@ -1126,6 +1112,11 @@ Institute &instituteOf(Standin &s, const Request &req)
             seedDemo(*it, rollStudents(s, u, u8(seed::kYears[0])), rollStudents(s, u, u8(seed::kYears[1])));
     }
     return *it;
+}
+
+Institute &instituteOf(Standin &s, const Request &req)
+{
+    return instituteOf(s, s.requireInstitute(req));
 }
 
 QString queryText(const Request &req, const char *key)
@@ -1178,6 +1169,23 @@ void insertYear(Institute &inst, Year y)
 }
 
 } // namespace
+
+QList<YearExams> treeExams(Standin &s, const User &institute)
+{
+    QList<YearExams> out;
+    for (Year &y : instituteOf(s, institute).years) {
+        YearExams ye{y.name, {}};
+        for (Grade &g : y.grades)
+            ye.grades.push_back({g.name, &g.exams});
+        out.push_back(std::move(ye));
+    }
+    return out;
+}
+
+QString newExamId(Standin &s, const User &institute)
+{
+    return instituteOf(s, institute).newId("exam");
+}
 
 void registerAcademicRoutes(Standin &s)
 {

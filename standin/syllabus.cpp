@@ -156,47 +156,24 @@ json::object cleanRecord(const json::value &v, std::size_t level)
 
 // --- exam plan --------------------------------------------------------------
 
-struct Tag {
-    QString subject;
-    QString regulation;
-    QString chapter;
-    bool operator==(const Tag &) const = default;
-};
-
-struct PlanExam {
-    QString id;
-    QString name;
-    QString date; // "" when undated
-    QList<Tag> tags;
-};
-
-struct PlanGrade {
-    QString name;
-    QList<PlanExam> exams;
-};
-
-struct PlanYear {
-    QString year;
-    QList<PlanGrade> grades;
-};
-
-json::object planJson(const QList<PlanYear> &years)
+// The plan follows the year tree: its years, grades and their exams.
+json::object planJson(const QList<YearExams> &years)
 {
     json::array ys;
-    for (const PlanYear &y : years) {
+    for (const YearExams &y : years) {
         json::array gs;
-        for (const PlanGrade &g : y.grades) {
+        for (const GradeExams &g : y.grades) {
             json::array es;
-            for (const PlanExam &e : g.exams) {
+            for (const Exam &e : *g.exams) {
                 // Tags grouped by subject, in the order each subject was first tagged.
                 QStringList order;
-                for (const Tag &t : e.tags)
+                for (const ExamTag &t : e.tags)
                     if (!order.contains(t.subject))
                         order << t.subject;
                 json::array subjects;
                 for (const QString &s : order) {
                     json::array chapters;
-                    for (const Tag &t : e.tags)
+                    for (const ExamTag &t : e.tags)
                         if (t.subject == s)
                             chapters.push_back(
                                 json::object{{"regulation", str(t.regulation)}, {"name", str(t.chapter)}});
@@ -209,7 +186,7 @@ json::object planJson(const QList<PlanYear> &years)
                                  {"subjects", std::move(subjects)}});
             }
             gs.push_back(
-                json::object{{"name", str(g.name)}, {"grade", str(g.name)}, {"exams", std::move(es)}});
+                json::object{{"name", str(g.grade)}, {"grade", str(g.grade)}, {"exams", std::move(es)}});
         }
         ys.push_back(json::object{{"year", str(y.year)}, {"grades", std::move(gs)}});
     }
@@ -320,66 +297,15 @@ QList<LibraryTemplate> seedLibrary(int count)
 struct InstituteData {
     json::array curriculum;
     json::array extra;
-    QList<PlanYear> plan;
-    int nextExam = 0;
 
     json::array &tree(const QString &scope) { return scope == QLatin1String("extra") ? extra : curriculum; }
-    QString newExamId() { return QStringLiteral("ex-%1").arg(++nextExam); }
 };
-
-// The chapters of one subject's first regulation in the seeded curriculum.
-QList<Tag> firstChapters(const json::array &curriculum, const QString &grade, const QString &subject,
-                         int count)
-{
-    QList<Tag> out;
-    for (const json::value &g : curriculum) {
-        if (qstr(g.at("name").as_string()) != grade)
-            continue;
-        for (const json::value &s : g.at("subjects").as_array()) {
-            if (qstr(s.at("name").as_string()) != subject)
-                continue;
-            const json::array &regs = s.at("regulations").as_array();
-            if (regs.empty())
-                return out;
-            const json::value &r = regs.front();
-            const QString reg = qstr(r.at("name").as_string());
-            for (const json::value &c : r.at("chapters").as_array()) {
-                if (out.size() == count)
-                    break;
-                out.push_back({subject, reg, qstr(c.at("name").as_string())});
-            }
-        }
-    }
-    return out;
-}
 
 void seedDemo(InstituteData &d)
 {
     SyllabusIds ids;
     d.curriculum = seedTree(ids, true);
     d.extra = seedTree(ids, false);
-    for (const char *yearName : seed::kYears) {
-        PlanYear y;
-        y.year = u8(yearName);
-        const bool current = y.year == QLatin1String(seed::kCurrentYear);
-        for (const char *gradeName : seed::kGrades) {
-            PlanGrade g;
-            g.name = u8(gradeName);
-            if (current) {
-                PlanExam unit{d.newExamId(), QStringLiteral("Unit Test 1"), QStringLiteral("2025-07-21"), {}};
-                unit.tags << firstChapters(d.curriculum, g.name, QStringLiteral("Mathematics"), 2)
-                          << firstChapters(d.curriculum, g.name, QStringLiteral("Science"), 1);
-                PlanExam half{d.newExamId(), QStringLiteral("Half-yearly"), QStringLiteral("2025-10-06"), {}};
-                half.tags << firstChapters(d.curriculum, g.name, QStringLiteral("Mathematics"), 4)
-                          << firstChapters(d.curriculum, g.name, QStringLiteral("English"), 3)
-                          << firstChapters(d.curriculum, g.name, QStringLiteral("Science"), 3);
-                PlanExam annual{d.newExamId(), QStringLiteral("Annual"), QString(), {}};
-                g.exams << unit << half << annual;
-            }
-            y.grades << g;
-        }
-        d.plan << y;
-    }
 }
 
 struct SyllabusData {
@@ -417,22 +343,22 @@ QString requireScope(const Request &req)
     return scope;
 }
 
-PlanGrade &findGrade(InstituteData &d, const QString &year, const QString &grade)
+QList<Exam> &findGrade(QList<YearExams> &plan, const QString &year, const QString &grade)
 {
-    for (PlanYear &y : d.plan) {
+    for (YearExams &y : plan) {
         if (y.year != year)
             continue;
-        for (PlanGrade &g : y.grades)
-            if (g.name == grade)
-                return g;
+        for (GradeExams &g : y.grades)
+            if (g.grade == grade)
+                return *g.exams;
         fail(404, QStringLiteral("Grade not found"));
     }
     fail(404, QStringLiteral("Academic year not found"));
 }
 
-PlanExam &findExam(PlanGrade &g, const QString &examId)
+Exam &findExam(QList<Exam> &exams, const QString &examId)
 {
-    for (PlanExam &e : g.exams)
+    for (Exam &e : exams)
         if (e.id == examId)
             return e;
     fail(404, QStringLiteral("Exam not found"));
@@ -508,10 +434,10 @@ void registerSyllabusRoutes(Standin &s)
         return ok(json::object{{"ok", true}, {"scope", str(scope)}});
     });
 
-    // --- exam plan ---
+    // --- exam plan: the exams of the year tree ---
     s.get("/exams/plan", [&s](Request &req) {
         const User &me = s.requireInstitute(req);
-        return ok(planJson(s.state().slot<SyllabusData>().of(me).plan));
+        return ok(planJson(treeExams(s, me)));
     });
     s.post("/exams/exams", [&s](Request &req) {
         const User &me = s.requireInstitute(req);
@@ -519,51 +445,52 @@ void registerSyllabusRoutes(Standin &s)
         const QString year = requireText(body, "year");
         const QString grade = requireText(body, "grade");
         const QString name = requireText(body, "name");
-        InstituteData &d = s.state().slot<SyllabusData>().of(me);
-        PlanGrade &g = findGrade(d, year, grade);
-        for (const PlanExam &e : g.exams)
+        QList<YearExams> plan = treeExams(s, me);
+        QList<Exam> &exams = findGrade(plan, year, grade);
+        for (const Exam &e : exams)
             if (e.name.compare(name, Qt::CaseInsensitive) == 0)
                 fail(409, QStringLiteral("An exam with that name already exists"));
-        g.exams.push_back({d.newExamId(), name, QString(), {}});
+        exams.push_back({newExamId(s, me), name, QString(), {}});
         logExam(s, me, QStringLiteral("added"), QStringLiteral("Added %1").arg(name), name,
                 json::object{{"year", str(year)}, {"grade", str(grade)}});
-        return ok(planJson(d.plan));
+        return ok(planJson(plan));
     });
     s.del("/exams/exams", [&s](Request &req) {
         const User &me = s.requireInstitute(req);
         const json::object body = bodyObject(req);
-        InstituteData &d = s.state().slot<SyllabusData>().of(me);
-        PlanGrade &g = findGrade(d, requireText(body, "year"), requireText(body, "grade"));
-        const PlanExam &e = findExam(g, requireText(body, "examId"));
+        QList<YearExams> plan = treeExams(s, me);
+        const QString grade = requireText(body, "grade");
+        QList<Exam> &exams = findGrade(plan, requireText(body, "year"), grade);
+        const Exam &e = findExam(exams, requireText(body, "examId"));
         const QString id = e.id, name = e.name;
-        g.exams.removeIf([&id](const PlanExam &x) { return x.id == id; });
+        exams.removeIf([&id](const Exam &x) { return x.id == id; });
         logExam(s, me, QStringLiteral("removed"), QStringLiteral("Removed %1").arg(name), name,
-                json::object{{"grade", str(g.name)}});
-        return ok(planJson(d.plan));
+                json::object{{"grade", str(grade)}});
+        return ok(planJson(plan));
     });
     s.patch("/exams/exams", [&s](Request &req) {
         const User &me = s.requireInstitute(req);
         const json::object body = bodyObject(req);
-        InstituteData &d = s.state().slot<SyllabusData>().of(me);
-        PlanGrade &g = findGrade(d, requireText(body, "year"), requireText(body, "grade"));
-        PlanExam &e = findExam(g, requireText(body, "examId"));
+        QList<YearExams> plan = treeExams(s, me);
+        const QString grade = requireText(body, "grade");
+        Exam &e = findExam(findGrade(plan, requireText(body, "year"), grade), requireText(body, "examId"));
         const QString date = requireText(body, "date");
         if (!strictDate(date).isValid())
             fail(400, QStringLiteral("\"date\" must be a date YYYY-MM-DD"));
         e.date = date;
         logExam(s, me, QStringLiteral("scheduled"), QStringLiteral("Scheduled %1").arg(e.name), e.name,
-                json::object{{"date", str(date)}, {"grade", str(g.name)}});
-        return ok(planJson(d.plan));
+                json::object{{"date", str(date)}, {"grade", str(grade)}});
+        return ok(planJson(plan));
     });
     const auto tagRoute = [&s](bool add) {
         return [&s, add](Request &req) {
             const User &me = s.requireInstitute(req);
             const json::object body = bodyObject(req);
-            InstituteData &d = s.state().slot<SyllabusData>().of(me);
-            PlanGrade &g = findGrade(d, requireText(body, "year"), requireText(body, "grade"));
-            PlanExam &e = findExam(g, requireText(body, "examId"));
-            const Tag tag{requireText(body, "subject"), requireText(body, "regulation"),
-                          requireText(body, "chapter")};
+            QList<YearExams> plan = treeExams(s, me);
+            const QString grade = requireText(body, "grade");
+            Exam &e = findExam(findGrade(plan, requireText(body, "year"), grade), requireText(body, "examId"));
+            const ExamTag tag{requireText(body, "subject"), requireText(body, "regulation"),
+                              requireText(body, "chapter")};
             if (add) {
                 if (!e.tags.contains(tag))
                     e.tags.push_back(tag);
@@ -576,8 +503,8 @@ void registerSyllabusRoutes(Standin &s)
                              add ? QStringLiteral("for") : QStringLiteral("from"), e.name),
                     e.name,
                     json::object{{"subject", str(tag.subject)}, {"regulation", str(tag.regulation)},
-                                 {"chapter", str(tag.chapter)}, {"grade", str(g.name)}});
-            return ok(planJson(d.plan));
+                                 {"chapter", str(tag.chapter)}, {"grade", str(grade)}});
+            return ok(planJson(plan));
         };
     };
     s.post("/exams/chapters", tagRoute(true));

@@ -216,6 +216,20 @@ private Q_SLOTS:
         // The preview stays while the field is edited, and is what goes on.
         type(flow, "ilvaran id", "someone else");
         QVERIFY(showsText(flow, "Asha Verma"));
+
+        // A refusal after a preview: the message takes its own height, not
+        // the room the card left.
+        h.fake().on("GET", "/staff/lookup").json(404, R"({"message":"Unknown id."})");
+        QTest::mouseClick(findButton(flow, "FIND"), Qt::LeftButton);
+        Callout *failure = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (Callout *c : flow->findChildren<Callout *>())
+                if (c->isVisible() && c->text() == "Unknown id.")
+                    failure = c;
+            return failure != nullptr;
+        }));
+        QTest::qWait(50);
+        QCOMPARE(failure->height(), failure->heightForWidth(failure->width()));
     }
 
     // The card's rows: each only when it has a value.

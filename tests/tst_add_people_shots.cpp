@@ -78,6 +78,11 @@ private Q_SLOTS:
         QTRY_VERIFY(staffFlow->preview().has_value());
         QTest::qWait(250);
         shoot(frame.get(), "staff_flow_found" + suffix);
+        app.fake.on("GET", "/staff/lookup").json(404, R"({"message":"No ilvaran account has the id ILV-NOBODY."})");
+        staffFlow->find();
+        QTRY_VERIFY(!staffFlow->error().isEmpty());
+        QTest::qWait(250);
+        shoot(frame.get(), "staff_flow_refused" + suffix);
         staffFlow->back();
 
         auto *studentFlow = new AddStudentFlow;

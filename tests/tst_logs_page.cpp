@@ -234,7 +234,11 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.loaded());
+        LogRoll *list = s.page->list();
         s.click(0);
+        // The chevron turns over 150 ms rather than jumping.
+        QVERIFY(list->chevronTurn(list->rows()->record(0)) < 1.0);
+        QTRY_COMPARE(list->chevronTurn(list->rows()->record(0)), 1.0);
         QCOMPARE(s.rowText(0), "09:05, Added Meera Iyer, added, Oakvantry Public School, the institute"
                                "; On: Meera Iyer \u00b7 staff; Role: Teacher; Joining Date: 2021-06-01"
                                "; Monthly Salary: 58000; Subjects: Maths, Physics; Note: \u2014; Previous: \u2014"
@@ -246,6 +250,7 @@ private Q_SLOTS:
         QVERIFY(s.rowText(0).contains("; Role: Teacher"));
         s.click(0);
         QVERIFY(!s.rowText(0).contains("; Role"));
+        QTRY_COMPARE(list->chevronTurn(list->rows()->record(0)), 0.0);
 
         // A target label alone is more; no target and no details is not.
         s.click(1);

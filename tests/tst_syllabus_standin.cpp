@@ -146,34 +146,38 @@ void TestSyllabusStandin::examPlanChanges()
     QList<ExamYear> plan = await(exams.load());
     QCOMPARE(plan.size(), 2);
     QCOMPARE(plan.first().year, QStringLiteral("2025-26"));
-    const ExamGrade *g7 = planGrade(plan, "2025-26", "Grade 7");
-    QVERIFY(g7);
-    QCOMPARE(g7->exams.size(), 3);
-    QVERIFY(g7->exams.first().scheduled());
-    QVERIFY(g7->exams.first().chapterCount() > 0);
-    QVERIFY(!g7->exams.last().scheduled());
-    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.size(), 0);
-    const QString datedId = g7->exams.first().id; // g7 points into this plan only
+    // The plan holds the year tree's grades only, with their exams.
+    QVERIFY(!planGrade(plan, "2025-26", "Grade 7"));
+    const ExamGrade *g3 = planGrade(plan, "2025-26", "Grade 3");
+    QVERIFY(g3);
+    QCOMPARE(g3->exams.size(), 3);
+    QVERIFY(g3->exams.first().scheduled()); // by the committed schedule
+    QVERIFY(g3->exams.first().chapterCount() > 0);
+    QCOMPARE(planGrade(plan, "2026-27", "Grade 2")->exams.size(), 3);
+    QVERIFY(!planGrade(plan, "2026-27", "Grade 2")->exams.last().scheduled());
+    const QString datedId = g3->exams.first().id; // g3 points into this plan only
 
-    plan = await(exams.addExam("2026-27", "Grade 7", "Unit Test 1"));
-    const Exam added = planGrade(plan, "2026-27", "Grade 7")->exams.first();
-    QVERIFY(!added.scheduled());
-    plan = await(exams.setDate("2026-27", "Grade 7", added.id, "2026-09-07"));
-    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.first().date, QStringLiteral("2026-09-07"));
-    plan = await(exams.addChapter("2026-27", "Grade 7", added.id, "Science", "CBSE", "Water"));
-    plan = await(exams.addChapter("2026-27", "Grade 7", added.id, "Science", "CBSE", "Our Body"));
-    const Exam tagged = planGrade(plan, "2026-27", "Grade 7")->exams.first();
-    QCOMPARE(tagged.subjects.size(), 1);
-    QCOMPARE(tagged.chapterCount(), qint64(2));
-    QCOMPARE(tagged.subjects.first().chapters.first().name, QStringLiteral("Water"));
-    plan = await(exams.removeChapter("2026-27", "Grade 7", added.id, "Science", "CBSE", "Water"));
-    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.first().chapterCount(), qint64(1));
-    plan = await(exams.removeExam("2026-27", "Grade 7", added.id));
-    QCOMPARE(planGrade(plan, "2026-27", "Grade 7")->exams.size(), 0);
+    const auto added = [&] { return planGrade(plan, "2026-27", "Grade 2")->exams.last(); };
+    plan = await(exams.addExam("2026-27", "Grade 2", "Quiz 1"));
+    const QString id = added().id;
+    QCOMPARE(added().name, QStringLiteral("Quiz 1"));
+    QVERIFY(!added().scheduled());
+    plan = await(exams.setDate("2026-27", "Grade 2", id, "2026-09-07"));
+    QCOMPARE(added().date, QStringLiteral("2026-09-07"));
+    plan = await(exams.addChapter("2026-27", "Grade 2", id, "Science", "CBSE", "Water"));
+    plan = await(exams.addChapter("2026-27", "Grade 2", id, "Science", "CBSE", "Our Body"));
+    QCOMPARE(added().subjects.size(), 1);
+    QCOMPARE(added().chapterCount(), qint64(2));
+    QCOMPARE(added().subjects.first().chapters.first().name, QStringLiteral("Water"));
+    plan = await(exams.removeChapter("2026-27", "Grade 2", id, "Science", "CBSE", "Water"));
+    QCOMPARE(added().chapterCount(), qint64(1));
+    plan = await(exams.removeExam("2026-27", "Grade 2", id));
+    QCOMPARE(planGrade(plan, "2026-27", "Grade 2")->exams.size(), 3);
 
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.removeExam("2026-27", "Grade 7", added.id)));
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.setDate("2025-26", "Grade 7", datedId, "2025-02-30")));
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("1999-00", "Grade 7", "Quiz")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.removeExam("2026-27", "Grade 2", id)));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.setDate("2025-26", "Grade 3", datedId, "2025-02-30")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("1999-00", "Grade 3", "Quiz")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("2026-27", "Grade 2", "unit test 1")));
 }
 
 void TestSyllabusStandin::libraryPagesSearchAndFilter()

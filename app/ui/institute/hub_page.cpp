@@ -4,6 +4,7 @@
 #include "ui/institute/admin/admin_page.h"
 #include "ui/institute/admin/logs_page.h"
 #include "ui/institute/batches/batches_page.h"
+#include "ui/institute/examcell/exam_cell_page.h"
 #include "ui/institute/fees/fees_page.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/students_list_page.h"

@@ -23,10 +23,6 @@ PlaceholderPage::PlaceholderPage(const QString &objectName, const QString &title
     l->addWidget(note, 1, Qt::AlignCenter);
 }
 
-LibraryPage::LibraryPage(QWidget *parent) : PlaceholderPage(QStringLiteral("LibraryPage"), QStringLiteral("Library"), false, parent) {}
-
-ExamCellPage::ExamCellPage(QWidget *parent) : PlaceholderPage(QStringLiteral("ExamCellPage"), QStringLiteral("Exam Cell"), true, parent) {}
-
 InstituteProfilePage::InstituteProfilePage(QWidget *parent) : PlaceholderPage(QStringLiteral("InstituteProfilePage"), QStringLiteral("Institute profile"), true, parent) {}
 
 } // namespace ilv

@@ -13,18 +13,6 @@ public:
     PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);
 };
 
-class LibraryPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit LibraryPage(QWidget *parent = nullptr);
-};
-
-class ExamCellPage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit ExamCellPage(QWidget *parent = nullptr);
-};
-
 class InstituteProfilePage : public PlaceholderPage {
     Q_OBJECT
 public:

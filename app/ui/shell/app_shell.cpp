@@ -2,7 +2,7 @@
 
 #include "theme/tokens.h"
 #include "ui/institute/hub_page.h"
-#include "ui/institute/placeholder_pages.h"
+#include "ui/library/library_page.h"
 #include "ui/shell/account_page.h"
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"

@@ -201,8 +201,9 @@ void Callout::_build(QWidget *content, Icon icon)
     icon_ = new IlvIcon(icon, CalloutPainter::kIconSize, textRole());
     auto *iconBox = new QVBoxLayout;
     iconBox->setContentsMargins(0, 1, 0, 0);
-    iconBox->addWidget(icon_);
-    iconBox->addStretch();
+    // Top-aligned without a stretch, which would let the callout grow
+    // into any spare height of its column.
+    iconBox->addWidget(icon_, 0, Qt::AlignTop);
     row->addLayout(iconBox);
     if (content)
         row->addWidget(content, 1, Qt::AlignTop);

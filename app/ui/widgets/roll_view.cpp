@@ -734,9 +734,19 @@ void RollView::scrollContentsBy(int dx, int dy)
     _placeState();
 }
 
+void RollView::setBottomRoom(int px)
+{
+    bottomRoom_ = std::max(0, px);
+    updateGeometries();
+}
+
 void RollView::updateGeometries()
 {
     QListView::updateGeometries();
+    // Only once the rows overflow: room added to rows that fit would bring
+    // the scroll bar in and out on every layout.
+    if (bottomRoom_ > 0 && verticalScrollBar()->maximum() > 0)
+        verticalScrollBar()->setMaximum(verticalScrollBar()->maximum() + bottomRoom_);
     _placeHeader();
     _placeState();
 }

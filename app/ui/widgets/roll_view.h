@@ -297,6 +297,10 @@ public:
 
     // Room around the rows (and the header), inside the scroll bar.
     using QListView::setViewportMargins;
+    // Free room that scrolls below the last row (a floating bar may lie
+    // over the bottom of the view).
+    void setBottomRoom(int px);
+    int bottomRoom() const { return bottomRoom_; }
 
     // The model and its delegate; the view owns both.
     void setRoll(RollModel *roll, RollDelegate *delegate);
@@ -376,6 +380,7 @@ private:
     QElapsedTimer sinceClick_;
     bool doubleClick_ = false;
     bool keyboardFocus_ = false;
+    int bottomRoom_ = 0;
 };
 
 } // namespace ilv

@@ -278,7 +278,7 @@ QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
 QCoro::Task<> AdminPage::_decideThenLoad(QPointer<AdminPage> page, AdminService &service, QString id, QString action)
 {
     Outcome<void> d = co_await detail::settle(service.decide(id, action));
-    if (d.ok()) {
+    if (d.ok() && page) {
         // The mark stays on until the reload has finished.
         co_await _load(page, service);
     } else if (page) {

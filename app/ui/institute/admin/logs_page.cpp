@@ -5,6 +5,7 @@
 #include "services/logs_service.h"
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/ilv_icon.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace ilv {
@@ -168,10 +170,25 @@ TagTone toneTag(LogTone tone)
     return TagTone::quiet;
 }
 
+// The line heights of the row's styles, measured once: laying out thousands
+// of rows then computes no text.
+struct LineHeights {
+    int summary = lineHeightOf(summaryStyle());
+    int actor = lineHeightOf(actorStyle());
+    int detailLabel = lineHeightOf(detailLabelStyle());
+    int tag = TagPainter::size(QStringLiteral("A")).height();
+};
+const LineHeights &lines()
+{
+    static const LineHeights h;
+    return h;
+}
+
 int topHeight(const LogEntry &e)
 {
-    const int middle = lineHeightOf(summaryStyle()) + (e.action.isEmpty() ? 0 : M::kTagGap + TagPainter::size("A").height());
-    const int right = M::kMark + M::kActorGap + lineHeightOf(actorStyle());
+    const LineHeights &l = lines();
+    const int middle = l.summary + (e.action.isEmpty() ? 0 : M::kTagGap + l.tag);
+    const int right = M::kMark + M::kActorGap + l.actor;
     return qMax(middle, right);
 }
 
@@ -202,7 +219,7 @@ int detailsHeight(const LogEntry &e, int contentWidth)
     int h = M::kDetailsGap + 1 + M::kDetailsGap;
     const auto rows = detailRows(e);
     for (qsizetype i = 0; i < rows.size(); ++i)
-        h += (i ? M::kDetailGap : 0) + qMax(lineHeightOf(detailLabelStyle()), valueHeight(rows[i].second, valueWidth));
+        h += (i ? M::kDetailGap : 0) + qMax(lines().detailLabel, valueHeight(rows[i].second, valueWidth));
     return h;
 }
 
@@ -221,7 +238,8 @@ void paintMark(QPainter &p, const QRectF &box, const LogActor &actor, const Bran
     p.restore();
 }
 
-void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item)
+// `turn`: the chevron's half turn, 0 closed to 1 open.
+void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal turn)
 {
     const LogEntry &e = item.entry;
     const BrandTokens &t = cell.tokens;
@@ -236,11 +254,11 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item)
     qreal right = c.right();
     if (e.hasMore()) {
         const QRectF chevron(right - M::kChevron, c.top() + (top - M::kChevron) / 2.0, M::kChevron, M::kChevron);
-        paintIcon(p, Icon::chevronDown, chevron, t.muted, open ? 180 : 0);
+        paintIcon(p, Icon::chevronDown, chevron, t.muted, 180 * turn);
         right = chevron.left() - M::kChevronGap;
     }
     // Clock.
-    const int line = lineHeightOf(summaryStyle());
+    const int line = lines().summary;
     paintTextLine(p, QRectF(c.left(), c.top(), M::kClock, line), logClock(e.at), clockStyle(), t);
     // Actor, aligned to the end.
     const qreal middleLeft = c.left() + M::kClock + M::kGap;
@@ -250,7 +268,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item)
     paintTextLine(p, QRectF(right - rightWidth, c.top(), rightWidth - M::kMark - M::kMarkGap, M::kMark), e.actor.name,
                   nameStyle(), t, Qt::AlignRight);
     paintTextLine(p,
-                  QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lineHeightOf(actorStyle())),
+                  QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lines().actor),
                   actorLine(e.actor), actorStyle(), t, Qt::AlignRight);
     // Summary and action.
     const qreal middleRight = right - rightWidth - M::kGap;
@@ -272,7 +290,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item)
     const int valueWidth = int(c.right() - valueLeft);
     const TextStyle valueStyle = detailValueStyle();
     for (const auto &[label, value] : detailRows(e)) {
-        const int labelH = lineHeightOf(detailLabelStyle());
+        const int labelH = lines().detailLabel;
         const int h = qMax(labelH, valueHeight(value, valueWidth));
         paintTextLine(p, QRectF(c.left(), y, M::kLabelColumn, labelH), label.toUpper(), detailLabelStyle(), t);
         p.save();
@@ -400,7 +418,8 @@ LogRoll::LogRoll(QWidget *parent) : RollView(parent)
                                   .text = [](const LogRowItem &r) { return accessibleTextOf(r); },
                                   .section = [](const LogRowItem &r) { return r.day; }});
     auto *painter = new RollPainter<LogRowItem>(
-        *rows_, 0, [](QPainter &p, const RollCell &cell, const LogRowItem &r) { paintRow(p, cell, r); },
+        *rows_, 0,
+        [this](QPainter &p, const RollCell &cell, const LogRowItem &r) { paintRow(p, cell, r, chevronTurn(r)); },
         [this](const LogRowItem &r) {
             int h = topHeight(r.entry);
             if (r.open && r.entry.hasMore())
@@ -409,6 +428,10 @@ LogRoll::LogRoll(QWidget *parent) : RollView(parent)
         });
     painter->setShowsChevron(false);
     setRoll(rows_, painter);
+    turn_ = new QVariantAnimation(this);
+    turn_->setDuration(IlvChevron::kTurnMs);
+    turn_->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(turn_, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &RollView::recordActivated, this, [this](int record) {
         if (releasedAt_ && !toggleRect(record).contains(*releasedAt_))
             return;
@@ -422,11 +445,13 @@ void LogRoll::setEntries(const QList<LogEntry> &entries)
     QList<LogRowItem> items;
     items.reserve(entries.size());
     int n = 0;
-    for (const LogDay &day : groupByDay(entries)) {
+    QList<LogDay> days = groupByDay(entries);
+    for (LogDay &day : days) {
         const QString label = day.date ? logDayLabel(day.entries.first().at, now) : logDayLabel(std::nullopt, now);
-        for (const LogEntry &e : day.entries)
-            items.push_back({QString::number(n++), label, e, false});
+        for (LogEntry &e : day.entries)
+            items.push_back({QString::number(n++), label, std::move(e), false});
     }
+    turn_->stop();
     rows_->setRecords(std::move(items));
     scrollToTop();
 }
@@ -439,7 +464,19 @@ void LogRoll::toggle(int record)
     if (!item.entry.hasMore())
         return;
     item.open = !item.open;
+    turning_ = item.key;
+    turn_->stop();
+    turn_->setStartValue(item.open ? 0.0 : 1.0);
+    turn_->setEndValue(item.open ? 1.0 : 0.0);
+    turn_->start();
     rows_->replace(item);
+}
+
+qreal LogRoll::chevronTurn(const LogRowItem &r) const
+{
+    if (r.key == turning_ && turn_->state() == QAbstractAnimation::Running)
+        return turn_->currentValue().toReal();
+    return r.open ? 1 : 0;
 }
 
 QRect LogRoll::toggleRect(int record) const

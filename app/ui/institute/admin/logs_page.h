@@ -14,6 +14,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QVariantAnimation;
 class QScrollArea;
 class QStackedLayout;
 
@@ -88,6 +89,9 @@ public:
     // The rect of a record's upper part (what a click toggles), in viewport
     // coordinates.
     QRect toggleRect(int record) const;
+    // The chevron's half turn for a row: 0 closed, 1 open, between while it
+    // turns.
+    qreal chevronTurn(const LogRowItem &row) const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -95,6 +99,8 @@ protected:
 private:
     Roll<LogRowItem> *rows_;
     std::optional<QPoint> releasedAt_;
+    QVariantAnimation *turn_;
+    QString turning_;
 };
 
 class LogsPage : public Page {

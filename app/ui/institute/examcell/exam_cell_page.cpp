@@ -1,0 +1,117 @@
+#include "ui/institute/examcell/exam_cell_page.h"
+
+#include "services/exam_service.h"
+#include "state/app_scope.h"
+#include "state/exam_controller.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/examcell/exam_management.h"
+#include "ui/widgets/common.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+const QStringList &tabLabels()
+{
+    static const QStringList l = {QStringLiteral("Question papers"), QStringLiteral("Question banks"),
+                                  QStringLiteral("Exam management")};
+    return l;
+}
+
+// A tab whose feature lives on the web: an open book, the title with a
+// "web" tag, and the text, centred.
+QWidget *webOnly(const QString &title, const QString &text)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("WebOnly"));
+    auto *outer = new QVBoxLayout(w);
+    outer->setContentsMargins(32, 32, 32, 96);
+    outer->addStretch(1);
+    auto *icon = new IlvIcon(Icon::book, 30, ColorRole::muted);
+    outer->addWidget(icon, 0, Qt::AlignHCenter);
+    outer->addSpacing(14);
+    auto *titleRow = new QWidget;
+    auto *tl = new QHBoxLayout(titleRow);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(8);
+    auto *name = new TextLabel(title, T::title(ColorRole::ink));
+    name->setMaxLines(1);
+    name->setWrapping(false);
+    tl->addWidget(name, 0, Qt::AlignVCenter);
+    tl->addWidget(new Tag(QStringLiteral("web"), TagTone::outline), 0, Qt::AlignVCenter);
+    outer->addWidget(titleRow, 0, Qt::AlignHCenter);
+    outer->addSpacing(8);
+    auto *body = new TextLabel(text, T::small(ColorRole::muted));
+    body->setAlignment(Qt::AlignHCenter);
+    body->setMaximumWidth(420);
+    outer->addWidget(body, 0, Qt::AlignHCenter);
+    outer->addStretch(2);
+    return w;
+}
+
+} // namespace
+
+ExamCellPage::ExamCellPage(QWidget *parent)
+    : Page(QStringLiteral("Exam Cell"), parent), c_(new ExamController(lookup<ExamService>(this), this))
+{
+    setObjectName(QStringLiteral("ExamCellPage"));
+    layout_ = new QVBoxLayout(body());
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    showTab(2);
+    run(this, c_->load(), [](Outcome<void>) {});
+}
+
+ExamCellPage::~ExamCellPage()
+{
+    c_->dispose();
+}
+
+void ExamCellPage::showTab(int tab)
+{
+    if (tab < 0 || tab > 2 || (tab == tab_ && content_))
+        return;
+    tab_ = tab;
+    const bool focused = tabs_ && tabs_->isAncestorOf(QApplication::focusWidget());
+    for (QPointer<QWidget> *w : {&tabs_, &content_})
+        if (*w) {
+            (*w)->hide();
+            (*w)->deleteLater(); // a tab may be emitting the click that led here
+            *w = nullptr;
+        }
+    QList<UnderlineTabs::Item> items;
+    for (int i = 0; i < tabLabels().size(); ++i)
+        items.push_back({QString::number(i), tabLabels()[i].toUpper(), std::nullopt});
+    auto *tabs = new UnderlineTabs(items, QString::number(tab), [this](const QString &key) { showTab(key.toInt()); });
+    tabs->setObjectName(QStringLiteral("ExamCellTabs"));
+    tabs->setContentsMargins(16, 4, 16, 0);
+    tabs_ = tabs;
+    layout_->addWidget(tabs);
+    switch (tab) {
+    case 0:
+        content_ = webOnly(QStringLiteral("Question papers"),
+                           QStringLiteral("Building and printing question papers happens on the web \u2014 it needs "
+                                          "a wide canvas and export."));
+        break;
+    case 1:
+        content_ = webOnly(QStringLiteral("Question banks"),
+                           QStringLiteral("Question banks, mock tests and revision are the marketplace side \u2014 "
+                                          "browsed and taken on the web."));
+        break;
+    default:
+        // Built anew: its year and grade cards start closed.
+        content_ = new ExamManagement(*c_);
+        break;
+    }
+    layout_->addWidget(content_, 1);
+    tabs->show();
+    content_->show();
+    if (focused)
+        tabs->tabs().at(tab)->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace ilv

@@ -1,0 +1,329 @@
+#include "ui/institute/examcell/exam_detail_page.h"
+
+#include "core/async.h"
+#include "models/exam_plan.h"
+#include "services/syllabus_service.h"
+#include "state/app_scope.h"
+#include "state/exam_controller.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ilv {
+
+using syllabus::HeaderButton;
+
+namespace {
+
+constexpr int kToggleMaxWidth = 320;
+
+QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(m);
+    l->setSpacing(spacing);
+    return l;
+}
+
+template <typename W>
+W *focusKey(W *w, const QString &key)
+{
+    w->setProperty("examFocusKey", key);
+    return w;
+}
+
+QWidget *wrapped(FlowLayout *&layout, int spacing)
+{
+    auto *w = new QWidget;
+    layout = new FlowLayout(w, spacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+qint64 chapterCount(const Subject &s)
+{
+    qint64 n = 0;
+    for (const Regulation &r : s.regulations)
+        n += qint64(r.chapters.size());
+    return n;
+}
+
+TextStyle toggleStyle() { return T::small(ColorRole::ink); }
+
+} // namespace
+
+// ChapterToggle
+
+ChapterToggle::ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap,
+                             QWidget *parent)
+    : Tappable(parent), tagged_(tagged), busy_(busy), label_(label)
+{
+    setObjectName(QStringLiteral("ChapterToggle"));
+    setText(label);
+    setAccessibleDescription(busy ? QStringLiteral("busy") : tagged ? QStringLiteral("tagged") : QStringLiteral("untagged"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (busy) {
+        spinner_ = new Spinner(Spinner::kSmall, tagged ? ColorRole::onAccent : ColorRole::muted, this);
+        spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    connect(this, &QAbstractButton::clicked, this, [this, onTap = std::move(onTap)] {
+        if (!busy_ && onTap)
+            onTap();
+    });
+}
+
+QSize ChapterToggle::sizeHint() const
+{
+    const QFontMetricsF fm(toggleStyle().font());
+    const int w = int(std::ceil(fm.horizontalAdvance(label_))) + 10 + 14 + 6 + 12 + 2;
+    return {std::min(w, kToggleMaxWidth), 32};
+}
+
+QSize ChapterToggle::minimumSizeHint() const { return {60, 32}; }
+
+void ChapterToggle::resizeEvent(QResizeEvent *)
+{
+    if (spinner_)
+        spinner_->setGeometry(11, (height() - Spinner::kSmall) / 2, Spinner::kSmall, Spinner::kSmall);
+}
+
+void ChapterToggle::paintEvent(QPaintEvent *)
+{
+    const BrandTokens &b = BrandContext::brand(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    paintBox(p, r, 7, tagged_ ? b.accent : b.surface, tagged_ ? b.accent : b.line);
+    const QRectF icon(11, (height() - 14) / 2.0, 14, 14);
+    if (!busy_)
+        paintIcon(p, tagged_ ? Icon::tick : Icon::plus, icon, tagged_ ? b.onAccent : b.muted);
+    paintTextLine(p, QRectF(icon.right() + 6, 0, width() - icon.right() - 6 - 11, height()), label_,
+                  toggleStyle().withColor(tagged_ ? b.onAccent : b.ink), b);
+    paintFocusRing(p, r, 7);
+}
+
+// ExamDetailPage
+
+ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, const QString &grade,
+                               const QString &examId, QWidget *parent)
+    : Page(QStringLiteral("Exam"), parent), c_(&controller), year_(year), grade_(grade), examId_(examId)
+{
+    setObjectName(QStringLiteral("ExamDetailPage"));
+    auto *l = column(body(), {}, 0);
+    stack_ = new QStackedWidget;
+    auto *missing = new QWidget;
+    auto *ml = column(missing, {24, 24, 24, 96}, 0);
+    ml->addStretch(1);
+    ml->addWidget(new EmptyNote(QStringLiteral("This exam no longer exists.")));
+    ml->addStretch(1);
+    stack_->addWidget(missing);
+    auto *host = new QWidget;
+    auto page = makeScrollColumn(host, 760, {16, 16, 16, 48});
+    page.layout->setSpacing(0);
+    list_ = page.column;
+    listLayout_ = page.layout;
+    stack_->addWidget(host);
+    l->addWidget(stack_);
+    connect(c_, &ExamController::changed, this, &ExamDetailPage::_rebuild);
+
+    run(this, lookup<SyllabusService>(this).load(SyllabusScope::curriculum), [this](Outcome<SyllabusTree> r) {
+        if (r.ok())
+            for (const Grade &g : r.value())
+                if (g.name == grade_) {
+                    syllabusGrade_ = g;
+                    break;
+                }
+        loaded_ = true;
+        _rebuild();
+    });
+    _rebuild();
+}
+
+bool ExamDetailPage::_isTagged(const Exam &exam, const QString &subject, const QString &regulation,
+                               const QString &chapter) const
+{
+    for (const ExamSubject &s : exam.subjects) {
+        if (s.name != subject)
+            continue;
+        for (const ExamChapter &c : s.chapters)
+            if (c.regulation == regulation && c.name == chapter)
+                return true;
+    }
+    return false;
+}
+
+QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, int index)
+{
+    const bool open = openSubjects_.contains(index);
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("TagSubject"));
+    auto *cl = column(card, {}, 0);
+    auto *header = focusKey(new HeaderButton, QStringLiteral("subject:%1").arg(index));
+    header->setText(subject.name);
+    header->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    auto *hl = new QHBoxLayout(header);
+    hl->setContentsMargins(14, 12, 12, 12);
+    hl->setSpacing(10);
+    auto *name = new TextLabel(subject.name, T::title(ColorRole::ink).withSize(13.5));
+    name->setMaxLines(2);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hl->addWidget(name, 1);
+    auto *count = new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")), T::mono(ColorRole::muted, 10.5));
+    count->setObjectName(QStringLiteral("TagSubjectCount"));
+    count->setMaxLines(1);
+    count->setWrapping(false);
+    count->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hl->addWidget(count, 0, Qt::AlignVCenter);
+    auto *chev = new IlvChevron(open, 16, ColorRole::muted);
+    chev->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hl->addWidget(chev, 0, Qt::AlignVCenter);
+    connect(header, &QAbstractButton::clicked, this, [this, index] {
+        if (!openSubjects_.remove(index))
+            openSubjects_.insert(index);
+        _rebuild();
+    });
+    cl->addWidget(header);
+    if (!open)
+        return card;
+    cl->addWidget(new Rule);
+    auto *inner = new QWidget;
+    auto *il = column(inner, {14, 10, 14, 14}, 8);
+    for (const Regulation &r : subject.regulations) {
+        il->addWidget(new TextLabel(r.name.toUpper(), T::mono(ColorRole::muted, 9.5)));
+        if (r.chapters.empty()) {
+            il->addWidget(new TextLabel(QStringLiteral("No chapters in this regulation."), T::small(ColorRole::muted)));
+            continue;
+        }
+        FlowLayout *wl = nullptr;
+        QWidget *flow = wrapped(wl, 6);
+        for (const Chapter &ch : r.chapters) {
+            const bool tagged = _isTagged(exam, subject.name, r.name, ch.name);
+            const bool busy = c_->isBusy(ExamController::chapterKey(examId_, r.name, ch.name));
+            QPointer<ExamController> c = c_;
+            auto tap = [this, c, subject = subject.name, regulation = r.name, chapter = ch.name] {
+                if (!c)
+                    return;
+                const std::optional<Exam> now = c->findExam(year_, grade_, examId_);
+                if (!now)
+                    return;
+                if (_isTagged(*now, subject, regulation, chapter))
+                    run(c, c->removeChapter(year_, grade_, examId_, subject, regulation, chapter), [](Outcome<void>) {});
+                else
+                    run(c, c->addChapter(year_, grade_, examId_, subject, regulation, chapter), [](Outcome<void>) {});
+            };
+            wl->addWidget(focusKey(new ChapterToggle(tagged, busy, ch.name, tap),
+                                   QStringLiteral("ch:%1:%2:%3").arg(index).arg(r.name, ch.name)));
+        }
+        il->addWidget(flow);
+    }
+    cl->addWidget(inner);
+    return card;
+}
+
+void ExamDetailPage::_rebuild()
+{
+    const std::optional<Exam> exam = c_ ? c_->findExam(year_, grade_, examId_) : std::nullopt;
+    if (!exam) {
+        setTitle(QStringLiteral("Exam"));
+        stack_->setCurrentIndex(0);
+        return;
+    }
+    setTitle(exam->name);
+    stack_->setCurrentIndex(1);
+
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QString focusAt;
+    if (focus && list_->isAncestorOf(focus))
+        for (QWidget *w = focus; w && w != list_; w = w->parentWidget())
+            if (w->property("examFocusKey").isValid()) {
+                focusAt = w->property("examFocusKey").toString();
+                break;
+            }
+    while (QLayoutItem *item = listLayout_->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // a toggle may be emitting the click that led here
+        }
+        delete item;
+    }
+    QList<QWidget *> added;
+    const auto add = [&](QWidget *w) {
+        listLayout_->addWidget(w);
+        added << w;
+    };
+
+    FlowLayout *tags = nullptr;
+    QWidget *tagRow = wrapped(tags, 6);
+    tags->addWidget(new Tag(QStringLiteral("Grade ") + grade_, TagTone::quiet));
+    tags->addWidget(new Tag(year_, TagTone::quiet));
+    tags->addWidget(exam->scheduled() ? new Tag(prettyDate(exam->date), TagTone::solid)
+                                      : new Tag(QStringLiteral("no date"), TagTone::outline));
+    add(tagRow);
+    listLayout_->addSpacing(18);
+
+    add(new SectionLabel(QStringLiteral("Covers")));
+    listLayout_->addSpacing(10);
+    bool covered = false;
+    for (const ExamSubject &s : exam->subjects) {
+        if (s.chapters.isEmpty())
+            continue;
+        covered = true;
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("TaggedSubject"));
+        auto *bl = column(box, {0, 0, 0, 10}, 6);
+        bl->addWidget(new TextLabel(s.name, T::small(ColorRole::ink).withWeight(600)));
+        FlowLayout *wl = nullptr;
+        QWidget *flow = wrapped(wl, 5);
+        for (const ExamChapter &c : s.chapters)
+            wl->addWidget(new Tag(c.name, TagTone::quiet));
+        bl->addWidget(flow);
+        add(box);
+    }
+    if (!covered)
+        add(new EmptyNote(QStringLiteral("No chapters tagged yet. Add coverage below.")));
+    listLayout_->addSpacing(18);
+
+    add(new SectionLabel(QStringLiteral("Tag chapters")));
+    listLayout_->addSpacing(10);
+    if (!loaded_) {
+        auto *s = new Spinner(Spinner::kSmall, ColorRole::muted);
+        listLayout_->addWidget(s, 0, Qt::AlignLeft);
+        added << s;
+    } else if (!syllabusGrade_) {
+        add(new EmptyNote(QStringLiteral("No syllabus found for Grade ") + grade_ +
+                          QStringLiteral(". Draft it under Syllabus Management first.")));
+    } else {
+        auto *subjects = new QWidget;
+        auto *sl = column(subjects, {}, 8);
+        int index = 0;
+        for (const Subject &s : syllabusGrade_->subjects)
+            sl->addWidget(_tagSubject(*exam, s, index++));
+        add(subjects);
+    }
+    if (const std::optional<QString> &error = c_->error()) {
+        listLayout_->addSpacing(14);
+        add(Callout::failure(*error));
+    }
+    listLayout_->addStretch(1);
+    for (QWidget *w : added)
+        w->show();
+    if (!focusAt.isEmpty())
+        for (QWidget *w : list_->findChildren<QWidget *>())
+            if (w->property("examFocusKey").toString() == focusAt && w->isVisibleTo(list_)) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+}
+
+} // namespace ilv

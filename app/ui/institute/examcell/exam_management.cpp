@@ -1,0 +1,503 @@
+#include "ui/institute/examcell/exam_management.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "state/exam_controller.h"
+#include "ui/institute/examcell/exam_detail_page.h"
+#include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+using syllabus::HeaderButton;
+
+QDate firstExamDay() { return QDate(2015, 1, 1); }
+
+QDate lastExamDay(const QDate &today) { return QDate(today.year() + 3, 1, 1); }
+
+QDate initialExamDay(const QString &date, const QDate &today)
+{
+    QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = today;
+    return std::clamp(d, firstExamDay(), lastExamDay(today));
+}
+
+QString examDayText(const QDate &d)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(m);
+    l->setSpacing(spacing);
+    return l;
+}
+
+TextLabel *passive(TextLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// Marks a control so that the focus finds it again after a redraw.
+template <typename W>
+W *focusKey(W *w, const QString &key)
+{
+    w->setProperty("examFocusKey", key);
+    return w;
+}
+
+// The calendar sheet of an exam: answers the picked day.
+QWidget *dateSheet(const QString &help, const QDate &initial, const QDate &first, const QDate &last)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("ExamDateSheet"));
+    auto *l = column(box, {0, 0, 0, 12}, 0);
+    l->addWidget(sheetTitle(help));
+    auto *cal = new QCalendarWidget;
+    cal->setObjectName(QStringLiteral("ExamCalendar"));
+    cal->setAccessibleName(help);
+    cal->setFirstDayOfWeek(Qt::Monday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setGridVisible(false);
+    cal->setDateRange(first, last);
+    cal->setSelectedDate(initial);
+    cal->setMinimumHeight(280);
+    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { closeOverlay(cal, d); });
+    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { closeOverlay(cal, d); });
+    l->addWidget(cal);
+    if (auto *view = cal->findChild<QTableView *>())
+        view->setFocus();
+    return box;
+}
+
+// The date chip: "SET DATE" on the surface, or the date on the accent; a
+// small spinner while the exam's date is being set.
+class DateChip : public Tappable {
+public:
+    static constexpr int kPadX = 9;
+    static constexpr int kHeight = 28;
+    static constexpr int kIcon = 13;
+    static constexpr int kGap = 5;
+
+    DateChip(const QString &date, bool busy, QWidget *parent = nullptr)
+        : Tappable(parent), dated_(!date.isEmpty()), busy_(busy)
+    {
+        setObjectName(QStringLiteral("ExamDateChip"));
+        shown_ = dated_ ? prettyDate(date) : QStringLiteral("SET DATE");
+        setText(shown_);
+        setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        if (busy) {
+            spinner_ = new Spinner(Spinner::kSmall, dated_ ? ColorRole::onAccent : ColorRole::muted, this);
+            spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+    }
+    bool isBusy() const { return busy_; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF fm(style().font());
+        return {int(std::ceil(fm.horizontalAdvance(shown_))) + kIcon + kGap + 2 * kPadX + 2, kHeight};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (spinner_)
+            spinner_->setGeometry((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2,
+                                  Spinner::kSmall, Spinner::kSmall);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        paintBox(p, r, 6, dated_ ? b.accent : b.surface, dated_ ? b.accent : b.line);
+        if (!busy_) {
+            const QColor c = dated_ ? b.onAccent : b.muted;
+            const QRectF icon(kPadX + 1, (height() - kIcon) / 2.0, kIcon, kIcon);
+            paintIcon(p, Icon::calendar, icon, c);
+            paintTextLine(p, QRectF(icon.right() + kGap, 0, width() - icon.right() - kGap - kPadX, height()), shown_,
+                          style().withColor(c), b);
+        }
+        paintFocusRing(p, r, 6);
+    }
+
+private:
+    static TextStyle style() { return T::label(ColorRole::muted, 9.5); }
+    QString shown_;
+    bool dated_;
+    bool busy_;
+    Spinner *spinner_ = nullptr;
+};
+
+// The trash of a row: the bin, or a small spinner while the exam is being
+// removed (then disabled).
+class TrashButton : public Tappable {
+public:
+    static constexpr int kSize = 30;
+
+    TrashButton(const QString &name, bool busy, QWidget *parent = nullptr) : Tappable(parent), busy_(busy)
+    {
+        setObjectName(QStringLiteral("ExamTrash"));
+        setText(QStringLiteral("Remove ") + name);
+        setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
+        setFixedSize(kSize, kSize);
+        if (busy) {
+            auto *s = new Spinner(Spinner::kSmall, ColorRole::muted, this);
+            s->setAttribute(Qt::WA_TransparentForMouseEvents);
+            s->setGeometry((kSize - Spinner::kSmall) / 2, (kSize - Spinner::kSmall) / 2, Spinner::kSmall,
+                           Spinner::kSmall);
+            setEnabled(false);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        if (!busy_)
+            paintIcon(p, Icon::bin, QRectF((kSize - 16) / 2.0, (kSize - 16) / 2.0, 16, 16), b.muted);
+        paintFocusRing(p, QRectF(rect()), 6);
+    }
+
+private:
+    bool busy_;
+};
+
+// A card header: the title, an optional count text or tag, and the chevron.
+HeaderButton *cardHeader(const QString &title, const TextStyle &style, QWidget *count, bool open)
+{
+    auto *h = new HeaderButton;
+    h->setText(title);
+    h->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    auto *l = new QHBoxLayout(h);
+    l->setContentsMargins(14, 12, 12, 12);
+    l->setSpacing(10);
+    auto *name = passive(new TextLabel(title, style));
+    name->setMaxLines(2);
+    l->addWidget(name, 1);
+    if (count) {
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(count, 0, Qt::AlignVCenter);
+    }
+    auto *chev = new IlvChevron(open, 16, ColorRole::muted);
+    chev->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(chev, 0, Qt::AlignVCenter);
+    return h;
+}
+
+} // namespace
+
+// ExamRow
+
+QString ExamRow::taggedText(qint64 count)
+{
+    return plural(count, QStringLiteral("chapter")) + QStringLiteral(" tagged");
+}
+
+ExamRow::ExamRow(ExamController &controller, const QString &year, const QString &grade, const Exam &exam,
+                 QWidget *parent)
+    : Tappable(parent), c_(&controller), year_(year), grade_(grade), exam_(exam)
+{
+    setObjectName(QStringLiteral("ExamRow"));
+    setText(exam.name);
+    focusKey(this, QStringLiteral("row:") + exam.id);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(12, 9, 8, 9);
+    l->setSpacing(10);
+    auto *texts = new QWidget;
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *tl = column(texts, {}, 3);
+    auto *name = new TextLabel(exam.name, T::body(ColorRole::ink).withWeight(600));
+    name->setMaxLines(2);
+    tl->addWidget(name);
+    auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
+    count->setObjectName(QStringLiteral("ExamTagged"));
+    count->setMaxLines(1);
+    tl->addWidget(count);
+    l->addWidget(texts, 1);
+
+    const bool dateBusy = controller.isBusy(ExamController::dateKey(exam.id));
+    date_ = focusKey(new DateChip(exam.date, dateBusy), QStringLiteral("date:") + exam.id);
+    connect(date_, &QAbstractButton::clicked, this, [this, dateBusy] {
+        if (!dateBusy)
+            _pickDate();
+    });
+    l->addWidget(date_, 0, Qt::AlignVCenter);
+
+    trash_ = focusKey(new TrashButton(exam.name, controller.isBusy(ExamController::examKey(exam.id))),
+                      QStringLiteral("exam:") + exam.id);
+    connect(trash_, &QAbstractButton::clicked, this, [this] {
+        if (c_)
+            run(c_, c_->removeExam(year_, grade_, exam_.id), [](Outcome<void>) {});
+    });
+    l->addWidget(trash_, 0, Qt::AlignVCenter);
+
+    auto *chevron = new IlvIcon(Icon::chevronRight, 15, ColorRole::muted);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(chevron, 0, Qt::AlignVCenter);
+
+    connect(this, &QAbstractButton::clicked, this, &ExamRow::_open);
+}
+
+QSize ExamRow::sizeHint() const { return layout()->sizeHint(); }
+QSize ExamRow::minimumSizeHint() const { return layout()->minimumSize(); }
+
+void ExamRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()), 8, (hovered() || isDown()) ? b.sunken : b.surface, b.line);
+    paintFocusRing(p, QRectF(rect()), 8);
+}
+
+void ExamRow::_open()
+{
+    if (c_)
+        nav::show(this, new ExamDetailPage(*c_, year_, grade_, exam_.id));
+}
+
+void ExamRow::_pickDate()
+{
+    const QDate today = Clock::now().date();
+    QWidget *sheet = dateSheet(exam_.name + QStringLiteral(" \u2014 date"), initialExamDay(exam_.date, today),
+                               firstExamDay(), lastExamDay(today));
+    // The row may be redrawn away while the sheet is open: the answer goes
+    // to the holder with what was known when the sheet opened.
+    QPointer<ExamController> c = c_;
+    showSheet<QDate>(this, sheet, [c, year = year_, grade = grade_, id = exam_.id](std::optional<QDate> day) {
+        if (!day || !c)
+            return;
+        run(c, c->setDate(year, grade, id, examDayText(*day)), [](Outcome<void>) {});
+    });
+}
+
+// ExamManagement
+
+ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QWidget(parent), c_(controller)
+{
+    setObjectName(QStringLiteral("ExamManagement"));
+    auto *l = column(this, {}, 0);
+    stack_ = new QStackedWidget;
+    auto *waiting = new QWidget;
+    column(waiting, {}, 0)->addWidget(new Spinner, 0, Qt::AlignCenter);
+    stack_->addWidget(waiting);
+    auto *host = new QWidget;
+    auto page = makeScrollColumn(host, 760, {16, 16, 16, 48});
+    page.layout->setSpacing(0);
+    list_ = page.column;
+    listLayout_ = page.layout;
+    stack_->addWidget(host);
+    l->addWidget(stack_);
+    connect(&c_, &ExamController::changed, this, &ExamManagement::_refresh);
+    _refresh();
+}
+
+ExamManagement::~ExamManagement()
+{
+    // Rows not placed in a card have no parent to take them.
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row && !row->parentWidget())
+            delete row.data();
+}
+
+void ExamManagement::_refresh()
+{
+    const bool waiting = !c_.years().has_value();
+    stack_->setCurrentIndex(waiting ? 0 : 1);
+    if (!waiting)
+        _rebuild();
+}
+
+AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
+{
+    QPointer<AddRow> &row = rows_[year + QChar(0) + grade];
+    if (!row) {
+        QPointer<ExamController> c = &c_;
+        row = new AddRow(
+            QStringLiteral("Exam name (e.g. Unit Test 1)"),
+            [c, year, grade](const QString &name) {
+                if (c)
+                    run(c, c->addExam(year, grade, name), [](Outcome<void>) {});
+            },
+            true);
+    }
+    return row;
+}
+
+QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
+{
+    const QString key = year + QChar(0) + grade.name;
+    const bool open = openGrades_.contains(key);
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("ExamGradeCard"));
+    card->setFill(ColorRole::sunken);
+    auto *cl = column(card, {}, 0);
+    const QString title = QStringLiteral("Grade ") + grade.name;
+    auto *header = focusKey(cardHeader(title, T::title(ColorRole::ink).withSize(13.5),
+                                       new Tag(QString::number(grade.exams.size()), TagTone::quiet), open),
+                            QStringLiteral("grade:") + key);
+    connect(header, &QAbstractButton::clicked, this, [this, key] {
+        if (!openGrades_.remove(key))
+            openGrades_.insert(key);
+        _rebuild();
+    });
+    cl->addWidget(header);
+    if (open) {
+        cl->addWidget(new Rule);
+        auto *inner = new QWidget;
+        auto *il = column(inner, {12, 10, 12, 12}, 6);
+        if (grade.exams.isEmpty())
+            il->addWidget(new TextLabel(QStringLiteral("No exams yet."), T::small(ColorRole::muted)));
+        for (const Exam &e : grade.exams)
+            il->addWidget(new ExamRow(c_, year, grade.name, e));
+        il->addSpacing(6);
+        il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, 9)));
+        il->addWidget(_addRow(year, grade.name));
+        cl->addWidget(inner);
+    }
+    return card;
+}
+
+QWidget *ExamManagement::_yearCard(const ExamYear &year)
+{
+    const bool open = openYears_.contains(year.year);
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("ExamYearCard"));
+    auto *cl = column(card, {}, 0);
+    auto *count = new TextLabel(plural(year.examCount(), QStringLiteral("exam")), T::mono(ColorRole::muted, 10.5));
+    count->setMaxLines(1);
+    count->setWrapping(false);
+    auto *header = focusKey(cardHeader(year.year, T::title(ColorRole::ink), count, open),
+                            QStringLiteral("year:") + year.year);
+    connect(header, &QAbstractButton::clicked, this, [this, name = year.year] {
+        if (!openYears_.remove(name))
+            openYears_.insert(name);
+        _rebuild();
+    });
+    cl->addWidget(header);
+    if (open) {
+        cl->addWidget(new Rule);
+        auto *inner = new QWidget;
+        auto *il = column(inner, {12, 12, 12, 12}, 8);
+        for (const ExamGrade &g : year.grades)
+            il->addWidget(_gradeCard(year.year, g));
+        cl->addWidget(inner);
+    }
+    return card;
+}
+
+void ExamManagement::_rebuild()
+{
+    // The focus comes back to the same control after the redraw.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QString focusAt;
+    bool focusInRow = false;
+    if (focus && list_->isAncestorOf(focus)) {
+        for (QWidget *w = focus; w && w != list_; w = w->parentWidget())
+            if (w->property("examFocusKey").isValid()) {
+                focusAt = w->property("examFocusKey").toString();
+                break;
+            }
+        for (const QPointer<AddRow> &row : std::as_const(rows_))
+            if (row && row->isAncestorOf(focus))
+                focusInRow = true;
+    }
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row) {
+            row->hide();
+            row->setParent(nullptr);
+        }
+    while (QLayoutItem *item = listLayout_->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // a header may be emitting the click that led here
+        }
+        delete item;
+    }
+
+    QList<QWidget *> added;
+    const auto add = [&](QWidget *w) {
+        listLayout_->addWidget(w);
+        added << w;
+    };
+    if (const std::optional<QString> &error = c_.error()) {
+        add(Callout::failure(*error));
+        listLayout_->addSpacing(12);
+    }
+    auto *note = new TextLabel(QStringLiteral("Years and grades mirror Batches. Add exams per grade, then tag the "
+                                              "syllabus chapters each one covers."),
+                               T::small(ColorRole::muted));
+    add(note);
+    listLayout_->addSpacing(12);
+    const QList<ExamYear> &years = *c_.years();
+    if (years.isEmpty())
+        add(new EmptyNote(QStringLiteral("No academic years yet \u2014 add one under Batches and it appears here.")));
+    auto *cards = new QWidget;
+    auto *cardsLayout = column(cards, {}, 8);
+    for (const ExamYear &y : years)
+        cardsLayout->addWidget(_yearCard(y));
+    add(cards);
+    listLayout_->addStretch(1);
+    for (const QPointer<AddRow> &row : std::as_const(rows_))
+        if (row && row->parentWidget())
+            row->show();
+    // At once, not on the layout's later turn.
+    for (QWidget *w : added)
+        w->show();
+
+    // Rows of grades no longer shown go.
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (*it && !(*it)->parentWidget()) {
+            delete it->data();
+            it = rows_.erase(it);
+        } else if (!*it) {
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (focusInRow && focus && focus->isVisible()) {
+        focus->setFocus(Qt::OtherFocusReason);
+    } else if (!focusAt.isEmpty()) {
+        for (QWidget *w : list_->findChildren<QWidget *>())
+            if (!w->property("examFocusKey").isNull() && w->property("examFocusKey").toString() == focusAt &&
+                !w->isHidden()) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
+}
+
+} // namespace ilv

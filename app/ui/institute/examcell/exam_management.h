@@ -1,0 +1,89 @@
+#pragma once
+// The exam management tab of the exam cell: the plan by year and grade, the
+// exams of each grade with their date chips and trash, and the add row. It
+// follows the holder: every notification redraws the cards, keeping which
+// ones are open, what is typed in an add row and the focus.
+
+#include "models/exam_plan.h"
+#include "ui/widgets/controls.h"
+
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace ilv {
+
+class AddRow;
+class ExamController;
+
+// The first and last day the exam date picker offers, for `today`.
+QDate firstExamDay();
+QDate lastExamDay(const QDate &today);
+// The day the picker opens on: the exam's date when it reads, else today,
+// held inside the range.
+QDate initialExamDay(const QString &date, const QDate &today);
+// "YYYY-MM-DD".
+QString examDayText(const QDate &day);
+
+// One exam: its name, the tagged count, the date chip, the trash and a
+// chevron. A click elsewhere on the row opens the exam's detail.
+class ExamRow : public Tappable {
+    Q_OBJECT
+public:
+    ExamRow(ExamController &controller, const QString &year, const QString &grade, const Exam &exam,
+            QWidget *parent = nullptr);
+
+    // "3 chapters tagged".
+    static QString taggedText(qint64 count);
+
+    QAbstractButton *dateChip() const { return date_; }
+    QAbstractButton *trash() const { return trash_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _pickDate();
+    void _open();
+
+    QPointer<ExamController> c_;
+    QString year_;
+    QString grade_;
+    Exam exam_;
+    QAbstractButton *date_;
+    QAbstractButton *trash_;
+};
+
+class ExamManagement : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExamManagement(ExamController &controller, QWidget *parent = nullptr);
+    ~ExamManagement() override;
+
+private:
+    void _refresh();
+    void _rebuild();
+    QWidget *_yearCard(const ExamYear &year);
+    QWidget *_gradeCard(const QString &year, const ExamGrade &grade);
+    AddRow *_addRow(const QString &year, const QString &grade);
+
+    ExamController &c_;
+    QStackedWidget *stack_;
+    QWidget *list_ = nullptr;
+    QVBoxLayout *listLayout_ = nullptr;
+    // Open cards by year, and by year and grade.
+    QSet<QString> openYears_;
+    QSet<QString> openGrades_;
+    // The add rows by year and grade, kept across redraws.
+    QHash<QString, QPointer<AddRow>> rows_;
+};
+
+} // namespace ilv

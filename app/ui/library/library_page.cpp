@@ -1,0 +1,405 @@
+#include "ui/library/library_page.h"
+
+#include "services/library_service.h"
+#include "state/app_scope.h"
+#include "state/library_query.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kMaxWidth = 760;
+constexpr int kSide = 16;
+constexpr int kBottomRoom = 120;
+
+const QStringList &sortValues()
+{
+    static const QStringList v = {QStringLiteral("popular"), QStringLiteral("newest"), QStringLiteral("rating"),
+                                  QStringLiteral("priceLow"), QStringLiteral("priceHigh")};
+    return v;
+}
+
+const Labels &sortLabels()
+{
+    static const Labels l = {{QStringLiteral("popular"), QStringLiteral("Popular")},
+                             {QStringLiteral("newest"), QStringLiteral("Newest")},
+                             {QStringLiteral("rating"), QStringLiteral("Top rated")},
+                             {QStringLiteral("priceLow"), QStringLiteral("Price \u2191")},
+                             {QStringLiteral("priceHigh"), QStringLiteral("Price \u2193")}};
+    return l;
+}
+
+// One exam filter chip.
+class ExamChip : public Tappable {
+public:
+    static constexpr int kPadX = 10;
+    static constexpr int kPadY = 7;
+
+    ExamChip(const QString &label, QWidget *parent = nullptr) : Tappable(parent), shown_(label.toUpper())
+    {
+        setObjectName(QStringLiteral("ExamChip"));
+        setText(label);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setSelected(bool on)
+    {
+        selected_ = on;
+        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        update();
+    }
+    bool isSelected() const { return selected_; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF fm(style().font());
+        return {int(std::ceil(fm.horizontalAdvance(shown_))) + 2 * kPadX + 2, lineHeightOf(style()) + 2 * kPadY + 2};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        paintBox(p, r, FilterPillMetrics::kRadius, selected_ ? b.accent : b.surface, selected_ ? b.accent : b.line);
+        paintTextLine(p, r.adjusted(kPadX + 1, 0, -(kPadX + 1), 0), shown_,
+                      style().withColor(selected_ ? b.onAccent : b.ink2), b, Qt::AlignHCenter);
+        paintFocusRing(p, r, FilterPillMetrics::kRadius);
+    }
+
+private:
+    static TextStyle style() { return T::label(ColorRole::ink2, 9.5); }
+    QString shown_;
+    bool selected_ = false;
+};
+
+// The card of one template, painted inside a roll row.
+struct TemplateCard {
+    static constexpr int kSquare = 40;
+    static constexpr int kSquareGap = 12;
+    static constexpr int kTitleGap = 7;
+    static constexpr int kTagGap = 5;
+    static constexpr int kRuleGap = 10;
+    static constexpr int kStar = 12;
+
+    static TextStyle titleStyle() { return T::title(ColorRole::ink).withSize(13.5); }
+    static TextStyle priceStyle() { return T::mono(ColorRole::ink, 15, 700); }
+    static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, 10.5); }
+    static TextStyle soldStyle() { return T::mono(ColorRole::muted, 10.5); }
+    static int tagHeight() { return TagPainter::size(QStringLiteral("X")).height(); }
+    static int topHeight()
+    {
+        return std::max(kSquare, 2 * lineHeightOf(titleStyle()) + kTitleGap + tagHeight());
+    }
+    static int bottomHeight() { return std::max(lineHeightOf(priceStyle()), kStar); }
+    static int height() { return topHeight() + 2 * kRuleGap + 1 + bottomHeight(); }
+
+    static QList<std::pair<QString, TagTone>> tags(const Template &t)
+    {
+        QList<std::pair<QString, TagTone>> out;
+        if (!t.exam.isEmpty())
+            out.push_back({t.exam.toUpper(), TagTone::outline});
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, t.subjects.size()); ++i)
+            out.push_back({t.subjects[i].toUpper(), TagTone::quiet});
+        if (t.questionCount > 0)
+            out.push_back({(QString::number(t.questionCount) + QStringLiteral(" Qs")).toUpper(), TagTone::quiet});
+        return out;
+    }
+
+    static QString accessibleText(const Template &t)
+    {
+        QStringList parts = {t.title};
+        if (!t.exam.isEmpty())
+            parts << t.exam;
+        parts << t.subjects.mid(0, 2);
+        if (t.questionCount > 0)
+            parts << QString::number(t.questionCount) + QStringLiteral(" Qs");
+        parts << money(t.price);
+        if (t.ratingCount > 0)
+            parts << QStringLiteral("rated %1 (%2)").arg(LibraryPage::ratingText(t.ratingAverage)).arg(t.ratingCount);
+        if (t.salesCount > 0)
+            parts << QString::number(t.salesCount) + QStringLiteral(" sold");
+        return parts.join(QStringLiteral(", "));
+    }
+
+    // At most two lines of the title at `width`, the second cut with an
+    // ellipsis when the title goes on.
+    static QStringList titleLines(const QString &text, const QFont &font, qreal width)
+    {
+        QTextLayout layout(text.left(kTextLineChars), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList out;
+        layout.beginLayout();
+        for (int n = 0; n < 2; ++n) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (n == 1) {
+                const QString rest = text.mid(line.textStart());
+                out << QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, width);
+            } else {
+                out << text.mid(line.textStart(), line.textLength()).trimmed();
+            }
+        }
+        layout.endLayout();
+        return out;
+    }
+
+    static void paint(QPainter &p, const RollCell &cell, const Template &t)
+    {
+        const BrandTokens &b = cell.tokens;
+        const QRectF c = cell.content;
+        const QRectF square(c.left(), c.top(), kSquare, kSquare);
+        paintBox(p, square, 8, b.sunken, b.sunken);
+        paintIcon(p, Icon::clipboard, QRectF(square.center() - QPointF(9.5, 9.5), QSizeF(19, 19)), b.ink2);
+
+        const qreal x = square.right() + kSquareGap;
+        const qreal w = c.right() - x;
+        const TextStyle ts = titleStyle();
+        const int lh = lineHeightOf(ts);
+        qreal y = c.top();
+        const QStringList lines = titleLines(t.title, ts.font(), w);
+        for (const QString &line : lines) {
+            paintTextLine(p, QRectF(x, y, w, lh), line, ts, b);
+            y += lh;
+        }
+        if (lines.isEmpty())
+            y += lh;
+        y += kTitleGap;
+        qreal tx = x;
+        const int th = tagHeight();
+        for (const auto &[text, tone] : tags(t)) {
+            const QSize s = TagPainter::size(text);
+            const qreal tw = std::min<qreal>(s.width(), c.right() - tx);
+            if (tw < 24)
+                break;
+            TagPainter::paint(p, QRectF(tx, y, tw, th), text, tone, b);
+            tx += tw + kTagGap;
+        }
+
+        const qreal ruleY = c.top() + topHeight() + kRuleGap;
+        p.fillRect(QRectF(c.left(), ruleY, c.width(), 1), b.rule);
+        const QRectF row(c.left(), ruleY + 1 + kRuleGap, c.width(), bottomHeight());
+        qreal right = row.right();
+        if (t.salesCount > 0) {
+            const QString sold = QString::number(t.salesCount) + QStringLiteral(" sold");
+            const qreal sw = QFontMetricsF(soldStyle().font()).horizontalAdvance(sold);
+            paintTextLine(p, QRectF(right - sw, row.top(), sw + 1, row.height()), sold, soldStyle(), b);
+            right -= sw + 10;
+        }
+        if (t.ratingCount > 0) {
+            const QString rating = LibraryPage::ratingText(t.ratingAverage) + QStringLiteral(" (") +
+                                   QString::number(t.ratingCount) + QLatin1Char(')');
+            const qreal rw = QFontMetricsF(ratingStyle().font()).horizontalAdvance(rating);
+            paintTextLine(p, QRectF(right - rw, row.top(), rw + 1, row.height()), rating, ratingStyle(), b);
+            right -= rw + 4;
+            paintIcon(p, Icon::star, QRectF(right - kStar, row.center().y() - kStar / 2.0, kStar, kStar), b.ink2);
+            right -= kStar + 10;
+        }
+        paintTextLine(p, QRectF(row.left(), row.top(), std::max<qreal>(0, right - row.left()), row.height()),
+                      money(t.price), priceStyle(), b);
+    }
+};
+
+QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(m);
+    l->setSpacing(spacing);
+    return l;
+}
+
+// The page's host: centres the roll at most kMaxWidth wide.
+class Host : public QWidget {
+public:
+    using QWidget::QWidget;
+    RollView *view = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (!view)
+            return;
+        const int side = std::max(kSide, (width() - kMaxWidth) / 2);
+        view->setGeometry(side, 0, width() - side - std::max(kSide - 10, side - 10), height());
+    }
+};
+
+} // namespace
+
+QString LibraryPage::ratingText(double average)
+{
+    if (!std::isfinite(average))
+        return QStringLiteral("0.0");
+    // Exact ties (4.25) go up; anything else rounds to nearest by its exact
+    // binary value.
+    const double tenfold = average * 10;
+    if (std::fma(average, 10, -tenfold) == 0 && tenfold - std::floor(tenfold) == 0.5)
+        return QString::number((std::floor(tenfold) + (average >= 0 ? 1 : 0)) / 10, 'f', 1);
+    return QString::number(average, 'f', 1);
+}
+
+LibraryPage::LibraryPage(QWidget *parent) : LibraryPage(LibraryQuery::defaultSearchDelayMs, parent) {}
+
+LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
+    : QWidget(parent), query_(new LibraryQuery(lookup<LibraryService>(this), searchDelayMs, this))
+{
+    setObjectName(QStringLiteral("LibraryPage"));
+
+    auto *host = new Host;
+    column(this, {}, 0)->addWidget(host);
+    view_ = new RollView(host);
+    view_->setObjectName(QStringLiteral("LibraryRoll"));
+    host->view = view_;
+    view_->setViewportMargins(0, 0, 10, 0);
+    view_->setBottomRoom(kBottomRoom);
+    roll_ = new Roll<Template>({.key = [](const Template &t) { return t.title; },
+                                .text = [](const Template &t) { return TemplateCard::accessibleText(t); }});
+    auto *cards = new RollPainter<Template>(*roll_, TemplateCard::height(), &TemplateCard::paint);
+    cards->setShowsChevron(false);
+    view_->setRoll(roll_, cards);
+    connect(view_, &RollView::loadMoreRequested, query_, &LibraryQuery::loadMore);
+
+    auto *header = new QWidget;
+    auto *hl = column(header, {0, 24, 0, 14}, 0);
+    auto *title = new TextLabel(QStringLiteral("Library"), T::display(ColorRole::ink));
+    title->setMaxLines(1);
+    hl->addWidget(title);
+    auto *second = new TextLabel(QStringLiteral("marketplace"), T::display(ColorRole::muted));
+    second->setMaxLines(1);
+    hl->addWidget(second);
+    hl->addSpacing(6);
+    subtitle_ = new TextLabel(QString(), T::small(ColorRole::muted));
+    subtitle_->setObjectName(QStringLiteral("LibrarySubtitle"));
+    hl->addWidget(subtitle_);
+    hl->addSpacing(16);
+    search_ = new Input(QStringLiteral("Search question banks\u2026"));
+    search_->setObjectName(QStringLiteral("LibrarySearch"));
+    search_->setAccessibleName(QStringLiteral("Search question banks"));
+    search_->setLeadIcon(Icon::search);
+    search_->setFont(T::body(ColorRole::ink).font());
+    connect(search_, &QLineEdit::textChanged, query_, [this](const QString &text) { query_->search(text); });
+    hl->addWidget(search_);
+    hl->addSpacing(12);
+
+    auto *strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("LibraryFilters"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFocusPolicy(Qt::NoFocus);
+    strip->setFixedHeight(34);
+    strip->setWidgetResizable(true);
+    strip->viewport()->setAutoFillBackground(false);
+    auto *row = new QWidget;
+    row->setAutoFillBackground(false);
+    chips_ = new QHBoxLayout(row);
+    chips_->setContentsMargins(0, 0, 0, 0);
+    chips_->setSpacing(8);
+    sort_ = new FilterPill(QStringLiteral("Sort"), QString(), sortValues(), sortLabels());
+    sort_->setObjectName(QStringLiteral("SortPill"));
+    sort_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(sort_, &FilterPill::changed, this, [this](const QString &v) { query_->setSort(v); });
+    chips_->addWidget(sort_, 0, Qt::AlignVCenter);
+    chips_->addStretch(1);
+    strip->setWidget(row);
+    hl->addWidget(strip);
+    view_->setHeader(header);
+
+    connect(query_, &LibraryQuery::changed, this, &LibraryPage::_refresh);
+    query_->start();
+    _refresh();
+}
+
+QString LibraryPage::subtitle() const { return subtitle_->text(); }
+
+QString LibraryPage::loadMoreText() const { return roll_->loadMoreText(); }
+
+void LibraryPage::_rebuildChips()
+{
+    const QStringList exams = query_->exams();
+    if (!chipsBuilt_ || exams != chipExams_) {
+        chipsBuilt_ = true;
+        chipExams_ = exams;
+        // Everything after the pill goes; the stretch is added back last.
+        while (chips_->count() > 1) {
+            QLayoutItem *item = chips_->takeAt(1);
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater(); // a chip may be emitting the click that led here
+            }
+            delete item;
+        }
+        QStringList names = {QString()};
+        names << exams;
+        for (const QString &name : names) {
+            auto *chip = new ExamChip(name.isEmpty() ? QStringLiteral("All exams") : name);
+            connect(chip, &QAbstractButton::clicked, this, [this, name] { query_->setExam(name); });
+            chip->setProperty("exam", name);
+            chips_->addWidget(chip, 0, Qt::AlignVCenter);
+        }
+        chips_->addStretch(1);
+        chipSelected_ = QStringLiteral("\x01"); // force the marks below
+    }
+    if (chipSelected_ == query_->exam())
+        return;
+    chipSelected_ = query_->exam();
+    for (int i = 1; i < chips_->count(); ++i)
+        if (auto *chip = dynamic_cast<ExamChip *>(chips_->itemAt(i)->widget()))
+            chip->setSelected(chip->property("exam").toString() == chipSelected_);
+}
+
+void LibraryPage::_refresh()
+{
+    const LibraryQuery &q = *query_;
+    subtitle_->setText(q.loading() ? QStringLiteral("Question banks & papers.")
+                                   : plural(q.total(), QStringLiteral("question bank")) +
+                                         QStringLiteral(" \u00b7 browse and preview."));
+    sort_->setValue(q.sort() == QLatin1String("popular") ? QString() : q.sort());
+    _rebuildChips();
+
+    view_->setLoading(q.loading());
+    view_->setEmptyText(q.failed() ? QStringLiteral("Could not load the library.")
+                                   : QStringLiteral("No question banks match your search."));
+    const qsizetype shown = roll_->recordCount();
+    if (q.loading() || q.failed()) {
+        // Earlier templates stay in the query, hidden behind the state.
+        if (shown)
+            roll_->setRecords({});
+    } else if (shown == 0 || q.items().size() < shown) {
+        roll_->setRecords(q.items());
+    } else if (q.items().size() > shown) {
+        roll_->append(q.items().mid(shown));
+    }
+    if (q.hasMore() && !q.items().isEmpty()) {
+        const qint64 left = std::max<qint64>(0, q.left());
+        roll_->setLoadMore(q.loadingMore() ? QStringLiteral("LOADING\u2026")
+                                           : QStringLiteral("LOAD MORE \u00b7 %1 LEFT").arg(left),
+                           q.loadingMore());
+    } else {
+        roll_->setLoadMore(QString());
+    }
+}
+
+} // namespace ilv

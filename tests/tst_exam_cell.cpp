@@ -1,0 +1,370 @@
+// The exam cell and the exam detail, used as a person would: opened from the
+// hub tile, driven by clicks and typing against the fake.
+
+#include "core/clock.h"
+#include "state/exam_controller.h"
+#include "support/test_app.h"
+#include "ui/institute/examcell/exam_cell_page.h"
+#include "ui/institute/examcell/exam_detail_page.h"
+#include "ui/institute/examcell/exam_management.h"
+#include "ui/institute/hub_page.h"
+#include "ui/institute/syllabus/add_row.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+QByteArray exam(const QString &id, const QString &name, const QString &date, const QString &subjects = {})
+{
+    const QString d = date.isEmpty() ? QStringLiteral("null") : QLatin1Char('"') + date + QLatin1Char('"');
+    return QStringLiteral(R"({"id":"%1","name":"%2","date":%3,"subjects":[%4]})")
+        .arg(id, name, d, subjects)
+        .toUtf8();
+}
+
+QByteArray plan(const QByteArray &grade1Exams)
+{
+    return R"({"years":[{"year":"2025-26","grades":[{"name":"1","exams":[)" + grade1Exams +
+           R"(]},{"name":"2","exams":[]}]},{"year":"2026-27","grades":[]}]})";
+}
+
+const QString kMaths = QStringLiteral(R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Numbers"},)"
+                                      R"({"regulation":"CBSE","name":"Renamed chapter"}]})");
+
+QByteArray basePlan()
+{
+    return plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", ""));
+}
+
+const QByteArray kSyllabus = R"({"grades":[{"id":"g0","name":"1 ","subjects":[]},{"id":"g1","name":"1","subjects":[
+  {"id":"s1","name":"Mathematics","regulations":[
+    {"id":"r1","name":"CBSE","chapters":[{"id":"c1","name":"Numbers"},{"id":"c2","name":"Shapes"}]},
+    {"id":"r2","name":"Olympiad","chapters":[]}]},
+  {"id":"s2","name":"Science","regulations":[]},
+  {"id":"s3","name":"Moral Science","regulations":[{"id":"r3","name":"CBSE","chapters":[{"id":"c3","name":"Numbers"}]}]}]}]})";
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+
+    explicit Screen(const QByteArray &body = basePlan(), int delayMs = 0, int status = 200)
+    {
+        app.fake.on("GET", "/exams/plan").json(status, body).delay(delayMs);
+        app.fake.on("GET", "/syllabus").json(200, kSyllabus);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new HubPage);
+        frame->resize(900, 900);
+        frame->show();
+    }
+    ExamCellPage *openCell()
+    {
+        QAbstractButton *tile = findButton(frame.get(), QStringLiteral("Exam Cell"));
+        if (!tile)
+            return nullptr;
+        QTest::mouseClick(tile, Qt::LeftButton);
+        ExamCellPage *page = nullptr;
+        waitUntil([&] { return (page = top<ExamCellPage>()) != nullptr; });
+        return page;
+    }
+    // The cell with its plan loaded and the first year and grade open.
+    ExamCellPage *openGrade()
+    {
+        ExamCellPage *page = openCell();
+        if (!page || !waitUntil([&] { return page->controller().years().has_value(); }))
+            return nullptr;
+        if (!click(page, "2025-26") || !click(page, "Grade 1"))
+            return nullptr;
+        return page;
+    }
+    template <typename P> P *top() const { return qobject_cast<P *>(frame->stack()->top()); }
+    static bool click(const QWidget *root, const QString &name)
+    {
+        QAbstractButton *b = nullptr;
+        if (!waitUntil([&] { return (b = findButton(root, name)) != nullptr; }, 2000))
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    }
+};
+
+bool busy(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = findButton(root, name);
+    return b && b->accessibleDescription() == QLatin1String("busy");
+}
+
+QString bodyText(const Request &r, const char *key)
+{
+    return QString::fromStdString(std::string(r.json().at(key).as_string()));
+}
+
+} // namespace
+
+class TstExamCell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The cell opens on exam management with a spinner until the plan is in;
+    // year and grade counts; the web-only tabs; coming back shows the held
+    // plan without a new load, its cards closed again.
+    void tabsCountsAndCards()
+    {
+        Screen s(basePlan(), 400);
+        ExamCellPage *page = s.openCell();
+        QVERIFY(page);
+        QCOMPARE(page->tab(), 2);
+        QVERIFY(page->findChild<Spinner *>()->isVisible());
+        QVERIFY(!showsText(page, "2025-26"));
+        QTRY_VERIFY(findButton(page, "2025-26"));
+        QVERIFY(showsText(page, "Years and grades mirror Batches. Add exams per grade, then tag the syllabus chapters each one covers."));
+        QVERIFY(showsText(page, "2 exams"));
+        QVERIFY(showsText(page, "0 exams"));
+        QVERIFY(Screen::click(page, "2025-26"));
+        QVERIFY(Screen::click(page, "Grade 2"));
+        QVERIFY(showsText(page, "No exams yet."));
+        QVERIFY(findButton(page, "Grade 1"));
+
+        QVERIFY(Screen::click(page, "QUESTION PAPERS"));
+        QVERIFY(showsText(page, "Building and printing question papers happens on the web — it needs a wide canvas and export."));
+        QVERIFY(Screen::click(page, "QUESTION BANKS"));
+        QVERIFY(showsText(page, "Question banks, mock tests and revision are the marketplace side — browsed and taken on the web."));
+        QVERIFY(Screen::click(page, "EXAM MANAGEMENT"));
+        QTRY_VERIFY(findButton(page, "2025-26"));
+        QVERIFY(!findButton(page, "Grade 1"));
+        QCOMPARE(s.app.fake.count("GET", "/exams/plan"), 1);
+    }
+
+    // A blank name adds nothing; a padded one is sent trimmed and the new
+    // exam shows with its counts when the answer arrives.
+    void addExam()
+    {
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        QVERIFY(showsText(page, "1 chapter tagged") || showsText(page, "2 chapters tagged"));
+        QVERIFY(showsText(page, "0 chapters tagged"));
+        auto *row = page->findChild<AddRow *>();
+        QVERIFY(row && row->isVisible());
+        QCOMPARE(qobject_cast<Input *>(row->field())->hint(), QStringLiteral("Exam name (e.g. Unit Test 1)"));
+        row->field()->setFocus();
+        QTest::keyClicks(row->field(), "   ");
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(s.app.fake.count("POST", "/exams/exams"), 0);
+        row->field()->clear();
+        s.app.fake.on("POST", "/exams/exams")
+            .json(200, plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", "") + "," +
+                            exam("e3", "Unit Test 2", "")));
+        QTest::keyClicks(row->field(), "  Unit Test 2 ");
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        QCOMPARE(row->field()->text(), QString());
+        QTRY_VERIFY(findButton(page, "Unit Test 2"));
+        const Request post = *s.app.fake.last("POST", "/exams/exams");
+        QCOMPARE(post.bodyKeys(), QStringList({"year", "grade", "name"}));
+        QCOMPARE(bodyText(post, "name"), QStringLiteral("Unit Test 2"));
+        QCOMPARE(bodyText(post, "grade"), QStringLiteral("1"));
+        // The cards stayed open through the redraw; the row kept the focus.
+        QVERIFY(showsText(page, "3 exams"));
+        QCOMPARE(QApplication::focusWidget(), row->field());
+    }
+
+    void datePicker_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QDate>("opensOn");
+        QTest::newRow("dated") << "2025-03-05" << "Mar 5, 2025" << QDate(2025, 3, 5);
+        QTest::newRow("undated") << "" << "SET DATE" << QDate(2026, 5, 10);
+        QTest::newRow("unreadable") << "2025-13-05" << "2025-13-05" << QDate(2026, 5, 10);
+        QTest::newRow("after the range") << "2040-02-01" << "Feb 1, 2040" << QDate(2029, 1, 1);
+        QTest::newRow("before the range") << "2010-06-30" << "Jun 30, 2010" << QDate(2015, 1, 1);
+    }
+    // The picker spans 1 Jan 2015 to 1 Jan three years on, opens on the
+    // exam's date held in that range (else today), and sends the picked day
+    // as YYYY-MM-DD.
+    void datePicker()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, chip);
+        QFETCH(QDate, opensOn);
+        Clock::Fixed today(QDateTime(QDate(2026, 5, 10), QTime(10, 0)));
+        Screen s(plan(exam("e1", "Unit Test 1", stored)));
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        QVERIFY(Screen::click(page, chip));
+        QCalendarWidget *cal = nullptr;
+        QVERIFY(waitUntil([&] { return (cal = s.frame->findChild<QCalendarWidget *>("ExamCalendar")) != nullptr; }));
+        QCOMPARE(cal->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(cal->maximumDate(), QDate(2029, 1, 1));
+        QCOMPARE(cal->selectedDate(), opensOn);
+        QCOMPARE(cal->accessibleName(), QStringLiteral("Unit Test 1 — date"));
+
+        s.app.fake.on("PATCH", "/exams/exams").json(200, plan(exam("e1", "Unit Test 1", "2026-09-07")));
+        cal->setSelectedDate(QDate(2026, 9, 7));
+        QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Return);
+        QTRY_VERIFY(findButton(page, "Sep 7, 2026"));
+        const Request patch = *s.app.fake.last("PATCH", "/exams/exams");
+        QCOMPARE(patch.bodyKeys(), QStringList({"year", "grade", "examId", "date"}));
+        QCOMPARE(bodyText(patch, "date"), QStringLiteral("2026-09-07"));
+        QCOMPARE(bodyText(patch, "examId"), QStringLiteral("e1"));
+    }
+
+    // Removing one exam while another's date is set: each control is busy
+    // exactly while its own change runs, whichever ends first; the removal
+    // asks nothing, and the row goes when its answer arrives.
+    void eachChangeKeepsItsOwnSpinner()
+    {
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        s.app.fake.on("DELETE", "/exams/exams").json(200, plan(exam("e2", "Annual", "2026-01-12"))).delay(700);
+        // What the plan holds once both have ended: the older answer is read again.
+        s.app.fake.on("GET", "/exams/plan").json(200, plan(exam("e2", "Annual", "2026-01-12")));
+        s.app.fake.on("PATCH", "/exams/exams")
+            .json(200, plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", "2026-01-12")))
+            .delay(200);
+        QVERIFY(Screen::click(page, "Remove Unit Test 1"));
+        QTRY_VERIFY(busy(page, "Remove Unit Test 1"));
+        QVERIFY(!busy(page, "Remove Annual"));
+        QVERIFY(!findButton(page, "Remove Unit Test 1")->isEnabled());
+
+        QVERIFY(Screen::click(page, "SET DATE"));
+        QCalendarWidget *cal = nullptr;
+        QVERIFY(waitUntil([&] { return (cal = s.frame->findChild<QCalendarWidget *>("ExamCalendar")) != nullptr; }));
+        cal->setSelectedDate(QDate(2026, 1, 12));
+        QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Return);
+        QTRY_VERIFY(busy(page, "SET DATE"));
+        QVERIFY(busy(page, "Remove Unit Test 1"));
+        // The date ends first: its chip shows the date, the removal still spins.
+        QTRY_VERIFY(findButton(page, "Jan 12, 2026"));
+        QVERIFY(!busy(page, "Jan 12, 2026"));
+        QVERIFY(busy(page, "Remove Unit Test 1"));
+        QTRY_VERIFY(!findButton(page, "Unit Test 1"));
+        QVERIFY(findButton(page, "Annual"));
+        QCOMPARE(bodyText(*s.app.fake.last("DELETE", "/exams/exams"), "examId"), QStringLiteral("e1"));
+    }
+
+    // A failed load: the callout, the note and the empty years; a refused
+    // change keeps the plan and says it did not save, whatever the refusal.
+    void failures()
+    {
+        {
+            Screen s("{}", 0, 500);
+            ExamCellPage *page = s.openCell();
+            QVERIFY(page);
+            QTRY_VERIFY(showsText(page, "Could not load the exam plan."));
+            QVERIFY(showsText(page, "No academic years yet — add one under Batches and it appears here."));
+            QVERIFY(showsText(page, "Years and grades mirror Batches. Add exams per grade, then tag the syllabus chapters each one covers."));
+        }
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        s.app.fake.on("DELETE", "/exams/exams").json(409, R"({"message":"Locked"})");
+        QVERIFY(Screen::click(page, "Remove Annual"));
+        QTRY_VERIFY(showsText(page, "That change didn’t save."));
+        QVERIFY(!showsText(page, "Locked"));
+        QVERIFY(findButton(page, "Annual"));
+    }
+
+    // The detail: tags, coverage (a chapter gone from the syllabus still
+    // shows), the syllabus grade matched by exact name, and a tag and an
+    // untag running together, each with its own spinner.
+    void detailTagsAndUntags()
+    {
+        Screen s;
+        ExamCellPage *cell = s.openGrade();
+        QVERIFY(cell);
+        QVERIFY(Screen::click(cell, "Unit Test 1"));
+        ExamDetailPage *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
+        QCOMPARE(page->title(), QStringLiteral("Unit Test 1"));
+        const QStringList tagTexts = [&] {
+            QStringList out;
+            for (Tag *t : page->findChildren<Tag *>())
+                if (t->isVisible())
+                    out << t->text();
+            return out;
+        }();
+        QVERIFY(tagTexts.contains("GRADE 1"));
+        QVERIFY(tagTexts.contains("2025-26"));
+        QVERIFY(tagTexts.contains("MAR 5, 2025"));
+        QVERIFY(tagTexts.contains("RENAMED CHAPTER")); // covered, though not in the syllabus
+        QVERIFY(showsText(page, "2 chapters"));
+        QVERIFY(showsText(page, "0 chapters"));
+        QVERIFY(showsText(page, "1 chapter"));
+
+        QVERIFY(Screen::click(page, "Mathematics"));
+        QVERIFY(showsText(page, "No chapters in this regulation."));
+        QVERIFY(!findButton(page, "Renamed chapter"));
+        const auto toggle = [&](const QString &name) {
+            for (auto *t : page->findChildren<ChapterToggle *>())
+                if (t->isVisible() && t->text() == name)
+                    return t;
+            return static_cast<ChapterToggle *>(nullptr);
+        };
+        QVERIFY(toggle("Numbers")->isTagged());
+        QVERIFY(!toggle("Shapes")->isTagged());
+
+        const QByteArray untagged = plan(exam("e1", "Unit Test 1", "2025-03-05",
+                                              R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"}]})") +
+                                         "," + exam("e2", "Annual", ""));
+        const QByteArray both = plan(exam("e1", "Unit Test 1", "2025-03-05",
+                                          R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"},)"
+                                          R"({"regulation":"CBSE","name":"Shapes"}]})") +
+                                     "," + exam("e2", "Annual", ""));
+        s.app.fake.on("DELETE", "/exams/chapters").json(200, untagged).delay(700);
+        s.app.fake.on("GET", "/exams/plan").json(200, both);
+        s.app.fake.on("POST", "/exams/chapters").json(200, both).delay(200);
+        QTest::mouseClick(toggle("Numbers"), Qt::LeftButton);
+        QTRY_VERIFY(toggle("Numbers")->isBusy());
+        QVERIFY(!toggle("Shapes")->isBusy());
+        QTest::mouseClick(toggle("Shapes"), Qt::LeftButton);
+        QTRY_VERIFY(toggle("Shapes")->isBusy());
+        QVERIFY(toggle("Numbers")->isBusy());
+        QTRY_VERIFY(toggle("Shapes") && !toggle("Shapes")->isBusy() && toggle("Shapes")->isTagged());
+        QVERIFY(toggle("Numbers")->isBusy());
+        QTRY_VERIFY(!toggle("Numbers")->isBusy());
+        // The later answer of the two came first; the untag's older plan does
+        // not replace it, and the plan is read again once both ended.
+        QTRY_COMPARE(s.app.fake.count("GET", "/exams/plan"), 2);
+        QTRY_VERIFY(!toggle("Numbers")->isTagged() && toggle("Shapes")->isTagged());
+        const Request del = *s.app.fake.last("DELETE", "/exams/chapters");
+        QCOMPARE(del.bodyKeys(), QStringList({"year", "grade", "examId", "subject", "regulation", "chapter"}));
+        QCOMPARE(bodyText(del, "subject"), QStringLiteral("Mathematics"));
+        QCOMPARE(bodyText(del, "chapter"), QStringLiteral("Numbers"));
+        QCOMPARE(bodyText(*s.app.fake.last("POST", "/exams/chapters"), "chapter"), QStringLiteral("Shapes"));
+    }
+
+    // A grade the syllabus names otherwise has no chapters to tag; an exam
+    // that an answer no longer holds reads "This exam no longer exists.".
+    void detailMissingStates()
+    {
+        Screen s(plan(exam("e1", "Unit Test 1", "")).replace(R"("name":"1")", R"("name":"Grade  1")"));
+        ExamCellPage *cell = s.openCell();
+        QVERIFY(cell);
+        QVERIFY(Screen::click(cell, "2025-26"));
+        QVERIFY(Screen::click(cell, "Grade Grade  1"));
+        QVERIFY(Screen::click(cell, "Unit Test 1"));
+        ExamDetailPage *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
+        QVERIFY(showsText(page, "No syllabus found for Grade Grade  1. Draft it under Syllabus Management first."));
+        QVERIFY(page->findChildren<ChapterToggle *>().isEmpty());
+        QVERIFY(showsText(page, "No chapters tagged yet. Add coverage below."));
+
+        s.app.fake.on("GET", "/exams/plan").json(200, plan(QByteArray()));
+        run(&cell->controller(), cell->controller().load(), [](Outcome<void>) {});
+        QTRY_COMPARE(page->title(), QStringLiteral("Exam"));
+        QVERIFY(showsText(page, "This exam no longer exists."));
+    }
+};
+
+QTEST_MAIN(TstExamCell)
+#include "tst_exam_cell.moc"

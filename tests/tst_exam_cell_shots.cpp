@@ -1,0 +1,115 @@
+// Renders the exam cell and the exam detail, light and dark, to
+// build/screenshots/exams/ for a person to look at.
+
+#include "state/exam_controller.h"
+#include "support/test_app.h"
+#include "ui/institute/examcell/exam_cell_page.h"
+#include "ui/institute/examcell/exam_detail_page.h"
+#include "ui/institute/hub_page.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kPlan = R"({"years":[{"year":"2025-26","grades":[
+ {"name":"Grade 1","exams":[
+  {"id":"e1","name":"Unit Test 1","date":"2025-07-21","subjects":[{"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Numbers up to 1000"},{"regulation":"CBSE","name":"Addition and Subtraction"}]},{"name":"Science","chapters":[{"regulation":"CBSE","name":"Plants Around Us"}]}]},
+  {"id":"e2","name":"Half-yearly examination with a rather long name for the row","date":"2025-10-06","subjects":[]},
+  {"id":"e3","name":"Annual","date":null,"subjects":[]}]},
+ {"name":"Grade 2","exams":[]}]},
+ {"year":"2026-27","grades":[{"name":"Grade 1","exams":[]}]}]})";
+
+const QByteArray kSyllabus = R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[
+  {"id":"s1","name":"Mathematics","regulations":[{"id":"r1","name":"CBSE","chapters":[
+    {"id":"c1","name":"Numbers up to 1000"},{"id":"c2","name":"Addition and Subtraction"},{"id":"c3","name":"Multiplication"},
+    {"id":"c4","name":"Shapes and Patterns"},{"id":"c5","name":"Measurement of length, weight and capacity with everyday objects"},{"id":"c6","name":"Data Handling"}]},
+    {"id":"r2","name":"Olympiad","chapters":[]}]},
+  {"id":"s2","name":"Science","regulations":[{"id":"r3","name":"CBSE","chapters":[{"id":"c7","name":"Plants Around Us"},{"id":"c8","name":"Water"}]}]},
+  {"id":"s3","name":"English","regulations":[]}]}]})";
+
+void shoot(QWidget *w, const QString &name)
+{
+    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/exams/") + name));
+}
+
+void click(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = nullptr;
+    QVERIFY2(waitUntil([&] { return (b = findButton(root, name)) != nullptr; }), qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class TstExamCellShots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("light") << false << 1000 << "light";
+        QTest::newRow("dark") << true << 1000 << "dark";
+        QTest::newRow("narrow") << false << 420 << "narrow_light";
+    }
+    void shots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, suffix);
+        TestApp app;
+        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        app.fake.on("GET", "/exams/plan").json(200, kPlan);
+        app.fake.on("GET", "/syllabus").json(200, kSyllabus);
+        app.fake.on("DELETE", "/exams/exams").json(200, kPlan).delay(3000);
+        app.fake.on("POST", "/exams/chapters").json(409, "{}").delay(400);
+        RootFrame frame(*app.settings);
+        frame.setHome(new HubPage);
+        frame.resize(width, 900);
+        frame.show();
+        QTest::qWait(300);
+        click(&frame, "Exam Cell");
+        ExamCellPage *cell = nullptr;
+        QTRY_VERIFY((cell = qobject_cast<ExamCellPage *>(frame.stack()->top())) && cell->controller().years());
+        QTest::qWait(200);
+        shoot(&frame, "exam_cell_closed_" + suffix + ".png");
+        click(cell, "2025-26");
+        click(cell, "Grade Grade 1");
+        click(cell, "Grade Grade 2");
+        click(cell, "Remove Annual");
+        QTest::qWait(300);
+        shoot(&frame, "exam_cell_open_" + suffix + ".png");
+        click(cell, "QUESTION PAPERS");
+        QTest::qWait(200);
+        shoot(&frame, "exam_cell_web_" + suffix + ".png");
+        click(cell, "EXAM MANAGEMENT");
+        click(cell, "2025-26");
+        click(cell, "Grade Grade 1");
+
+        click(cell, "SET DATE");
+        QTest::qWait(500);
+        shoot(&frame, "exam_date_picker_" + suffix + ".png");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(400);
+
+        click(cell, "Unit Test 1");
+        ExamDetailPage *detail = nullptr;
+        QTRY_VERIFY((detail = qobject_cast<ExamDetailPage *>(frame.stack()->top())) && detail->loaded());
+        click(detail, "Mathematics");
+        click(detail, "Science");
+        click(detail, "Multiplication");
+        QTest::qWait(300);
+        shoot(&frame, "exam_detail_" + suffix + ".png");
+        QTRY_VERIFY(cell->controller().error().has_value());
+        QTest::qWait(100);
+        shoot(&frame, "exam_detail_failed_" + suffix + ".png");
+    }
+};
+
+QTEST_MAIN(TstExamCellShots)
+#include "tst_exam_cell_shots.moc"

@@ -1,0 +1,287 @@
+// The library destination, used as a person would: opened from the shell,
+// searched, sorted, filtered and paged against the fake.
+
+#include "state/library_query.h"
+#include "support/test_app.h"
+#include "ui/library/library_page.h"
+#include "ui/shell/app_shell.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/pickers.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+// A page of templates named `prefix 1` ... of a listing of `total`.
+QByteArray pageOf(const QString &prefix, int from, int count, int page, int pages, int total)
+{
+    QStringList items;
+    for (int i = from; i < from + count; ++i)
+        items << QStringLiteral(R"({"_id":"t%1","title":"%2 %1","exam":"JEE Main","subjects":["Physics","Chemistry","Maths"],)"
+                                R"("questionCount":120,"price":499,"ratingAverage":4.26,"ratingCount":8,"salesCount":31})")
+                     .arg(i)
+                     .arg(prefix);
+    return QStringLiteral(R"({"templates":[%1],"pagination":{"page":%2,"pages":%3,"total":%4}})")
+        .arg(items.join(QLatin1Char(',')))
+        .arg(page)
+        .arg(pages)
+        .arg(total)
+        .toUtf8();
+}
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    AppShell *shell = nullptr;
+
+    explicit Screen(const QByteArray &first = pageOf("Bank", 1, 12, 1, 3, 30), int status = 200)
+    {
+        app.fake.on("GET", "/templates/filters").json(200, R"({"exams":["JEE Main","NEET"]})");
+        app.fake.on("GET", "/templates").json(status, first);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        shell = new AppShell;
+        frame->setHome(shell);
+        frame->resize(900, 800);
+        frame->show();
+    }
+    // Selects LIBRARY in the shell and waits for the first page.
+    LibraryPage *open()
+    {
+        QAbstractButton *entry = findButton(shell, QStringLiteral("LIBRARY"));
+        if (!entry)
+            return nullptr;
+        QTest::mouseClick(entry, Qt::LeftButton);
+        LibraryPage *page = nullptr;
+        if (!waitUntil([&] { return (page = qobject_cast<LibraryPage *>(shell->page())) && !page->query().loading(); }))
+            return nullptr;
+        return page;
+    }
+};
+
+QStringList titles(const LibraryPage *page)
+{
+    QStringList out;
+    const RollModel *m = page->view()->roll();
+    for (int i = 0; i < m->recordCount(); ++i)
+        out << m->textOf(i).section(QStringLiteral(", "), 0, 0);
+    return out;
+}
+
+QList<QPair<QString, QString>> query(std::initializer_list<QPair<QString, QString>> items) { return items; }
+
+void clickLoadMore(LibraryPage *page)
+{
+    RollView *view = page->view();
+    const int row = view->model()->rowCount() - 1;
+    QVERIFY(view->roll()->kindAt(row) == RollModel::Kind::loadMore);
+    view->scrollToBottom();
+    QTest::qWait(20);
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+class TstLibraryPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The first load sends the defaults only; typing a word letter by letter
+    // sends one request 450 ms after the last letter, with "q" after sort,
+    // page and limit; an exam chip adds "exam" last; clearing the field lists
+    // everything again.
+    void searchSendsOneRequestAfterTheLastKey()
+    {
+        Screen s;
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
+                 query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}}));
+        QCOMPARE(page->subtitle(), QStringLiteral("30 question banks · browse and preview."));
+
+        Input *search = page->searchField();
+        QCOMPARE(search->hint(), QStringLiteral("Search question banks…"));
+        search->setFocus();
+        QElapsedTimer clock;
+        clock.start();
+        for (const QChar c : QStringLiteral("neet")) {
+            QTest::keyClick(search, c.toLatin1());
+            QTest::qWait(120);
+        }
+        const qint64 lastKey = clock.elapsed() - 120;
+        QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2);
+        QVERIFY(clock.elapsed() - lastKey >= 440);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
+                 query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"q", "neet"}}));
+        QTRY_VERIFY(!page->query().loading());
+
+        QAbstractButton *chip = findButton(page, QStringLiteral("NEET"));
+        QVERIFY(chip);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
+                 query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"q", "neet"}, {"exam", "NEET"}}));
+        QTRY_COMPARE(chip->accessibleDescription(), QStringLiteral("selected"));
+        QCOMPARE(findButton(page, QStringLiteral("All exams"))->accessibleDescription(), QString());
+
+        search->clear();
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 4);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
+                 query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"exam", "NEET"}}));
+        QTest::qWait(600);
+        QCOMPARE(s.app.fake.count("GET", "/templates"), 4);
+    }
+
+    // Picking a sort order in the pill's sheet reloads with it; "Popular"
+    // leaves the pill showing its title.
+    void sortPill()
+    {
+        Screen s;
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        auto *pill = page->findChild<FilterPill *>(QStringLiteral("SortPill"));
+        QCOMPARE(pill->shownText(), QStringLiteral("SORT"));
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QAbstractButton *rated = inPlace(s.frame.get(), QStringLiteral("Top rated"));
+        QVERIFY(rated);
+        QTest::mouseClick(rated, Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().first(), (QPair<QString, QString>("sort", "rating")));
+        QTRY_COMPARE(pill->shownText(), QStringLiteral("TOP RATED"));
+
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QAbstractButton *popular = inPlace(s.frame.get(), QStringLiteral("Popular"));
+        QVERIFY(popular);
+        QTest::mouseClick(popular, Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().first(), (QPair<QString, QString>("sort", "popular")));
+        QTRY_COMPARE(pill->shownText(), QStringLiteral("SORT"));
+    }
+
+    // 30 templates: 12 and 18 left, then 24 and 6 left; a failed third page
+    // only gives the button back; the last page removes it.
+    void loadMoreAppendsAndFailureGivesTheButtonBack()
+    {
+        Screen s;
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        QCOMPARE(titles(page).size(), 12);
+        QCOMPARE(page->loadMoreText(), QStringLiteral("LOAD MORE · 18 LEFT"));
+
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Bank", 13, 12, 2, 3, 30)).delay(300);
+        clickLoadMore(page);
+        QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOADING…"));
+        clickLoadMore(page); // disabled while it runs: nothing more is sent
+        QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOAD MORE · 6 LEFT"));
+        QCOMPARE(s.app.fake.count("GET", "/templates"), 2);
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
+                 query({{"sort", "popular"}, {"page", "2"}, {"limit", "12"}}));
+        QCOMPARE(titles(page).size(), 24);
+        QCOMPARE(titles(page).at(12), QStringLiteral("Bank 13"));
+
+        s.app.fake.on("GET", "/templates").json(500, R"({"message":"down"})");
+        clickLoadMore(page);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
+        QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOAD MORE · 6 LEFT"));
+        QCOMPARE(titles(page).size(), 24);
+        QVERIFY(!showsText(page, QStringLiteral("down")));
+
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Bank", 25, 6, 3, 3, 30));
+        clickLoadMore(page);
+        QTRY_COMPARE(titles(page).size(), 30);
+        QCOMPARE(page->loadMoreText(), QString());
+    }
+
+    // A slow first page superseded by a newer listing never shows, and a
+    // next page asked for before the new listing is dropped with it.
+    void supersededListingsAreDropped()
+    {
+        Screen s;
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Later", 13, 12, 2, 3, 30)).delay(600);
+        clickLoadMore(page);
+        QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOADING…"));
+        QTest::qWait(50);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Slow", 1, 12, 1, 3, 30)).delay(600);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Fresh", 1, 2, 1, 1, 2));
+        QTest::mouseClick(findButton(page, QStringLiteral("JEE Main")), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
+        QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
+        QTRY_COMPARE(titles(page), QStringList({"Fresh 1", "Fresh 2"}));
+        QCOMPARE(page->subtitle(), QStringLiteral("2 question banks · browse and preview."));
+        QTest::qWait(900);
+        QCOMPARE(titles(page), QStringList({"Fresh 1", "Fresh 2"}));
+        QCOMPARE(page->loadMoreText(), QString());
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().last(), (QPair<QString, QString>("exam", "NEET")));
+    }
+
+    // A failed first page shows the library's note, never the refusal's
+    // message; a chip retries; an empty answer has its own note; a total of
+    // one is singular.
+    void failureAndEmptyStates()
+    {
+        Screen s(R"({"message":"Nope"})", 403);
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        QCOMPARE(page->view()->emptyText(), QStringLiteral("Could not load the library."));
+        QVERIFY(!page->view()->isLoading());
+        QVERIFY(titles(page).isEmpty());
+        QCOMPARE(page->loadMoreText(), QString());
+
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Only", 1, 1, 1, 1, 1));
+        QTest::mouseClick(findButton(page, QStringLiteral("All exams")), Qt::LeftButton);
+        QTRY_COMPARE(titles(page), QStringList({"Only 1"}));
+        QCOMPARE(page->subtitle(), QStringLiteral("1 question bank · browse and preview."));
+
+        s.app.fake.on("GET", "/templates").json(200, R"({"templates":[],"pagination":{"page":1,"pages":0,"total":0}})");
+        QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
+        QTRY_VERIFY(titles(page).isEmpty() && !page->query().loading());
+        QCOMPARE(page->view()->emptyText(), QStringLiteral("No question banks match your search."));
+    }
+
+    // Closing the destination while the search waits sends nothing more, and
+    // the next visit starts from the defaults.
+    void reselectStartsAfresh()
+    {
+        Screen s;
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        QTest::keyClicks(page->searchField(), "jee");
+        QTest::mouseClick(findButton(s.shell, QStringLiteral("INSTITUTE")), Qt::LeftButton);
+        QTest::qWait(600);
+        QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
+        page = s.open();
+        QVERIFY(page);
+        QCOMPARE(page->searchField()->text(), QString());
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
+                 query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}}));
+    }
+
+    void ratingText_data()
+    {
+        QTest::addColumn<double>("average");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("4.26") << 4.26 << "4.3";
+        QTest::newRow("exact half") << 4.25 << "4.3";
+        QTest::newRow("below half") << 4.24 << "4.2";
+        QTest::newRow("whole") << 5.0 << "5.0";
+        QTest::newRow("none") << 0.0 << "0.0";
+    }
+    void ratingText()
+    {
+        QFETCH(double, average);
+        QFETCH(QString, shown);
+        QCOMPARE(LibraryPage::ratingText(average), shown);
+    }
+};
+
+QTEST_MAIN(TstLibraryPage)
+#include "tst_library_page.moc"

@@ -411,6 +411,34 @@ private Q_SLOTS:
         QVERIFY(peer.bodyBytesSent() < RawPeer::kMaxTrickle);
     }
 
+    // A request in flight at shut-down ends at once with Aborted, its reply
+    // unread, and a later one is refused unsent.
+    void shutDownEndsRequestsInFlight()
+    {
+        RawPeer peer(RawPeer::Mode::Trickle, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        ApiClient api(peer.options());
+        std::optional<TransportError::Kind> ended;
+        auto call = [](ApiClient &api, std::optional<TransportError::Kind> &ended) -> QCoro::Task<> {
+            try {
+                (void)co_await api.get("/auth/me");
+            } catch (const TransportError &e) {
+                ended = e.kind();
+            }
+        };
+        auto running = call(api, ended);
+        QTRY_COMPARE(peer.requests().size(), 1);
+        api.shutDown();
+        QCOMPARE(ended, std::optional(TransportError::Kind::Aborted));
+        try {
+            (void)await(api.get("/auth/me"));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::Aborted);
+        }
+        QTest::qWait(100);
+        QCOMPARE(peer.requests().size(), 1);
+    }
+
     // Whatever sits at the cookie file's name is read only when it is a
     // regular file we may read, never waited on, and replaced by the next
     // save (a link is replaced, its target left alone).

@@ -149,6 +149,15 @@ bool ApiClient::hasFailedToSaveCookies() const { return jar_->hasFailedToSave();
 
 ApiClient::~ApiClient() = default;
 
+void ApiClient::shutDown()
+{
+    shutDown_ = true;
+    const auto replies = manager_->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QNetworkReply> r : replies)
+        if (r && !r->isFinished())
+            r->abort();
+}
+
 std::unique_ptr<ApiClient> ApiClient::create()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -222,7 +231,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     if (hasDotSegment(path))
         throw std::invalid_argument("The request path names no resource: " + path.toStdString());
     const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
-    if (abortToken && abortToken->aborted())
+    if (shutDown_ || (abortToken && abortToken->aborted()))
         throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
     QNetworkRequest request(url);
@@ -292,7 +301,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
 
     jar_->saveIfChanged();
 
-    if (abortToken && abortToken->aborted())
+    if (shutDown_ || (abortToken && abortToken->aborted()))
         throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
 
     if (watch->timedOut)

@@ -117,6 +117,12 @@ public:
     // DELETE; `delete` is a keyword.
     [[nodiscard]] QCoro::Task<json::value> del(QString path, std::optional<json::value> body = std::nullopt);
 
+    // Ends every request in flight with TransportError Aborted, their
+    // replies unread, so that the calls awaiting them finish now, and refuses
+    // new ones the same way. The owner of the services calls it before they
+    // go; the calls of a client destroyed without it never finish.
+    void shutDown();
+
     // Erases every stored cookie, in memory and on disk.
     [[nodiscard]] QCoro::Task<> clearCookies();
     // Whether a cookie would go with a request to the service.
@@ -148,6 +154,7 @@ private:
                                                 std::optional<json::value> body);
 
     Options options_;
+    bool shutDown_ = false;
     QNetworkAccessManager *manager_;
     PersistentCookieJar *jar_;
 };

@@ -19,6 +19,8 @@ AppScope::AppScope(ApiClient &api, SettingsController &settings)
 
 AppScope::~AppScope()
 {
+    // The calls in flight end while the services they run in still live.
+    api_.shutDown();
     auth_.reset();
     while (!slots_.empty())
         slots_.pop_back();

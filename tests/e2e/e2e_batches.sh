@@ -4,10 +4,6 @@
 # wide and narrow, under batches/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/batches"
-# Typing into a field opens Qt's input-method connection over D-Bus, whose
-# one-time buffer libdbus keeps until exit.
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_standin
 start_app "$WORK/home"

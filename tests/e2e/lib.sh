@@ -26,17 +26,15 @@ fi
 for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
   [ -e "$BIN/$f" ] || die "$BIN/$f is missing; build first"
 done
-# The port comes from the build's base address when the build tree says it.
+# The client must be built against the stand-in on loopback; each check then
+# runs its own stand-in on a free port and points the client there
+# (ILVARAN_STANDIN_PORT), so that checks can run side by side.
 if [ -f "$BIN/../CMakeCache.txt" ]; then
   base=$(sed -n 's/^ILVARAN_API_BASE:STRING=//p' "$BIN/../CMakeCache.txt")
-  E2E_PORT=$(printf '%s' "$base" | sed -n 's|^http://127\.0\.0\.1:\([0-9][0-9]*\)/api$|\1|p')
-  [ -n "$E2E_PORT" ] \
+  printf '%s' "$base" | grep -Eq '^http://127\.0\.0\.1:[0-9]+/api$' \
     || die "the client is built against $base, not the stand-in: configure with -DILVARAN_API_BASE=http://127.0.0.1:18765/api"
 fi
-
-# The checks share the port: one at a time (CTest may run them in parallel).
-exec 9> "${TMPDIR:-/tmp}/ilvaran-e2e-${E2E_PORT}.lock"
-flock -w 280 9 || die "another end-to-end check holds port ${E2E_PORT}"
+E2E_PORT=
 
 WORK=$(mktemp -d)
 STANDIN_PID=
@@ -51,15 +49,17 @@ trap cleanup EXIT
 REQUESTS=$WORK/requests.txt
 : > "$REQUESTS"
 
-# start_standin [options...]: the stand-in on the fixed port, recording requests.
+# start_standin [options...]: the stand-in on a free port, recording
+# requests; sets E2E_PORT and points the client started next at it.
 start_standin() {
-  if (exec 3<>"/dev/tcp/127.0.0.1/${E2E_PORT}") 2>/dev/null; then
-    die "port ${E2E_PORT} is taken; stop whatever listens there"
-  fi
-  "$BIN/ilvaran_standin" --port "$E2E_PORT" --record "$REQUESTS" "$@" > "$WORK/standin.out" 2> "$WORK/standin.err" &
+  "$BIN/ilvaran_standin" --port 0 --record "$REQUESTS" "$@" > "$WORK/standin.out" 2> "$WORK/standin.err" &
   STANDIN_PID=$!
   for _ in $(seq 100); do
-    grep -q "^listening on ${E2E_PORT}$" "$WORK/standin.out" 2>/dev/null && return 0
+    E2E_PORT=$(sed -n '1s/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/standin.out" 2>/dev/null)
+    if [ -n "$E2E_PORT" ]; then
+      export ILVARAN_STANDIN_PORT=$E2E_PORT
+      return 0
+    fi
     kill -0 "$STANDIN_PID" 2>/dev/null || die "the stand-in did not start: $(cat "$WORK/standin.err")"
     sleep 0.1
   done

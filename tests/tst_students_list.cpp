@@ -462,18 +462,22 @@ private Q_SLOTS:
 
     void shots_data()
     {
+        QTest::addColumn<int>("width");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("selecting");
-        QTest::newRow("light") << false << false;
-        QTest::newRow("dark") << true << false;
-        QTest::newRow("light selecting") << false << true;
-        QTest::newRow("dark selecting") << true << true;
+        QTest::newRow("light") << 760 << false << false;
+        QTest::newRow("dark") << 760 << true << false;
+        QTest::newRow("light selecting") << 760 << false << true;
+        QTest::newRow("dark selecting") << 760 << true << true;
+        QTest::newRow("narrow light") << 400 << false << false;
+        QTest::newRow("narrow dark selecting") << 400 << true << true;
     }
     void shots()
     {
+        QFETCH(int, width);
         QFETCH(bool, dark);
         QFETCH(bool, selecting);
-        Screen s(kFilters, {760, 900});
+        Screen s(kFilters, {width, 900});
         s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         QVERIFY(s.ready());
         if (selecting) {
@@ -482,7 +486,8 @@ private Q_SLOTS:
         }
         QTest::mouseMove(s.view()->viewport(), QPoint(5, s.view()->viewport()->height() - 5));
         QTest::qWait(300);
-        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/rolls/students_%1%2.png")
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/rolls/students_%1_%2%3.png")
+                                              .arg(width)
                                               .arg(dark ? "dark" : "light")
                                               .arg(selecting ? "_selecting" : "")));
     }

@@ -441,10 +441,14 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
                                    money(row.balance),
                                T::small(ColorRole::ink2)));
     l->addSpacing(12);
+    // The message and the room below it show together.
     errorBox_ = Callout::failure(QString());
-    errorBox_->hide();
-    l->addWidget(errorBox_);
-    l->addSpacing(12);
+    errorWrap_ = new QWidget;
+    auto *wrap = new QVBoxLayout(errorWrap_);
+    wrap->setContentsMargins(0, 0, 0, 12);
+    wrap->addWidget(errorBox_);
+    errorWrap_->hide();
+    l->addWidget(errorWrap_);
 
     amount_ = new Input(QStringLiteral("5000"));
     amount_->setKeyboard(Keyboard::Number);
@@ -471,7 +475,7 @@ void PaymentSheet::_submit()
     if (!amount) {
         error_ = QStringLiteral("Enter an amount.");
         errorBox_->setText(error_);
-        errorBox_->show();
+        errorWrap_->show();
         amount_->setFlagged(true);
         return;
     }

@@ -91,6 +91,7 @@ public:
 private:
     void _submit();
 
+    QWidget *errorWrap_;
     Callout *errorBox_;
     Input *amount_;
     PickField *mode_;

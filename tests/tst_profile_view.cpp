@@ -55,8 +55,7 @@ private Q_SLOTS:
             QVERIFY2(showsText(&view, row), row);
         QVERIFY(showsText(&view, "14 Temple Road, Kochi, Kerala, 682011"));
         QVERIFY(!view.findChild<QWidget *>("Callout"));
-        // Editing arrives later: no EDIT yet.
-        QVERIFY(!findButton(&view, "EDIT"));
+        QVERIFY(findButton(&view, "EDIT"));
         // Manage starts closed; its header opens it.
         QVERIFY(!showsText(&view, "1284 on the roll"));
         QTest::mouseClick(findButton(&view, "Manage"), Qt::LeftButton);

@@ -13,10 +13,4 @@ public:
     PlaceholderPage(const QString &objectName, const QString &title, bool pushed, QWidget *parent = nullptr);
 };
 
-class InstituteProfilePage : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit InstituteProfilePage(QWidget *parent = nullptr);
-};
-
 } // namespace ilv

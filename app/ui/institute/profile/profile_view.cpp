@@ -1,5 +1,8 @@
 #include "ui/institute/profile/profile_view.h"
 
+#include "ui/institute/profile/profile_edit.h"
+#include "ui/institute/profile/figure_grid.h"
+
 #include "core/config.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
@@ -198,59 +201,24 @@ private:
 };
 
 // Six tiles: six columns above 520 px, else three; each 1.3 times as wide as high.
-class StatGrid : public QWidget {
-public:
-    explicit StatGrid(const InstituteStats &s, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("StatGrid"));
-        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        sp.setHeightForWidth(true);
-        setSizePolicy(sp);
-        const auto tile = [this](qint64 value, const QString &label, bool highlighted, bool dim) {
-            auto *t = new StatTile(QString::number(value), label, {.highlighted = highlighted, .dim = dim}, this);
-            t->setObjectName(QStringLiteral("StatTile"));
-            tiles_.push_back(t);
-        };
-        tile(s.students, QStringLiteral("students"), true, false);
-        tile(s.grades, QStringLiteral("grades"), false, false);
-        tile(s.staff, QStringLiteral("staff"), false, false);
-        tile(s.teaching, QStringLiteral("teaching"), false, false);
-        tile(s.nonTeaching, QStringLiteral("non-teaching"), false, false);
-        tile(s.alumni, QStringLiteral("on record"), false, true);
-    }
-    static int columnsFor(int width) { return width > 520 ? 6 : 3; }
-    int columns() const { return columnsFor(width()); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override
-    {
-        const int c = columnsFor(w);
-        const int rows = 6 / c;
-        return rows * _tileH(w) + (rows - 1) * 8;
-    }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const int c = columns();
-        const qreal tw = (width() - (c - 1) * 8) / qreal(c);
-        const int th = _tileH(width());
-        for (int i = 0; i < tiles_.size(); ++i) {
-            const int x = qRound((i % c) * (tw + 8));
-            const int x2 = qRound((i % c) * (tw + 8) + tw);
-            tiles_[i]->setGeometry(x, (i / c) * (th + 8), x2 - x, th);
-        }
-    }
-
-private:
-    static int _tileH(int w)
-    {
-        const int c = columnsFor(w);
-        return qRound((w - (c - 1) * 8) / qreal(c) / 1.3);
-    }
-    QList<StatTile *> tiles_;
-};
+QWidget *statGrid(const InstituteStats &s)
+{
+    QList<QWidget *> tiles;
+    const auto tile = [&tiles](qint64 value, const QString &label, bool highlighted, bool dim) {
+        auto *t = new StatTile(QString::number(value), label, {.highlighted = highlighted, .dim = dim});
+        t->setObjectName(QStringLiteral("StatTile"));
+        tiles.push_back(t);
+    };
+    tile(s.students, QStringLiteral("students"), true, false);
+    tile(s.grades, QStringLiteral("grades"), false, false);
+    tile(s.staff, QStringLiteral("staff"), false, false);
+    tile(s.teaching, QStringLiteral("teaching"), false, false);
+    tile(s.nonTeaching, QStringLiteral("non-teaching"), false, false);
+    tile(s.alumni, QStringLiteral("on record"), false, true);
+    auto *grid = new FigureGrid(tiles, {.wide = 6, .narrow = 3, .aspect = 1.3});
+    grid->setObjectName(QStringLiteral("StatGrid"));
+    return grid;
+}
 
 QWidget *atAGlance(const InstituteProfile &profile)
 {
@@ -259,7 +227,7 @@ QWidget *atAGlance(const InstituteProfile &profile)
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(12);
-    l->addWidget(new StatGrid(s, content));
+    l->addWidget(statGrid(s));
     QString note = QStringLiteral("Counted from your roster and staff list — nothing here is typed in, so it can’t "
                                   "drift.");
     if (s.years >= 1)
@@ -277,13 +245,20 @@ QWidget *atAGlance(const InstituteProfile &profile)
 
 class About : public Card {
 public:
-    explicit About(const InstituteProfile &profile, QWidget *parent) : Card(parent)
+    About(const InstituteProfile &profile, const std::function<void()> &edit, QWidget *parent) : Card(parent)
     {
         setObjectName(QStringLiteral("About"));
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(14, 14, 14, 14);
         l->setSpacing(0);
-        l->addWidget(oneLine(QStringLiteral("About"), T::title(ColorRole::ink)));
+        auto *header = new QHBoxLayout;
+        header->setSpacing(8);
+        header->addWidget(oneLine(QStringLiteral("About"), T::title(ColorRole::ink)), 1, Qt::AlignVCenter);
+        auto *editButton = new Button(QStringLiteral("EDIT"), Button::Outlined);
+        editButton->setIcon(Icon::pencil, 12);
+        connect(editButton, &QAbstractButton::clicked, this, edit);
+        header->addWidget(editButton, 0, Qt::AlignVCenter);
+        l->addLayout(header);
         l->addSpacing(10);
         TextLabel *about = profile.about.isEmpty()
                                ? new TextLabel(QStringLiteral("No description yet — tell students and teachers what "
@@ -377,8 +352,20 @@ ProfileView::ProfileView(InstituteProfile profile, std::function<void(InstituteP
     l->setSpacing(8);
     l->addWidget(new Identity(profile_, this));
     l->addWidget(atAGlance(profile_));
-    l->addWidget(new About(profile_, this));
+    l->addWidget(new About(profile_, [this] { _edit(); }, this));
     l->addWidget(manage(profile_.institute));
+}
+
+} // namespace ilv
+
+namespace ilv {
+
+void ProfileView::_edit()
+{
+    nav::push(this, new ProfileEditPage(profile_), [this](std::optional<InstituteProfile> saved) {
+        if (saved && onChanged_)
+            onChanged_(std::move(*saved));
+    });
 }
 
 } // namespace ilv

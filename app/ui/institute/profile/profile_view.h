@@ -20,6 +20,9 @@ public:
     const InstituteProfile &profile() const { return profile_; }
 
 private:
+    // Opens the editor; a saved profile goes to `onChanged`.
+    void _edit();
+
     InstituteProfile profile_;
     std::function<void(InstituteProfile)> onChanged_;
 };

@@ -1,0 +1,107 @@
+#include "ui/institute/profile/institute_profile_page.h"
+
+#include "core/async.h"
+#include "services/profile_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/profile/profile_view.h"
+#include "ui/institute/profile/store_dashboard.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/segmented.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+const QString kLoadFailed = QStringLiteral("Could not load the profile.");
+constexpr int kColumn = 720;
+} // namespace
+
+InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLiteral("Institute profile"), parent)
+{
+    setObjectName(QStringLiteral("InstituteProfilePage"));
+    auto *l = new QVBoxLayout(body());
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *segHost = new QWidget;
+    auto *sl = new QHBoxLayout(segHost);
+    sl->setContentsMargins(16, 12, 16, 12);
+    segments_ = new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")},
+                                     {.idleFill = ColorRole::paper});
+    segments_->setObjectName(QStringLiteral("ProfileSegments"));
+    segments_->setMaximumWidth(kColumn);
+    segments_->setCurrent(segment_);
+    sl->addStretch(1);
+    sl->addWidget(segments_, 100000);
+    sl->addStretch(1);
+    connect(segments_, &SegmentedControl::picked, this, [this](int i) { select(i); });
+    l->addWidget(segHost);
+    l->addWidget(new Rule(ColorRole::line));
+    auto *host = new QWidget;
+    bodyLayout_ = new QVBoxLayout(host);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    l->addWidget(host, 1);
+
+    ilv::run(this, _load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
+    _redraw();
+}
+
+QCoro::Task<> InstituteProfilePage::_load(QPointer<InstituteProfilePage> page, ProfileService &service)
+{
+    Outcome<InstituteProfile> r = co_await detail::settle(service.get());
+    if (!page)
+        co_return;
+    if (r.ok()) {
+        page->profile_ = std::move(r.value());
+        page->error_.reset();
+    } else {
+        page->error_ = r.message(kLoadFailed);
+    }
+    page->_redraw();
+}
+
+void InstituteProfilePage::select(int segment)
+{
+    // A tap on the current segment changes nothing: the dashboard stays.
+    if (segment == segment_)
+        return;
+    segment_ = segment;
+    segments_->setCurrent(segment_);
+    _redraw();
+}
+
+void InstituteProfilePage::_redraw()
+{
+    delete shown_;
+    if (!profile_ && error_) {
+        shown_ = new QWidget;
+        auto *fl = new QVBoxLayout(shown_);
+        fl->setContentsMargins(24, 24, 24, 24);
+        auto *failure = Callout::failure(*error_);
+        failure->setObjectName(QStringLiteral("LoadFailure"));
+        failure->setMaximumWidth(520);
+        fl->addWidget(failure, 0, Qt::AlignCenter);
+    } else if (!profile_) {
+        shown_ = new FullScreenSpinner;
+    } else if (segment_ == 1) {
+        shown_ = new StoreDashboardTab(28);
+    } else {
+        shown_ = new QWidget;
+        const ScrollColumn col = makeScrollColumn(shown_, kColumn, {16, 16, 16, 28});
+        col.layout->addWidget(new ProfileView(*profile_, [this](InstituteProfile saved) {
+            profile_ = std::move(saved);
+            // The view that called is the one replaced: swap it later.
+            QMetaObject::invokeMethod(this, [this] { _redraw(); }, Qt::QueuedConnection);
+        }));
+        col.layout->addStretch(1);
+    }
+    bodyLayout_->addWidget(shown_, 1);
+    shown_->show();
+}
+
+} // namespace ilv

@@ -1,0 +1,183 @@
+#include "ui/institute/profile/profile_edit.h"
+
+#include "core/async.h"
+#include "core/json.h"
+#include "services/profile_service.h"
+#include "state/app_scope.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/scroll_column.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kMaxWidth = 560;
+constexpr int kGap = 12;
+
+const char *const kKeys[] = {"about", "board", "founded", "address", "city", "state", "pincode", "phone", "website"};
+
+// The bordered box of the public-page switch.
+class SwitchBox : public QWidget {
+public:
+    explicit SwitchBox(QWidget *parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, rect(), 8, b.surface, b.line);
+    }
+};
+
+} // namespace
+
+ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
+    : ResultPage<InstituteProfile>(QStringLiteral("Edit profile"), parent), profile_(std::move(profile)),
+      showContact_(profile_.showContact)
+{
+    setObjectName(QStringLiteral("ProfileEditPage"));
+    const ScrollColumn col = makeScrollColumn(body(), kMaxWidth, {16, 16, 16, 40});
+    scroll_ = col.scroll;
+    QVBoxLayout *list = col.layout;
+    errorSlot_ = new QVBoxLayout;
+    errorSlot_->setContentsMargins(0, 0, 0, 0);
+    errorSlot_->setSpacing(0);
+    list->addLayout(errorSlot_);
+
+    QList<QWidget *> order;
+    const auto field = [&](QBoxLayout *into, const QString &key, const QString &label, const QString &hint, int lines,
+                           std::optional<Keyboard> keyboard = {}) {
+        QWidget *input = c_.add(key, form::makeInput(hint, lines, keyboard));
+        auto *f = new Field(label, input);
+        if (into == list)
+            list->addWidget(f);
+        else
+            into->addWidget(f, 1, Qt::AlignTop);
+        order << input;
+    };
+    const auto row = [&] {
+        auto *r = new QHBoxLayout;
+        r->setContentsMargins(0, 0, 0, 0);
+        r->setSpacing(10);
+        list->addLayout(r);
+        return r;
+    };
+    const auto section = [&](const QString &label, bool first) {
+        if (!first)
+            list->addSpacing(8);
+        list->addWidget(new SectionLabel(label));
+        list->addSpacing(kGap);
+    };
+
+    section(QStringLiteral("About the school"), true);
+    field(list, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("What your school is known for."), 4);
+    QHBoxLayout *r = row();
+    field(r, QStringLiteral("board"), QStringLiteral("Board"), QStringLiteral("Tamil Nadu State Board"), 1);
+    field(r, QStringLiteral("founded"), QStringLiteral("Founded"), QStringLiteral("1998"), 1, Keyboard::Number);
+    section(QStringLiteral("Address"), false);
+    field(list, QStringLiteral("address"), QStringLiteral("Address"), {}, 2);
+    r = row();
+    field(r, QStringLiteral("city"), QStringLiteral("City"), {}, 1);
+    field(r, QStringLiteral("state"), QStringLiteral("State"), {}, 1);
+    field(list, QStringLiteral("pincode"), QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
+    section(QStringLiteral("Contact"), false);
+    field(list, QStringLiteral("phone"), QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
+    field(list, QStringLiteral("website"), QStringLiteral("Website"), QStringLiteral("https://\u2026"), 1,
+          Keyboard::Url);
+
+    const InstituteProfile &p = profile_;
+    const QString values[] = {p.about, p.board, p.founded, p.address, p.city, p.state, p.pincode, p.phone, p.website};
+    for (int i = 0; i < 9; ++i)
+        c_.set(QString::fromLatin1(kKeys[i]), values[i]);
+
+    list->addSpacing(4);
+    auto *box = new SwitchBox;
+    box->setObjectName(QStringLiteral("ShowContact"));
+    auto *bl = new QHBoxLayout(box);
+    bl->setContentsMargins(14, 12, 14, 12);
+    bl->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(new TextLabel(QStringLiteral("Show on public page"), T::title(ColorRole::ink)));
+    texts->addWidget(new TextLabel(QStringLiteral("Phone and website appear on your public storefront."),
+                                   T::small(ColorRole::muted)));
+    bl->addLayout(texts, 1);
+    switch_ = new Switch(QStringLiteral("Show on public page"));
+    switch_->setChecked(showContact_);
+    bl->addWidget(switch_, 0, Qt::AlignVCenter);
+    connect(switch_, &QAbstractButton::toggled, this, [this](bool on) { showContact_ = on; });
+    list->addWidget(box);
+
+    list->addSpacing(16);
+    save_ = new Button(QStringLiteral("SAVE PROFILE"), Button::Filled);
+    save_->setFixedHeight(48);
+    save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    list->addWidget(save_);
+    list->addStretch();
+    connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
+    form::chainReturn(order, [this] { save(); });
+    setFocusProxy(order.first());
+}
+
+json::object ProfileEditPage::requestBody() const
+{
+    json::object o;
+    for (const char *key : kKeys)
+        o[key] = dec::toJson(v(QString::fromLatin1(key)));
+    o["showContact"] = showContact_;
+    return o;
+}
+
+void ProfileEditPage::save()
+{
+    if (saving_)
+        return;
+    saving_ = true;
+    error_.clear();
+    _redraw();
+    run(this, lookup<ProfileService>(this).update(requestBody()), [this](Outcome<InstituteProfile> r) {
+        saving_ = false;
+        if (r.ok()) {
+            finish(r.value());
+            return;
+        }
+        error_ = r.message(QStringLiteral("Could not save."));
+        _redraw();
+    });
+}
+
+void ProfileEditPage::_redraw()
+{
+    save_->setBusy(saving_);
+    if (error_.isEmpty()) {
+        if (callout_) {
+            delete callout_;
+            callout_ = nullptr;
+            while (QLayoutItem *gap = errorSlot_->takeAt(0))
+                delete gap;
+        }
+        return;
+    }
+    if (callout_) {
+        callout_->setText(error_);
+    } else {
+        callout_ = Callout::failure(error_);
+        callout_->setObjectName(QStringLiteral("SaveFailure"));
+        errorSlot_->addWidget(callout_);
+        errorSlot_->addSpacing(kGap);
+        callout_->show();
+    }
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+} // namespace ilv

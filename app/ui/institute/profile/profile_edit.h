@@ -1,0 +1,50 @@
+#pragma once
+// "Edit profile": the about text, board, founding year, address and contact
+// of the institute's public profile. A successful save answers the profile
+// the service returned; any other way out answers nothing.
+
+#include "core/json_fwd.h"
+#include "models/profile.h"
+#include "ui/widgets/form_fields.h"
+#include "ui/widgets/navigation.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+class Callout;
+class Switch;
+
+class ProfileEditPage : public ResultPage<InstituteProfile> {
+    Q_OBJECT
+public:
+    explicit ProfileEditPage(InstituteProfile profile, QWidget *parent = nullptr);
+
+    bool isSaving() const { return saving_; }
+    QString error() const { return error_; }
+    // The text of a field trimmed of white space at both ends.
+    QString v(const QString &key) const { return c_.v(key); }
+    // The request body: the nine texts trimmed, then "showContact".
+    json::object requestBody() const;
+    // One request while none runs, whichever way it is asked for.
+    void save();
+
+private:
+    void _redraw();
+
+    InstituteProfile profile_;
+    form::Holders c_;
+    bool showContact_;
+    bool saving_ = false;
+    QString error_;
+
+    QScrollArea *scroll_;
+    QVBoxLayout *errorSlot_;
+    Callout *callout_ = nullptr;
+    Switch *switch_;
+    Button *save_;
+};
+
+} // namespace ilv

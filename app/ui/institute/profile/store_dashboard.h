@@ -1,0 +1,41 @@
+#pragma once
+// The store dashboard of the signed-in account: visitors, templates, sales
+// and earnings, the average rating, templates by category and the recent
+// reviews. Read-only; it loads once each time it is created.
+
+#include "models/profile.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace ilv {
+
+class ProfileService;
+
+// "4.0", "4.25": the shortest text that reads back as `rating`, with at
+// least one digit after the point; "—" for 0 or below.
+QString ratingText(double rating);
+
+class StoreDashboardTab : public QWidget {
+    Q_OBJECT
+public:
+    // `bottomPadding`: the empty space below the list's last item.
+    explicit StoreDashboardTab(qreal bottomPadding, QWidget *parent = nullptr);
+
+    const std::optional<StoreDashboard> &dashboard() const { return dashboard_; }
+    const std::optional<QString> &error() const { return error_; }
+
+private:
+    [[nodiscard]] static QCoro::Task<> _load(QPointer<StoreDashboardTab> tab, ProfileService &service);
+    void _redraw();
+
+    qreal bottomPadding_;
+    std::optional<StoreDashboard> dashboard_;
+    std::optional<QString> error_;
+    QWidget *shown_ = nullptr;
+};
+
+} // namespace ilv

@@ -1,0 +1,414 @@
+// The institute profile screen against the scripted service: one profile
+// load, the dashboard made anew at each switch, the dashboard's contents and
+// failures, the editor's body and the update of the view, and screenshots.
+
+#include "core/json.h"
+#include "state/auth_controller.h"
+#include "support/test_app.h"
+#include "ui/institute/profile/institute_profile_page.h"
+#include "ui/institute/profile/profile_edit.h"
+#include "ui/institute/profile/store_dashboard.h"
+#include "ui/shell/account_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/form_fields.h"
+#include "ui/widgets/root_frame.h"
+#include "ui/widgets/segmented.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kProfile = R"({"institutionName":"Oakvantry High School","storeSlug":"oakvantry","ilvaranId":"ILV-48213",
+"about":"A day school.","board":"CBSE","founded":"1987","address":"14 Temple Road","city":"Kochi","state":"Kerala",
+"pincode":"682011","phone":"0484 555","website":"oak.example","showContact":true,
+"institute":{"academicYear":"2025-26","grades":12,"years":3,"students":1284,"staff":86,"teaching":61,"nonTeaching":25,"alumni":4310}})";
+
+const QByteArray kDashboard = R"({"stats":{"visits":1520,"templates":14,"published":9,"sold":37,"earnings":125000,
+"ratingCount":1,"avgRating":4.25,"drafts":5},
+"byCategory":[{"category":"Worksheets","count":6},{"category":"Exams","count":3}],
+"recentReviews":[{"template":{"title":"Fractions drill"},"user":{"name":"Asha Verma"},"comment":"Clear and short.","rating":4},
+ {"rating":0}]})";
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QPointer<InstituteProfilePage> page;
+
+    explicit Screen(const QByteArray &profile = kProfile, const QByteArray &dashboard = kDashboard,
+                    QSize size = {900, 1000}, bool dark = false)
+    {
+        if (dark)
+            app.settings->setThemeMode(ThemeMode::Dark);
+        if (!profile.isEmpty())
+            app.fake.on("GET", "/profile").json(profile);
+        if (!dashboard.isEmpty())
+            app.fake.on("GET", "/store/dashboard").json(dashboard);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new QWidget);
+        frame->resize(size);
+        frame->show();
+        page = new InstituteProfilePage;
+        nav::show(frame->home(), page);
+    }
+    bool loaded()
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] { return page && page->profile(); });
+    }
+    void tap(const QString &text) { QTest::mouseClick(findButton(page, text), Qt::LeftButton); }
+    StoreDashboardTab *dashboard() const { return page->findChild<StoreDashboardTab *>(); }
+    bool dashboardLoaded() const
+    {
+        return waitUntil([&] { return dashboard() && (dashboard()->dashboard() || dashboard()->error()); });
+    }
+    ProfileEditPage *editor() const { return frame->findChild<ProfileEditPage *>(); }
+    bool openEditor()
+    {
+        QAbstractButton *edit = findButton(page, "EDIT");
+        if (!edit)
+            return false;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        return waitUntil([&] { return editor() && editor()->isVisible(); });
+    }
+};
+
+// Types into the input named `name` as a person would, replacing its text.
+void type(QWidget *root, const QString &name, const QString &text)
+{
+    QWidget *w = findByName(root, name);
+    QVERIFY2(w, qPrintable(name));
+    w->setFocus(Qt::TabFocusReason);
+    form::setTextOf(w, QString());
+    QTest::keyClicks(w, text);
+}
+
+} // namespace
+
+class TstInstituteProfile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // One profile read; each switch to DASHBOARD reads the dashboard again.
+    void segments()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QCOMPARE(s.page->titleBar()->title(), QString("Institute profile"));
+        QVERIFY(findButton(s.page, "PROFILE"));
+        QVERIFY(showsText(s.page, "Oakvantry High School"));
+        s.tap("DASHBOARD");
+        QVERIFY(s.dashboardLoaded());
+        QVERIFY(!showsText(s.page, "Oakvantry High School"));
+        s.tap("DASHBOARD"); // the current segment: nothing new
+        s.tap("PROFILE");
+        QTRY_VERIFY(!s.dashboard());
+        QVERIFY(showsText(s.page, "Oakvantry High School"));
+        s.tap("DASHBOARD");
+        QVERIFY(s.dashboardLoaded());
+        QCOMPARE(s.app.fake.count("GET", "/store/dashboard"), 2);
+        QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
+    }
+
+    // The error stands for both segments; nothing else is asked for.
+    void loadFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << 403 << QByteArray(R"({"message":"Institute accounts only"})")
+                                 << "Institute accounts only";
+        QTest::newRow("server error") << 502 << QByteArray("{}") << "Could not load the profile.";
+        QTest::newRow("bad stats") << 200 << QByteArray(R"({"name":"X","institute":[]})")
+                                   << "Could not load the profile.";
+    }
+    void loadFails()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        Screen s{QByteArray()};
+        s.app.fake.on("GET", "/profile").json(status, body);
+        QVERIFY(waitUntil([&] { return s.page->error().has_value(); }));
+        for (const char *segment : {"PROFILE", "DASHBOARD"}) {
+            s.tap(segment);
+            auto *failure = s.page->findChild<Callout *>("LoadFailure");
+            QVERIFY(waitUntil([&] { return failure = s.page->findChild<Callout *>("LoadFailure"), failure && failure->isVisible(); }));
+            QCOMPARE(failure->text(), shown);
+        }
+        QTest::qWait(100);
+        QCOMPARE(s.app.fake.count("GET", "/store/dashboard"), 0);
+    }
+
+    void closeWhileLoading()
+    {
+        Screen s{QByteArray()};
+        s.app.fake.on("GET", "/profile").json(kProfile).delay(300);
+        QVERIFY(s.app.fake.waitForRequests(1));
+        nav::pop(s.page);
+        QTRY_VERIFY(!s.page);
+        QTest::qWait(500);
+    }
+
+    void ratingTexts_data()
+    {
+        QTest::addColumn<double>("rating");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << 0.0 << "—";
+        QTest::newRow("below zero") << -1.0 << "—";
+        QTest::newRow("whole") << 5.0 << "5.0";
+        QTest::newRow("two places") << 4.25 << "4.25";
+        QTest::newRow("no rounding") << 4.333 << "4.333";
+    }
+    void ratingTexts()
+    {
+        QFETCH(double, rating);
+        QFETCH(QString, shown);
+        QCOMPARE(ratingText(rating), shown);
+    }
+
+    void dashboardShows()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        s.tap("DASHBOARD");
+        QVERIFY(s.dashboardLoaded());
+        StoreDashboardTab *d = s.dashboard();
+        for (const char *tile : {"1520 STORE VISITORS", "14 9 PUBLISHED", "37 TEMPLATES SOLD"})
+            QVERIFY2(findByName(d, tile), tile);
+        QVERIFY(showsText(d, "4.25"));
+        QVERIFY(showsText(d, "· 1 rating"));
+        QVERIFY(findByName(d, "WORKSHEETS · 6"));
+        QVERIFY(findByName(d, "EXAMS · 3"));
+        QVERIFY(showsText(d, "Asha Verma"));
+        QVERIFY(showsText(d, "on “Fractions drill”"));
+        QVERIFY(showsText(d, "Clear and short."));
+        QVERIFY(findByName(d, "4 of 5 stars"));
+        // A review with nothing but a rating: its first row only.
+        QVERIFY(showsText(d, "A student"));
+        QVERIFY(findByName(d, "0 of 5 stars"));
+        QCOMPARE(d->findChildren<QWidget *>("ReviewCard").size(), 2);
+        QVERIFY(!showsText(d, "No reviews yet."));
+    }
+
+    void dashboardBare()
+    {
+        Screen s(kProfile, R"({"stats":{"ratingCount":0}})");
+        QVERIFY(s.loaded());
+        s.tap("DASHBOARD");
+        QVERIFY(s.dashboardLoaded());
+        StoreDashboardTab *d = s.dashboard();
+        QVERIFY(showsText(d, "—"));
+        QVERIFY(showsText(d, "· 0 ratings"));
+        QVERIFY(!d->findChild<QWidget *>("Categories"));
+        QVERIFY(!findByName(d, "BY CATEGORY") && !showsText(d, "By category"));
+        QVERIFY(findByName(d, "No reviews yet.") || showsText(d, "No reviews yet."));
+    }
+
+    void dashboardColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("at the break") << 520 << 2;
+        QTest::newRow("above it") << 521 << 1;
+    }
+    void dashboardColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, rows);
+        TestApp app;
+        app.fake.on("GET", "/store/dashboard").json(kDashboard);
+        StoreDashboardTab tab(28);
+        tab.resize(width + 32, 2000);
+        tab.show();
+        QVERIFY(waitUntil([&] { return tab.dashboard().has_value(); }));
+        auto *grid = tab.findChild<QWidget *>("StoreTiles");
+        QTRY_COMPARE(grid->width(), width);
+        QSet<int> ys;
+        for (QWidget *w : grid->findChildren<QWidget *>("StatTile", Qt::FindDirectChildrenOnly)) {
+            ys.insert(w->y());
+            QVERIFY(qAbs(w->width() / qreal(w->height()) - 1.9) < 0.05);
+        }
+        QCOMPARE(ys.size(), rows);
+    }
+
+    void dashboardFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << 403 << QByteArray(R"({"message":"No store yet"})") << "No store yet";
+        QTest::newRow("unreadable") << 200 << QByteArray(R"({"recentReviews":["x"]})")
+                                    << "Could not load the dashboard.";
+    }
+    void dashboardFails()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        Screen s(kProfile, QByteArray());
+        s.app.fake.on("GET", "/store/dashboard").json(status, body);
+        QVERIFY(s.loaded());
+        s.tap("DASHBOARD");
+        QVERIFY(s.dashboardLoaded());
+        auto *failure = s.dashboard()->findChild<Callout *>("LoadFailure");
+        QVERIFY(failure && failure->isVisible());
+        QCOMPARE(failure->text(), shown);
+    }
+
+    // The body's ten keys in order, trimmed; the reply replaces the whole
+    // profile the screen shows, derived texts included.
+    void editSaves()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QVERIFY(s.openEditor());
+        ProfileEditPage *e = s.editor();
+        QCOMPARE(form::textOf(findByName(e, "Board")), QString("CBSE"));
+        type(e, "Board", "  ICSE  Board ");
+        type(e, "Founded", " nineteen ");
+        type(e, "Phone", "   ");
+        QAbstractButton *sw = findButton(e, "Show on public page");
+        QVERIFY(sw && sw->isChecked());
+        QTest::mouseClick(sw, Qt::LeftButton);
+        s.app.fake.on("PATCH", "/profile")
+            .json(R"({"institutionName":"Oakvantry High School","board":"ICSE  Board","phone":"0484 555",
+                      "showContact":false,"about":"Now with a lab."})")
+            .delay(200);
+        QAbstractButton *save = findButton(e, "SAVE PROFILE");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(e->isSaving());
+        QTest::mouseClick(save, Qt::LeftButton); // busy: sends nothing more
+        QTest::keyClick(findByName(e, "Website"), Qt::Key_Return);
+        QTRY_VERIFY(!s.editor());
+        QCOMPARE(s.app.fake.count("PATCH", "/profile"), 1);
+        const std::optional<Request> sent = s.app.fake.last("PATCH", "/profile");
+        QCOMPARE(sent->bodyKeys(), QStringList({"about", "board", "founded", "address", "city", "state", "pincode",
+                                                "phone", "website", "showContact"}));
+        const json::object body = sent->json().as_object();
+        QCOMPARE(dec::fromUtf8(body.at("board").as_string()), QString("ICSE  Board"));
+        QCOMPARE(dec::fromUtf8(body.at("founded").as_string()), QString("nineteen"));
+        QCOMPARE(dec::fromUtf8(body.at("phone").as_string()), QString(""));
+        QCOMPARE(dec::fromUtf8(body.at("about").as_string()), QString("A day school."));
+        QCOMPARE(body.at("showContact").as_bool(), false);
+        QVERIFY(waitUntil([&] { return showsText(s.page, "Now with a lab."); }));
+        QVERIFY(showsText(s.page, "ICSE  Board"));
+        QVERIFY(showsText(s.page, "Your phone and website are saved but kept off your public page."));
+        QCOMPARE(s.page->profile()->board, QString("ICSE  Board"));
+        QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
+    }
+
+    void editFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << 400 << QByteArray(R"({"message":"The pincode must have 6 digits"})")
+                                 << "The pincode must have 6 digits";
+        QTest::newRow("server error") << 500 << QByteArray("{}") << "Could not save.";
+    }
+    void editFails()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        Screen s;
+        QVERIFY(s.loaded());
+        QVERIFY(s.openEditor());
+        ProfileEditPage *e = s.editor();
+        type(e, "Pincode", "68");
+        s.app.fake.on("PATCH", "/profile").json(status, body);
+        QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !e->isSaving(); }));
+        auto *failure = e->findChild<Callout *>("SaveFailure");
+        QVERIFY(failure && failure->isVisible());
+        QCOMPARE(failure->text(), shown);
+        QCOMPARE(form::textOf(findByName(e, "Pincode")), QString("68"));
+        QVERIFY(qobject_cast<Button *>(findButton(e, "SAVE PROFILE"))->isAvailable());
+        // Closing without a save leaves the view as it was.
+        e->back();
+        QTRY_VERIFY(!s.editor());
+        QCOMPARE(s.page->profile()->pincode, QString("682011"));
+        QVERIFY(showsText(s.page, "14 Temple Road, Kochi, Kerala, 682011"));
+    }
+
+    // A reply that comes after the editor closed changes nothing.
+    void closeWhileSaving()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QVERIFY(s.openEditor());
+        ProfileEditPage *e = s.editor();
+        type(e, "City", "Ernakulam");
+        s.app.fake.on("PATCH", "/profile").json(R"({"name":"X","city":"Ernakulam"})").delay(300);
+        QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
+        QVERIFY(s.app.fake.waitForRequests(2));
+        e->back();
+        QTRY_VERIFY(!s.editor());
+        QTest::qWait(500);
+        QCOMPARE(s.page->profile()->city, QString("Kochi"));
+        QVERIFY(showsText(s.page, "Oakvantry High School"));
+    }
+
+    // The account page's profile has EDIT too; a saved edit shows there
+    // without a second read.
+    void accountEdit()
+    {
+        TestApp app;
+        app.fake.on("GET", "/auth/me")
+            .json(R"({"user":{"name":"Meera","email":"m@oak.example","role":"trainer","trainerType":"institution"}})");
+        auto &auth = lookup<AuthController>();
+        QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
+        app.fake.on("GET", "/profile").json(kProfile);
+        RootFrame frame(*app.settings);
+        auto *account = new AccountPage;
+        frame.setHome(account);
+        frame.resize(700, 1000);
+        frame.show();
+        QVERIFY(waitUntil([&] { return findButton(account, "EDIT"); }));
+        QTest::mouseClick(findButton(account, "EDIT"), Qt::LeftButton);
+        ProfileEditPage *e = nullptr;
+        QVERIFY(waitUntil([&] { return (e = frame.findChild<ProfileEditPage *>()) && e->isVisible(); }));
+        type(e, "About", "Now with a lab.");
+        app.fake.on("PATCH", "/profile").json(R"({"institutionName":"Oakvantry High School","about":"Now with a lab."})");
+        QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
+        QTRY_VERIFY(!frame.findChild<ProfileEditPage *>());
+        QVERIFY(waitUntil([&] { return showsText(account, "Now with a lab."); }));
+        QCOMPARE(app.fake.count("GET", "/profile"), 1);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::newRow("light") << false << 900;
+        QTest::newRow("dark") << true << 900;
+        QTest::newRow("light narrow") << false << 440;
+        QTest::newRow("dark narrow") << true << 440;
+    }
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        Screen s(kProfile, kDashboard, {width, 1100}, dark);
+        QVERIFY(s.loaded());
+        QTest::qWait(100);
+        const QString name = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
+        const QString dir = QStringLiteral(ILV_SCREENSHOTS "/profile/");
+        QVERIFY(renderShot(s.frame.get(), dir + "profile_" + name));
+        s.tap("DASHBOARD");
+        QVERIFY(s.dashboardLoaded());
+        QTest::qWait(100);
+        QVERIFY(renderShot(s.frame.get(), dir + "dashboard_" + name));
+        s.tap("PROFILE");
+        QVERIFY(waitUntil([&] { return findButton(s.page, "EDIT"); }));
+        QVERIFY(s.openEditor());
+        QTest::qWait(350);
+        QVERIFY(renderShot(s.frame.get(), dir + "edit_" + name));
+    }
+};
+
+QTEST_MAIN(TstInstituteProfile)
+#include "tst_institute_profile.moc"

@@ -298,6 +298,10 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
 
     if (!raw->isFinished())
         co_await raw;
+    // The awaiter's connection stays on the reply: a second "finished" (an
+    // abort racing the network thread's own end) would resume this frame
+    // after it is gone.
+    QObject::disconnect(raw, &QNetworkReply::finished, nullptr, nullptr);
 
     jar_->saveIfChanged();
 

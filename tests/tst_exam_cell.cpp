@@ -351,11 +351,11 @@ private Q_SLOTS:
         ExamCellPage *cell = s.openCell();
         QVERIFY(cell);
         QVERIFY(Screen::click(cell, "2025-26"));
-        QVERIFY(Screen::click(cell, "Grade Grade  1"));
+        QVERIFY(Screen::click(cell, "Grade  1"));
         QVERIFY(Screen::click(cell, "Unit Test 1"));
         ExamDetailPage *page = nullptr;
         QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
-        QVERIFY(showsText(page, "No syllabus found for Grade Grade  1. Draft it under Syllabus Management first."));
+        QVERIFY(showsText(page, "No syllabus found for Grade  1. Draft it under Syllabus Management first."));
         QVERIFY(page->findChildren<ChapterToggle *>().isEmpty());
         QVERIFY(showsText(page, "No chapters tagged yet. Add coverage below."));
 

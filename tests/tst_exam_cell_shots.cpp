@@ -79,8 +79,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         shoot(&frame, "exam_cell_closed_" + suffix + ".png");
         click(cell, "2025-26");
-        click(cell, "Grade Grade 1");
-        click(cell, "Grade Grade 2");
+        click(cell, "Grade 1");
+        click(cell, "Grade 2");
         click(cell, "Remove Annual");
         QTest::qWait(300);
         shoot(&frame, "exam_cell_open_" + suffix + ".png");
@@ -89,7 +89,7 @@ private Q_SLOTS:
         shoot(&frame, "exam_cell_web_" + suffix + ".png");
         click(cell, "EXAM MANAGEMENT");
         click(cell, "2025-26");
-        click(cell, "Grade Grade 1");
+        click(cell, "Grade 1");
 
         click(cell, "SET DATE");
         QTest::qWait(500);

@@ -197,6 +197,24 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(plural(count, noun, pluralForm), text);
     }
+
+    void gradeTitles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("number") << "10" << "Grade 10";
+        QTest::newRow("named") << "Grade 1" << "Grade 1";
+        QTest::newRow("lower case") << "grade 4" << "grade 4";
+        QTest::newRow("word alone") << "Grade" << "Grade";
+        QTest::newRow("longer word") << "Graders" << "Grade Graders";
+        QTest::newRow("kindergarten") << "LKG" << "Grade LKG";
+    }
+    void gradeTitles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(gradeTitle(name), title);
+    }
 };
 
 QTEST_MAIN(TstKitForms)

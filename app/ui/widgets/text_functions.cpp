@@ -82,4 +82,12 @@ QString plural(qint64 count, const QString &noun, const QString &pluralForm)
     return QString::number(count) + QLatin1Char(' ') + pluralNoun(count, noun, pluralForm);
 }
 
+QString gradeTitle(const QString &name)
+{
+    static const QString word = QStringLiteral("Grade");
+    if (name.startsWith(word, Qt::CaseInsensitive) && (name.size() == word.size() || name.at(word.size()).isSpace()))
+        return name;
+    return word + QLatin1Char(' ') + name;
+}
+
 } // namespace ilv

@@ -29,4 +29,8 @@ QString pluralNoun(qint64 count, const QString &noun, const QString &pluralForm 
 // Initials are whole characters, never halves of a surrogate pair.
 QString initialsOf(const QString &name);
 
+// A grade's name as a heading: "Grade " before it ("10" reads "Grade 10"),
+// unless the name already begins with the word ("Grade 1" stays as it is).
+QString gradeTitle(const QString &name);
+
 } // namespace ilv

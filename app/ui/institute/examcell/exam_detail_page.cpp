@@ -265,7 +265,7 @@ void ExamDetailPage::_rebuild()
 
     FlowLayout *tags = nullptr;
     QWidget *tagRow = wrapped(tags, 6);
-    tags->addWidget(new Tag(QStringLiteral("Grade ") + grade_, TagTone::quiet));
+    tags->addWidget(new Tag(gradeTitle(grade_), TagTone::quiet));
     tags->addWidget(new Tag(year_, TagTone::quiet));
     tags->addWidget(exam->scheduled() ? new Tag(prettyDate(exam->date), TagTone::solid)
                                       : new Tag(QStringLiteral("no date"), TagTone::outline));
@@ -301,7 +301,7 @@ void ExamDetailPage::_rebuild()
         listLayout_->addWidget(s, 0, Qt::AlignLeft);
         added << s;
     } else if (!syllabusGrade_) {
-        add(new EmptyNote(QStringLiteral("No syllabus found for Grade ") + grade_ +
+        add(new EmptyNote(QStringLiteral("No syllabus found for ") + gradeTitle(grade_) +
                           QStringLiteral(". Draft it under Syllabus Management first.")));
     } else {
         auto *subjects = new QWidget;

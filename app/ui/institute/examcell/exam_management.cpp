@@ -364,7 +364,7 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
     card->setObjectName(QStringLiteral("ExamGradeCard"));
     card->setFill(ColorRole::sunken);
     auto *cl = column(card, {}, 0);
-    const QString title = QStringLiteral("Grade ") + grade.name;
+    const QString title = gradeTitle(grade.name);
     auto *header = focusKey(cardHeader(title, T::title(ColorRole::ink).withSize(13.5),
                                        new Tag(QString::number(grade.exams.size()), TagTone::quiet), open),
                             QStringLiteral("grade:") + key);

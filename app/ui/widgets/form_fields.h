@@ -86,58 +86,13 @@ private:
 // lines.
 void chainReturn(const QList<QWidget *> &order, std::function<void()> submit);
 
-// The sizes of the pick sheet's rows.
-struct PickSheetMetrics {
-    static constexpr int kPadX = 16;
-    static constexpr int kPadY = 13;
-    static constexpr int kCheck = 15;
-    static constexpr int kCheckGap = 10;
-    static constexpr int kTopGap = 8;
-};
-
-// The pick sheet without a title: one row per option in T::body, `ink`,
-// the current one with a check. Answers the picked option, none when
-// dismissed.
-[[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels,
-                                                            QString current);
-
-// A field that picks one text from a fixed list: the sunken box with the
-// value's label (or the value) in `ink`, or the hint in `muted`, in mono 13,
-// and a chevron. Every pick, also of the current value, emits changed().
-// Its accessible name is left to its Field (its label); the shown text is
-// its description.
-class PickField : public Tappable {
+// The form's pick field: the kit's PickField whose sheet lists the options
+// alone, without a title.
+class PickField : public ilv::PickField {
     Q_OBJECT
 public:
     explicit PickField(const QString &value = {}, const QStringList &options = {}, const Labels &labels = {},
                        const QString &hint = QStringLiteral("Choose\u2026"), QWidget *parent = nullptr);
-
-    QString value() const { return value_; }
-    void setValue(const QString &value);
-    QStringList options() const { return options_; }
-    void setOptions(const QStringList &options) { options_ = options; }
-    Labels labels() const { return labels_; }
-    void setLabels(const Labels &labels);
-    // The text shown: the value's label, the value, or the hint.
-    QString shownText() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void changed(const QString &value);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    void _open();
-    void _refresh();
-
-    QString value_;
-    QStringList options_;
-    Labels labels_;
-    QString hint_;
 };
 
 // The dates a DateField offers, counted from the present year Y: the picker

@@ -106,6 +106,26 @@ void showMessage(QWidget *from, const QString &text)
         frame->messageBar()->showText(text);
 }
 
+FitScroll::FitScroll(QWidget *content)
+{
+    setWidget(content);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QSize FitScroll::sizeHint() const
+{
+    QWidget *w = widget();
+    const int width = viewport()->width() > 0 ? viewport()->width() : w->sizeHint().width();
+    const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    return {w->sizeHint().width(), h};
+}
+
 QWidget *sheetTitle(const QString &title)
 {
     auto *box = new QWidget;

@@ -21,6 +21,7 @@
 #include "ui/widgets/controls.h"
 
 #include <QCoro/QCoroTask>
+#include <QScrollArea>
 #include <QVariant>
 
 #include <functional>
@@ -84,5 +85,14 @@ void showMessage(QWidget *from, const QString &text);
 // The title row of a sheet: the title upper-cased in T::label at 11, muted,
 // 16 px left, above and right, 10 below, over a 1-px line rule.
 QWidget *sheetTitle(const QString &title);
+
+// A frameless scroll area as tall as its content wants, so a sheet is no
+// taller than its rows; beyond the sheet's height it scrolls.
+class FitScroll : public QScrollArea {
+public:
+    explicit FitScroll(QWidget *content);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {100, 0}; }
+};
 
 } // namespace ilv

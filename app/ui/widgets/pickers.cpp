@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
@@ -18,19 +19,20 @@ namespace {
 
 QString shown(const QString &value, const Labels &labels) { return labels.value(value, value); }
 
-// One row of the pick sheet.
+// One row of the pick sheet. `dimmed` rows (the others of a titled sheet)
+// are in ink2.
 class PickRow : public Tappable {
 public:
-    PickRow(const QString &value, const QString &text, bool current) : value_(value), current_(current)
+    PickRow(const QString &value, const QString &text, bool current, bool dimmed)
+        : value_(value), current_(current), dimmed_(dimmed)
     {
         setText(text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(this, &QAbstractButton::clicked, this, [this] { closeOverlay(this, value_); });
     }
-    bool isCurrent() const { return current_; }
     QSize sizeHint() const override
     {
-        return {200, lineHeightOf(T::body(ColorRole::ink)) + 2 * PickRowMetrics::kPadY};
+        return {200, lineHeightOf(T::body(ColorRole::ink)) + 2 * PickSheetMetrics::kPadY};
     }
 
 protected:
@@ -43,10 +45,10 @@ protected:
             h.setAlphaF(isDown() ? 0.07 : 0.04);
             p.fillRect(rect(), h);
         }
-        using M = PickRowMetrics;
+        using M = PickSheetMetrics;
         const qreal right = current_ ? M::kPadX + M::kTick + M::kTickGap : M::kPadX;
         paintTextLine(p, QRectF(M::kPadX, 0, width() - M::kPadX - right, height()), text(),
-                      T::body(current_ ? ColorRole::ink : ColorRole::ink2), b);
+                      T::body(dimmed_ ? ColorRole::ink2 : ColorRole::ink), b);
         if (current_)
             paintIcon(p, Icon::tick, QRectF(width() - M::kPadX - M::kTick, (height() - M::kTick) / 2.0, M::kTick, M::kTick),
                       b.ink);
@@ -56,41 +58,22 @@ protected:
 private:
     QString value_;
     bool current_;
+    bool dimmed_;
 };
 
-// A scroll area only as tall as its rows.
-class RowList : public QScrollArea {
-public:
-    explicit RowList(QWidget *rows)
-    {
-        setWidget(rows);
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        rows->setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-        setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-    QSize sizeHint() const override { return {widget()->sizeHint().width(), widget()->sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {100, 0}; }
-};
-
+// The sheet's content: the title when there is one, then the rows; the focus
+// starts on the current row.
 QWidget *pickContent(const Labels &labels, const QStringList &options, const QString &title, const QString &current,
                      bool includeAny)
 {
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(sheetTitle(title));
+    const bool titled = !title.isEmpty();
     auto *rows = new QWidget;
     auto *rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 8);
+    rl->setContentsMargins(0, titled ? 0 : PickSheetMetrics::kTopGap, 0, PickSheetMetrics::kTopGap);
     rl->setSpacing(0);
     PickRow *currentRow = nullptr;
     auto add = [&](const QString &value, const QString &text) {
-        auto *row = new PickRow(value, text, value == current);
+        auto *row = new PickRow(value, text, value == current, titled && value != current);
         if (value == current && !currentRow)
             currentRow = row;
         rl->addWidget(row);
@@ -99,14 +82,32 @@ QWidget *pickContent(const Labels &labels, const QStringList &options, const QSt
         add(QString(), QStringLiteral("Any"));
     for (const QString &o : options)
         add(o, shown(o, labels));
-    if (rl->count() > 0)
-        l->addWidget(new RowList(rows));
-    else
-        delete rows;
-    // Focus starts on the current row.
+    QWidget *box = new FitScroll(rows);
+    if (titled) {
+        auto *list = box;
+        box = new QWidget;
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        l->addWidget(sheetTitle(title));
+        if (rl->count() > 0)
+            l->addWidget(list);
+        else
+            delete list;
+    }
+    box->setObjectName(QStringLiteral("PickSheet"));
     if (currentRow)
         box->setFocusProxy(currentRow);
     return box;
+}
+
+QCoro::Task<std::optional<QString>> answerOf(QWidget *from, QWidget *content)
+{
+    auto answer = showSheet(from, content);
+    const std::optional<QVariant> picked = co_await std::move(answer);
+    if (!picked)
+        co_return std::nullopt;
+    co_return picked->toString();
 }
 
 } // namespace
@@ -114,11 +115,12 @@ QWidget *pickContent(const Labels &labels, const QStringList &options, const QSt
 QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, Labels labels, QStringList options, QString title,
                                               QString current, bool includeAny)
 {
-    auto answer = showSheet(from, pickContent(labels, options, title, current, includeAny));
-    const std::optional<QVariant> picked = co_await std::move(answer);
-    if (!picked)
-        co_return std::nullopt;
-    co_return picked->toString();
+    return answerOf(from, pickContent(labels, options, title, current, includeAny));
+}
+
+QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels, QString current)
+{
+    return answerOf(from, pickContent(labels, options, {}, current, false));
 }
 
 // PickField
@@ -176,7 +178,8 @@ QSize PickField::minimumSizeHint() const { return {80, sizeHint().height()}; }
 
 void PickField::_open()
 {
-    run(this, pickSheet(this, labels_, options_, hint_, value_, false), [this](Outcome<std::optional<QString>> r) {
+    auto sheet = titled_ ? pickSheet(this, labels_, options_, hint_, value_, false) : pickSheet(this, options_, labels_, value_);
+    run(this, std::move(sheet), [this](Outcome<std::optional<QString>> r) {
         if (r.ok() && r.value())
             Q_EMIT changed(*r.value());
     });
@@ -188,7 +191,7 @@ void PickField::paintEvent(QPaintEvent *)
     const BrandTokens &b = BrandContext::brand(this);
     using M = PickFieldMetrics;
     const bool focus = showsFocus();
-    paintBox(p, rect(), M::kRadius, b.sunken, focus ? b.ink : b.line, focus ? 1.5 : 1);
+    paintBox(p, rect(), M::kRadius, b.sunken, focus ? b.ink : b.line, focus ? InputMetrics::focusBorder : 1);
     const qreal left = M::kPadX + 1;
     const qreal chevronX = width() - left - M::kChevron;
     paintTextLine(p, QRectF(left, 0, chevronX - M::kChevronGap - left, height()), shownText(),

@@ -45,20 +45,28 @@ struct FilterPillMetrics {
     static constexpr int kChevronGap = 5;
 };
 
-// A row of the pick sheet.
-struct PickRowMetrics {
+// The pick sheet's rows: paddings, the tick beside the current row, and the
+// room above the rows of a sheet without a title.
+struct PickSheetMetrics {
     static constexpr int kPadX = 16;
     static constexpr int kPadY = 13;
     static constexpr int kTick = 15;
     static constexpr int kTickGap = 10;
+    static constexpr int kTopGap = 8;
 };
 
 // The modal pick sheet: the title upper-cased, an "Any" row (empty value)
-// when `includeAny`, one row per option, the current one ticked. Answers
-// the picked value, or none when dismissed.
+// when `includeAny`, one row per option in T::body, the current one in
+// `ink` with a tick and the others in `ink2`. Answers the picked value, or
+// none when dismissed.
 [[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, Labels labels, QStringList options,
                                                             QString title, QString current,
                                                             bool includeAny = false);
+
+// The pick sheet without a title: one row per option in T::body, `ink`,
+// the current one ticked. Answers the picked option, none when dismissed.
+[[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels,
+                                                            QString current);
 
 class PickField : public Tappable {
     Q_OBJECT
@@ -68,11 +76,16 @@ public:
 
     QString value() const { return value_; }
     void setValue(const QString &value);
+    QStringList options() const { return options_; }
     void setOptions(const QStringList &options);
+    Labels labels() const { return labels_; }
     void setLabels(const Labels &labels);
     void setHint(const QString &hint);
     // The text shown: the value's label, the value, or the hint.
     QString shownText() const;
+    // Whether the sheet is headed by the hint (the default) or lists the
+    // options alone.
+    void setSheetTitled(bool titled) { titled_ = titled; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -92,6 +105,7 @@ private:
     QStringList options_;
     Labels labels_;
     QString hint_;
+    bool titled_ = true;
 };
 
 class FilterPill : public Tappable {

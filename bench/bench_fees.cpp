@@ -7,6 +7,7 @@
 //
 // Prints each figure's median over the runs (the scroll's frames pooled).
 
+#include "bench_support.h"
 #include "models/fees.h"
 #include "theme/app_theme.h"
 #include "ui/institute/fees/fee_card.h"
@@ -26,6 +27,10 @@
 using namespace ilv;
 
 namespace {
+
+using bench::median;
+using bench::percentile;
+using bench::spinUntil;
 
 std::string reply(int n)
 {
@@ -72,32 +77,6 @@ protected:
     }
 };
 
-template <typename Cond>
-void spinUntil(Cond cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double percentile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,14 +117,8 @@ int main(int argc, char **argv)
         spinUntil([&] { return list->frames > 0; });
         first.push_back(t.nsecsElapsed() / 1e6);
 
+        bench::timeScroll(list, frames);
         QScrollBar *bar = list->verticalScrollBar();
-        for (int y = 0; y <= bar->maximum(); y += 40) {
-            QElapsedTimer f;
-            f.start();
-            bar->setValue(y);
-            list->viewport()->repaint();
-            frames.push_back(f.nsecsElapsed() / 1e6);
-        }
         bar->setValue(0);
 
         // A payment's reload: every row replaced, one card open.

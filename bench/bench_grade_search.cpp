@@ -6,6 +6,7 @@
 //
 // Prints each figure's median over the runs.
 
+#include "bench_support.h"
 #include "ui/institute/grade/students_page.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 using namespace ilv;
 
 namespace {
+
+using bench::median;
 
 QList<BatchSection> grade(int students)
 {
@@ -34,12 +37,6 @@ QList<BatchSection> grade(int students)
         ++s.count;
     }
     return out;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //
 // Prints each figure's median over the runs (the scroll's frames pooled).
 
+#include "bench_support.h"
 #include "core/json.h"
 #include "models/log_entry.h"
 #include "theme/app_theme.h"
@@ -25,6 +26,9 @@ using namespace ilv;
 
 namespace {
 
+using bench::median;
+using bench::spinUntil;
+
 // Counts the frames the list paints.
 class TimedLog : public LogRoll {
 public:
@@ -37,24 +41,6 @@ protected:
         ++frames;
     }
 };
-
-template <typename Cond>
-void spinUntil(Cond cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // One class of `n` entries, newest first, a few an hour apart, with details.
 QByteArray logReply(int n)
@@ -129,13 +115,7 @@ int main(int argc, char **argv)
         spinUntil([&] { return view.frames > before; });
         open.push_back(double(t.nsecsElapsed()) / 1e6);
 
-        QScrollBar *bar = view.verticalScrollBar();
-        for (int y = 0; y < bar->maximum(); y += 40) {
-            t.restart();
-            bar->setValue(y);
-            view.viewport()->repaint();
-            scroll.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
+        bench::timeScroll(&view, scroll);
     }
     std::printf("log of %d entries, medians of %d runs\n", rows, runs);
     std::printf("  decode reply      %8.2f ms (%lld KiB)\n", median(decode), qlonglong(reply.size() / 1024));

@@ -11,6 +11,7 @@
 //
 // Prints each figure's median over the runs (the scroll's frames pooled).
 
+#include "bench_support.h"
 #include "core/api_client.h"
 #include "core/json.h"
 #include "state/app_scope.h"
@@ -40,6 +41,10 @@
 using namespace ilv;
 
 namespace {
+
+using bench::median;
+using bench::percentile;
+using bench::spinUntil;
 
 struct Member {
     QString id;
@@ -87,32 +92,6 @@ size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
-}
-
-template <typename Cond>
-void spinUntil(Cond cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double percentile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 // --- the students list ------------------------------------------------------
@@ -277,14 +256,7 @@ void benchStudents(int runs, int rows)
         first.push_back(painted.at.value_or(0));
         heap.push_back(double(heapInUse() - before) / (1024.0 * 1024.0));
 
-        QScrollBar *bar = page->view()->verticalScrollBar();
-        for (int y = 0; y <= bar->maximum(); y += 40) {
-            QElapsedTimer f;
-            f.start();
-            bar->setValue(y);
-            page->view()->viewport()->repaint();
-            frames.push_back(f.nsecsElapsed() / 1e6);
-        }
+        bench::timeScroll(page->view(), frames);
         nav::pop(page);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -342,17 +314,8 @@ int main(int argc, char **argv)
         heap.push_back(double(heapInUse() - before) / (1024.0 * 1024.0));
 
         // A full scroll, one frame per 40 px, each painted at once.
+        framesPerRun.push_back(bench::timeScroll(view, frames));
         QScrollBar *bar = view->verticalScrollBar();
-        int count = 0;
-        for (int y = 0; y <= bar->maximum(); y += 40) {
-            QElapsedTimer f;
-            f.start();
-            bar->setValue(y);
-            view->viewport()->repaint();
-            frames.push_back(f.nsecsElapsed() / 1e6);
-            ++count;
-        }
-        framesPerRun.push_back(count);
 
         // Back to the top, then light to dark with the list shown.
         bar->setValue(0);

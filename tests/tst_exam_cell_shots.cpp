@@ -50,12 +50,7 @@ class TstExamCellShots : public QObject {
 private Q_SLOTS:
     void shots_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("light") << false << 1000 << "light";
-        QTest::newRow("dark") << true << 1000 << "dark";
-        QTest::newRow("narrow") << false << 420 << "narrow_light";
+        addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 420, "narrow_light"}});
     }
     void shots()
     {

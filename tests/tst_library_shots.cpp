@@ -33,13 +33,8 @@ class TstLibraryShots : public QObject {
 private Q_SLOTS:
     void shots_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("light") << false << 1000 << "light";
-        QTest::newRow("dark") << true << 1000 << "dark";
-        QTest::newRow("narrow light") << false << 420 << "narrow_light";
-        QTest::newRow("narrow dark") << true << 420 << "narrow_dark";
+        addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 420, "narrow_light"},
+                     {true, 420, "narrow_dark"}});
     }
     void shots()
     {

@@ -5,17 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/batches"
 
-start_standin
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me")
-demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
-settle
-activate
-keys shift+Tab shift+Tab shift+Tab Return
-login=$(wait_request "POST /api/auth/login" 20 "$demo")
-settle 1.5
-resize 1280 820
-settle 0.5
+sign_in_demo
 
 # The hub's Batches tile (02).
 click 680 220

@@ -4,19 +4,8 @@
 # screenshots light and dark, wide and narrow, under library/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/library"
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-start_standin --grant-session office@oakvantry.example
-start_app "$WORK/home"
-first=$(wait_request "GET /api/auth/me")
-sleep 1 # the reply's cookie is written to the store
-close_app
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$first")
-settle 1.5
-resize 1280 820
-settle 0.5
+open_stored_session
 
 # Positions are window pixels at 1280 x 820: the rail, then the library's
 # column, 760 wide, centred in the rest.

@@ -5,16 +5,7 @@
 # light and dark, of the editor and of the regulation screen under syllabus/.
 source "$(dirname "$0")/lib.sh"
 
-start_standin --grant-session office@oakvantry.example
-start_app "$WORK/home"
-first=$(wait_request "GET /api/auth/me")
-sleep 1 # the reply's cookie is written to the store
-close_app
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$first")
-settle 1.5
-resize 1280 820
-settle 0.5
+open_stored_session
 
 # Positions are window pixels at 1280 x 820 with the seeded ten grades.
 open_syllabus() {

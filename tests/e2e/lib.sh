@@ -36,6 +36,10 @@ if [ -f "$BIN/../CMakeCache.txt" ]; then
 fi
 E2E_PORT=
 
+# LeakSanitizer's suppressions of leaks that are not ours (the asan test
+# preset gives the same file; a check run by hand gets it here).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp}"
+
 WORK=$(mktemp -d)
 STANDIN_PID=
 APP_PID=
@@ -112,6 +116,42 @@ close_app() {
   wait "$APP_PID" || rc=$?
   APP_PID=
   [ "$rc" -eq 0 ] || die "the program ended with status $rc: $(cat "$WORK/app.err")"
+}
+
+# sign_in_demo: starts the stand-in and the client and signs the demo
+# institute in from the login screen's demo panel (its last Tab stops end on
+# the institute's row); the window is then 1280 x 820. Sets `me` and `demo`
+# (the start's check and demo list) and `login` (the sign-in), as request
+# line numbers.
+sign_in_demo() {
+  start_standin
+  start_app "$WORK/home"
+  me=$(wait_request "GET /api/auth/me")
+  demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
+  settle
+  activate
+  keys shift+Tab shift+Tab shift+Tab Return
+  login=$(wait_request "POST /api/auth/login" 20 "$demo")
+  settle 1.5
+  resize 1280 820
+  settle 0.5
+}
+
+# open_stored_session: the stand-in grants the demo institute a session on
+# the first check; the client keeps its cookie, starts again and opens the
+# workspace with it; the window is then 1280 x 820. Sets `first` (the first
+# check) and `me` (the check with the cookie).
+open_stored_session() {
+  start_standin --grant-session office@oakvantry.example
+  start_app "$WORK/home"
+  first=$(wait_request "GET /api/auth/me")
+  sleep 1 # the reply's cookie is written to the store
+  close_app
+  start_app "$WORK/home"
+  me=$(wait_request "GET /api/auth/me cookie" 20 "$first")
+  settle 1.5
+  resize 1280 820
+  settle 0.5
 }
 
 # --- Input as a person gives it (XTEST through ilv_xtool) ---------------------

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 namespace ilv::test {
 
@@ -52,6 +53,15 @@ bool renderShot(QWidget *w, const QString &file)
     w->render(&p);
     p.end();
     return img.save(file);
+}
+
+void addShotRows(std::initializer_list<Shot> shots)
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("suffix");
+    for (const Shot &s : shots)
+        QTest::newRow(s.suffix) << s.dark << s.width << QString::fromLatin1(s.suffix);
 }
 
 QWidget *findByName(const QWidget *root, const QString &text)

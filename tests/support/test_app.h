@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
 
 namespace ilv::test {
@@ -48,6 +49,17 @@ bool waitUntil(Cond cond, int timeoutMs = 5000);
 QAbstractButton *inPlace(const QWidget *root, const QString &text);
 // Renders `w` at ratio 2 into the PNG `file`, creating its folder.
 bool renderShot(QWidget *w, const QString &file);
+
+// One shot of a screenshot table: the theme, the window's width and the
+// file name's ending.
+struct Shot {
+    bool dark;
+    int width;
+    const char *suffix;
+};
+// The rows of a screenshot table, each named by its suffix, with the columns
+// `dark` (bool), `width` (int) and `suffix` (QString).
+void addShotRows(std::initializer_list<Shot> shots);
 
 } // namespace ilv::test
 

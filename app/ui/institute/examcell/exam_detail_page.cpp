@@ -5,9 +5,10 @@
 #include "services/syllabus_service.h"
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
-#include "ui/widgets/flow_layout.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
@@ -250,13 +251,7 @@ void ExamDetailPage::_rebuild()
                 focusAt = w->property("examFocusKey").toString();
                 break;
             }
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater(); // a toggle may be emitting the click that led here
-        }
-        delete item;
-    }
+    clearLayoutLater(listLayout_);
     QList<QWidget *> added;
     const auto add = [&](QWidget *w) {
         listLayout_->addWidget(w);

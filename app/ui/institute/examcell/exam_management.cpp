@@ -7,6 +7,7 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
@@ -439,13 +440,7 @@ void ExamManagement::_rebuild()
             row->hide();
             row->setParent(nullptr);
         }
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater(); // a header may be emitting the click that led here
-        }
-        delete item;
-    }
+    clearLayoutLater(listLayout_);
 
     QList<QWidget *> added;
     const auto add = [&](QWidget *w) {

@@ -7,6 +7,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/roll_view.h"
@@ -578,13 +579,7 @@ void FeeCard::_build()
     // A focused MARK PAID goes with its row: the header keeps the focus.
     if (terms_->isAncestorOf(focusWidget()) && focusWidget() && focusWidget()->hasFocus())
         header_->setFocus(Qt::OtherFocusReason);
-    while (QLayoutItem *item = termsLayout_->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(termsLayout_);
     const QList<FeeTerm> terms = sortedTerms(row_.terms);
     if (terms.isEmpty())
         termsLayout_->addWidget(new EmptyNote(QStringLiteral("No terms configured yet.")));

@@ -7,7 +7,7 @@
 #include "ui/institute/batches/grade_exams_card.h"
 #include "ui/institute/batches/leave_card.h"
 #include "ui/institute/grade/grade_cards.h"
-#include "ui/institute/grade/layout_clear.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/schedule/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"

@@ -1,6 +1,6 @@
 #include "ui/institute/grade/import_panel.h"
 
-#include "ui/institute/grade/layout_clear.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "core/async.h"
 #include "services/batch_service.h"

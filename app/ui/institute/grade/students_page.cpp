@@ -5,7 +5,7 @@
 #include "state/app_scope.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
-#include "ui/institute/grade/layout_clear.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/institute/grade/section_actions.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"

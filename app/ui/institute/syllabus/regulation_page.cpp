@@ -4,6 +4,7 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
@@ -36,17 +37,6 @@ TextLabel *passive(TextLabel *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater(); // its button may be emitting the click that led here
-        }
-        delete item;
-    }
 }
 
 QString topicsText(qsizetype n)
@@ -217,7 +207,7 @@ public:
         if (shape == topicShape_)
             return;
         topicShape_ = shape;
-        clearLayout(topicsLayout_);
+        clearLayoutLater(topicsLayout_);
         for (const Topic &t : chapter_.topics) {
             QWidget *row = _topicRow(t);
             topicsLayout_->addWidget(row);
@@ -431,7 +421,7 @@ void RegulationPage::_refresh()
 
 void RegulationPage::_refreshProfile()
 {
-    clearLayout(profileLayout_);
+    clearLayoutLater(profileLayout_);
     const Regulation &r = regulation_;
     const qsizetype chapters = qsizetype(r.chapters.size());
     profileLayout_->addWidget(new SectionLabel(QStringLiteral("Teaching plan")));

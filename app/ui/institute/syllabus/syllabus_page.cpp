@@ -7,6 +7,7 @@
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QApplication>
@@ -325,13 +326,7 @@ void SyllabusPage::_rebuildCards()
             row->hide();
             row->setParent(nullptr);
         }
-    while (QLayoutItem *item = cardsLayout_->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater(); // a header may be emitting the click that led here
-        }
-        delete item;
-    }
+    clearLayoutLater(cardsLayout_);
 
     const bool extra = c_->scope() == SyllabusScope::extra;
     const bool editable = c_->editable();

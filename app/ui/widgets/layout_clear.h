@@ -1,0 +1,36 @@
+#pragma once
+// Emptying a layout that a screen fills anew.
+
+#include <QLayout>
+#include <QWidget>
+
+namespace ilv {
+
+// Deletes the layout's widgets at once, and nested layouts with theirs.
+inline void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *nested = item->layout())
+            clearLayout(nested);
+        delete item->widget();
+        delete item; // a nested layout is its own item
+    }
+}
+
+// Hides the layout's widgets and deletes them on a later turn of the loop,
+// for a rebuild that one of them may have started (its click still being
+// emitted); nested layouts likewise.
+inline void clearLayoutLater(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *nested = item->layout())
+            clearLayoutLater(nested);
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace ilv

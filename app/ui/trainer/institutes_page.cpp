@@ -127,7 +127,8 @@ public:
     {
         setObjectName(QStringLiteral("InstituteCard"));
         setText(m.name);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // As wide as the column gives, as tall as the wrapped texts need.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(14, 12, 14, 12);
         l->setSpacing(12);
@@ -137,9 +138,11 @@ public:
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(oneLine(m.name, T::title(ColorRole::ink)), 0);
-        head->addWidget(m.current ? new Tag(QStringLiteral("current"), TagTone::solid)
-                                  : new Tag(QStringLiteral("previous"), TagTone::quiet),
-                        0, Qt::AlignVCenter);
+        auto *tag = m.current ? new Tag(QStringLiteral("current"), TagTone::solid)
+                              : new Tag(QStringLiteral("previous"), TagTone::quiet);
+        // The name gives way first; the tag keeps its whole word.
+        tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        head->addWidget(tag, 0, Qt::AlignVCenter);
         head->addStretch(1);
         texts->addLayout(head);
         if (const QString sub = subtitleOf(m); !sub.isEmpty()) {

@@ -75,7 +75,8 @@ public:
     {
         setObjectName(QStringLiteral("TrainerIdentity"));
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(16, kCover - 22 + kAvatar - 12, 16, 16);
+        // The name starts just under the avatar that overlaps the band.
+        l->setContentsMargins(16, kCover - 22 + kAvatar + 6, 16, 16);
         l->setSpacing(0);
         l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink).withSize(19)));
         l->addSpacing(3);
@@ -212,10 +213,15 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
         head->addWidget(oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
+        const auto addTag = [head](const QString &text, TagTone tone) {
+            auto *tag = new Tag(text, tone);
+            tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            head->addWidget(tag, 0, Qt::AlignVCenter);
+        };
         if (w.isCurrent)
-            head->addWidget(new Tag(QStringLiteral("current"), TagTone::solid), 0, Qt::AlignVCenter);
+            addTag(QStringLiteral("current"), TagTone::solid);
         if (w.hidden)
-            head->addWidget(new Tag(QStringLiteral("hidden"), TagTone::strike), 0, Qt::AlignVCenter);
+            addTag(QStringLiteral("hidden"), TagTone::strike);
         head->addStretch(1);
         bl->addLayout(head);
         const QString to = w.isCurrent ? QStringLiteral("present") : w.toYear;
@@ -403,6 +409,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     saveRow->setSpacing(12);
     saveButton_ = new Button(QStringLiteral("SAVE SETTINGS"), Button::Filled);
     saveButton_->setFixedHeight(46);
+    saveButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     saveRow->addWidget(saveButton_, 0, Qt::AlignVCenter);
     messageLabel_ = new TextLabel({}, T::small(ColorRole::ink2));
     messageLabel_->setObjectName(QStringLiteral("StoreMessage"));

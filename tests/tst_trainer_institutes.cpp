@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         Screen s(200, reply);
         QVERIFY(s.settled());
-        QCOMPARE(s.shownOrder(), order);
+        QTRY_COMPARE(s.shownOrder(), order);
         QVERIFY(showsText(s.page, "Institutes"));
         QVERIFY(showsText(s.page, "The schools you teach at, past and present."));
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QString, note);
         Screen s(status, reply);
         QVERIFY(s.settled());
-        QVERIFY(showsText(s.page, note));
+        QTRY_VERIFY(showsText(s.page, note));
         QVERIFY(showsText(s.page, "Institutes"));
         QVERIFY(s.shownOrder().isEmpty());
     }
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         Screen s(200, R"({"institutes":[{"name":"Riverside","slug":"","current":false}]})");
         QVERIFY(s.settled());
-        QVERIFY(showsText(s.page, "NOT ON ILVARAN"));
+        QTRY_VERIFY(showsText(s.page, "NOT ON ILVARAN"));
         QWidget *card = s.page->findChild<QWidget *>("InstituteCard");
         QTest::mouseClick(card, Qt::LeftButton);
         QTest::qWait(300);
@@ -149,8 +149,10 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
         Screen s(200, R"({"institutes":[{"name":"Oakvantry","slug":"oak-vantry","current":true,"to":"2023"}]})");
         QVERIFY(s.settled());
+        QAbstractButton *card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = findButton(s.page, "Oakvantry")); }));
         QVERIFY(!showsText(s.page, "NOT ON ILVARAN"));
-        QTest::mouseClick(findButton(s.page, "Oakvantry"), Qt::LeftButton);
+        QTest::mouseClick(card, Qt::LeftButton);
         QAbstractButton *copy = nullptr;
         QVERIFY(waitUntil([&] { return (copy = inPlace(s.frame.get(), "COPY PAGE LINK")); }));
         QWidget *sheet = s.sheet();

@@ -251,6 +251,24 @@ private Q_SLOTS:
         QCOMPARE(c.app.fake.requests().size(), 0);
     }
 
+    // Tab runs down the card, chips added later included.
+    void tabOrder()
+    {
+        StoreCard c;
+        c.add("Crash");
+        QTRY_COMPARE(c.chips(), QStringList({"Olympiad", "Worksheets", "Crash"}));
+        QWidget *w = c.input("Store name");
+        QStringList names;
+        for (int i = 0; i < 7; ++i) {
+            w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(c.card.get()))
+                w = w->nextInFocusChain();
+            names << w->accessibleName();
+        }
+        QCOMPARE(names, QStringList({"Remove Olympiad", "Remove Worksheets", "Remove Crash", "New category", "ADD",
+                                     "UPI id", "SAVE SETTINGS"}));
+    }
+
     // The three values, trimmed; the fields keep what was typed; the reply's
     // slug and list show.
     void save()

@@ -191,9 +191,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !s.page()->findChild<QWidget *>("ProfileLoading"); }));
         QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
         QCOMPARE(s.app.fake.count("GET", "/store/settings"), 1);
-        QCOMPARE(showsText(s.page(), "Could not load your profile."), !loaded);
+        QTRY_COMPARE(showsText(s.page(), "Could not load your profile."), !loaded);
         QCOMPARE(s.page()->findChildren<TrainerProfileView *>().size(), loaded ? 1 : 0);
-        QCOMPARE(showsSection(s.page(), "Store settings"), loaded);
+        QTRY_COMPARE(showsSection(s.page(), "Store settings"), loaded);
         QCOMPARE(bool(s.page()->findChild<StoreSettingsCard *>()), loaded);
         // The rest of the page stays usable.
         QVERIFY(showsSection(s.page(), "Appearance"));

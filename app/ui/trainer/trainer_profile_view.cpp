@@ -391,7 +391,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     auto *addRow = new QHBoxLayout;
     addRow->setSpacing(8);
     addRow->addWidget(newCat_, 1);
-    auto *add = new Button(QStringLiteral("ADD"), Button::Outlined);
+    auto *add = addButton_ = new Button(QStringLiteral("ADD"), Button::Outlined);
     add->setIcon(Icon::plus, 13);
     add->setFixedHeight(44);
     addRow->addWidget(add, 0);
@@ -452,10 +452,25 @@ void StoreSettingsCard::_showChips()
         }
         delete item;
     }
-    for (const QString &c : std::as_const(categories_))
-        flow->addWidget(new RemovableChip(c, [this, c] { _removeCategory(c); }, chipBox_));
+    QList<QWidget *> crosses;
+    for (const QString &c : std::as_const(categories_)) {
+        auto *chip = new RemovableChip(c, [this, c] { _removeCategory(c); }, chipBox_);
+        crosses << chip->findChild<IconButton *>();
+        flow->addWidget(chip);
+    }
     chipBox_->setVisible(!categories_.isEmpty());
     noCategories_->setVisible(categories_.isEmpty());
+    // New chips join the Tab order where they show, not at its end.
+    QWidget *prev = name_;
+    for (QWidget *cross : std::as_const(crosses)) {
+        setTabOrder(prev, cross);
+        prev = cross;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(newCat_), static_cast<QWidget *>(addButton_),
+                       static_cast<QWidget *>(upi_), static_cast<QWidget *>(saveButton_)}) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
 }
 
 void StoreSettingsCard::_showState()

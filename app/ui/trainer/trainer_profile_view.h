@@ -68,6 +68,7 @@ private:
     TextLabel *slugLine_;
     QWidget *chipBox_;
     TextLabel *noCategories_;
+    Button *addButton_;
     Button *saveButton_;
     TextLabel *messageLabel_;
 };

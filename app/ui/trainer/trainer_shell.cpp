@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -113,6 +114,7 @@ public:
         setObjectName(QStringLiteral("TrainerAccountPage"));
         auto &auth = lookup<AuthController>(this);
         const ScrollColumn page = makeScrollColumn(this, 460, {20, 28, 20, kBottomRoom});
+        scroll_ = page.scroll;
         QWidget *column = page.column;
         QVBoxLayout *l = page.layout;
         l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
@@ -135,9 +137,11 @@ public:
         l->addSpacing(22);
         l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
         l->addSpacing(10);
-        l->addWidget(new AppearanceCard(column));
+        appearance_ = new AppearanceCard(column);
+        l->addWidget(appearance_);
         l->addSpacing(16);
-        l->addWidget(new SignOutButton(column));
+        signOut_ = new SignOutButton(column);
+        l->addWidget(signOut_);
         l->addStretch();
         connect(&auth, &AuthController::changed, this, [this, &auth] { signedIn_->setUser(auth.user()); });
 
@@ -178,6 +182,26 @@ private:
             shown_ = _loadingBox();
         }
         slot_->addWidget(shown_);
+        _orderTabs();
+    }
+
+    // Tab follows the page from top to bottom, whenever the profile came.
+    void _orderTabs()
+    {
+        QList<QWidget *> order;
+        const auto take = [&order](QWidget *root) {
+            for (QWidget *w : root->findChildren<QWidget *>())
+                if (w->focusPolicy() & Qt::TabFocus)
+                    order << w;
+        };
+        take(shown_);
+        take(appearance_);
+        order << signOut_;
+        QWidget *prev = scroll_;
+        for (QWidget *w : std::as_const(order)) {
+            setTabOrder(prev, w);
+            prev = w;
+        }
     }
 
     static QWidget *_loadingBox()
@@ -195,6 +219,9 @@ private:
     std::optional<StoreSettings> settings_;
     bool failed_ = false;
     SignedInCard *signedIn_;
+    QScrollArea *scroll_;
+    QWidget *appearance_;
+    QWidget *signOut_;
     QVBoxLayout *slot_;
     QWidget *shown_ = nullptr;
 };

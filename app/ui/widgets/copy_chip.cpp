@@ -25,6 +25,7 @@ CopyChip::CopyChip(const QString &label, const QString &shown, const QString &va
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     mark_ = new QTimer(this);
     mark_->setSingleShot(true);
+    mark_->setTimerType(Qt::PreciseTimer);
     mark_->setInterval(kMarkMs);
     connect(mark_, &QTimer::timeout, this, [this] { _setCopied(false); });
     connect(this, &QAbstractButton::clicked, this, &CopyChip::_copy);

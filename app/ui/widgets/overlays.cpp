@@ -77,6 +77,11 @@ void showSheet(QWidget *from, QWidget *content, std::function<void(std::optional
     });
 }
 
+QCoro::Task<std::optional<QVariant>> showTallSheet(QWidget *from, QWidget *content)
+{
+    return awaitAnswer(open(from, content, RootFrame::OverlayKind::TallSheet));
+}
+
 QCoro::Task<std::optional<QVariant>> showDialog(QWidget *from, QWidget *content)
 {
     return awaitAnswer(open(from, content, RootFrame::OverlayKind::Dialog));

@@ -58,6 +58,10 @@ void showSheet(QWidget *from, QWidget *content, std::type_identity_t<std::functi
     });
 }
 
+// A sheet that may take the whole height of the window, on a transparent
+// panel: `content` paints its own surface and says its height by sizeHint.
+[[nodiscard]] QCoro::Task<std::optional<QVariant>> showTallSheet(QWidget *from, QWidget *content);
+
 // A centred dialog card (`surface`) with the given content.
 [[nodiscard]] QCoro::Task<std::optional<QVariant>> showDialog(QWidget *from, QWidget *content);
 

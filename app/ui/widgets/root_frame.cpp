@@ -39,7 +39,7 @@ public:
           previousFocus_(QApplication::focusWidget())
     {
         setFocusPolicy(Qt::ClickFocus);
-        panel_ = new Panel(this, kind == RootFrame::OverlayKind::Sheet);
+        panel_ = new Panel(this, kind);
         auto *l = new QVBoxLayout(panel_);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
@@ -51,7 +51,7 @@ public:
         connect(esc, &QShortcut::activated, this, [this] { answer(std::nullopt); });
         setGeometry(frame->rect());
         animation_ = new QVariantAnimation(this);
-        animation_->setDuration(kind == RootFrame::OverlayKind::Sheet ? 220 : 150);
+        animation_->setDuration(kind == RootFrame::OverlayKind::Dialog ? 150 : 220);
         animation_->setEasingCurve(QEasingCurve::OutCubic);
         animation_->setStartValue(0.0);
         animation_->setEndValue(1.0);
@@ -92,14 +92,16 @@ public:
     {
         const QRect area = parentWidget() ? parentWidget()->rect() : rect();
         setGeometry(area);
-        const int w = qMin(area.width(),
-                           kind_ == RootFrame::OverlayKind::Sheet ? kSheetMaxWidth : qMin(kDialogMaxWidth, area.width() - 48));
-        const int maxH = kind_ == RootFrame::OverlayKind::Sheet ? int(area.height() * 0.85) : area.height() - 48;
+        const bool sheet = kind_ != RootFrame::OverlayKind::Dialog;
+        const int w = qMin(area.width(), sheet ? kSheetMaxWidth : qMin(kDialogMaxWidth, area.width() - 48));
+        const int maxH = kind_ == RootFrame::OverlayKind::Sheet ? int(area.height() * 0.85)
+                         : sheet                               ? area.height()
+                                                               : area.height() - 48;
         QLayout *l = panel_->layout();
         int h = l->hasHeightForWidth() ? l->totalHeightForWidth(w) : l->totalSizeHint().height();
         h = qBound(0, h, qMax(0, maxH));
         const int x = (area.width() - w) / 2;
-        if (kind_ == RootFrame::OverlayKind::Sheet) {
+        if (sheet) {
             const int y = area.height() - int(h * progress_);
             panel_->setGeometry(x, y, w, h);
         } else {
@@ -139,7 +141,7 @@ protected:
 private:
     class Panel : public QWidget {
     public:
-        Panel(OverlayEntry *parent, bool sheet) : QWidget(parent), entry_(parent), sheet_(sheet) {}
+        Panel(OverlayEntry *parent, RootFrame::OverlayKind kind) : QWidget(parent), entry_(parent), kind_(kind) {}
 
     protected:
         bool event(QEvent *e) override
@@ -152,11 +154,14 @@ private:
         }
         void paintEvent(QPaintEvent *) override
         {
+            // A tall sheet's content draws its own surface.
+            if (kind_ == RootFrame::OverlayKind::TallSheet)
+                return;
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             const BrandTokens &b = BrandContext::brand(this);
             QPainterPath path;
-            if (sheet_) {
+            if (kind_ == RootFrame::OverlayKind::Sheet) {
                 // Top corners rounded only.
                 const qreal r = kSheetRadius;
                 path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
@@ -171,7 +176,7 @@ private:
 
     private:
         OverlayEntry *entry_;
-        bool sheet_;
+        RootFrame::OverlayKind kind_;
     };
 
     void _placeLater()

@@ -106,7 +106,9 @@ public:
     // The content of the newest open sheet or dialog.
     QWidget *topOverlayContent() const;
 
-    enum class OverlayKind { Sheet, Dialog };
+    // A tall sheet may take the whole height; its content sets its height
+    // (sizeHint) and paints its own surface.
+    enum class OverlayKind { Sheet, Dialog, TallSheet };
     // Shows `content` (taken over) as a sheet or a dialog. The answer is
     // none when it is dismissed (a click outside it, Esc).
     std::shared_ptr<OverlayAnswer> openOverlay(QWidget *content, OverlayKind kind);

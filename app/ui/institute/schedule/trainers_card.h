@@ -1,0 +1,159 @@
+#pragma once
+// Card 01 of the schedule: the year's teaching seats with their holders,
+// and the form that hands a seat over to another teacher from a date.
+
+#include "models/batch_schedule.h"
+#include "models/staff.h"
+#include "ui/widgets/common.h"
+
+#include <QDate>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+class Input;
+
+// The form's own reading of a date text: three "-" parts, each a decimal
+// integer (one that does not read counts as 2000, 1 and 1), carried over
+// as date arithmetic does; none for any other text.
+std::optional<QDate> parseSeatDay(const QString &text);
+
+// The field that picks the new teacher from a list of staff.
+class StaffPick : public Tappable {
+    Q_OBJECT
+public:
+    StaffPick(const QString &title, const QString &chosen, const QList<Staff> &staff, QWidget *parent = nullptr);
+    QString chosen() const { return chosen_; }
+    void setChosen(const QString &id);
+    // The chosen member's full name, or the title.
+    QString shownText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void changed(const QString &id);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _open();
+    QString title_;
+    QString chosen_;
+    QList<Staff> staff_;
+};
+
+class ReassignForm : public QWidget {
+    Q_OBJECT
+public:
+    ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
+                 std::function<void()> cancel, std::function<void(const Handover &)> done,
+                 QWidget *parent = nullptr);
+
+    QString staffId() const { return staffId_; }
+    QString startDate() const { return start_; }
+    void setStartDate(const QString &day);
+    bool isBusy() const { return busy_; }
+    std::optional<QString> error() const { return error_; }
+    // The picker's bounds and where it opens.
+    QDate firstDay() const;
+    QDate lastDay() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _pickFrom();
+    void _go();
+    void _refresh();
+
+    Seat seat_;
+    QString from_;
+    QString to_;
+    std::function<void()> cancel_;
+    std::function<void(const Handover &)> done_;
+    QString staffId_;
+    QString start_;
+    bool busy_ = false;
+    std::optional<QString> error_;
+    StaffPick *pick_;
+    class DayField;
+    DayField *day_;
+    Input *reason_;
+    TextLabel *errorText_;
+    Button *go_;
+};
+
+class SeatRow : public QWidget {
+    Q_OBJECT
+public:
+    SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
+            std::function<void()> reload, QWidget *parent = nullptr);
+    // The seat now at this row's place, with the card's latest staff.
+    void setSeat(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to);
+    const Seat &seat() const { return seat_; }
+    bool isOpen() const { return open_; }
+    bool isReassigning() const { return form_ != nullptr; }
+    ReassignForm *form() const { return form_; }
+    // The " change(s)" tag text; empty below two holders.
+    static QString changesText(const Seat &seat);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _header();
+    void _body();
+    void _setReassigning(bool on);
+    void _handedOver(const Handover &h);
+
+    Seat seat_;
+    QList<Staff> staff_;
+    QString from_;
+    QString to_;
+    std::function<void()> reload_;
+    bool open_ = false;
+    Tappable *header_;
+    QVBoxLayout *headerContent_;
+    QWidget *body_;
+    QVBoxLayout *holders_;
+    QVBoxLayout *formSlot_;
+    Button *reassign_;
+    ReassignForm *form_ = nullptr;
+    IlvChevron *chevron_ = nullptr;
+};
+
+class TrainersCard : public CollapseCard {
+    Q_OBJECT
+public:
+    TrainersCard(const QString &year, int cardNumber, QWidget *parent = nullptr);
+
+    bool isLoaded() const { return loaded_; }
+    const std::optional<SeatData> &seats() const { return seats_; }
+    const QList<Staff> &staff() const { return staff_; }
+    QList<SeatRow *> rows() const { return rows_; }
+    // Teaching staff holding no seat now.
+    int idleCount() const;
+
+private:
+    void _load();
+    void _redraw();
+    void _rows();
+
+    QString year_;
+    std::optional<SeatData> seats_;
+    QList<Staff> staff_;
+    bool loaded_ = false;
+    QWidget *content_;
+    QVBoxLayout *note_;
+    QVBoxLayout *list_;
+    TextLabel *idle_;
+    QList<SeatRow *> rows_;
+};
+
+} // namespace ilv

@@ -1,0 +1,68 @@
+#include "ui/institute/schedule/wizard/wizard_parts.h"
+
+#include "ui/widgets/controls.h"
+#include "ui/widgets/text_label.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ilv::wizard {
+
+Box::Box(ColorRole fill, qreal radius, ColorRole border, QWidget *parent)
+    : QWidget(parent), fill_(fill), border_(border), radius_(radius)
+{
+}
+
+void Box::setFill(ColorRole fill)
+{
+    fill_ = fill;
+    update();
+}
+
+void Box::setBorder(ColorRole border)
+{
+    border_ = border;
+    update();
+}
+
+void Box::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()), radius_, b.color(fill_), b.color(border_));
+}
+
+StepFrame::StepFrame(const QString &title, const QString &description, QWidget *parent) : QWidget(parent)
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *t = new TextLabel(title, T::title(ColorRole::ink).withSize(15));
+    t->setObjectName(QStringLiteral("StepTitle"));
+    l->addWidget(t);
+    l->addSpacing(6);
+    auto *d = new TextLabel(description, T::small(ColorRole::muted));
+    d->setObjectName(QStringLiteral("StepDescription"));
+    l->addWidget(d);
+    l->addSpacing(12);
+    content_ = new QVBoxLayout;
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->setSpacing(6);
+    l->addLayout(content_);
+}
+
+void clearLater(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *nested = item->layout())
+            clearLater(nested);
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace ilv::wizard

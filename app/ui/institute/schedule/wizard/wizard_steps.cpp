@@ -1,0 +1,249 @@
+#include "ui/institute/schedule/wizard/wizard_steps.h"
+
+#include "models/batch_text.h"
+#include "ui/institute/schedule/wizard/wizard_parts.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/flow_layout.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace ilv::wizard {
+
+namespace {
+
+QVBoxLayout *frameOf(QWidget *step, const QString &title, const QString &description)
+{
+    auto *l = new QVBoxLayout(step);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new StepFrame(title, description);
+    l->addWidget(frame);
+    return frame->content();
+}
+
+TextLabel *oneLine(const QString &text, const TextStyle &style)
+{
+    auto *t = new TextLabel(text, style);
+    t->setMaxLines(1);
+    return t;
+}
+
+// A row of the syllabus table: cells with width shares 3 : 1 : 1 ...
+QWidget *tableRow(const QList<TextLabel *> &cells, bool header)
+{
+    auto *row = header ? new Box(ColorRole::sunken, 0, ColorRole::sunken) : new QWidget;
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(12, header ? 8 : 10, 12, header ? 8 : 10);
+    l->setSpacing(8);
+    for (int i = 0; i < cells.size(); ++i) {
+        TextLabel *c = cells[i];
+        c->setMaxLines(1);
+        if (i > 0)
+            c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->addWidget(c, i == 0 ? 3 : 1);
+    }
+    return row;
+}
+
+} // namespace
+
+StepYear::StepYear(const QString &year, const QStringList &grades, QWidget *parent) : QWidget(parent)
+{
+    const QString count = QString::number(grades.size()) + QStringLiteral(" grades");
+    QVBoxLayout *c = frameOf(this, QStringLiteral("Academic year"),
+                             QStringLiteral("The plan is generated for this session and its ") + count +
+                                 QStringLiteral("."));
+    auto *box = new Box(ColorRole::sunken, 10);
+    auto *bl = new QVBoxLayout(box);
+    bl->setContentsMargins(20, 20, 20, 20);
+    bl->setSpacing(4);
+    bl->addWidget(new TextLabel(year, T::display(ColorRole::ink)));
+    bl->addWidget(new TextLabel(count, T::small(ColorRole::muted)));
+    c->addWidget(box);
+}
+
+StepStaff::StepStaff(const QList<Staff> &staff, QWidget *parent) : QWidget(parent)
+{
+    QVBoxLayout *c = frameOf(this, QStringLiteral("Teaching staff \u00b7 ") + QString::number(staff.size()),
+                             QStringLiteral("The generator assigns these teachers to slots by the subjects and "
+                                            "grades on their profile. A subject with no teacher shows as a "
+                                            "shortage in the preview."));
+    if (staff.isEmpty()) {
+        c->addWidget(new EmptyNote(QStringLiteral("No teaching staff yet \u2014 add them under Trainers & staff.")));
+        return;
+    }
+    for (const Staff &s : staff) {
+        auto *box = new Box;
+        box->setObjectName(QStringLiteral("StaffBox"));
+        box->setAccessibleName(s.fullName);
+        auto *bl = new QHBoxLayout(box);
+        bl->setContentsMargins(12, 10, 12, 10);
+        bl->setSpacing(10);
+        bl->addWidget(new Avatar(s.fullName, 30), 0, Qt::AlignTop);
+        auto *col = new QVBoxLayout;
+        col->setSpacing(5);
+        col->addWidget(oneLine(s.fullName, T::title(ColorRole::ink).withSize(12.5)));
+        if (!s.subjects.isEmpty() || !s.grades.isEmpty()) {
+            auto *tags = new QWidget;
+            tags->setObjectName(QStringLiteral("StaffTags"));
+            auto *tl = new FlowLayout(tags, 5);
+            for (const QString &sub : s.subjects.mid(0, kSubjectTags))
+                tl->addWidget(new Tag(sub, TagTone::outline));
+            for (const QString &g : s.grades.mid(0, kGradeTags))
+                tl->addWidget(new Tag(g, TagTone::quiet));
+            col->addWidget(tags);
+        }
+        bl->addLayout(col, 1);
+        c->addWidget(box);
+    }
+}
+
+StepHolidays::StepHolidays(const HolidayData &holidays, QWidget *parent) : QWidget(parent)
+{
+    QVBoxLayout *c = frameOf(this, QStringLiteral("Holidays \u00b7 ") + QString::number(holidays.holidays.size()),
+                             QStringLiteral("The generator schedules no class on these days. Add or remove them on "
+                                            "the Schedule page."));
+    if (holidays.holidays.isEmpty()) {
+        c->addWidget(new EmptyNote(QStringLiteral("No holidays on the calendar yet.")));
+        return;
+    }
+    for (const Holiday &h : holidays.holidays) {
+        auto *box = new Box;
+        box->setObjectName(QStringLiteral("HolidayBox"));
+        box->setAccessibleName(h.name);
+        auto *bl = new QHBoxLayout(box);
+        bl->setContentsMargins(12, 10, 12, 10);
+        bl->setSpacing(0);
+        auto *name = oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        bl->addWidget(name, 1);
+        bl->addSpacing(8);
+        bl->addWidget(new Tag(h.category, TagTone::quiet));
+        bl->addSpacing(6);
+        auto *day = oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
+        day->setObjectName(QStringLiteral("HolidayDay"));
+        bl->addWidget(day);
+        c->addWidget(box);
+    }
+}
+
+bool StepSyllabus::showsActivities(const QMap<QString, GradeScope> &scopes)
+{
+    for (const GradeScope &s : scopes)
+        if (s.activities > 0)
+            return true;
+    return false;
+}
+
+StepSyllabus::StepSyllabus(const QStringList &grades, const QMap<QString, GradeScope> &scopes, QWidget *parent)
+    : QWidget(parent)
+{
+    const bool act = showsActivities(scopes);
+    QVBoxLayout *c = frameOf(
+        this, QStringLiteral("Syllabus this year"),
+        QStringLiteral("What the generator paces across the calendar. Chapters and hours come from your curriculum") +
+            (act ? QStringLiteral(" and, marked extra, your extra-curricular syllabus") : QString()) +
+            QStringLiteral("."));
+    auto *table = new Box(ColorRole::surface, 8);
+    table->setObjectName(QStringLiteral("SyllabusTable"));
+    auto *tl = new QVBoxLayout(table);
+    tl->setContentsMargins(1, 1, 1, 1);
+    tl->setSpacing(0);
+
+    const TextStyle head = T::label(ColorRole::muted, 9);
+    QList<TextLabel *> h{new TextLabel(QStringLiteral("GRADE"), head), new TextLabel(QStringLiteral("SUBJ"), head)};
+    if (act)
+        h << new TextLabel(QStringLiteral("ACT"), head);
+    h << new TextLabel(QStringLiteral("CH"), head) << new TextLabel(QStringLiteral("HRS"), head);
+    tl->addWidget(tableRow(h, true));
+
+    const TextStyle num = T::mono(ColorRole::ink, 11);
+    for (const QString &g : grades) {
+        const GradeScope s = scopes.value(g);
+        qint64 subjects = 0;
+        for (const ScopeSubject &sub : s.subjects)
+            if (!sub.isExtra())
+                ++subjects;
+        tl->addWidget(new Rule(ColorRole::line));
+        QList<TextLabel *> cells{new TextLabel(g, T::title(ColorRole::ink).withSize(12)),
+                                 new TextLabel(QString::number(subjects), num)};
+        if (act)
+            cells << new TextLabel(s.activities > 0 ? QString::number(s.activities) : QStringLiteral("\u2014"),
+                                   num.withRole(ColorRole::ink2));
+        cells << new TextLabel(QString::number(s.totals.chapters), num)
+              << new TextLabel(QString::number(s.totals.allHours), num);
+        QWidget *row = tableRow(cells, false);
+        row->setObjectName(QStringLiteral("SyllabusRow"));
+        QStringList texts;
+        for (TextLabel *cell : cells)
+            texts << cell->text();
+        row->setAccessibleName(texts.join(QLatin1Char(' ')));
+        tl->addWidget(row);
+    }
+    c->addWidget(table);
+}
+
+StepSlots::StepSlots(QWidget *parent) : QWidget(parent)
+{
+    QVBoxLayout *c = frameOf(this, QStringLiteral("Weekly slots"),
+                             QStringLiteral("Six periods a teaching day. Subjects fill the slots in proportion to "
+                                            "their hours; the weekend follows the grade band."));
+    struct Band {
+        const char *band;
+        const char *days;
+        const char *tag;
+    };
+    static const Band bands[] = {
+        {"Grades 1\u20135", "Mon\u2013Fri, 6 periods", "Sat & Sun off"},
+        {"Grades 6\u201310", "Mon\u2013Fri, 6 periods", "Sat half-day (3), Sun off"},
+        {"Grades 11\u201312", "Mon\u2013Sat, 6 periods", "Sun off"},
+    };
+    for (const Band &b : bands) {
+        auto *box = new Box;
+        auto *bl = new QHBoxLayout(box);
+        bl->setContentsMargins(12, 12, 12, 12);
+        bl->setSpacing(8);
+        auto *band = oneLine(QString::fromUtf8(b.band), T::title(ColorRole::ink).withSize(12));
+        band->setFixedWidth(92);
+        bl->addWidget(band);
+        auto *days = oneLine(QString::fromUtf8(b.days), T::small(ColorRole::ink2));
+        days->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        bl->addWidget(days, 1);
+        bl->addWidget(new Tag(QString::fromUtf8(b.tag), TagTone::quiet));
+        c->addWidget(box);
+    }
+}
+
+StepExams::StepExams(const QStringList &grades, const QMap<QString, QList<GradeExam>> &exams, QWidget *parent)
+    : QWidget(parent)
+{
+    QVBoxLayout *c = frameOf(this, QStringLiteral("Exams"),
+                             QStringLiteral("The chapter portion for each exam is already set. The generator fills "
+                                            "in the dates from when those chapters finish."));
+    for (const QString &g : grades) {
+        auto *box = new Box;
+        box->setObjectName(QStringLiteral("ExamsBox"));
+        box->setAccessibleName(g);
+        auto *bl = new QVBoxLayout(box);
+        bl->setContentsMargins(12, 10, 12, 10);
+        bl->setSpacing(6);
+        bl->addWidget(oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
+        const QList<GradeExam> list = exams.value(g);
+        if (list.isEmpty()) {
+            bl->addWidget(new TextLabel(QStringLiteral("No exams configured."), T::small(ColorRole::muted)));
+        } else {
+            auto *tags = new QWidget;
+            auto *fl = new FlowLayout(tags, 6);
+            for (const GradeExam &e : list)
+                fl->addWidget(new Tag(e.name + QStringLiteral(" \u00b7 ") + QString::number(e.chapterCount()) +
+                                          QStringLiteral(" ch"),
+                                      TagTone::quiet));
+            bl->addWidget(tags);
+        }
+        c->addWidget(box);
+    }
+}
+
+} // namespace ilv::wizard

@@ -1,0 +1,343 @@
+// The trainer seats card of the schedule: its loading and empty states, the
+// seat rows with their holders, and handing a seat over, through the
+// widgets and against the scripted service.
+
+#include "core/clock.h"
+#include "support/test_app.h"
+#include "ui/institute/schedule/trainers_card.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kSeats = R"({"session":{"from":"2025-06-02","to":"2026-04-30"},"seats":[
+ {"id":"seat/1","seatId":"T-01","current":{"staff":"s1","name":"Meera Iyer","from":"2025-06-02","to":"","note":""},
+  "holders":[{"staff":"s1","name":"Meera Iyer","from":"2025-06-02","to":"","note":""}]},
+ {"id":"k2","seatId":"T-02","current":{"staff":"s3","name":"Anil Kumar","from":"2025-09-01","to":"","note":""},
+  "holders":[{"staff":"s4","name":"Old One","from":"2025-06-02","to":"2025-07-31","note":"Resigned"},
+             {"staff":"s5","name":"Old Two","from":"2025-08-01","to":"2025-08-31","note":""},
+             {"staff":"s3","name":"Anil Kumar","from":"2025-09-01","to":"","note":""}]},
+ {"id":"k3","seatId":"T-03","current":null,"holders":[{"staff":"s6","name":"Gone","from":"2025-06-02","to":"2025-06-30","note":"Moved"}]}]})";
+
+const QByteArray kStaff = R"({"staff":[
+ {"_id":"s1","staffId":"ST-1","fullName":"Meera Iyer","employeeType":"teaching"},
+ {"_id":"s2","staffId":"","fullName":"Ravi Das","employeeType":"teaching"},
+ {"_id":"s3","staffId":"ST-3","fullName":"Anil Kumar","employeeType":"teaching"},
+ {"_id":"s9","staffId":"ST-9","fullName":"Office","employeeType":"non-teaching"}]})";
+
+const QByteArray kHandover = R"({"handedTo":{"name":"Ravi Das","from":"2025-03-07"},"reattributed":{"periods":0},"closed":{"name":"Meera Iyer"}})";
+
+// Clicks the button `text` under `root` once it shows (a rebuilt part shows
+// its controls on the next turn).
+bool tap(const QWidget *root, const QString &text)
+{
+    if (!waitUntil([&] { return findButton(root, text) != nullptr; }, 2000))
+        return false;
+    QTest::mouseClick(findButton(root, text), Qt::LeftButton);
+    return true;
+}
+
+struct Host {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QWidget *home = new QWidget;
+    TrainersCard *card = nullptr;
+
+    Host()
+    {
+        frame = std::make_unique<RootFrame>(*app.settings);
+        new QVBoxLayout(home);
+        frame->setHome(home);
+        frame->resize(640, 1400);
+        frame->show();
+    }
+    TrainersCard *make(bool open = true)
+    {
+        card = new TrainersCard("2025-26", 1);
+        home->layout()->addWidget(card);
+        static_cast<QVBoxLayout *>(home->layout())->addStretch();
+        if (!waitUntil([&] { return card->isLoaded(); }))
+            return nullptr;
+        if (open)
+            QTest::mouseClick(card->header(), Qt::LeftButton);
+        return card;
+    }
+    QWidget *overlay() const { return frame->topOverlayContent(); }
+    SeatRow *row(int i) const { return card->rows().value(i); }
+    // Opens row i and its form.
+    ReassignForm *form(int i)
+    {
+        SeatRow *r = row(i);
+        if (!r)
+            return nullptr;
+        if (!tap(r, r->seat().seatId) || !tap(r, "Reassign this seat"))
+            return nullptr;
+        return r->form();
+    }
+    QStringList sheetNames() const
+    {
+        QStringList out;
+        for (QAbstractButton *b : overlay()->findChildren<QAbstractButton *>("StaffOption"))
+            out << b->text();
+        return out;
+    }
+};
+
+} // namespace
+
+class TstTrainersCard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void states_data()
+    {
+        QTest::addColumn<int>("seatsStatus");
+        QTest::addColumn<QByteArray>("seats");
+        QTest::addColumn<int>("staffStatus");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("note"); // empty: rows
+        const QString noStaff = "No teaching staff yet \u2014 add them under Trainers & staff.";
+        QTest::newRow("rows") << 200 << kSeats << 200 << "3 academic teachers \u00b7 3 teaching staff" << "3" << "";
+        QTest::newRow("seats fail") << 500 << kSeats << 200 << "0 academic teachers \u00b7 0 teaching staff" << "0"
+                                    << noStaff;
+        QTest::newRow("staff fail") << 200 << kSeats << 400 << "3 academic teachers \u00b7 0 teaching staff" << "3"
+                                    << noStaff;
+        QTest::newRow("no seats") << 200 << QByteArray(R"({"seats":[]})") << 200
+                                  << "0 academic teachers \u00b7 3 teaching staff" << "3"
+                                  << "No academic teachers for 2025-26 yet \u2014 run Auto generate and they're "
+                                     "minted from the assignment.";
+        QTest::newRow("one seat") << 200
+                                  << QByteArray(R"({"seats":[{"id":"a","seatId":"T-9","current":{"staff":"s1","name":"M","from":"2025-06-02"},"holders":[]}]})")
+                                  << 200 << "1 academic teacher \u00b7 3 teaching staff" << "1" << "";
+    }
+    void states()
+    {
+        QFETCH(int, seatsStatus);
+        QFETCH(QByteArray, seats);
+        QFETCH(int, staffStatus);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, badge);
+        QFETCH(QString, note);
+        Host h;
+        h.app.fake.on("GET", "/seats").json(seatsStatus, seatsStatus == 200 ? seats : R"({"message":"x"})");
+        h.app.fake.on("GET", "/staff").json(staffStatus, staffStatus == 200 ? kStaff : R"({"message":"x"})");
+        QVERIFY(h.make());
+        QVERIFY(showsText(h.card, subtitle));
+        QCOMPARE(h.card->badgeTag()->text(), badge);
+        if (note.isEmpty()) {
+            QVERIFY(!h.card->findChild<EmptyNote *>());
+            QCOMPARE(h.card->rows().size(), h.card->seats()->seats.size());
+        } else {
+            QVERIFY(waitUntil([&] { return showsText(h.card, note); }));
+            QVERIFY(h.card->rows().isEmpty());
+        }
+        // Seats are read before staff, once each.
+        QCOMPARE(h.app.fake.count("GET", "/seats"), 1);
+        QCOMPARE(h.app.fake.count("GET", "/staff"), seatsStatus == 200 ? 1 : 0);
+        if (seatsStatus == 200) {
+            QCOMPARE(h.app.fake.requests().first().path, QByteArray("/seats"));
+            QCOMPARE(h.app.fake.last("GET", "/staff")->queryItems(),
+                     (QList<QPair<QString, QString>>{{"status", "active"}}));
+        }
+    }
+
+    // Until the first load ends: the spinner and "Loading…", no badge.
+    void loading()
+    {
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats).delay(300);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        h.card = new TrainersCard("2025-26", 1);
+        h.home->layout()->addWidget(h.card);
+        QVERIFY(waitUntil([&] { return showsText(h.card, "Loading\u2026"); }));
+        QVERIFY(!h.card->badgeTag()->isVisible());
+        QCOMPARE(h.card->shownIndex(), QStringLiteral("01"));
+        QVERIFY(waitUntil([&] { return h.card->isLoaded(); }));
+    }
+
+    // The rows: holders, the change tag, vacant seats, the idle line.
+    void rows()
+    {
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        QVERIFY(h.make());
+        QCOMPARE(h.card->rows().size(), 3);
+        SeatRow *one = h.row(0), *two = h.row(1), *three = h.row(2);
+        QVERIFY(waitUntil([&] { return showsText(one, "Meera Iyer") && showsText(one, "since 02 Jun 2025"); }));
+        QCOMPARE(SeatRow::changesText(one->seat()), QString());
+        QCOMPARE(SeatRow::changesText(two->seat()), QStringLiteral("2 changes"));
+        QVERIFY(findByName(two, "2 CHANGES") || showsText(two, "2 changes") ||
+                two->findChildren<Tag *>().first()->text() == "2 CHANGES");
+        QVERIFY(showsText(three, "Vacant"));
+        QVERIFY(!three->findChild<QLabel *>("SeatSince"));
+        QCOMPARE(SeatRow::changesText(three->seat()), QString()); // one holder
+        // Idle: Ravi holds nothing now.
+        QCOMPARE(h.card->idleCount(), 1);
+        QVERIFY(showsText(h.card, "1 teaching staff hold no seat this year \u2014 the generator didn't give them periods."));
+
+        // Open the second row: its holders, in order, past ones handed over.
+        QVERIFY(tap(two, "T-02"));
+        QVERIFY(two->isOpen());
+        QStringList spans;
+        for (QLabel *l : two->findChildren<QLabel *>("HolderSpan"))
+            spans << l->text();
+        QCOMPARE(spans, QStringList({"02 Jun 2025 \u2192 31 Jul 2025 \u00b7 Resigned", "01 Aug 2025 \u2192 31 Aug 2025",
+                                     "01 Sep 2025 \u2192 present"}));
+        QStringList tags;
+        for (QWidget *r : two->findChildren<QWidget *>("HolderRow"))
+            tags << r->findChild<Tag *>()->text();
+        QCOMPARE(tags, QStringList({"HANDED OVER", "HANDED OVER", "CURRENT"}));
+        // Closing the card discards its rows.
+        QTest::mouseClick(h.card->header(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.card->rows().isEmpty(); }));
+    }
+
+    // No teacher or date: the message, no call. The pick offers everyone
+    // but the holder; the picker runs over the session and opens on its
+    // first day; the reason is trimmed; the seat id is one path segment;
+    // success shows the message and reloads without a spinner.
+    void handover()
+    {
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        h.app.fake.on("POST", "/seats/seat%2F1/handover").json(kHandover).delay(200);
+        QVERIFY(h.make());
+        ReassignForm *f = h.form(0);
+        QVERIFY(f);
+        QLineEdit *reason = f->findChild<QLineEdit *>();
+        QCOMPARE(reason->text(), QStringLiteral("Resigned"));
+        QVERIFY(tap(f, "REASSIGN"));
+        QVERIFY(showsText(f, "Pick the teacher taking over and the date they start."));
+        QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 0);
+
+        QVERIFY(tap(f, "Taking over"));
+        QVERIFY(waitUntil([&] { return h.overlay() && inPlace(h.overlay(), "Ravi Das"); }));
+        QCOMPARE(h.sheetNames(), QStringList({"Ravi Das", "Anil Kumar"}));
+        QVERIFY(showsText(h.overlay(), "ST-3"));
+        QVERIFY(tap(h.overlay(), "Ravi Das"));
+        QVERIFY(waitUntil([&] { return f->staffId() == "s2"; }));
+        QVERIFY(waitUntil([&] { return !h.overlay(); }));
+
+        QVERIFY(tap(f, "From date"));
+        QVERIFY(waitUntil([&] { return h.overlay() && h.overlay()->findChild<QCalendarWidget *>(); }));
+        auto *cal = h.overlay()->findChild<QCalendarWidget *>();
+        QCOMPARE(cal->minimumDate(), QDate(2025, 6, 2));
+        QCOMPARE(cal->maximumDate(), QDate(2026, 4, 30));
+        QCOMPARE(cal->selectedDate(), QDate(2025, 6, 2));
+        cal->setSelectedDate(QDate(2026, 3, 7));
+        QVERIFY(tap(h.overlay(), "OK"));
+        QVERIFY(waitUntil([&] { return f->startDate() == "2026-03-07"; }));
+        QVERIFY(findByName(f, "From date")->accessibleDescription() == "07 Mar 2026");
+
+        reason->setText("  Moved city  ");
+        h.app.fake.clearRequests();
+        QVERIFY(tap(f, "REASSIGN"));
+        QVERIFY(findButton(f, "REASSIGNING\u2026"));
+        // A second press while it runs sends nothing more.
+        QVERIFY(tap(f, "REASSIGNING\u2026"));
+        QTest::keyClick(reason, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return h.frame->messageBar()->text() ==
+                                       "T-01 \u2192 Ravi Das from 07 Mar 2025. 0 period(s) re-assigned."; }));
+        QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 1);
+        QCOMPARE(h.app.fake.last("POST", "/seats/seat%2F1/handover")->body,
+                 QByteArray(R"({"staff":"s2","from":"2026-03-07","note":"Moved city"})"));
+        QVERIFY(!h.row(0)->isReassigning());
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/seats") == 1; }));
+        QVERIFY(!h.card->findChild<Spinner *>() || !h.card->findChild<Spinner *>()->isVisible());
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/staff") == 1; }));
+        QVERIFY(h.row(0)->isOpen()); // rows keep their place
+    }
+
+    // A refusal shows the service's message, keeps the entries and reads
+    // nothing again; a form that opens afresh starts empty.
+    void refused()
+    {
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        h.app.fake.on("POST", "/seats/k3/handover").json(409, R"({"message":"That teacher is on leave."})");
+        QVERIFY(h.make());
+        ReassignForm *f = h.form(2); // vacant: everyone is offered
+        QVERIFY(tap(f, "Taking over"));
+        QVERIFY(waitUntil([&] { return h.overlay() && inPlace(h.overlay(), "Meera Iyer"); }));
+        QCOMPARE(h.sheetNames(), QStringList({"Meera Iyer", "Ravi Das", "Anil Kumar"}));
+        QVERIFY(tap(h.overlay(), "Meera Iyer"));
+        QVERIFY(waitUntil([&] { return !h.overlay() && f->staffId() == "s1"; }));
+        f->setStartDate("2025-07-01");
+        h.app.fake.clearRequests();
+        QVERIFY(tap(f, "REASSIGN"));
+        QVERIFY(waitUntil([&] { return showsText(f, "That teacher is on leave."); }));
+        QVERIFY(!f->isBusy());
+        QCOMPARE(f->staffId(), QStringLiteral("s1"));
+        QCOMPARE(f->startDate(), QStringLiteral("2025-07-01"));
+        QCOMPARE(h.app.fake.count("GET", "/seats"), 0);
+        QVERIFY(tap(f, "Cancel"));
+        QVERIFY(!h.row(2)->isReassigning());
+        QVERIFY(tap(h.row(2), "Reassign this seat"));
+        ReassignForm *again = h.row(2)->form();
+        QVERIFY(again->staffId().isEmpty() && again->startDate().isEmpty());
+        QCOMPARE(again->findChild<QLineEdit *>()->text(), QStringLiteral("Resigned"));
+    }
+
+    // The picker's bounds without session dates, and with an end before
+    // the start: still usable.
+    void pickerBounds_data()
+    {
+        QTest::addColumn<QByteArray>("session");
+        QTest::addColumn<QDate>("min");
+        QTest::addColumn<QDate>("max");
+        QTest::newRow("none") << QByteArray("null") << QDate(2025, 3, 10) << QDate(2026, 1, 1);
+        QTest::newRow("reversed") << QByteArray(R"({"from":"2025-09-01","to":"2025-06-30"})") << QDate(2025, 6, 30)
+                                  << QDate(2025, 9, 1);
+    }
+    void pickerBounds()
+    {
+        QFETCH(QByteArray, session);
+        QFETCH(QDate, min);
+        QFETCH(QDate, max);
+        Clock::Fixed now(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+        Host h;
+        h.app.fake.on("GET", "/seats").json(R"({"session":)" + session + R"(,"seats":[{"id":"a","seatId":"T-1","current":null,"holders":[]}]})");
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        QVERIFY(h.make());
+        ReassignForm *f = h.form(0);
+        QVERIFY(tap(f, "From date"));
+        QVERIFY(waitUntil([&] { return h.overlay() && h.overlay()->findChild<QCalendarWidget *>(); }));
+        auto *cal = h.overlay()->findChild<QCalendarWidget *>();
+        QCOMPARE(cal->minimumDate(), min);
+        QCOMPARE(cal->maximumDate(), max);
+        cal->setSelectedDate(min.addDays(1));
+        QVERIFY(tap(h.overlay(), "OK"));
+        QVERIFY(waitUntil([&] { return f->startDate() == min.addDays(1).toString(Qt::ISODate); }));
+    }
+
+    void parseDay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("plain") << "2025-06-02" << QDate(2025, 6, 2);
+        QTest::newRow("month 13") << "2025-13-01" << QDate(2026, 1, 1);
+        QTest::newRow("bad parts") << "x-y-z" << QDate(2000, 1, 1);
+        QTest::newRow("two parts") << "2025-06" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+    void parseDay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(parseSeatDay(text).value_or(QDate()), date);
+    }
+};
+
+QTEST_MAIN(TstTrainersCard)
+#include "tst_trainers_card.moc"

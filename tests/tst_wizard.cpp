@@ -1,0 +1,553 @@
+// The auto-generate wizard through its widgets, against the scripted
+// service: the gathering, the steps, the footer and strip, generating,
+// previewing and committing, and how it answers.
+
+#include "support/test_app.h"
+#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/plan_preview.h"
+#include "ui/institute/schedule/wizard/step_run.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ilv;
+using namespace ilv::test;
+using ilv::wizard::Preview;
+using ilv::wizard::StepRun;
+using ilv::wizard::WeekGrid;
+
+namespace {
+
+const QByteArray kStaff = R"({"staff":[
+ {"_id":"s1","fullName":"Meera Iyer","employeeType":"teaching","subjects":["Maths","Physics","Chemistry","Biology","Art"],"grades":["Grade 1","Grade 2","Grade 3","Grade 4"]},
+ {"_id":"s2","fullName":"Ravi Das","employeeType":"non-teaching"},
+ {"_id":"s3","fullName":"Anil Kumar","employeeType":"teaching"}]})";
+
+const QByteArray kHolidays = R"({"holidays":[
+ {"id":"h1","name":"Winter break","category":"Vacation","from":"2025-12-24","to":"2026-01-02","days":10}],"totalDays":10})";
+
+const QByteArray kScope = R"({"year":"2025-26","grade":"Grade 1","counts":{"activities":2},
+ "subjects":[{"kind":"subject","name":"Maths"},{"kind":"subject","name":"English"},{"kind":"extra","name":"Chess"}],
+ "totals":{"chapters":14,"allHours":120}})";
+
+const QByteArray kExams = R"({"exams":[{"name":"Term 1","subjects":[
+ {"name":"Maths","chapters":[{"name":"a"},{"name":"b"},{"name":"c"}]},
+ {"name":"English","chapters":[{"name":"d"},{"name":"e"},{"name":"f"},{"name":"g"}]}]}]})";
+
+const QByteArray kPlan = R"({"checks":{"teacherClashes":0},"totals":{"grades":2,"sections":3,"schoolDays":190},
+ "warnings":[{"grade":"Grade 1","message":"No teacher for Art"},{"grade":"","message":"Short of hours"},{"grade":"Grade 2","message":"x"}],
+ "grades":[
+  {"grade":"Grade 1","sections":[
+    {"section":"A","weekly":{"1":["Mathematics","IT"," PE ","   ","English","Art"],"6":["Hindi","EVS","Music"],"0":["Sunday"]}},
+    {"section":"B","weekly":{"2":["Science"]}}],
+   "chapterPlan":[{"subject":"Mathematics","chapter":"Numbers","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M2","chapter":"c2","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M3","chapter":"c3","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M4","chapter":"c4","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M5","chapter":"c5","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M6","chapter":"c6","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M7","chapter":"c7","startDate":"2025-06-02","endDate":"2025-06-20"},
+    {"subject":"M8","chapter":"c8","startDate":"2025-06-02","endDate":"2025-06-20"}],
+   "exams":[{"name":"Term 1","date":"2025-09-22"}]},
+  {"grade":"Grade 2","sections":[{"section":"A","weekly":{"3":["Maths"]}}],"chapterPlan":[],"exams":[]}]})";
+
+const QByteArray kCommit = R"({"timetables":1200,"examsDated":4,"periodRecords":12345,"backup":{"count":1234}})";
+
+struct Host {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QWidget *home = new QWidget;
+    std::optional<std::optional<bool>> answer; // set once the wizard answers
+
+    Host()
+    {
+        frame = std::make_unique<RootFrame>(*app.settings);
+        new QVBoxLayout(home);
+        frame->setHome(home);
+        frame->resize(640, 900);
+        frame->show();
+    }
+    void routes(int delayMs = 0)
+    {
+        app.fake.on("GET", "/staff").json(kStaff).delay(delayMs);
+        app.fake.on("GET", "/holidays").json(kHolidays).delay(delayMs);
+        app.fake.on("GET", "/batches/scope").json(kScope).delay(delayMs);
+        app.fake.on("GET", "/exams/grade").json(kExams).delay(delayMs);
+    }
+    AutoGenerateSheet *open(const QStringList &grades = {"Grade 1"})
+    {
+        openAutoGenerate(home, "2025-26", grades, [this](std::optional<bool> a) { answer = a; });
+        return sheet();
+    }
+    AutoGenerateSheet *sheet() const { return qobject_cast<AutoGenerateSheet *>(frame->topOverlayContent()); }
+    QAbstractButton *button(const QString &text) const { return findButton(sheet(), text); }
+    void click(const QString &text)
+    {
+        // A part that was just rebuilt shows its controls on the next turn.
+        waitUntil([&] { return button(text) != nullptr; }, 2000);
+        QAbstractButton *b = button(text);
+        QVERIFY2(b, qPrintable(text));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    bool loaded() { return waitUntil([&] { return sheet() && !sheet()->isLoading(); }); }
+    // Goes to step 7 and generates.
+    void toPreview()
+    {
+        app.fake.on("GET", "/batches/generate").json(kPlan);
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(findButton(sheet(), i == 5 ? "REVIEW \u2192" : "NEXT \u2192"), Qt::LeftButton);
+        click("START GENERATING");
+        QVERIFY(waitUntil([&] { return sheet()->findChild<Preview *>() && button("ASSIGN TO RECORDS"); }));
+    }
+    StepRun *run() const { return sheet()->findChild<StepRun *>(); }
+    QWidget *dialog() const
+    {
+        QWidget *top = frame->topOverlayContent();
+        return top && top != sheet() ? top : nullptr;
+    }
+    void confirm(const QString &choice)
+    {
+        QVERIFY(waitUntil([&] { return dialog() && inPlace(dialog(), choice); }));
+        QTest::mouseClick(findButton(dialog(), choice), Qt::LeftButton);
+    }
+};
+
+QStringList tagTexts(const QWidget *w)
+{
+    QStringList out;
+    for (Tag *t : w->findChildren<Tag *>())
+        if (t->isVisibleTo(w->window()))
+            out << t->text();
+    return out;
+}
+
+QStringList cellsOf(const QWidget *day)
+{
+    QStringList out;
+    for (QWidget *c : day->findChildren<QWidget *>("WeekCell"))
+        out << c->accessibleDescription();
+    return out;
+}
+
+} // namespace
+
+class TstWizard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // 2 + 2N reads go out together; their results land in one step once
+    // the last has ended.
+    void gatherTogether()
+    {
+        Host h;
+        h.routes(300);
+        AutoGenerateSheet *s = h.open({"Grade 1", "Grade 2", "Grade 3"});
+        QVERIFY(s);
+        QVERIFY(h.app.fake.waitForRequests(8, 3000));
+        QVERIFY(s->isLoading());
+        QCOMPARE(h.app.fake.count("GET", "/batches/scope"), 3);
+        QCOMPARE(h.app.fake.count("GET", "/exams/grade"), 3);
+        QCOMPARE(h.app.fake.last("GET", "/holidays")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"year", "2025-26"}}));
+        QCOMPARE(h.app.fake.last("GET", "/staff")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"status", "active"}}));
+        QVERIFY(s->findChild<QWidget *>("GatherSpinner")->isVisibleTo(s));
+        QVERIFY(h.loaded());
+        QCOMPARE(s->staff().size(), 2); // teaching only
+        QCOMPARE(s->scopes().size(), 3);
+        QCOMPARE(s->exams().value("Grade 3").size(), 1);
+    }
+
+    // One failed read: nothing of the gathering is kept, no message.
+    void gatherAllOrNothing()
+    {
+        Host h;
+        h.routes();
+        h.app.fake.on("GET", "/exams/grade").json(400, R"({"message":"No such grade"})");
+        AutoGenerateSheet *s = h.open({"Grade 1", "Grade 2"});
+        QVERIFY(h.loaded());
+        QVERIFY(s->staff().isEmpty());
+        QVERIFY(s->holidays().holidays.isEmpty());
+        QVERIFY(s->scopes().isEmpty());
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "No teaching staff yet \u2014 add them under Trainers & staff."); }));
+        QVERIFY(showsText(s, "Teaching staff \u00b7 0"));
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "No holidays on the calendar yet."); }));
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Syllabus this year"); }));
+        QStringList rows;
+        for (QWidget *r : s->findChildren<QWidget *>("SyllabusRow"))
+            if (r->isVisibleTo(s))
+                rows << r->accessibleName();
+        QCOMPARE(rows, QStringList({"Grade 1 0 0 0", "Grade 2 0 0 0"}));
+        QVERIFY(!h.frame->messageBar()->isVisible() || h.frame->messageBar()->text().isEmpty());
+    }
+
+    // What the steps show of the gathered data.
+    void stepsShowGathered()
+    {
+        Host h;
+        h.routes();
+        AutoGenerateSheet *s = h.open({"Grade 1", "Grade 1", "Grade 9"});
+        QVERIFY(h.loaded());
+        QVERIFY(showsText(s, "The plan is generated for this session and its 3 grades."));
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Teaching staff \u00b7 2"); }));
+        QWidget *meera = nullptr;
+        for (QWidget *b : s->findChildren<QWidget *>("StaffBox"))
+            if (b->accessibleName() == "Meera Iyer" && b->isVisibleTo(s))
+                meera = b;
+        QVERIFY(meera);
+        QCOMPARE(tagTexts(meera), QStringList({"MATHS", "PHYSICS", "CHEMISTRY", "GRADE 1", "GRADE 2"}));
+        for (QWidget *b : s->findChildren<QWidget *>("StaffBox"))
+            if (b->accessibleName() == "Anil Kumar" && b->isVisibleTo(s))
+                QVERIFY(!b->findChild<QWidget *>("StaffTags"));
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Holidays \u00b7 1"); }));
+        QVERIFY(showsText(s, "24 Dec"));
+        QVERIFY(!showsText(s, "02 Jan"));
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Syllabus this year"); }));
+        QVERIFY(showsText(s, "What the generator paces across the calendar. Chapters and hours come from your "
+                             "curriculum and, marked extra, your extra-curricular syllabus."));
+        QStringList rows;
+        for (QWidget *r : s->findChildren<QWidget *>("SyllabusRow"))
+            if (r->isVisibleTo(s))
+                rows << r->accessibleName();
+        // Both rows of the shared name show its one scope; extras are not
+        // subjects.
+        QCOMPARE(rows, QStringList({"Grade 1 2 2 14 120", "Grade 1 2 2 14 120", "Grade 9 2 2 14 120"}));
+        QCOMPARE(s->scopes().size(), 2);
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Weekly slots"); }));
+        QVERIFY(tagTexts(s).contains("SAT HALF-DAY (3), SUN OFF"));
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Exams"); }));
+        QCOMPARE(tagTexts(s), QStringList({"TERM 1 \u00b7 7 CH", "TERM 1 \u00b7 7 CH", "TERM 1 \u00b7 7 CH"}));
+    }
+
+    // BACK / NEXT / REVIEW, the step count, pips only backwards, nothing on
+    // step 7; NEXT works while loading, under the spinner.
+    void footerAndPips()
+    {
+        Host h;
+        h.app.fake.on("GET", "/staff").json(kStaff).delay(400);
+        h.app.fake.on("GET", "/holidays").json(kHolidays);
+        h.app.fake.on("GET", "/batches/scope").json(kScope);
+        h.app.fake.on("GET", "/exams/grade").json(kExams);
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(s->isLoading());
+        QVERIFY(h.button("CANCEL"));
+        QCOMPARE(s->findChild<QLabel *>("StepCount")->text(), QStringLiteral("Step 1 of 7"));
+        h.click("NEXT \u2192");
+        h.click("NEXT \u2192");
+        QCOMPARE(s->step(), 2);
+        QVERIFY(s->isLoading());
+        QCOMPARE(s->findChild<QLabel *>("StepCount")->text(), QStringLiteral("Step 3 of 7"));
+        QVERIFY(h.loaded());
+        QVERIFY(waitUntil([&] { return showsText(s, "Holidays \u00b7 1"); }));
+        // Pips: back to an earlier step, never ahead.
+        QList<QAbstractButton *> pips = s->findChildren<QAbstractButton *>("Pip");
+        QCOMPARE(pips.size(), 7);
+        QVERIFY(pips[0]->isEnabled() && pips[2]->isEnabled() && !pips[3]->isEnabled());
+        QCOMPARE(pips[0]->accessibleDescription(), QStringLiteral("done"));
+        QCOMPARE(pips[2]->accessibleDescription(), QStringLiteral("current"));
+        QCOMPARE(pips[5]->accessibleDescription(), QStringLiteral("future"));
+        QTest::mouseClick(pips[5], Qt::LeftButton);
+        QCOMPARE(s->step(), 2);
+        QTest::mouseClick(pips[1], Qt::LeftButton);
+        QCOMPARE(s->step(), 1);
+        h.click("BACK");
+        QCOMPARE(s->step(), 0);
+        QVERIFY(h.button("CANCEL"));
+        for (int i = 0; i < 5; ++i)
+            h.click("NEXT \u2192");
+        QCOMPARE(s->step(), 5);
+        QVERIFY(!h.button("NEXT \u2192"));
+        h.click("REVIEW \u2192");
+        QCOMPARE(s->step(), 6);
+        QVERIFY(!s->findChild<QWidget *>("WizardFooter")->isVisible());
+        for (QAbstractButton *p : pips)
+            QVERIFY(!p->isEnabled());
+        QTest::mouseClick(pips[0], Qt::LeftButton);
+        QCOMPARE(s->step(), 6);
+        QVERIFY(h.button("START GENERATING"));
+        // Closed before any commit: false.
+        h.click("Close");
+        QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
+        QCOMPARE(*h.answer, std::optional<bool>(false));
+    }
+
+    void cancelAndDismiss_data()
+    {
+        QTest::addColumn<bool>("viaCancel");
+        QTest::newRow("cancel") << true;
+        QTest::newRow("esc") << false;
+    }
+    void cancelAndDismiss()
+    {
+        QFETCH(bool, viaCancel);
+        Host h;
+        h.routes();
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        if (viaCancel)
+            h.click("CANCEL");
+        else
+            QTest::keyClick(s->focusWidget() ? s->focusWidget() : s, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
+        QCOMPARE(*h.answer, viaCancel ? std::optional<bool>(false) : std::nullopt);
+    }
+
+    // A refused generation: the message on the start view; trying again
+    // removes it while the attempt runs.
+    void generateFailure()
+    {
+        Host h;
+        h.routes();
+        h.app.fake.on("GET", "/batches/generate").json(400, R"({"message":"Set the session dates first."})");
+        h.app.fake.on("GET", "/batches/generate").json(kPlan).delay(400);
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        for (QAbstractButton *p : s->findChildren<QAbstractButton *>("Pip"))
+            Q_UNUSED(p);
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(findButton(s, i == 5 ? "REVIEW \u2192" : "NEXT \u2192"), Qt::LeftButton);
+        h.click("START GENERATING");
+        QVERIFY(waitUntil([&] { return showsText(s, "Set the session dates first."); }));
+        QCOMPARE(h.run()->phase(), StepRun::Phase::idle);
+        QVERIFY(h.run()->findChild<Callout *>()->isStrong());
+        h.click("START GENERATING");
+        QVERIFY(waitUntil([&] { return showsText(s, "Generating\u2026"); }));
+        QVERIFY(!showsText(s, "Set the session dates first."));
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview; }));
+        QCOMPARE(h.app.fake.last("GET", "/batches/generate")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"year", "2025-26"}}));
+    }
+
+    // The preview: totals, callouts, chips and the week of the chosen
+    // section, five chapter rows, exam tags.
+    void preview()
+    {
+        Host h;
+        h.routes();
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        h.toPreview();
+        auto *p = s->findChild<Preview *>();
+        QVERIFY(showsText(p, "2 grades \u00b7 3 sections \u00b7 190 school days"));
+        QCOMPARE(p->findChild<Callout *>("ClashCallout")->text(),
+                 QStringLiteral("No teacher is scheduled in two sections at the same time."));
+        QCOMPARE(p->findChild<Callout *>("NotesCallout")->text(),
+                 QStringLiteral("3 note(s): Grade 1 \u2014 No teacher for Art;  \u2014 Short of hours\u2026"));
+        QVERIFY(showsText(p, "Weekly timetable \u00b7 Grade 1 \u00b7 Section A"));
+        QStringList days;
+        for (QWidget *d : p->findChildren<QWidget *>("WeekDay"))
+            days << d->accessibleName();
+        QCOMPARE(days, QStringList({"Mon", "Sat"}));
+        auto day = [&](const QString &n) {
+            for (QWidget *d : s->findChild<Preview *>()->findChildren<QWidget *>("WeekDay"))
+                if (d->accessibleName() == n && d->isVisibleTo(s))
+                    return d;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QCOMPARE(cellsOf(day("Mon")), QStringList({"Mat", "IT", "PE", "", "Eng", "Art"}));
+        QCOMPARE(cellsOf(day("Sat")), QStringList({"Hin", "EVS", "Mus", "\u2014", "\u2014", "\u2014"}));
+        int chapterRows = 0;
+        for (QWidget *r : p->findChildren<QWidget *>("ChapterRow"))
+            chapterRows += r->isVisibleTo(s);
+        QCOMPARE(chapterRows, 5);
+        QVERIFY(showsText(p, "02 Jun\u219220 Jun"));
+        QVERIFY(tagTexts(p).contains("TERM 1 \u00b7 22 SEP 2025"));
+
+        // The second section, then another grade: its first section.
+        QTest::mouseClick(findButton(p, "Sec B"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(s, "Weekly timetable \u00b7 Grade 1 \u00b7 Section B"); }));
+        QTest::mouseClick(findButton(s->findChild<Preview *>(), "Grade 2"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(s, "Weekly timetable \u00b7 Grade 2 \u00b7 Section A"); }));
+        p = s->findChild<Preview *>();
+        QCOMPARE(p->sectionPosition(), 0);
+        QVERIFY(!findButton(p, "Sec A")); // one section: no chips
+        QCOMPARE(cellsOf(day("Wed")), QStringList({"Mat"}));
+    }
+
+    void weekGridCases_data()
+    {
+        QTest::addColumn<QByteArray>("weekly");
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("sunday only") << QByteArray(R"({"0":["Art"]})") << QStringList() << 0;
+        QTest::newRow("out of range") << QByteArray(R"({"7":["Art"],"-1":["Art"],"2":[]})") << QStringList() << 0;
+        QTest::newRow("ragged") << QByteArray(R"({"5":["a"],"2":["a","b","c"]})") << QStringList({"Tue", "Fri"}) << 3;
+    }
+    void weekGridCases()
+    {
+        QFETCH(QByteArray, weekly);
+        QFETCH(QStringList, days);
+        QFETCH(int, columns);
+        const GenSection sec =
+            GenSection::fromJson(json::parse(("{\"section\":\"A\",\"weekly\":" + weekly + "}").toStdString()).as_object());
+        WeekGrid grid(sec);
+        QStringList shown;
+        for (QWidget *d : grid.findChildren<QWidget *>("WeekDay"))
+            shown << d->accessibleName();
+        QCOMPARE(shown, days);
+        QCOMPARE(WeekGrid::columns(sec), columns);
+        QCOMPARE(bool(grid.findChild<EmptyNote *>()), days.isEmpty());
+    }
+
+    void planEdges()
+    {
+        GenPlan plan;
+        plan.teacherClashes = 2;
+        plan.warnings = {{"Grade 1", "a"}, {"Grade 2", "b"}};
+        QCOMPARE(Preview::notes(plan), QStringLiteral("2 note(s): Grade 1 \u2014 a; Grade 2 \u2014 b"));
+        // No grades: the totals, the clash callout, the button, no week.
+        Preview p(plan, std::nullopt, {});
+        QCOMPARE(p.findChild<Callout *>("ClashCallout")->text(), QStringLiteral("2 teacher clash(es) remain."));
+        QVERIFY(p.findChild<Callout *>("ClashCallout")->isStrong());
+        QVERIFY(!p.findChild<WeekGrid *>());
+        QVERIFY(findButton(&p, "ASSIGN TO RECORDS") || p.findChild<Button *>());
+        CommitResult none;
+        QCOMPARE(StepRun::backupLine(none), QString());
+    }
+
+    // Cancel asks nothing; a failed commit comes back to the same plan
+    // with its message; a second press while the commit runs sends no
+    // more; done shows the tiles and the backup line and answers true.
+    void commit()
+    {
+        Host h;
+        h.routes();
+        h.app.fake.on("POST", "/batches/generate/commit").json(500, R"({"message":"boom"})");
+        h.app.fake.on("POST", "/batches/generate/commit").json(kCommit).delay(400);
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        h.toPreview();
+        h.click("ASSIGN TO RECORDS");
+        QVERIFY(waitUntil([&] { return h.dialog() && showsText(h.dialog(), "Assign to records"); }));
+        QVERIFY(showsText(h.dialog(),
+                          "This replaces the year's existing timetable and daily plan. A backup is taken first."));
+        h.confirm("Cancel");
+        QVERIFY(waitUntil([&] { return !h.dialog(); }));
+        QTest::qWait(50);
+        QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 0);
+        QCOMPARE(h.run()->phase(), StepRun::Phase::preview);
+
+        h.click("ASSIGN TO RECORDS");
+        h.confirm("ASSIGN");
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview && h.run()->error(); }));
+        QVERIFY(waitUntil([&] { return s->findChild<Preview *>() && showsText(s->findChild<Preview *>(), "Weekly timetable \u00b7 Grade 1 \u00b7 Section A"); }));
+        QVERIFY(!h.run()->error()->isEmpty());
+        QVERIFY(!s->isCommitted());
+
+        // Again: the press while the confirmation is up and the commit runs
+        // sends nothing more.
+        h.click("ASSIGN TO RECORDS");
+        h.confirm("ASSIGN");
+        QVERIFY(waitUntil([&] { return showsText(s, "Writing to the records\u2026"); }));
+        QVERIFY(!h.button("ASSIGN TO RECORDS"));
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::done; }));
+        QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 2);
+        QCOMPARE(h.app.fake.last("POST", "/batches/generate/commit")->body, QByteArray(R"({"year":"2025-26"})"));
+        QVERIFY(s->isCommitted());
+        QVERIFY(showsText(s, "Done \u2014 the plan is live"));
+        QStringList tiles;
+        for (StatTile *t : s->findChildren<StatTile *>())
+            tiles << t->value();
+        QCOMPARE(tiles, QStringList({"1200", "12,345", "4"}));
+        QVERIFY(showsText(s, "Replaced 1,234 existing records \u2014 backed up first."));
+        h.click("CLOSE");
+        QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
+        QCOMPARE(*h.answer, std::optional<bool>(true));
+    }
+
+    // Closing while the reads or the commit are out: the answer is the
+    // flag as it stood, and the late replies change nothing.
+    void closeWhileBusy_data()
+    {
+        QTest::addColumn<bool>("duringCommit");
+        QTest::newRow("gathering") << false;
+        QTest::newRow("commit") << true;
+    }
+    void closeWhileBusy()
+    {
+        QFETCH(bool, duringCommit);
+        Host h;
+        h.routes(duringCommit ? 0 : 300);
+        h.app.fake.on("POST", "/batches/generate/commit").json(kCommit).delay(300);
+        AutoGenerateSheet *s = h.open({"Grade 1", "Grade 2"});
+        if (duringCommit) {
+            QVERIFY(h.loaded());
+            h.toPreview();
+            h.click("ASSIGN TO RECORDS");
+            h.confirm("ASSIGN");
+            QVERIFY(waitUntil([&] { return h.app.fake.count("POST", "/batches/generate/commit") == 1; }));
+        } else {
+            QVERIFY(h.app.fake.waitForRequests(6));
+        }
+        QVERIFY(s->isLoading() || h.run()->phase() == StepRun::Phase::committing);
+        h.click("Close");
+        QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
+        QCOMPARE(*h.answer, std::optional<bool>(false));
+        QTest::qWait(500);
+        QVERIFY(!h.sheet());
+    }
+
+    // After a commit, a dismissal still answers none.
+    void dismissAfterCommit()
+    {
+        Host h;
+        h.routes();
+        h.app.fake.on("POST", "/batches/generate/commit").json(kCommit);
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        h.toPreview();
+        h.click("ASSIGN TO RECORDS");
+        h.confirm("ASSIGN");
+        QVERIFY(waitUntil([&] { return s->isCommitted(); }));
+        QVERIFY(!h.button("Replaced"));
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
+        QCOMPARE(*h.answer, std::nullopt);
+    }
+
+    // The sheet opens at 0.9 of the window; its handle resizes it between
+    // 0.5 and 0.96, and a drag far down dismisses it.
+    void sizeAndDrag()
+    {
+        Host h;
+        h.routes();
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        QVERIFY(waitUntil([&] { return s->height() == int(900 * 0.9); }));
+        QWidget *handle = s->findChild<QWidget *>("SheetHandle");
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 8));
+        QMouseEvent up(QEvent::MouseMove, QPointF(100, -400), handle->mapToGlobal(QPointF(100, -400)), Qt::NoButton,
+                       Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle, &up);
+        QCOMPARE(s->fraction(), AutoGenerateSheet::kMaxFraction);
+        QMouseEvent down(QEvent::MouseMove, QPointF(100, 300), handle->mapToGlobal(QPointF(100, 300)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle, &down);
+        QCOMPARE(s->fraction(), 0.9 - 292.0 / 900);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 300));
+        QVERIFY(waitUntil([&] { return s->height() == int(900 * s->fraction()); }));
+        QVERIFY(!h.answer);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(100, 8));
+        QMouseEvent far(QEvent::MouseMove, QPointF(100, 600), handle->mapToGlobal(QPointF(100, 600)), Qt::NoButton,
+                        Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle, &far);
+        QCOMPARE(s->fraction(), AutoGenerateSheet::kMinFraction);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(100, 600));
+        QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
+        QCOMPARE(*h.answer, std::nullopt);
+    }
+};
+
+QTEST_MAIN(TstWizard)
+#include "tst_wizard.moc"

@@ -3,9 +3,6 @@
 # light and then dark (switched on the trainer's appearance card), each left
 # through its SIGN OUT from the keyboard.
 source "$(dirname "$0")/lib.sh"
-# Qt's input-method connection over D-Bus keeps a one-time buffer until exit.
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_standin
 start_app "$WORK/home"

@@ -4,9 +4,6 @@
 # next start restores that session, and SIGN OUT there leads back to the login
 # screen. A second run captures the busy sign-up in the dark theme.
 source "$(dirname "$0")/lib.sh"
-# Qt's input-method connection over D-Bus keeps a one-time buffer until exit.
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_standin
 start_app "$WORK/home"

@@ -6,22 +6,8 @@
 # light and dark, wide and narrow, under profile/ and trainer/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/profile" "$SHOTS/trainer"
-# Qt's input-method connection over D-Bus keeps a one-time buffer until exit.
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-start_standin
-start_app "$WORK/home"
-wait_request "GET /api/auth/me" > /dev/null
-demo=$(wait_request "GET /api/auth/demo-accounts")
-settle
-activate
-# The demo rows from the end: Student, Trainer, Institute.
-keys shift+Tab shift+Tab shift+Tab Return
-login=$(wait_request "POST /api/auth/login" 20 "$demo")
-settle 1.5
-resize 1280 820
-settle 0.5
+sign_in_demo
 
 # The hub's Institute profile tile (07), DASHBOARD, back to PROFILE.
 click 310 570

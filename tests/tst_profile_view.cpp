@@ -132,7 +132,8 @@ private Q_SLOTS:
             QVERIFY(showsText(&view, "Counted from your roster"));
     }
 
-    // The mark lasts 1.6 s from the first tap; a second tap does not lengthen it.
+    // The mark lasts 1.6 s from the first tap; a second tap does not lengthen it
+    // nor cut a later mark short.
     void copiedMark()
     {
         TestApp app;
@@ -152,6 +153,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 3000));
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(clock.elapsed() >= 1550);
+        // A tap right after the mark ended gets its whole 1.6 s: the second
+        // tap above left no end behind.
+        QTest::mouseClick(chip, Qt::LeftButton);
+        clock.restart();
+        QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 3000));
+        QVERIFY2(clock.elapsed() >= 1550, qPrintable(QString::number(clock.elapsed())));
     }
 
     void closedWhileCopied()

@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/copy_chip.h"
 #include "ui/widgets/overlays.h"
 
 #include <QClipboard>
@@ -46,15 +47,21 @@ public:
     {
         setObjectName(QStringLiteral("IlvaranId"));
         _rename();
+        mark_.setSingleShot(true);
+        mark_.setTimerType(Qt::PreciseTimer);
+        mark_.setInterval(CopyChip::kMarkMs);
+        connect(&mark_, &QTimer::timeout, this, [this] {
+            copied_ = false;
+            _rename();
+        });
         connect(this, &QAbstractButton::clicked, this, [this] {
             QGuiApplication::clipboard()->setText(id_);
+            // The mark runs from the tap that set it; a repeat meanwhile
+            // neither lengthens it nor leaves a stale end for a later mark.
+            if (!mark_.isActive())
+                mark_.start();
             copied_ = true;
             _rename();
-            // Each tap schedules its own reset: a repeat does not lengthen the mark.
-            QTimer::singleShot(1600, this, [this] {
-                copied_ = false;
-                _rename();
-            });
         });
     }
 
@@ -102,6 +109,7 @@ private:
 
     QString id_;
     bool copied_ = false;
+    QTimer mark_;
 };
 
 // The globe and PUBLIC PAGE; a tap copies the public page's address.

@@ -4,22 +4,8 @@
 # opens both cards. Screenshots light and dark under profiles/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/profiles"
-# Typing into a field opens Qt's input-method connection over D-Bus, whose
-# one-time buffer libdbus keeps until exit.
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-start_standin
-start_app "$WORK/home"
-wait_request "GET /api/auth/me" > /dev/null
-demo=$(wait_request "GET /api/auth/demo-accounts")
-settle
-activate
-keys shift+Tab shift+Tab shift+Tab Return
-login=$(wait_request "POST /api/auth/login" 20 "$demo")
-settle 1.5
-resize 1280 820
-settle 0.5
+sign_in_demo
 
 # The hub's staff tile (01), then the roll's first row.
 click 310 220

@@ -4,20 +4,9 @@
 # dark under schedule/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/schedule"
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-start_standin
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me")
-demo=$(wait_request "GET /api/auth/demo-accounts")
-settle
-activate
-keys shift+Tab shift+Tab shift+Tab Return
-login=$(wait_request "POST /api/auth/login" 20 "$demo")
-settle 1.5
-resize 1280 820
-settle 0.8
+sign_in_demo
+settle 0.3
 
 # Batches; fold the past year, then the current year's schedule.
 click 680 220

@@ -289,10 +289,8 @@ private Q_SLOTS:
         const auto get = h.app.fake.last("GET", "/batches/diary");
         QCOMPARE(get->queryItems(), (QList<QPair<QString, QString>>{
                                         {"year", "2025-26"}, {"grade", "Grade 1"}, {"section", "A"}, {"date", "2025-07-07"}}));
-        QVERIFY(showsText(h.overlay(), "Section A \u00b7 P1"));
-        QVERIFY(showsText(h.overlay(), "07 Jul 2025"));
-        QVERIFY(showsText(h.overlay(), "Shapes"));
-        QVERIFY(showsText(h.overlay(), "None"));
+        for (const QString text : {"Section A \u00b7 P1", "07 Jul 2025", "Shapes", "None"})
+            QVERIFY2(waitUntil([&] { return showsText(h.overlay(), text); }), qPrintable(text));
 
         QTest::mouseClick(inPlace(h.overlay(), "Edit"), Qt::LeftButton);
         QAbstractButton *picker = nullptr;

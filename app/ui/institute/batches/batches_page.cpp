@@ -12,6 +12,7 @@
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/batches/grade_exams_card.h"
 #include "ui/institute/batches/leave_card.h"
+#include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/pickers.h"
@@ -542,8 +543,7 @@ void BatchesPage::_openGrade(const QString &year, const QString &grade)
 
 void BatchesPage::_openSchedule(const QString &year)
 {
-    nav::show(this, cardsPage(QStringLiteral("SchedulePage"), QStringLiteral("Schedule academics"),
-                              {new LeaveCard(year, {}, 4)}));
+    nav::show(this, new SchedulePage(year));
 }
 
 } // namespace ilv

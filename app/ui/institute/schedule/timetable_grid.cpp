@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
@@ -271,6 +272,8 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
     auto *back = new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), 16, ColorRole::ink2);
     back->setRotation(180);
     auto *next = new IconButton(Icon::chevronRight, QStringLiteral("Next month"), 16, ColorRole::ink2);
+    back_ = back;
+    next_ = next;
     title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
     title_->setObjectName(QStringLiteral("MonthTitle"));
     title_->setAlignment(Qt::AlignCenter);
@@ -326,6 +329,7 @@ void MonthCalendar::_redraw()
     }
     const int lead = view_.dayOfWeek() - 1; // Monday 0 .. Sunday 6
     const int days = view_.addMonths(1).addDays(-1).day();
+    days_.clear();
     for (int i = 0; i < days; ++i) {
         const QDate d = view_.addDays(i);
         const QString t = formatDayText(d);
@@ -338,7 +342,62 @@ void MonthCalendar::_redraw()
         });
         const int slot = lead + i;
         cells_->addWidget(cell, 1 + slot / 7, slot % 7);
+        // One Tab stop for the month: the picked day, else the first that
+        // may be picked; arrows reach the others.
+        cell->setFocusPolicy(Qt::ClickFocus);
+        days_ << cell;
     }
+    QAbstractButton *stop = nullptr;
+    for (QAbstractButton *c : std::as_const(days_))
+        if (c->isEnabled() && (c->isChecked() || !stop))
+            stop = c;
+    if (stop)
+        stop->setFocusPolicy(Qt::StrongFocus);
+}
+
+void MonthCalendar::keyPressEvent(QKeyEvent *e)
+{
+    const qsizetype at = days_.indexOf(qobject_cast<QAbstractButton *>(focusWidget()));
+    int days = 0, months = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: days = -1; break;
+    case Qt::Key_Right: days = 1; break;
+    case Qt::Key_Up: days = -7; break;
+    case Qt::Key_Down: days = 7; break;
+    case Qt::Key_PageUp: months = -1; break;
+    case Qt::Key_PageDown: months = 1; break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+    const QDate from = at < 0 ? view_ : view_.addDays(at);
+    const QDate to = at < 0 ? view_.addMonths(months) : months ? from.addMonths(months) : from.addDays(days);
+    const int dir = days < 0 || months < 0 ? -1 : 1;
+    // Later: paging replaces the cell this key came through.
+    QMetaObject::invokeMethod(
+        this,
+        [this, to, dir] {
+            if (to.year() != view_.year() || to.month() != view_.month()) {
+                view_ = QDate(to.year(), to.month(), 1);
+                _redraw();
+            }
+            _focusDay(to, dir);
+        },
+        Qt::QueuedConnection);
+}
+
+void MonthCalendar::_focusDay(const QDate &day, int dir)
+{
+    const qsizetype start = day.day() - 1;
+    auto pickable = [this](qsizetype i) { return i >= 0 && i < days_.size() && days_[i]->isEnabled(); };
+    qsizetype found = -1;
+    for (qsizetype i = start; found < 0 && i >= 0 && i < days_.size(); i += dir)
+        if (pickable(i))
+            found = i;
+    for (qsizetype i = start; found < 0 && i >= 0 && i < days_.size(); i -= dir)
+        if (pickable(i))
+            found = i;
+    QWidget *target = found >= 0 ? static_cast<QWidget *>(days_[found]) : (dir < 0 ? back_ : next_);
+    target->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MonthCalendar::paintEvent(QPaintEvent *)

@@ -58,15 +58,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // Arrows move between days (paging at the month's ends), PgUp and PgDn
+    // page the month; Enter picks the focused day.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void _redraw();
+    // Focuses `day`, or the nearest pickable day of its month (searching
+    // `dir` first), or else the paging button of that direction.
+    void _focusDay(const QDate &day, int dir);
 
     Input input_;
     std::function<void(const QString &)> onPick_;
     QDate view_;
     TextLabel *title_;
     QGridLayout *cells_;
+    QAbstractButton *back_;
+    QAbstractButton *next_;
+    QList<QAbstractButton *> days_; // the month's cells, day 1 first
 };
 
 class TimetableGrid : public QWidget {

@@ -1,0 +1,205 @@
+#include "ui/institute/schedule/grades_card.h"
+
+#include "core/async.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+// The header of a row: a tappable area whose children let clicks through.
+TapArea *rowHeader(const QString &name, QHBoxLayout *&layout)
+{
+    auto *head = new TapArea(name);
+    layout = new QHBoxLayout(head);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(10);
+    return head;
+}
+
+void letClicksThrough(QWidget *area)
+{
+    for (QWidget *w : area->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QWidget *centredSpinner()
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 8, 0, 8);
+    l->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+    return w;
+}
+
+void paintRowBox(QWidget *w, ColorRole fill)
+{
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(w);
+    paintBox(p, QRectF(w->rect()), 8, b.color(fill), b.line);
+}
+
+} // namespace
+
+// SectionRow
+
+SectionRow::SectionRow(const BatchSection &section, QWidget *parent) : QWidget(parent), section_(section)
+{
+    setObjectName(QStringLiteral("SectionRow"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(1, 1, 1, 1);
+    layout_->setSpacing(0);
+    QHBoxLayout *hl = nullptr;
+    const QString title = QStringLiteral("Section ") + section.section;
+    auto *head = rowHeader(title, hl);
+    hl->addWidget(new TextLabel(title, T::title(ColorRole::ink).withSize(13)), 1);
+    hl->addWidget(new Tag(QString::number(section.count) + QStringLiteral(" students"), TagTone::quiet));
+    chevron_ = new IlvChevron(false, 14);
+    hl->addWidget(chevron_);
+    letClicksThrough(head);
+    connect(head, &QAbstractButton::clicked, this, &SectionRow::_toggle);
+    layout_->addWidget(head);
+}
+
+void SectionRow::_toggle()
+{
+    open_ = !open_;
+    chevron_->setOpen(open_);
+    delete body_;
+    body_ = nullptr;
+    if (open_) {
+        body_ = new QWidget;
+        auto *l = new QVBoxLayout(body_);
+        l->setContentsMargins(10, 0, 10, 10);
+        l->setSpacing(5);
+        if (section_.students.isEmpty())
+            l->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
+        for (const BatchStudent &s : section_.students)
+            l->addWidget(new StudentRow(s, false));
+        layout_->addWidget(body_);
+    }
+    updateGeometry();
+}
+
+void SectionRow::paintEvent(QPaintEvent *) { paintRowBox(this, ColorRole::sunken); }
+
+// GradeRow
+
+GradeRow::GradeRow(const QString &year, const BatchGrade &grade, QWidget *parent)
+    : QWidget(parent), year_(year), grade_(grade)
+{
+    setObjectName(QStringLiteral("GradeRow"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(1, 1, 1, 1);
+    layout_->setSpacing(0);
+    QHBoxLayout *hl = nullptr;
+    auto *head = rowHeader(grade.grade, hl);
+    hl->addWidget(new IlvIcon(Icon::cap, 18, ColorRole::ink2));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(14)));
+    texts->addWidget(new TextLabel(plural(grade.sections.size(), QStringLiteral("section")) + QStringLiteral(" \u00b7 ") +
+                                       QString::number(grade.total) + QStringLiteral(" students"),
+                                   T::small(ColorRole::muted)));
+    hl->addLayout(texts, 1);
+    chevron_ = new IlvChevron(false, 16);
+    hl->addWidget(chevron_);
+    letClicksThrough(head);
+    connect(head, &QAbstractButton::clicked, this, &GradeRow::_toggle);
+    layout_->addWidget(head);
+}
+
+void GradeRow::_toggle()
+{
+    open_ = !open_;
+    chevron_->setOpen(open_);
+    if (open_)
+        _ensure();
+    _redraw();
+}
+
+void GradeRow::_ensure()
+{
+    if (detail_ || loading_)
+        return;
+    loading_ = true;
+    run(this, lookup<BatchService>(this).grade(year_, grade_.grade), [this](Outcome<GradeDetail> r) {
+        loading_ = false;
+        if (r.ok())
+            detail_ = r.value();
+        _redraw();
+    });
+}
+
+void GradeRow::_redraw()
+{
+    // The section rows exist only while this row is open.
+    delete body_;
+    body_ = nullptr;
+    if (open_) {
+        body_ = new QWidget;
+        auto *l = new QVBoxLayout(body_);
+        l->setContentsMargins(12, 0, 12, 12);
+        l->setSpacing(6);
+        if (loading_)
+            l->addWidget(centredSpinner());
+        else if (!detail_ || detail_->sections.isEmpty())
+            l->addWidget(new EmptyNote(QStringLiteral("No sections yet.")));
+        else
+            for (const BatchSection &s : detail_->sections)
+                l->addWidget(new SectionRow(s));
+        layout_->addWidget(body_);
+    }
+    updateGeometry();
+}
+
+void GradeRow::paintEvent(QPaintEvent *) { paintRowBox(this, ColorRole::surface); }
+
+// GradesCard
+
+QString GradesCard::subtitleFor(const QList<BatchGrade> &grades)
+{
+    qint64 students = 0;
+    for (const BatchGrade &g : grades)
+        students += g.total;
+    return plural(grades.size(), QStringLiteral("grade")) + QStringLiteral(" \u00b7 ") + QString::number(students) +
+           QStringLiteral(" students");
+}
+
+GradesCard::GradesCard(const QString &year, const QList<BatchGrade> &grades, int cardNumber, QWidget *parent)
+    : CollapseCard(QStringLiteral("Grades"),
+                   {.subtitle = subtitleFor(grades), .badge = qint64(grades.size()), .index = cardNumber}, nullptr,
+                   parent),
+      year_(year), grades_(grades)
+{
+    setObjectName(QStringLiteral("GradesCard"));
+    connect(this, &CollapseCard::toggled, this, &GradesCard::_opened);
+}
+
+void GradesCard::_opened(bool open)
+{
+    if (!open) {
+        setChild(nullptr);
+        return;
+    }
+    auto *content = new QWidget;
+    auto *l = new QVBoxLayout(content);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    if (grades_.isEmpty())
+        l->addWidget(new EmptyNote(QStringLiteral("No grades in this year yet.")));
+    for (const BatchGrade &g : grades_)
+        l->addWidget(new GradeRow(year_, g));
+    setChild(content);
+}
+
+} // namespace ilv

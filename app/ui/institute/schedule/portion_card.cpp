@@ -1,0 +1,364 @@
+#include "ui/institute/schedule/portion_card.h"
+
+#include "core/async.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/schedule/schedule_cards.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/overlays.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+
+void clear(QLayout *l)
+{
+    while (QLayoutItem *it = l->takeAt(0)) {
+        if (QLayout *inner = it->layout())
+            clear(inner);
+        delete it->widget();
+        delete it;
+    }
+}
+
+QVBoxLayout *slotIn(QVBoxLayout *parent, int spacing = 0)
+{
+    auto *l = new QVBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    parent->addLayout(l);
+    return l;
+}
+
+QString totalsLine(const ScopeTotals &t, const QString &middle)
+{
+    return QString::number(t.included) + QStringLiteral(" of ") + QString::number(t.chapters) + middle +
+           QString::number(t.hours) + QStringLiteral(" of ") + QString::number(t.allHours) + QStringLiteral(" hrs");
+}
+
+TextStyle pillName(bool included)
+{
+    TextStyle s = T::small(included ? ColorRole::onAccent : ColorRole::muted).withWeight(600);
+    return included ? s : s.withStrike();
+}
+
+TextStyle pillHours() { return T::mono(ColorRole::onAccent, 9).withOpacity(0.7); }
+
+constexpr int kPillPadX = 10;
+constexpr int kPillGap = 5;
+
+} // namespace
+
+// ChapterPill
+
+ChapterPill::ChapterPill(const ScopeChapter &chapter, std::function<void()> onTap, QWidget *parent)
+    : Tappable(parent), chapter_(chapter)
+{
+    setObjectName(QStringLiteral("ChapterPill"));
+    setText(chapter.name);
+    setCheckable(true);
+    setChecked(chapter.included);
+    setAccessibleDescription(chapter.included ? QStringLiteral("Included") : QStringLiteral("Dropped"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this, onTap = std::move(onTap)] {
+        setChecked(chapter_.included); // the state follows the answer, not the click
+        if (onTap)
+            onTap();
+    });
+}
+
+QString ChapterPill::hoursText() const
+{
+    return chapter_.hours > 0 ? QString::number(chapter_.hours) + QStringLiteral("h") : QString();
+}
+
+QSize ChapterPill::sizeHint() const
+{
+    const QFontMetricsF name(pillName(chapter_.included).font());
+    qreal w = name.horizontalAdvance(text()) + 2 * kPillPadX;
+    const QString hours = hoursText();
+    if (!hours.isEmpty())
+        w += kPillGap + QFontMetricsF(pillHours().font()).horizontalAdvance(hours);
+    return {int(std::ceil(w)) + 1, int(std::ceil(name.height())) + 12};
+}
+
+void ChapterPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    const QRectF box = QRectF(rect());
+    const qreal radius = box.height() / 2;
+    const bool in = chapter_.included;
+    if (in)
+        paintBox(p, box, radius, b.accent, b.accent);
+    else
+        paintBox(p, box, radius, Qt::transparent, b.line);
+    const QString hours = hoursText();
+    const qreal hoursWidth = hours.isEmpty() ? 0 : QFontMetricsF(pillHours().font()).horizontalAdvance(hours) + kPillGap;
+    paintTextLine(p, box.adjusted(kPillPadX, 0, -kPillPadX - hoursWidth, 0), text(), pillName(in), b);
+    if (!hours.isEmpty()) {
+        TextStyle hs = pillHours();
+        if (!in)
+            hs = hs.withRole(ColorRole::muted).withOpacity(1);
+        paintTextLine(p, QRectF(box.right() - kPillPadX - hoursWidth + kPillGap, 0, hoursWidth, box.height()), hours,
+                      hs, b);
+    }
+    paintFocusRing(p, box, radius);
+}
+
+// SubjectPortion
+
+SubjectPortion::SubjectPortion(const ScopeSubject &subject, ToggleChapter onToggle, QWidget *parent)
+    : QWidget(parent), subject_(subject), onToggle_(std::move(onToggle))
+{
+    setObjectName(QStringLiteral("SubjectPortion"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(1, 1, 1, 1);
+    layout_->setSpacing(0);
+    auto *head = new TapArea(subject.name);
+    head->setObjectName(QStringLiteral("SubjectHeader"));
+    auto *hl = new QHBoxLayout(head);
+    hl->setContentsMargins(12, 10, 12, 10);
+    hl->setSpacing(10);
+    hl->addWidget(new IlvIcon(Icon::book, 18, ColorRole::ink2), 0, Qt::AlignTop);
+    headBox_ = new QWidget;
+    head_ = new QVBoxLayout(headBox_);
+    head_->setContentsMargins(0, 0, 0, 0);
+    head_->setSpacing(0);
+    hl->addWidget(headBox_, 1);
+    chevron_ = new IlvChevron(false, 16);
+    hl->addWidget(chevron_);
+    chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    headBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget *w : head->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(head, &QAbstractButton::clicked, this, &SubjectPortion::_toggle);
+    layout_->addWidget(head);
+    _redraw();
+}
+
+void SubjectPortion::setSubject(const ScopeSubject &subject)
+{
+    subject_ = subject;
+    _redraw();
+}
+
+const ScopeRegulation *SubjectPortion::selected() const
+{
+    if (subject_.regulations.isEmpty())
+        return nullptr;
+    const int at = std::clamp(index_, 0, int(subject_.regulations.size()) - 1);
+    return &subject_.regulations[at];
+}
+
+void SubjectPortion::_toggle()
+{
+    open_ = !open_;
+    chevron_->setOpen(open_);
+    _redraw();
+}
+
+void SubjectPortion::_redraw()
+{
+    // Header texts.
+    clear(head_);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(13.5));
+    name->setWrapping(false);
+    name->setObjectName(QStringLiteral("SubjectName"));
+    top->addWidget(name, 1);
+    if (subject_.isExtra())
+        top->addWidget(new Tag(QStringLiteral("extra"), TagTone::outline));
+    const ScopeTotals &t = subject_.totals;
+    if (t.included > 0 && t.included < t.chapters)
+        top->addWidget(new Tag(QString::number(t.chapters - t.included) + QStringLiteral(" dropped"), TagTone::outline));
+    head_->addLayout(top);
+    head_->addSpacing(2);
+    head_->addWidget(new TextLabel(totalsLine(t, QStringLiteral(" chapters \u00b7 ")), T::small(ColorRole::muted)));
+    for (QWidget *w : headBox_->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    delete body_;
+    body_ = nullptr;
+    if (open_) {
+        body_ = new QWidget;
+        auto *l = new QVBoxLayout(body_);
+        l->setContentsMargins(12, 0, 12, 12);
+        l->setSpacing(10);
+        const ScopeRegulation *reg = selected();
+        if (!reg || reg->chapters.isEmpty()) {
+            l->addWidget(new EmptyNote(QStringLiteral("No chapters under this regulation.")));
+        } else {
+            if (subject_.regulations.size() > 1) {
+                QStringList labels;
+                for (const ScopeRegulation &r : subject_.regulations)
+                    labels << r.name + QStringLiteral(" (") + QString::number(r.totals.included) + QLatin1Char('/') +
+                                  QString::number(r.totals.chapters) + QLatin1Char(')');
+                const int at = int(reg - subject_.regulations.constData());
+                l->addWidget(chipRow(this, labels, labels[at], [this, labels](const QString &label) {
+                    index_ = int(labels.indexOf(label));
+                    _redraw();
+                }));
+            }
+            auto *pills = new QWidget;
+            pills->setObjectName(QStringLiteral("ChapterPills"));
+            auto *flow = new FlowLayout(pills, 6);
+            const QString regName = reg->name;
+            for (const ScopeChapter &c : reg->chapters)
+                flow->addWidget(new ChapterPill(c, [this, regName, c] {
+                    if (onToggle_)
+                        onToggle_(subject_, regName, c);
+                }));
+            l->addWidget(pills);
+            const ScopeTotals &rt = reg->totals;
+            l->addWidget(new TextLabel(reg->name + QStringLiteral(" \u2014 ") + QString::number(rt.included) +
+                                           QStringLiteral(" of ") + QString::number(rt.chapters) +
+                                           QStringLiteral(" chapters, ") + QString::number(rt.hours) +
+                                           QStringLiteral(" hrs to teach."),
+                                       T::small(ColorRole::muted)));
+        }
+        layout_->addWidget(body_);
+    }
+    updateGeometry();
+}
+
+void SubjectPortion::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
+}
+
+// PortionCard
+
+QString PortionCard::subtitleFor(const std::optional<GradeScope> &scope)
+{
+    if (!scope)
+        return QStringLiteral("Loading\u2026");
+    return totalsLine(scope->totals, QStringLiteral(" chapters in the portion \u00b7 "));
+}
+
+PortionCard::PortionCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent)
+    : CollapseCard(QStringLiteral("Syllabus"),
+                   {.subtitle = subtitleFor(std::nullopt), .badge = qint64(grades.size()), .index = cardNumber},
+                   nullptr, parent),
+      year_(year), grades_(grades), grade_(grades.value(0))
+{
+    setObjectName(QStringLiteral("PortionCard"));
+    connect(this, &CollapseCard::toggled, this, &PortionCard::_opened);
+    _loadScope();
+}
+
+void PortionCard::_loadScope()
+{
+    loading_ = true;
+    _redraw();
+    BatchService *service = &lookup<BatchService>(this);
+    const QString year = year_, grade = grade_;
+    // Latest wins: an answer for a grade chosen before is dropped.
+    query_.start([service, year, grade] { return service->scope(year, grade); }, [this](Outcome<GradeScope> r) {
+        scope_ = r.ok() ? r.value() : GradeScope{};
+        loading_ = false;
+        _redraw();
+    });
+}
+
+void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter)
+{
+    const QString grade = grade_;
+    run(this,
+        lookup<BatchService>(this).setChapterIncluded(year_, grade, subject.kind, subject.name, regulation,
+                                                      chapter.name, !chapter.included),
+        [this, grade](Outcome<GradeScope> r) {
+            if (!r.ok()) {
+                const auto api = r.api();
+                showMessage(this, api ? api->message() : r.description());
+                return;
+            }
+            if (grade != grade_)
+                return; // another grade is on show now
+            scope_ = r.value();
+            _redraw();
+        });
+}
+
+void PortionCard::_opened(bool open)
+{
+    if (!open) {
+        // The subject rows exist only while the card is open.
+        setChild(nullptr);
+        content_ = nullptr;
+        chips_ = state_ = subjects_ = nullptr;
+        rows_.clear();
+        return;
+    }
+    _redraw();
+}
+
+void PortionCard::_redraw()
+{
+    setSubtitle(subtitleFor(scope_));
+    if (!isOpen())
+        return;
+    if (!content_) {
+        content_ = new QWidget;
+        auto *l = new QVBoxLayout(content_);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(12);
+        chips_ = slotIn(l);
+        state_ = slotIn(l);
+        subjects_ = slotIn(l, 8);
+        setChild(content_);
+    }
+    clear(chips_);
+    chips_->addWidget(chipRow(this, grades_, grade_, [this](const QString &g) {
+        grade_ = g;
+        _loadScope();
+    }));
+    clear(state_);
+    const QList<ScopeSubject> subjects = loading_ || !scope_ ? QList<ScopeSubject>{} : scope_->subjects;
+    if (loading_ || !scope_) {
+        auto *spin = new QWidget;
+        auto *sl = new QVBoxLayout(spin);
+        sl->setContentsMargins(0, 12, 0, 12);
+        sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+        state_->addWidget(spin);
+    } else if (subjects.isEmpty()) {
+        state_->addWidget(new EmptyNote(QStringLiteral("No curriculum drafted for ") + grade_ +
+                                        QStringLiteral(" \u2014 add it in Syllabus Management.")));
+    } else {
+        state_->addWidget(new TextLabel(QStringLiteral("Open a subject and tap a chapter to drop it from this year's "
+                                                       "portion."),
+                                        T::small(ColorRole::muted)));
+    }
+    // Rows follow their position: each keeps its open state and index.
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        if (i < rows_.size()) {
+            rows_[i]->setSubject(subjects[i]);
+            rows_[i]->show();
+        } else {
+            auto *row = new SubjectPortion(subjects[i], [this](const ScopeSubject &s, const QString &reg,
+                                                               const ScopeChapter &c) { _toggle(s, reg, c); });
+            rows_ << row;
+            subjects_->addWidget(row);
+        }
+    }
+    for (qsizetype i = subjects.size(); i < rows_.size(); ++i)
+        rows_[i]->hide();
+    content_->updateGeometry();
+}
+
+} // namespace ilv

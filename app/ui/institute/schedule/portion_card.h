@@ -1,0 +1,101 @@
+#pragma once
+// Card 03 "Syllabus": the chosen grade's portion for the year, subject by
+// subject, with each chapter switched between included and dropped at the
+// service. Only answers for the chosen grade are shown.
+
+#include "core/latest_query.h"
+#include "models/batch_schedule.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class IlvChevron;
+
+// One chapter: `accent` while included, struck through and muted while
+// dropped, with its hours when it has any.
+class ChapterPill : public Tappable {
+    Q_OBJECT
+public:
+    ChapterPill(const ScopeChapter &chapter, std::function<void()> onTap, QWidget *parent = nullptr);
+    bool isIncluded() const { return chapter_.included; }
+    QString hoursText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    ScopeChapter chapter_;
+};
+
+using ToggleChapter = std::function<void(const ScopeSubject &, const QString &regulation, const ScopeChapter &)>;
+
+// One subject: its totals, opened to a regulation's chapters. Keeps its
+// open state and regulation index when given a new subject.
+class SubjectPortion : public QWidget {
+    Q_OBJECT
+public:
+    SubjectPortion(const ScopeSubject &subject, ToggleChapter onToggle, QWidget *parent = nullptr);
+    void setSubject(const ScopeSubject &subject);
+    bool isOpen() const { return open_; }
+    int regulationIndex() const { return index_; }
+    // The regulation shown: the index clamped to the subject's; none without any.
+    const ScopeRegulation *selected() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _toggle();
+    void _redraw();
+
+    ScopeSubject subject_;
+    ToggleChapter onToggle_;
+    bool open_ = false;
+    int index_ = 0;
+    QVBoxLayout *head_;
+    QWidget *headBox_;
+    IlvChevron *chevron_;
+    QVBoxLayout *layout_;
+    QWidget *body_ = nullptr;
+};
+
+class PortionCard : public CollapseCard {
+    Q_OBJECT
+public:
+    PortionCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent = nullptr);
+
+    QString grade() const { return grade_; }
+    bool isLoading() const { return loading_; }
+    const std::optional<GradeScope> &scope() const { return scope_; }
+    static QString subtitleFor(const std::optional<GradeScope> &scope);
+
+private:
+    void _loadScope();
+    void _toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter);
+    void _opened(bool open);
+    void _redraw();
+
+    QString year_;
+    QStringList grades_;
+    QString grade_;
+    std::optional<GradeScope> scope_;
+    bool loading_ = true;
+    LatestQuery<GradeScope> query_{this};
+    QWidget *content_ = nullptr;
+    QVBoxLayout *chips_ = nullptr;
+    QVBoxLayout *state_ = nullptr; // spinner, note or hint
+    QVBoxLayout *subjects_ = nullptr;
+    QList<SubjectPortion *> rows_;
+};
+
+} // namespace ilv

@@ -1,0 +1,243 @@
+#include "ui/institute/schedule/schedule_cards.h"
+
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/grade_exams_card.h"
+#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/widgets/flow_layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include "core/async.h"
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+
+TextStyle chipStyle(bool selected)
+{
+    return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(12);
+}
+
+void clear(QVBoxLayout *l)
+{
+    while (QLayoutItem *it = l->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+}
+
+QVBoxLayout *slotIn(QVBoxLayout *parent)
+{
+    auto *l = new QVBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    parent->addLayout(l);
+    return l;
+}
+
+} // namespace
+
+// GradeChip
+
+GradeChip::GradeChip(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent)
+    : Tappable(parent), selected_(selected)
+{
+    setObjectName(QStringLiteral("GradeChip"));
+    setText(label);
+    setCheckable(true);
+    setChecked(selected);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+}
+
+QSize GradeChip::sizeHint() const
+{
+    const QFontMetricsF fm(chipStyle(selected_).font());
+    return {int(std::ceil(fm.horizontalAdvance(text()))) + 24, int(std::ceil(fm.height())) + 14};
+}
+
+void GradeChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    const QRectF box = QRectF(rect());
+    const qreal radius = box.height() / 2;
+    if (selected_)
+        paintBox(p, box, radius, b.accent, b.accent);
+    else
+        paintBox(p, box, radius, b.surface, b.line);
+    paintTextLine(p, box.adjusted(12, 0, -12, 0), text(), chipStyle(selected_), b, Qt::AlignHCenter);
+    paintFocusRing(p, box, radius);
+}
+
+QWidget *chipRow(QObject *context, const QStringList &labels, const QString &selected,
+                 const std::function<void(const QString &)> &onTap)
+{
+    auto *row = new QWidget;
+    auto *flow = new FlowLayout(row, 6);
+    for (const QString &label : labels)
+        // Later, under `context`: the action may replace the row.
+        flow->addWidget(new GradeChip(label, label == selected, guard(context, [onTap, label] { onTap(label); })));
+    return row;
+}
+
+// TimetableCard
+
+TimetableCard::TimetableCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent)
+    : CollapseCard(QStringLiteral("Timetable"),
+                   {.subtitle = QStringLiteral("The generated grid, per grade and section"),
+                    .badge = qint64(grades.size()),
+                    .index = cardNumber},
+                   nullptr, parent),
+      year_(year), grades_(grades), grade_(grades.value(0))
+{
+    setObjectName(QStringLiteral("TimetableCard"));
+    connect(this, &CollapseCard::toggled, this, &TimetableCard::_opened);
+    _load();
+}
+
+void TimetableCard::_load()
+{
+    loading_ = true;
+    _redraw();
+    const QString year = year_, grade = grade_;
+    BatchService *service = &lookup<BatchService>(this);
+    // Latest wins: an answer for a grade chosen before is dropped.
+    query_.start([service, year, grade] { return service->timetables(year, grade); },
+                 [this](Outcome<GradeTimetables> r) {
+                     timetables_ = r.ok() ? r.value() : GradeTimetables{};
+                     section_ = timetables_.sections.isEmpty() ? QString() : timetables_.sections.first().section;
+                     loading_ = false;
+                     _redraw();
+                 });
+}
+
+void TimetableCard::_pickGrade(const QString &grade)
+{
+    grade_ = grade;
+    _load();
+}
+
+void TimetableCard::_pickSection(const QString &section)
+{
+    section_ = section;
+    _redraw();
+}
+
+void TimetableCard::_opened(bool open)
+{
+    if (!open) {
+        setChild(nullptr);
+        content_ = nullptr;
+        gradeSlot_ = sectionSlot_ = gridSlot_ = nullptr;
+        grid_ = nullptr;
+        other_ = nullptr;
+        return;
+    }
+    _redraw();
+}
+
+void TimetableCard::_redraw()
+{
+    if (!isOpen())
+        return;
+    if (!content_) {
+        content_ = new QWidget;
+        auto *l = new QVBoxLayout(content_);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(12);
+        gradeSlot_ = slotIn(l);
+        sectionSlot_ = slotIn(l);
+        gridSlot_ = slotIn(l);
+        setChild(content_);
+    }
+    clear(gradeSlot_);
+    gradeSlot_->addWidget(chipRow(this, grades_, grade_, [this](const QString &g) { _pickGrade(g); }));
+    clear(sectionSlot_);
+    delete other_;
+    other_ = nullptr;
+
+    if (loading_ || !timetables_.generated()) {
+        // The next grid starts afresh.
+        delete grid_;
+        grid_ = nullptr;
+        if (loading_) {
+            auto *spin = new QWidget;
+            auto *sl = new QVBoxLayout(spin);
+            sl->setContentsMargins(0, 12, 0, 12);
+            sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+            other_ = spin;
+        } else {
+            other_ = new EmptyNote(QStringLiteral("Not generated yet \u2014 run Auto generate to lay out the week."));
+        }
+        gridSlot_->addWidget(other_);
+        content_->updateGeometry();
+        return;
+    }
+    QStringList names, labels;
+    for (const SectionTimetable &s : timetables_.sections) {
+        names << s.section;
+        labels << QStringLiteral("Sec ") + s.section;
+    }
+    const qsizetype at = names.indexOf(section_);
+    sectionSlot_->addWidget(chipRow(this, labels, at < 0 ? QString() : labels[at], [this, names, labels](const QString &l) {
+        _pickSection(names.value(labels.indexOf(l)));
+    }));
+    if (!grid_) {
+        grid_ = new TimetableGrid;
+        gridSlot_->addWidget(grid_);
+    }
+    grid_->setInput({year_, grade_, section_, timetables_.from, timetables_.to, timetables_.forSection(section_), {}});
+    content_->updateGeometry();
+}
+
+// ExamScheduleCard
+
+ExamScheduleCard::ExamScheduleCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent)
+    : CollapseCard(QStringLiteral("Exam schedule"),
+                   {.subtitle = QStringLiteral("Terms and their dates, per grade"),
+                    .badge = qint64(grades.size()),
+                    .index = cardNumber},
+                   nullptr, parent),
+      year_(year), grades_(grades), grade_(grades.value(0))
+{
+    setObjectName(QStringLiteral("ExamScheduleCard"));
+    connect(this, &CollapseCard::toggled, this, &ExamScheduleCard::_opened);
+}
+
+void ExamScheduleCard::_opened(bool open)
+{
+    if (!open) {
+        setChild(nullptr);
+        exams_ = nullptr;
+        return;
+    }
+    _redraw();
+}
+
+void ExamScheduleCard::_redraw()
+{
+    auto *content = new QWidget;
+    auto *l = new QVBoxLayout(content);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(12);
+    l->addWidget(chipRow(this, grades_, grade_, [this](const QString &g) {
+        grade_ = g;
+        _redraw();
+    }));
+    // One exams card per (year, grade): a new choice makes a new card.
+    exams_ = new GradeExamsCard(year_, grade_);
+    exams_->setProperty("key", year_ + QLatin1Char(':') + grade_);
+    l->addWidget(exams_);
+    setChild(content);
+}
+
+} // namespace ilv

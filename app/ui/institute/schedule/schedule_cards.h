@@ -1,0 +1,103 @@
+#pragma once
+// The chip that picks a grade, a section or a regulation, and the schedule's
+// timetable and exam-schedule cards, each with a row of grade chips.
+//
+//     auto *card = new TimetableCard(year, {"Grade 1", "Grade 2"}, 5);
+
+#include "core/latest_query.h"
+#include "models/batch_schedule.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class FlowLayout;
+class GradeExamsCard;
+class TimetableGrid;
+
+// A rounded chip: `accent` when selected, `surface` with a line border
+// otherwise. A click runs the action at once, either way.
+class GradeChip : public Tappable {
+    Q_OBJECT
+public:
+    GradeChip(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent = nullptr);
+    bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    // Selection follows the owner, not the click.
+    void nextCheckState() override {}
+
+private:
+    bool selected_;
+};
+
+// A wrapping row of chips, 6 px apart, one per label; `selected` marks one.
+// A click calls `onTap` with its label on a later turn, while `context` lives.
+QWidget *chipRow(QObject *context, const QStringList &labels, const QString &selected,
+                 const std::function<void(const QString &)> &onTap);
+
+// Card 05: the generated week of each grade and section. Only the answer
+// for the chosen grade is shown; the grid stays while only the section
+// changes.
+class TimetableCard : public CollapseCard {
+    Q_OBJECT
+public:
+    TimetableCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent = nullptr);
+
+    QString grade() const { return grade_; }
+    QString section() const { return section_; }
+    bool isLoading() const { return loading_; }
+    const GradeTimetables &timetables() const { return timetables_; }
+    TimetableGrid *grid() const { return grid_; }
+
+private:
+    void _load();
+    void _pickGrade(const QString &grade);
+    void _pickSection(const QString &section);
+    void _opened(bool open);
+    void _redraw();
+
+    QString year_;
+    QStringList grades_;
+    QString grade_;
+    GradeTimetables timetables_;
+    QString section_;
+    bool loading_ = true;
+    LatestQuery<GradeTimetables> query_{this};
+    QWidget *content_ = nullptr;
+    QVBoxLayout *gradeSlot_ = nullptr;
+    QVBoxLayout *sectionSlot_ = nullptr;
+    QVBoxLayout *gridSlot_ = nullptr;
+    TimetableGrid *grid_ = nullptr;
+    QWidget *other_ = nullptr; // the spinner or the note in the grid's place
+};
+
+// Card 06: the exams of the chosen grade, a fresh exams card per choice.
+class ExamScheduleCard : public CollapseCard {
+    Q_OBJECT
+public:
+    ExamScheduleCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent = nullptr);
+
+    QString grade() const { return grade_; }
+    GradeExamsCard *examsCard() const { return exams_; }
+
+private:
+    void _opened(bool open);
+    void _redraw();
+
+    QString year_;
+    QStringList grades_;
+    QString grade_;
+    GradeExamsCard *exams_ = nullptr;
+};
+
+} // namespace ilv

@@ -1,0 +1,170 @@
+#include "ui/institute/schedule/schedule_page.h"
+
+#include "core/async.h"
+#include "models/batch_text.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/batches/leave_card.h"
+#include "ui/institute/placeholder_pages.h"
+#include "ui/institute/schedule/grades_card.h"
+#include "ui/institute/schedule/portion_card.h"
+#include "ui/institute/schedule/schedule_cards.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+QWidget *centred(QWidget *w)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->addStretch();
+    l->addWidget(w);
+    l->addStretch(2);
+    return box;
+}
+
+} // namespace
+
+// ScheduleSummary
+
+ScheduleSummary::ScheduleSummary(const BatchSchedule &schedule, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ScheduleSummary"));
+    if (schedule.from.isEmpty() || schedule.to.isEmpty()) {
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new Callout(QStringLiteral("Session dates aren't set \u2014 Auto generate needs them to know when "
+                                                "the year runs."),
+                                 Icon::calendar));
+        return;
+    }
+    auto *flow = new FlowLayout(this, 6);
+    flow->addWidget(
+        new Tag(prettyDay(schedule.from) + QStringLiteral(" \u2013 ") + prettyDay(schedule.to), TagTone::quiet));
+    for (const BatchTerm &t : schedule.terms)
+        flow->addWidget(new Tag(t.name, TagTone::outline));
+}
+
+// SchedulePage
+
+SchedulePage::SchedulePage(const QString &year, QWidget *parent)
+    : Page(QStringLiteral("Schedule academics"), parent), name_(year)
+{
+    setObjectName(QStringLiteral("SchedulePage"));
+    host_ = new QVBoxLayout(body());
+    host_->setContentsMargins(0, 0, 0, 0);
+    fab_ = new Button(QStringLiteral("AUTO GENERATE"), Button::Filled, this);
+    fab_->setObjectName(QStringLiteral("AutoGenerate"));
+    fab_->setIcon(Icon::sparkle, 16);
+    fab_->hide();
+    connect(fab_, &QAbstractButton::clicked, this, [this] { _openWizard(); });
+    _redraw();
+    _load();
+}
+
+QStringList SchedulePage::gradeNames() const
+{
+    QStringList out;
+    if (year_)
+        for (const BatchGrade &g : year_->grades)
+            out << g.grade;
+    return out;
+}
+
+void SchedulePage::_load()
+{
+    run(this, lookup<BatchService>(this).tree(), [this](Outcome<BatchTree> r) {
+        loading_ = false;
+        // A failure keeps the year on show (none after a failed first read).
+        if (r.ok())
+            year_ = r.value().year(name_);
+        _redraw();
+    });
+}
+
+QWidget *SchedulePage::_trainersCard()
+{
+    // Stands for the seats card until it is built.
+    auto *card = new CollapseCard(QStringLiteral("Trainers"), {.index = 1});
+    card->setObjectName(QStringLiteral("TrainersCard"));
+    return card;
+}
+
+void SchedulePage::_redraw()
+{
+    delete shown_;
+    shown_ = nullptr;
+    const QStringList grades = gradeNames();
+    fab_->setVisible(!loading_ && !grades.isEmpty());
+    if (loading_) {
+        shown_ = new FullScreenSpinner;
+    } else if (!year_) {
+        auto *note = new EmptyNote(QStringLiteral("No academic year \"") + name_ + QStringLiteral("\"."));
+        note->setObjectName(QStringLiteral("MissingYear"));
+        shown_ = centred(note);
+    } else {
+        // After a reload the cards start afresh with the new year.
+        shown_ = new QWidget;
+        ScrollColumn col = makeScrollColumn(shown_, 760, {16, 16, 16, 90});
+        col.layout->setSpacing(12);
+        const BatchYear &y = *year_;
+        auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));
+        col.layout->addWidget(heading);
+        auto *line = new TextLabel(y.year + QStringLiteral(" \u00b7 ") + plural(grades.size(), QStringLiteral("grade")) +
+                                       QStringLiteral(" \u00b7 ") + QString::number(y.total) +
+                                       QStringLiteral(" students"),
+                                   T::small(ColorRole::muted));
+        line->setObjectName(QStringLiteral("ScheduleLine"));
+        col.layout->addWidget(line);
+        col.layout->addWidget(new ScheduleSummary(y.schedule));
+        col.layout->addWidget(_trainersCard());
+        col.layout->addWidget(new GradesCard(y.year, y.grades, 2));
+        if (!grades.isEmpty())
+            col.layout->addWidget(new PortionCard(y.year, grades, 3));
+        col.layout->addWidget(new LeaveCard(y.year, {}, 4));
+        if (!grades.isEmpty()) {
+            col.layout->addWidget(new TimetableCard(y.year, grades, 5));
+            col.layout->addWidget(new ExamScheduleCard(y.year, grades, 6));
+        }
+        col.layout->addStretch();
+    }
+    host_->addWidget(shown_);
+    _placeFab();
+}
+
+void SchedulePage::_openWizard()
+{
+    // Stands for the wizard until it is built; it answers nothing.
+    nav::push(this, new PlaceholderPage(QStringLiteral("AutoGeneratePage"), QStringLiteral("Auto generate"), true),
+              [this] { wizardClosed(std::nullopt); });
+}
+
+void SchedulePage::wizardClosed(const std::optional<QVariant> &answer)
+{
+    if (answer && answer->metaType() == QMetaType::fromType<bool>() && answer->toBool())
+        _load();
+}
+
+void SchedulePage::resizeEvent(QResizeEvent *e)
+{
+    Page::resizeEvent(e);
+    _placeFab();
+}
+
+void SchedulePage::_placeFab()
+{
+    const QSize s = fab_->sizeHint();
+    fab_->setGeometry(width() - s.width() - 20, height() - s.height() - 20, s.width(), s.height());
+    fab_->raise();
+}
+
+} // namespace ilv

@@ -1,0 +1,57 @@
+#pragma once
+// "Schedule academics" for one academic year: its summary and the numbered
+// cards of trainers, grades, syllabus, leave, timetable and exams, with the
+// floating button that opens the auto-generation wizard.
+
+#include "models/batch.h"
+#include "ui/widgets/navigation.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+
+// The session's dates and terms as tags, or a note when a date is missing.
+class ScheduleSummary : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScheduleSummary(const BatchSchedule &schedule, QWidget *parent = nullptr);
+};
+
+class SchedulePage : public Page {
+    Q_OBJECT
+public:
+    explicit SchedulePage(const QString &year, QWidget *parent = nullptr);
+
+    const std::optional<BatchYear> &year() const { return year_; }
+    bool isLoading() const { return loading_; }
+    // The year's grade names, in its order; empty without a year.
+    QStringList gradeNames() const;
+    // What the wizard answered when it closed: exactly true reads the year again.
+    void wizardClosed(const std::optional<QVariant> &answer);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void _load();
+    void _redraw();
+    void _openWizard();
+    QWidget *_trainersCard();
+    void _placeFab();
+
+    QString name_;
+    std::optional<BatchYear> year_;
+    bool loading_ = true;
+    QVBoxLayout *host_;
+    QWidget *shown_ = nullptr;
+    Button *fab_;
+};
+
+} // namespace ilv

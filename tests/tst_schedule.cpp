@@ -1,0 +1,313 @@
+// The schedule screen against the scripted service: its load states and
+// summary, the wizard's answer, the timetable and exam-schedule cards with
+// their grade chips, and closing the screen while reads are delayed.
+
+#include "support/test_app.h"
+#include "theme/app_theme.h"
+#include "ui/institute/batches/grade_exams_card.h"
+#include "ui/institute/schedule/schedule_cards.h"
+#include "ui/institute/schedule/schedule_page.h"
+#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+const QByteArray kTree = R"({"years":[
+ {"year":"2025-26","total":57,"active":true,"schedule":{"from":"2025-06-02","to":"2026-04-30",
+  "terms":[{"id":"t1","name":"Term 1"},{"id":"t2","name":"Term 2"}]},
+  "grades":[{"grade":"Grade 1","total":40,"sections":[{"section":"A","count":20},{"section":"B","count":20}]},
+            {"grade":"Grade 2","total":17,"sections":[{"section":"A","count":17}]}]},
+ {"year":"2026-27","total":1,"schedule":{"from":"2026-06-01","terms":[{"id":"t","name":"Term 1"}]},
+  "grades":[{"grade":"Grade 1","total":1,"sections":[]}]},
+ {"year":"2027-28","total":0,"grades":[],"schedule":{}}]})";
+
+QByteArray timetables(const QByteArray &grade, const QByteArray &sections)
+{
+    return R"({"year":"2025-26","grade":")" + grade + R"(","session":{"from":"2025-06-02","to":"2026-04-30"},"sections":[)" +
+           sections + "]}";
+}
+
+const QByteArray kSecA = R"({"section":"A","days":[{"weekday":1,"slots":[{"period":1,"subject":"Mathematics","teacher":"Meera Iyer"}]}]})";
+const QByteArray kSecB = R"({"section":"B","days":[{"weekday":2,"slots":[{"period":1,"subject":"Science","teacher":"Ravi Rao"},
+ {"period":2,"subject":"English","teacher":"Ravi Rao"}]}]})";
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QPointer<SchedulePage> page;
+
+    explicit Screen(const QString &year = QStringLiteral("2025-26"), const QByteArray &tree = kTree, int status = 200)
+    {
+        app.fake.on("GET", "/batches").json(status, tree);
+        app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", kSecA + "," + kSecB));
+        app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
+        app.fake.on("GET", "/holidays").json(R"({"holidays":[],"dates":{},"totalDays":0})");
+        app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(new QWidget);
+        frame->resize(800, 1600);
+        frame->show();
+        page = new SchedulePage(year);
+        nav::show(frame->home(), page.data());
+    }
+    bool loaded()
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) &&
+               waitUntil([&] { return page && !page->isLoading() && !page->findChild<FullScreenSpinner *>(); });
+    }
+    template <typename C = CollapseCard>
+    C *card(const char *name) const
+    {
+        return page->findChild<C *>(name);
+    }
+    QStringList cardIndexes() const
+    {
+        QStringList out;
+        for (CollapseCard *c : page->findChildren<CollapseCard *>())
+            if (!c->shownIndex().isEmpty() && c->isVisibleTo(page))
+                out << c->shownIndex();
+        return out;
+    }
+    QAbstractButton *fab() const { return page->findChild<QAbstractButton *>("AutoGenerate"); }
+    void open(CollapseCard *c) const
+    {
+        c->header()->click();
+        QCoreApplication::processEvents();
+    }
+};
+
+QAbstractButton *chip(const QWidget *root, const QString &label)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] {
+        b = nullptr;
+        for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
+            if (c->text() == label && c->isVisibleTo(root->window()))
+                b = c;
+        return b != nullptr;
+    }, 3000);
+    return b;
+}
+
+QStringList chips(const QWidget *root)
+{
+    QStringList out;
+    for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
+        out << (c->isChecked() ? "*" : "") + c->text();
+    return out;
+}
+
+} // namespace
+
+class TstSchedule : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { BrandContext::setCurrent(BrandTokens::lightSet()); }
+
+    // What the screen shows for each kind of year.
+    void states_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");    // empty: the missing-year note
+        QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<bool>("fab");
+        QTest::addColumn<bool>("callout");
+        const QStringList all = {"01", "02", "03", "04", "05", "06"};
+        QTest::newRow("two grades") << "2025-26" << 200 << "2025-26 \u00b7 2 grades \u00b7 57 students" << all << true << false;
+        QTest::newRow("one grade, no session end")
+            << "2026-27" << 200 << "2026-27 \u00b7 1 grade \u00b7 1 students" << all << true << true;
+        QTest::newRow("no grades") << "2027-28" << 200 << "2027-28 \u00b7 0 grades \u00b7 0 students"
+                                   << QStringList{"01", "02", "04"} << false << true;
+        QTest::newRow("not in the tree") << "2030-31" << 200 << "" << QStringList{} << false << false;
+        QTest::newRow("failed read") << "2025-26" << 500 << "" << QStringList{} << false << false;
+    }
+    void states()
+    {
+        QFETCH(QString, year);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        QFETCH(QStringList, cards);
+        QFETCH(bool, fab);
+        QFETCH(bool, callout);
+        Screen s(year, status == 200 ? kTree : R"({"message":"down"})", status);
+        QVERIFY(s.loaded());
+        QCOMPARE(s.page->title(), QStringLiteral("Schedule academics"));
+        if (line.isEmpty()) {
+            QVERIFY(showsText(s.page, "No academic year \"" + year + "\"."));
+        } else {
+            QVERIFY(waitUntil([&] { return showsText(s.page, line); }));
+            QVERIFY(showsText(s.page, "Schedule academics"));
+        }
+        QCOMPARE(s.cardIndexes(), cards);
+        QCOMPARE(s.fab()->isVisibleTo(s.page), fab);
+        const bool hasCallout = s.page->findChild<ScheduleSummary *>() &&
+                                showsText(s.page, "Session dates aren't set \u2014 Auto generate needs them to know "
+                                                  "when the year runs.");
+        QCOMPARE(hasCallout, callout);
+        if (year == "2025-26" && status == 200) {
+            QStringList tags;
+            for (Tag *t : s.page->findChild<ScheduleSummary *>()->findChildren<Tag *>())
+                tags << t->text();
+            QCOMPARE(tags, QStringList({"02 JUN 2025 \u2013 30 APR 2026", "TERM 1", "TERM 2"}));
+            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/schedule_light.png")));
+            BrandContext::setCurrent(BrandTokens::darkSet());
+            s.frame->update();
+            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/schedule_dark.png")));
+        }
+    }
+
+    // The button opens the wizard's place; only an answer of exactly true
+    // reads the year again.
+    void wizardAnswer()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QTest::mouseClick(s.fab(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return nav::depth(s.frame->home()) == 3; }));
+        QVERIFY(waitUntil([&] { return nav::pop(s.frame->findChild<QWidget *>("AutoGeneratePage")); }));
+        QVERIFY(waitUntil([&] { return nav::depth(s.frame->home()) == 2; }));
+        QTest::qWait(50);
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        s.page->wizardClosed(std::nullopt);
+        s.page->wizardClosed(QVariant(false));
+        s.page->wizardClosed(QVariant(1));
+        s.page->wizardClosed(QVariant(QStringLiteral("true")));
+        QTest::qWait(50);
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        s.page->wizardClosed(QVariant(true));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
+        QVERIFY(waitUntil([&] { return s.card("TimetableCard") != nullptr; }));
+    }
+
+    // Card 05: grade chips read that grade's week; section chips only
+    // switch the grid, which keeps its picked date; the selected grade
+    // chip reads again; a week without sections shows the note.
+    void timetableCard()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        auto *card = s.card<TimetableCard>("TimetableCard");
+        QVERIFY(card);
+        QCOMPARE(card->badgeTag()->text(), QStringLiteral("2"));
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QCOMPARE(s.app.fake.last("GET", "/batches/timetable")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"year", "2025-26"}, {"grade", "Grade 1"}}));
+        s.open(card);
+        QVERIFY(chip(card, "Sec B"));
+        QCOMPARE(chips(card), QStringList({"*Grade 1", "Grade 2", "*Sec A", "Sec B"}));
+        QPointer<TimetableGrid> grid = card->grid();
+        QVERIFY(grid);
+        QCOMPARE(grid->input().section, QStringLiteral("A"));
+        grid->setPickedDate("2025-07-09");
+
+        QTest::mouseClick(chip(card, "Sec B"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return card->section() == "B"; }));
+        QCOMPARE(card->grid(), grid.data());
+        QCOMPARE(grid->input().section, QStringLiteral("B"));
+        QCOMPARE(grid->pickedDate(), QStringLiteral("2025-07-09"));
+        QCOMPARE(s.app.fake.count("GET", "/batches/timetable"), 1);
+
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", "")).delay(200);
+        QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return card->isLoading() && card->findChild<Spinner *>(); }));
+        QVERIFY(!grid); // the spinner takes the grid's place
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QCOMPARE(s.app.fake.count("GET", "/batches/timetable"), 2);
+        QVERIFY(waitUntil([&] { return showsText(card, "Not generated yet \u2014 run Auto generate to lay out the week."); }));
+        QCOMPARE(card->section(), QString());
+        QCOMPARE(chips(card), QStringList({"*Grade 1", "Grade 2"}));
+
+        // Closed, the card drops its grid and keeps its choices.
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 2", kSecB));
+        QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return card->section() == "B" && card->grid(); }));
+        s.open(card);
+        QVERIFY(!card->grid());
+        s.open(card);
+        QVERIFY(waitUntil([&] { return card->grid() != nullptr; }));
+        QCOMPARE(chips(card), QStringList({"Grade 1", "*Grade 2", "*Sec B"}));
+        QCOMPARE(card->grid()->input().grade, QStringLiteral("Grade 2"));
+    }
+
+    // A slow answer for the grade chosen first, after a quick one for the
+    // grade chosen next, is dropped.
+    void latestGradeWins()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        auto *card = s.card<TimetableCard>("TimetableCard");
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        s.open(card);
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", kSecA)).delay(400);
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 2", kSecB));
+        QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/timetable") == 2; }));
+        QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/timetable") == 3; }));
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QTest::qWait(600);
+        QCOMPARE(card->grade(), QStringLiteral("Grade 2"));
+        QCOMPARE(card->timetables().grade, QStringLiteral("Grade 2"));
+        QCOMPARE(card->section(), QStringLiteral("B"));
+    }
+
+    // Card 06: one exams card per chosen grade, made anew each time.
+    void examScheduleCard()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        auto *card = s.card<ExamScheduleCard>("ExamScheduleCard");
+        QVERIFY(showsText(card, "Terms and their dates, per grade"));
+        QCOMPARE(s.app.fake.count("GET", "/exams/grade"), 0);
+        s.open(card);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 1; }));
+        QPointer<GradeExamsCard> first = card->examsCard();
+        QCOMPARE(first->property("key").toString(), QStringLiteral("2025-26:Grade 1"));
+        QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 2; }));
+        QCOMPARE(s.app.fake.last("GET", "/exams/grade")->queryItems().last().second, QStringLiteral("Grade 2"));
+        QVERIFY(!first);
+        QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 3; }));
+        s.open(card);
+        QVERIFY(!card->examsCard());
+        s.open(card);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 4; }));
+        QCOMPARE(card->examsCard()->property("key").toString(), QStringLiteral("2025-26:Grade 1"));
+    }
+
+    // Closing the screen while its reads wait changes nothing afterwards.
+    void closeWhileReading()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 2", kSecB)).delay(300);
+        s.app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})").delay(300);
+        s.app.fake.on("GET", "/batches/grade").json(R"({"sections":[]})").delay(300);
+        auto *card = s.card<TimetableCard>("TimetableCard");
+        s.open(card);
+        QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
+        auto *portion = s.card("PortionCard");
+        s.open(portion);
+        QTest::mouseClick(chip(portion, "Grade 2"), Qt::LeftButton);
+        auto *grades = s.card("GradesCard");
+        s.open(grades);
+        QVERIFY(waitUntil([&] { return findButton(grades, "Grade 1"); }));
+        findButton(grades, "Grade 1")->click();
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/grade") == 1; }));
+        QVERIFY(nav::pop(s.page));
+        QTRY_VERIFY(!s.page);
+        QTest::qWait(500);
+    }
+};
+
+QTEST_MAIN(TstSchedule)
+#include "tst_schedule.moc"

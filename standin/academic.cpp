@@ -1068,8 +1068,10 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
         {inst.newId("hol"), QStringLiteral("Republic Day"), QStringLiteral("Government holiday"),
          QStringLiteral("2026-01-26"), QStringLiteral("2026-01-26"), QString(), true},
     };
-    // The portion leaves a chapter out.
+    // The portion leaves chapters out: two of Mathematics, one of English grammar.
     current.grades[0].subjects[0].regulations[0].chapters.last().included = false;
+    current.grades[0].subjects[0].regulations[0].chapters[3].included = false;
+    current.grades[0].subjects[1].regulations[1].chapters.last().included = false;
     commitPlan(inst, current, QStringLiteral("2025-05-20T09:30:00Z"));
     // One seat has changed hands.
     for (Seat &seat : current.seats)
@@ -1135,6 +1137,8 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
          QStringLiteral("2024-10-30"), QStringLiteral("2024-11-03"), QString(), true},
     };
     commitPlan(inst, past, QStringLiteral("2024-05-21T09:30:00Z"));
+    // Its session end was never entered: the schedule asks for it.
+    past.to.clear();
 
     inst.years = {past, current, next};
 }

@@ -268,7 +268,7 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.loaded());
         auto *card = s.card<ExamScheduleCard>("ExamScheduleCard");
-        QVERIFY(showsText(card, "Terms and their dates, per grade"));
+        QVERIFY(waitUntil([&] { return showsText(card, "Terms and their dates, per grade"); }));
         QCOMPARE(s.app.fake.count("GET", "/exams/grade"), 0);
         s.open(card);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 1; }));

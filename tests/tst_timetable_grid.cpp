@@ -9,6 +9,8 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -275,6 +277,80 @@ private Q_SLOTS:
         QCOMPARE(none.monthTitle(), QStringLiteral("February 2026"));
     }
 
+    // The calendar by keyboard: one Tab stop, arrows between days (paging
+    // at the month's ends, skipping days outside the session), PgUp and
+    // PgDn by month, Enter to pick.
+    void calendarKeys()
+    {
+        Host h(::week(kWeek), "2024-06-01", "2025-03-31");
+        QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        h.openCalendar();
+        QList<QAbstractButton *> stops;
+        for (auto *d : h.days())
+            if (d->focusPolicy() & Qt::TabFocus)
+                stops << d;
+        QCOMPARE(stops.size(), 1);
+        QCOMPARE(stops.first()->text(), QStringLiteral("01 Jun 2024"));
+        QVERIFY(waitUntil([&] { return stops.first()->isVisible(); }));
+        stops.first()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), stops.first());
+        auto focused = [&] {
+            auto *w = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            return w ? (w->text().isEmpty() ? w->accessibleName() : w->text()) : QString();
+        };
+        auto press = [&](Qt::Key key, const QString &expect) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            return waitUntil([&] { return focused() == expect; }, 2000);
+        };
+        QVERIFY(press(Qt::Key_Right, "02 Jun 2024"));
+        QVERIFY(press(Qt::Key_Down, "09 Jun 2024"));
+        QVERIFY(press(Qt::Key_Up, "02 Jun 2024"));
+        QVERIFY(press(Qt::Key_Left, "01 Jun 2024"));
+        // May lies outside the session: its paging button takes the focus.
+        QVERIFY(press(Qt::Key_Left, "Previous month"));
+        QCOMPARE(h.monthTitle(), QStringLiteral("May 2024"));
+        QVERIFY(press(Qt::Key_PageDown, "01 Jun 2024"));
+        QVERIFY(press(Qt::Key_Up, "Previous month"));
+        QVERIFY(press(Qt::Key_Right, "Next month")); // May has no school day
+        QVERIFY(press(Qt::Key_PageDown, "01 Jun 2024"));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(press(Qt::Key_Down, QStringLiteral("%1 Jun 2024").arg(1 + 7 * (i + 1), 2, 10, QLatin1Char('0'))));
+        QVERIFY(press(Qt::Key_Down, "06 Jul 2024"));
+        QCOMPARE(h.monthTitle(), QStringLiteral("July 2024"));
+        QVERIFY(press(Qt::Key_PageDown, "06 Aug 2024"));
+        QVERIFY(press(Qt::Key_PageUp, "06 Jul 2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !h.grid->isCalendarOpen(); }));
+        QCOMPARE(h.grid->pickedDate(), QStringLiteral("2024-07-06"));
+        // Opened again: the picked day is the Tab stop.
+        h.openCalendar();
+        stops.clear();
+        for (auto *d : h.days())
+            if (d->focusPolicy() & Qt::TabFocus)
+                stops << d;
+        QCOMPARE(stops.size(), 1);
+        QCOMPARE(stops.first()->text(), QStringLiteral("06 Jul 2024"));
+    }
+
+    // Tab goes through the periods of the week in order.
+    void periodsByTab()
+    {
+        Host h;
+        QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        h.cell("Mon", "P1")->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            auto *w = QApplication::focusWidget();
+            order << w->parentWidget()->parentWidget()->accessibleName() + " " + qobject_cast<QAbstractButton *>(w)->text();
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        QCOMPARE(order, QStringList({"Mon P1", "Mon P2", "Wed P2", "Sun P1"}));
+    }
+
     // A period of a dated week opens its class diary; the topic editor
     // saves the chosen chapter, the empty topic clearing it.
     void diary()
@@ -328,6 +404,43 @@ private Q_SLOTS:
         h.app.fake.on("GET", "/batches/diary").json(400, R"({"message":"The date must be a date (YYYY-MM-DD)."})");
         QTest::mouseClick(h.cell("Wed", "P2"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.overlay() && showsText(h.overlay(), "The date must be a date (YYYY-MM-DD)."); }));
+    }
+
+    // SAVE pressed again while its call runs sends nothing more; a refusal
+    // shows in the callout and keeps the editor open with the choice.
+    void diarySaveOnceAndRefused()
+    {
+        Host h;
+        QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
+        h.app.fake.on("GET", "/batches/diary").json(R"({"periods":[{"period":1,"subject":"Mathematics","teacher":"",
+            "topic":"","exam":"Unit test","chapters":[{"regulation":"CBSE","name":"Shapes"},{"regulation":"CBSE","name":"Shapes"}]}]})");
+        h.grid->setPickedDate("2025-07-09");
+        QTest::mouseClick(h.cell("Mon", "P1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.overlay() && showsText(h.overlay(), "Unit test"); }));
+        QVERIFY(showsText(h.overlay(), "Not assigned")); // topic and teacher
+        QTest::mouseClick(inPlace(h.overlay(), "Edit"), Qt::LeftButton);
+        QAbstractButton *picker = nullptr;
+        QVERIFY(waitUntil([&] { return (picker = findButton(h.overlay(), "No topic")) != nullptr; }));
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return findButton(h.overlay(), "Shapes"); }));
+        QTest::mouseClick(inPlace(h.overlay(), "Shapes"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.overlay() && findButton(h.overlay(), "Shapes") &&
+                                       findButton(h.overlay(), "Shapes")->objectName() == "ChapterPicker"; }));
+
+        h.app.fake.on("PATCH", "/batches/diary").json(400, R"({"message":"Pick one of the chapters of Mathematics."})").delay(300);
+        QPointer<QAbstractButton> save = inPlace(h.overlay(), "SAVE");
+        QTest::mouseClick(save, Qt::LeftButton);
+        if (save)
+            QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return findButton(h.overlay(), "SAVING\u2026"); }));
+        QTest::mouseClick(findButton(h.overlay(), "SAVING\u2026"), Qt::LeftButton);
+        QTest::keyClick(findButton(h.overlay(), "SAVING\u2026"), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return showsText(h.overlay(), "Pick one of the chapters of Mathematics."); }));
+        QCOMPARE(h.app.fake.count("PATCH", "/batches/diary"), 1);
+        QCOMPARE(h.app.fake.last("PATCH", "/batches/diary")->json().at("topic").as_string(), "Shapes");
+        QVERIFY(findButton(h.overlay(), "SAVE"));
+        QCOMPARE(findButton(h.overlay(), "Shapes")->objectName(), QStringLiteral("ChapterPicker"));
+        QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/diary_refused.png")));
     }
 };
 

@@ -56,29 +56,29 @@ settle 0.8
 park_pointer 280 810
 shot_as batches/e2e_batches_560_light
 
-# The new year's schedule holds the whole year's leave card.
+# The new year's schedule: its leave card (04) holds the whole year's leave.
 resize 1280 820
 settle 0.8
 click 640 543
 wait_request "GET /api/holidays cookie" 20 "$added" > /dev/null
 settle 1
-click 640 109
+click 640 347
 settle 0.6
 park_pointer 640 810
 shot_as batches/e2e_batches_schedule
 
 # Add, a name, From picked in the calendar (today), ADD HOLIDAY.
-click 974 170
+click 974 408
 settle 0.5
 type_text "Founders Day"
-click 462 339
+click 462 577
 settle 0.8
 shot_as batches/e2e_batches_calendar
 keys Return
 settle 0.8
 park_pointer 640 810
 shot_as batches/e2e_batches_holiday_form
-click 640 393
+click 640 631
 holiday=$(wait_request "POST /api/holidays cookie" 20 "$added")
 settle 1
 none_after "$holiday" '^POST /api/holidays' "more than one holiday was sent"

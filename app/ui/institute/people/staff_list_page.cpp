@@ -3,7 +3,7 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
-#include "ui/institute/placeholder_pages.h"
+#include "ui/institute/people/staff_profile_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/pickers.h"
@@ -101,7 +101,8 @@ StaffListPage::StaffListPage(QWidget *parent)
 
     addAction_ = [this] { addStaff(this, subjects_, [this](Staff s) { putFirst(s); }, [this] { reload(); }); };
     openAction_ = [this](const QList<Staff> &rows, int index) {
-        nav::show(this, new PlaceholderPage(QStringLiteral("StaffProfilePage"), rows.at(index).fullName, true));
+        const Callbacks cb = callbacks();
+        nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects_, grades_));
     };
 
     _redraw();

@@ -15,7 +15,7 @@
 //
 // The callables of callbacks() run on a later turn of the event loop and do
 // nothing once the list is gone; the members of the same names act at once.
-// By default "+ ADD" runs the add flow and a row pushes a placeholder page.
+// By default "+ ADD" runs the add flow and a row opens the profile pager.
 
 #include "models/staff.h"
 #include "ui/institute/people/roll_pieces.h"

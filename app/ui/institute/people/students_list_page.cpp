@@ -4,7 +4,7 @@
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
-#include "ui/institute/placeholder_pages.h"
+#include "ui/institute/people/student_profile_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/overlays.h"
@@ -181,7 +181,8 @@ StudentsListPage::StudentsListPage(QWidget *parent)
 
     addAction_ = [this] { enrolStudent(this, [this](Student s) { putFirst(s); }, [this] { reload(); }); };
     openAction_ = [this](const QList<Student> &rows, int index) {
-        nav::show(this, new PlaceholderPage(QStringLiteral("StudentProfilePage"), rows.at(index).fullName, true));
+        const Callbacks cb = callbacks();
+        nav::show(this, new StudentProfilePage(rows, index, cb.replace, cb.drop));
     };
 
     _redraw();

@@ -154,12 +154,17 @@ void SubjectPortion::setSubject(const ScopeSubject &subject)
     _redraw();
 }
 
-const ScopeRegulation *SubjectPortion::selected() const
+int SubjectPortion::selectedIndex() const
 {
     if (subject_.regulations.isEmpty())
-        return nullptr;
-    const int at = std::clamp(index_, 0, int(subject_.regulations.size()) - 1);
-    return &subject_.regulations[at];
+        return -1;
+    return std::clamp(index_, 0, int(subject_.regulations.size()) - 1);
+}
+
+const ScopeRegulation *SubjectPortion::selected() const
+{
+    const int at = selectedIndex();
+    return at < 0 ? nullptr : &subject_.regulations.at(at);
 }
 
 void SubjectPortion::_toggle()
@@ -203,11 +208,10 @@ void SubjectPortion::_redraw()
         } else {
             if (subject_.regulations.size() > 1) {
                 QStringList labels;
-                for (const ScopeRegulation &r : subject_.regulations)
+                for (const ScopeRegulation &r : std::as_const(subject_.regulations))
                     labels << r.name + QStringLiteral(" (") + QString::number(r.totals.included) + QLatin1Char('/') +
                                   QString::number(r.totals.chapters) + QLatin1Char(')');
-                const int at = int(reg - subject_.regulations.constData());
-                l->addWidget(chipRow(this, labels, labels[at], [this, labels](const QString &label) {
+                l->addWidget(chipRow(this, labels, labels.at(selectedIndex()), [this, labels](const QString &label) {
                     index_ = int(labels.indexOf(label));
                     _redraw();
                 }));

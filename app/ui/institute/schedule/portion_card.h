@@ -50,6 +50,8 @@ public:
     int regulationIndex() const { return index_; }
     // The regulation shown: the index clamped to the subject's; none without any.
     const ScopeRegulation *selected() const;
+    // Its position; -1 without regulations.
+    int selectedIndex() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

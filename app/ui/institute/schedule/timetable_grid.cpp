@@ -274,6 +274,8 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
     auto *next = new IconButton(Icon::chevronRight, QStringLiteral("Next month"), 16, ColorRole::ink2);
     back_ = back;
     next_ = next;
+    back->installEventFilter(this);
+    next->installEventFilter(this);
     title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
     title_->setObjectName(QStringLiteral("MonthTitle"));
     title_->setAlignment(Qt::AlignCenter);
@@ -345,6 +347,7 @@ void MonthCalendar::_redraw()
         // One Tab stop for the month: the picked day, else the first that
         // may be picked; arrows reach the others.
         cell->setFocusPolicy(Qt::ClickFocus);
+        cell->installEventFilter(this);
         days_ << cell;
     }
     QAbstractButton *stop = nullptr;
@@ -355,20 +358,22 @@ void MonthCalendar::_redraw()
         stop->setFocusPolicy(Qt::StrongFocus);
 }
 
-void MonthCalendar::keyPressEvent(QKeyEvent *e)
+bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
 {
-    const qsizetype at = days_.indexOf(qobject_cast<QAbstractButton *>(focusWidget()));
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
     int days = 0, months = 0;
-    switch (e->key()) {
+    switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Left: days = -1; break;
     case Qt::Key_Right: days = 1; break;
     case Qt::Key_Up: days = -7; break;
     case Qt::Key_Down: days = 7; break;
     case Qt::Key_PageUp: months = -1; break;
     case Qt::Key_PageDown: months = 1; break;
-    default: QWidget::keyPressEvent(e); return;
+    default: return QWidget::eventFilter(watched, event);
     }
-    e->accept();
+    // From a day: that day moved; from a paging button: the month paged.
+    const qsizetype at = days_.indexOf(qobject_cast<QAbstractButton *>(watched));
     const QDate from = at < 0 ? view_ : view_.addDays(at);
     const QDate to = at < 0 ? view_.addMonths(months) : months ? from.addMonths(months) : from.addDays(days);
     const int dir = days < 0 || months < 0 ? -1 : 1;
@@ -383,6 +388,7 @@ void MonthCalendar::keyPressEvent(QKeyEvent *e)
             _focusDay(to, dir);
         },
         Qt::QueuedConnection);
+    return true;
 }
 
 void MonthCalendar::_focusDay(const QDate &day, int dir)

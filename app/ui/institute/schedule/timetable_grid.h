@@ -58,9 +58,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    // Arrows move between days (paging at the month's ends), PgUp and PgDn
-    // page the month; Enter picks the focused day.
-    void keyPressEvent(QKeyEvent *e) override;
+    // On a day or a paging button, arrows move between days (paging at the
+    // month's ends) and PgUp and PgDn page the month; Enter picks a day.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _redraw();

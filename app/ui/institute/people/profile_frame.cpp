@@ -1,0 +1,319 @@
+#include "ui/institute/people/profile_frame.h"
+
+#include "ui/widgets/common.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/text_label.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kMaxWidth = 720;
+constexpr int kChevron = 15;
+constexpr int kAvatar = 54;
+
+// A chevron of the paging bar: ink, or muted at 30 % when disabled.
+class Chevron : public Tappable {
+public:
+    Chevron(const QString &name, bool up)
+        : up_(up)
+    {
+        setText(name);
+        setFixedSize(kChevron + 16, kChevron + 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        if (isEnabled() && (hovered() || isDown())) {
+            QColor h = b.ink;
+            h.setAlphaF(isDown() ? 0.10 : 0.06);
+            paintBox(p, rect(), 8, h, Qt::transparent);
+        }
+        if (!isEnabled())
+            p.setOpacity(0.3);
+        paintIcon(p, Icon::chevronDown, QRectF(rect()).adjusted(8, 8, -8, -8), isEnabled() ? b.ink : b.muted,
+                  up_ ? 180 : 0);
+        p.setOpacity(1);
+        paintFocusRing(p, rect(), 8);
+    }
+
+private:
+    bool up_;
+};
+
+} // namespace
+
+namespace profile {
+
+QList<Row> shownRows(const QList<Row> &rows)
+{
+    QList<Row> out;
+    for (const Row &r : rows)
+        if (!r.value.trimmed().isEmpty())
+            out.push_back(r);
+    return out;
+}
+
+QWidget *groupChild(const QList<Row> &rows, int labelWidth)
+{
+    const QList<Row> shown = shownRows(rows);
+    if (shown.isEmpty())
+        return new EmptyNote(QStringLiteral("Nothing recorded."));
+    auto *box = new QWidget;
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->setColumnMinimumWidth(0, labelWidth);
+    grid->setColumnStretch(1, 1);
+    int r = 0;
+    for (const Row &row : shown) {
+        auto *label = new TextLabel(row.label.toUpper(), T::label(ColorRole::muted, 9.5));
+        label->setFixedWidth(labelWidth);
+        auto *value = new TextLabel(row.value, T::small(ColorRole::ink));
+        grid->addWidget(label, r, 0, Qt::AlignTop);
+        grid->addWidget(value, r, 1);
+        ++r;
+    }
+    return box;
+}
+
+CollapseCard *makeGroup(const QString &title) { return new CollapseCard(title, {}); }
+
+void fillGroup(CollapseCard *group, const QList<Row> &rows, int labelWidth)
+{
+    group->setBadge(int(shownRows(rows).size()));
+    group->setChild(groupChild(rows, labelWidth));
+}
+
+QString capitalised(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+QString joinShown(const QStringList &parts, const QString &sep)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            out.push_back(p);
+    return out.join(sep);
+}
+
+QWidget *tagRow(const Tags &tags, int spacing)
+{
+    auto *box = new QWidget;
+    auto *flow = new FlowLayout(box, spacing);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[text, tone] : tags)
+        flow->addWidget(new Tag(text, tone));
+    return box;
+}
+
+QWidget *header(const QString &name, const QString &line, const Tags &tags, std::function<void()> edit,
+                std::function<void()> remove)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("ProfileHeader"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(14);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(14);
+    top->addWidget(new Avatar(name, kAvatar), 0, Qt::AlignTop);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(4);
+    auto *title = new TextLabel(name, T::display(ColorRole::ink).withSize(20));
+    title->setObjectName(QStringLiteral("ProfileName"));
+    who->addWidget(title);
+    auto *sub = new TextLabel(line, T::mono(ColorRole::muted, 11));
+    sub->setObjectName(QStringLiteral("ProfileLine"));
+    who->addWidget(sub);
+    who->addSpacing(4);
+    QWidget *tagBox = tagRow(tags);
+    tagBox->setObjectName(QStringLiteral("ProfileTags"));
+    who->addWidget(tagBox);
+    top->addLayout(who, 1);
+    col->addLayout(top);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    auto *editButton = new Button(QStringLiteral("EDIT"), Button::Filled);
+    auto *bin = new Button(QString(), Button::Outlined);
+    bin->setIcon(Icon::bin, 15);
+    bin->setAccessibleName(QStringLiteral("Delete"));
+    QObject::connect(editButton, &QAbstractButton::clicked, editButton, [edit] { edit(); });
+    QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });
+    actions->addWidget(editButton, 1);
+    actions->addWidget(bin);
+    col->addLayout(actions);
+    return card;
+}
+
+// TagChip
+
+TagChip::TagChip(const QString &text, TagTone tone, QWidget *parent)
+    : Tappable(parent), tone_(tone)
+{
+    setText(text);
+    setCheckable(false);
+    setFixedSize(TagPainter::size(text.toUpper()));
+}
+
+bool TagChip::hitButton(const QPoint &pos) const { return !inert_ && Tappable::hitButton(pos); }
+
+void TagChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    TagPainter::paint(p, QRectF(rect()), text().toUpper(), tone_, b);
+    if (!inert_ && (hovered() || isDown())) {
+        QColor h = b.ink;
+        h.setAlphaF(isDown() ? 0.08 : 0.05);
+        paintBox(p, rect(), TagPainter::kRadius, h, Qt::transparent, 0);
+    }
+    paintFocusRing(p, QRectF(rect()), TagPainter::kRadius);
+}
+
+// TileGrid
+
+TileGrid::TileGrid(QList<StatTile *> tiles, int wide, int narrow, int threshold, double aspect, QWidget *parent)
+    : QWidget(parent), tiles_(std::move(tiles)), wide_(wide), narrow_(narrow), threshold_(threshold), aspect_(aspect)
+{
+    setObjectName(QStringLiteral("ProfileTiles"));
+    for (StatTile *t : tiles_)
+        t->setParent(this);
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+int TileGrid::heightForWidth(int w) const
+{
+    const int cols = columnsFor(w);
+    const int rows = int((tiles_.size() + cols - 1) / cols);
+    const int tileW = std::max(1, (w - (cols - 1) * 8) / cols);
+    const int tileH = int(tileW / aspect_);
+    return rows * tileH + std::max(0, rows - 1) * 8;
+}
+
+void TileGrid::resizeEvent(QResizeEvent *)
+{
+    const int cols = columns();
+    const int tileW = std::max(1, (width() - (cols - 1) * 8) / cols);
+    const int tileH = int(tileW / aspect_);
+    for (int i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->setGeometry((i % cols) * (tileW + 8), (i / cols) * (tileH + 8), tileW, tileH);
+}
+
+// Marker
+
+Marker::Marker(bool on, QWidget *parent) : QWidget(parent), on_(on) { setFixedSize(10, 10); }
+
+void Marker::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, rect(), 2, on_ ? b.ink : Qt::transparent, on_ ? b.ink : b.muted);
+}
+
+} // namespace profile
+
+// ProfilePager
+
+ProfilePager::ProfilePager(int count, int index, QWidget *parent)
+    : Page(QStringLiteral(" "), parent), count_(count), i_(std::clamp(index, 0, std::max(0, count - 1))),
+      prev_(nullptr), next_(nullptr)
+{
+    if (TextLabel *t = titleBar()->findChild<TextLabel *>())
+        t->setTextStyle(T::mono(ColorRole::muted, 12));
+    auto *prev = new Chevron(QStringLiteral("Previous"), false);
+    auto *next = new Chevron(QStringLiteral("Next"), true);
+    titleBar()->addAction(prev);
+    titleBar()->addAction(next);
+    prev_ = prev;
+    next_ = next;
+    connect(prev, &QAbstractButton::clicked, this, [this] { go(i_ - 1); });
+    connect(next, &QAbstractButton::clicked, this, [this] { go(i_ + 1); });
+    for (auto [key, step] : {std::pair{Qt::Key_Left, -1}, {Qt::Key_PageUp, -1}, {Qt::Key_Right, 1}, {Qt::Key_PageDown, 1}}) {
+        auto *s = new QShortcut(QKeySequence(key), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, step] { go(i_ + step); });
+    }
+
+    auto *outer = new QVBoxLayout(body());
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(scroll_);
+    setFocusPolicy(Qt::StrongFocus);
+    _bar();
+}
+
+void ProfilePager::_bar()
+{
+    titleBar()->setTitle(QString::number(i_ + 1) + QStringLiteral(" of ") + QString::number(count_));
+    prev_->setEnabled(i_ > 0);
+    next_->setEnabled(i_ < count_ - 1);
+}
+
+void ProfilePager::go(int position)
+{
+    if (position < 0 || position >= count_ || position == i_)
+        return;
+    i_ = position;
+    _bar();
+    draw();
+    moved();
+}
+
+void ProfilePager::draw()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { redrawNow(); }, Qt::QueuedConnection);
+}
+
+void ProfilePager::redrawNow()
+{
+    pending_ = false;
+    if (count_ == 0)
+        return;
+    if (bodyIndex_ != i_ || !body_) {
+        bodyIndex_ = i_;
+        auto *content = new QWidget;
+        content->setAutoFillBackground(false);
+        auto *centre = new QHBoxLayout(content);
+        centre->setContentsMargins(16, 16, 16, 40);
+        body_ = buildBody();
+        body_->setMaximumWidth(kMaxWidth);
+        body_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        centre->addStretch(1);
+        centre->addWidget(body_, 100000);
+        centre->addStretch(1);
+        // The old body goes with its content widget.
+        scroll_->setWidget(content);
+        content->setAutoFillBackground(false);
+    }
+    updateBody();
+}
+
+} // namespace ilv

@@ -1,0 +1,175 @@
+#pragma once
+// What the staff and student profile pagers share: the paging bar ("2 of 9"
+// with previous and next, also Left/Right and PgUp/PgDn), one scrolling body
+// per shown person, the header with EDIT and the trash-can button, the
+// detail groups, tappable tags and the tile grid.
+//
+// A pager redraws on a later turn (draw() coalesces), so a control may ask
+// for a redraw from its own signal. A new person gets a new body: its cards
+// start closed and in their first state; the same person keeps them.
+
+#include "theme/tokens.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/navigation.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ilv {
+
+class CollapseCard;
+class StatTile;
+
+namespace profile {
+
+struct Row {
+    QString label;
+    QString value;
+};
+
+// The detail rows whose value, trimmed, is not empty.
+QList<Row> shownRows(const QList<Row> &rows);
+// The group's content: label column of `labelWidth` px, or "Nothing recorded.".
+QWidget *groupChild(const QList<Row> &rows, int labelWidth);
+// A closed group titled `title`; fill() sets its badge and rows.
+CollapseCard *makeGroup(const QString &title);
+void fillGroup(CollapseCard *group, const QList<Row> &rows, int labelWidth);
+
+// "female" -> "Female": the first character upper-cased, the rest as it is.
+QString capitalised(const QString &text);
+// The non-empty parts joined with `sep`.
+QString joinShown(const QStringList &parts, const QString &sep);
+
+using Tags = QList<QPair<QString, TagTone>>;
+// The header card: avatar, name, the line under it, the wrapped tags, then
+// EDIT and the trash-can button ("Delete").
+QWidget *header(const QString &name, const QString &line, const Tags &tags, std::function<void()> edit,
+                std::function<void()> remove);
+
+// Wrapped tags.
+QWidget *tagRow(const Tags &tags, int spacing = 6);
+
+// A tag that can be tapped; taps are ignored while it is inert.
+class TagChip : public Tappable {
+    Q_OBJECT
+public:
+    TagChip(const QString &text, TagTone tone, QWidget *parent = nullptr);
+    TagTone tone() const { return tone_; }
+    void setInert(bool on) { inert_ = on; }
+    bool isInert() const { return inert_; }
+
+protected:
+    bool hitButton(const QPoint &pos) const override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    TagTone tone_;
+    bool inert_ = false;
+};
+
+// Tiles in `wide` columns when wider than `threshold` px, else `narrow`;
+// each tile `aspect` times as wide as high, 8 px apart.
+class TileGrid : public QWidget {
+    Q_OBJECT
+public:
+    TileGrid(QList<StatTile *> tiles, int wide, int narrow, int threshold, double aspect, QWidget *parent = nullptr);
+    int columnsFor(int width) const { return width > threshold_ ? wide_ : narrow_; }
+    int columns() const { return columnsFor(width()); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QList<StatTile *> tiles_;
+    int wide_, narrow_, threshold_;
+    double aspect_;
+};
+
+// A small square: filled ink when `on`, else hollow with a muted border.
+class Marker : public QWidget {
+    Q_OBJECT
+public:
+    explicit Marker(bool on, QWidget *parent = nullptr);
+    bool isOn() const { return on_; }
+    QSize sizeHint() const override { return {10, 10}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool on_;
+};
+
+namespace detail {
+template <typename T, typename Fn>
+QCoro::Task<> settleThen(QCoro::Task<T> task, Fn done)
+{
+    Outcome<T> out = co_await ilv::detail::settle(std::move(task));
+    if (!ilv::detail::isAbandoned(out.error()))
+        done(std::move(out));
+}
+} // namespace detail
+
+// Awaits `task` and hands its outcome to `done` at once, also after the page
+// that started it has gone: `done` checks what it touches (a QPointer). A
+// change the service made must still reach the list.
+template <typename T, typename Fn>
+void detached(QCoro::Task<T> &&task, Fn done)
+{
+    auto driver = detail::settleThen<T, Fn>(std::move(task), std::move(done));
+    Q_UNUSED(driver);
+}
+
+} // namespace profile
+
+// The pager frame. Subclasses build a body for the shown position in
+// buildBody() and bring it up to date in updateBody().
+class ProfilePager : public Page {
+    Q_OBJECT
+public:
+    ProfilePager(int count, int index, QWidget *parent = nullptr);
+
+    int index() const { return i_; }
+    int count() const { return count_; }
+    QAbstractButton *previousButton() const { return prev_; }
+    QAbstractButton *nextButton() const { return next_; }
+    // The body of the shown person (replaced on paging).
+    QWidget *bodyWidget() const { return body_; }
+
+    // Moves to `position` when it lies in range.
+    void go(int position);
+    // Redraws on a later turn; several asks make one redraw.
+    void draw();
+
+protected:
+    virtual QWidget *buildBody() = 0;
+    virtual void updateBody() = 0;
+    // After a move to another position.
+    virtual void moved() {}
+    void redrawNow();
+
+private:
+    void _bar();
+
+    int count_;
+    int i_;
+    int bodyIndex_ = -1;
+    bool pending_ = false;
+    QAbstractButton *prev_;
+    QAbstractButton *next_;
+    QScrollArea *scroll_;
+    QWidget *body_ = nullptr;
+};
+
+} // namespace ilv

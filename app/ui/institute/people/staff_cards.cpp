@@ -1,0 +1,488 @@
+#include "ui/institute/people/staff_cards.h"
+
+#include "models/sums.h"
+#include "services/staff_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/people/history_sheets.h"
+#include "ui/institute/people/profile_frame.h"
+#include "ui/institute/people/staff_form.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/form_fields.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ilv {
+
+namespace {
+
+QString dot() { return QStringLiteral(" \u00b7 "); }
+
+QWidget *column(QVBoxLayout **out, int spacing = 10)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    *out = l;
+    return box;
+}
+
+// One tab of the history card: ink with a thick underline when selected,
+// else muted over a thin line.
+class HistoryTab : public Tappable {
+public:
+    HistoryTab(const QString &text, bool selected) : selected_(selected)
+    {
+        setText(text);
+        setFixedHeight(34);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -3);
+        paintTextLine(p, box, text(), T::label(selected_ ? ColorRole::ink : ColorRole::muted, 9.5), b,
+                      Qt::AlignHCenter);
+        if (selected_)
+            p.fillRect(QRectF(0, height() - 2.5, width(), 2.5), b.ink);
+        else
+            p.fillRect(QRectF(0, height() - 1, width(), 1), b.line);
+        paintFocusRing(p, QRectF(rect()), 4);
+    }
+
+private:
+    bool selected_;
+};
+
+// A history entry's box: `surface`, the border ink at 40 % when current.
+class EntryBox : public QWidget {
+public:
+    explicit EntryBox(bool current) : current_(current) {}
+    bool isCurrent() const { return current_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        QColor border = current_ ? b.ink : b.line;
+        if (current_)
+            border.setAlphaF(0.4);
+        paintBox(p, rect(), 8, b.surface, border);
+    }
+
+private:
+    bool current_;
+};
+
+struct EntryView {
+    QString id;
+    QString title;
+    QString subtitle;
+    QStringList chips;
+    bool current = false;
+};
+
+QWidget *entryWidget(const EntryView &e, std::function<void()> remove)
+{
+    auto *box = new EntryBox(e.current);
+    box->setObjectName(QStringLiteral("HistoryEntry"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(12, 10, 8, 12);
+    l->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto *title = new TextLabel(e.title, T::title(ColorRole::ink).withSize(13));
+    top->addWidget(title, 1);
+    if (e.current)
+        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignTop);
+    auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, 16, ColorRole::muted);
+    QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });
+    top->addWidget(bin, 0, Qt::AlignTop);
+    l->addLayout(top);
+    if (!e.subtitle.isEmpty())
+        l->addWidget(new TextLabel(e.subtitle, T::small(ColorRole::muted)));
+    if (!e.chips.isEmpty()) {
+        profile::Tags tags;
+        for (const QString &c : e.chips)
+            tags.push_back({c, TagTone::quiet});
+        l->addWidget(profile::tagRow(tags, 4));
+    }
+    return box;
+}
+
+EntryView workView(const WorkExperience &w)
+{
+    EntryView v{w.id, w.institutionName, {}, {}, w.isCurrent};
+    const QString period = profile::joinShown({w.fromYear, w.isCurrent ? QStringLiteral("Present") : w.toYear},
+                                              QStringLiteral(" \u2013 "));
+    const qint64 batches = w.batches();
+    v.subtitle = profile::joinShown(
+        {period, batches > 0 ? QString::number(batches) + QStringLiteral(" batches") : QString()}, dot());
+    for (const WorkSubject &s : w.subjects)
+        v.chips.push_back(s.subject + QStringLiteral(" (") + QString::number(s.batches) + QLatin1Char(')'));
+    return v;
+}
+
+EntryView activityView(const ExtraCurricular &a)
+{
+    EntryView v{a.id, a.activity, profile::joinShown({a.role, a.institutionName}, dot()), {}, false};
+    if (!a.category.isEmpty())
+        v.chips.push_back(a.category);
+    return v;
+}
+
+EntryView achievementView(const Achievement &a)
+{
+    EntryView v{a.id, a.title, a.description, {}, false};
+    for (const QString &c : {a.category, a.level, a.year})
+        if (!c.isEmpty())
+            v.chips.push_back(c);
+    return v;
+}
+
+} // namespace
+
+// salary
+
+namespace salary {
+
+QString monthName(qint64 month)
+{
+    static const char *const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12)
+        return {};
+    return QString::fromLatin1(names[month - 1]);
+}
+
+QList<Staff::SalaryCredit> newestFirst(QList<Staff::SalaryCredit> credits)
+{
+    std::stable_sort(credits.begin(), credits.end(), [](const Staff::SalaryCredit &a, const Staff::SalaryCredit &b) {
+        return a.year != b.year ? a.year > b.year : a.month > b.month;
+    });
+    return credits;
+}
+
+std::optional<Due> nextDue(const Staff &member)
+{
+    if (member.monthlySalary <= 0 || member.salaryCredits.isEmpty())
+        return std::nullopt;
+    const Staff::SalaryCredit newest = newestFirst(member.salaryCredits).first();
+    Due d{newest.month + 1, newest.year, member.monthlySalary};
+    // After December, or after a month number out of range, comes January.
+    if (newest.month >= 12) {
+        d.month = 1;
+        d.year = newest.year + 1;
+    } else if (newest.month < 0) {
+        d.month = 1;
+    }
+    return d;
+}
+
+QString monthLine(qint64 month, qint64 year, qint64 amount)
+{
+    return profile::joinShown({monthName(month), QString::number(year)}, QStringLiteral(" ")) +
+           QStringLiteral(" \u2014 ") + money(amount);
+}
+
+} // namespace salary
+
+// AssignCard
+
+const QStringList &AssignCard::departments()
+{
+    static const QStringList all = {
+        QStringLiteral("Science"),          QStringLiteral("Mathematics"),  QStringLiteral("English"),
+        QStringLiteral("Tamil"),            QStringLiteral("Social Science"), QStringLiteral("Computer Science"),
+        QStringLiteral("Physical Education"), QStringLiteral("Arts"),       QStringLiteral("Administration"),
+        QStringLiteral("Library"),          QStringLiteral("Accounts"),     QStringLiteral("Front Office")};
+    return all;
+}
+
+namespace {
+QStringList merged(const QStringList &first, const QStringList &extra)
+{
+    QStringList out;
+    for (const QStringList *list : {&first, &extra})
+        for (const QString &s : *list)
+            if (!out.contains(s))
+                out.push_back(s);
+    return out;
+}
+} // namespace
+
+QStringList AssignCard::departmentOptions(const Staff &member) { return merged(departments(), member.depts()); }
+
+QStringList AssignCard::gradeChoices(const QStringList &options, const Staff &member)
+{
+    return merged(options, member.grades);
+}
+
+QStringList AssignCard::toggled(const QStringList &held, const QString &tapped)
+{
+    if (!held.contains(tapped))
+        return held + QStringList{tapped};
+    QStringList out;
+    for (const QString &s : held)
+        if (s != tapped)
+            out.push_back(s);
+    return out;
+}
+
+AssignCard::AssignCard(Actions actions, QWidget *parent)
+    : CollapseCard(QStringLiteral("Assign role"), {.subtitle = QStringLiteral("Role, type, departments and grades")},
+                   nullptr, parent),
+      actions_(std::move(actions))
+{
+    setObjectName(QStringLiteral("AssignCard"));
+}
+
+QWidget *AssignCard::_chips(const QStringList &options, const QStringList &held,
+                            std::function<void(QStringList)> send)
+{
+    auto *box = new QWidget;
+    auto *flow = new FlowLayout(box, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString &o : options) {
+        auto *chip = new profile::TagChip(o, held.contains(o) ? TagTone::solid : TagTone::quiet);
+        chip->setInert(busy_);
+        connect(chip, &QAbstractButton::clicked, this, [this, held, o, send] {
+            if (!busy_)
+                send(toggled(held, o));
+        });
+        flow->addWidget(chip);
+    }
+    return box;
+}
+
+void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOptions)
+{
+    busy_ = busy;
+    QVBoxLayout *l;
+    QWidget *box = column(&l, 0);
+
+    auto *role = new form::PickField(member.role, StaffForm::roles());
+    connect(role, &form::PickField::changed, this, [this](const QString &v) {
+        if (!busy_)
+            actions_.role(v);
+    });
+    l->addWidget(new Field(QStringLiteral("Role / designation"), role));
+    auto *type = new form::PickField(member.employeeType, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
+                                     {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
+                                      {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
+    connect(type, &form::PickField::changed, this, [this](const QString &v) {
+        if (!busy_)
+            actions_.type(v);
+    });
+    l->addWidget(new Field(QStringLiteral("Staff type"), type));
+
+    const QStringList depts = member.depts();
+    auto *deptLine = new TextLabel(QStringLiteral("DEPARTMENTS \u2014 TAP TO TAG \u00b7 ") + QString::number(depts.size()) +
+                                       QStringLiteral(" SELECTED"),
+                                   T::label(ColorRole::muted, 9.5));
+    deptLine->setObjectName(QStringLiteral("DepartmentsLine"));
+    l->addWidget(deptLine);
+    l->addSpacing(8);
+    QWidget *deptChips = _chips(departmentOptions(member), depts, actions_.departments);
+    deptChips->setObjectName(QStringLiteral("DepartmentChips"));
+    l->addWidget(deptChips);
+
+    const QStringList grades = gradeChoices(gradeOptions, member);
+    if (!grades.isEmpty()) {
+        l->addSpacing(16);
+        auto *gradeLine = new TextLabel(QStringLiteral("GRADES \u2014 TAP TO TAG \u00b7 ") +
+                                            QString::number(member.grades.size()) + QStringLiteral(" SELECTED"),
+                                        T::label(ColorRole::muted, 9.5));
+        gradeLine->setObjectName(QStringLiteral("GradesLine"));
+        l->addWidget(gradeLine);
+        l->addSpacing(8);
+        QWidget *gradeChips = _chips(grades, member.grades, actions_.grades);
+        gradeChips->setObjectName(QStringLiteral("GradeChips"));
+        l->addWidget(gradeChips);
+    }
+    setChild(box);
+}
+
+// HistoryCard
+
+HistoryCard::HistoryCard(Send send, std::function<void()> redraw, QWidget *parent)
+    : CollapseCard(QStringLiteral("Professional history"), {}, nullptr, parent), send_(std::move(send)),
+      redraw_(std::move(redraw))
+{
+    setObjectName(QStringLiteral("HistoryCard"));
+}
+
+void HistoryCard::_add(const QString &memberId)
+{
+    const int tab = tab_;
+    auto sheet = tab == 0 ? showExperienceForm(this) : tab == 1 ? showActivityForm(this) : showAchievementForm(this);
+    run(this, std::move(sheet), [this, memberId, tab](Outcome<std::optional<form::Values>> r) {
+        if (!r.ok() || !r.value())
+            return;
+        StaffService &service = lookup<StaffService>(this);
+        const json::object entry = form::toJson(*r.value());
+        send_(tab == 0   ? service.addExperience(memberId, entry)
+              : tab == 1 ? service.addActivity(memberId, entry)
+                         : service.addAchievement(memberId, entry));
+    });
+}
+
+void HistoryCard::fill(const Staff &member)
+{
+    setSubtitle(QString::number(member.workExperience.size()) + QStringLiteral(" institutions \u00b7 ") +
+                QString::number(member.totalBatches()) + QStringLiteral(" batches \u00b7 ") +
+                QString::number(member.extraCurricular.size()) + QStringLiteral(" activities"));
+    QVBoxLayout *l;
+    QWidget *box = column(&l, 10);
+
+    const qsizetype counts[] = {member.workExperience.size(), member.extraCurricular.size(), member.achievements.size()};
+    const char *const names[] = {"Curriculum", "Extra", "Awards"};
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(0);
+    for (int i = 0; i < 3; ++i) {
+        auto *tab = new HistoryTab(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(names[i])).arg(counts[i]).toUpper(),
+                                   i == tab_);
+        connect(tab, &QAbstractButton::clicked, this, [this, i] {
+            tab_ = i;
+            redraw_();
+        });
+        tabs->addWidget(tab, 1);
+    }
+    l->addLayout(tabs);
+
+    const char *const adds[] = {"+ Add work experience", "+ Add activity", "+ Add achievement"};
+    auto *add = new Button(QString::fromUtf8(adds[tab_]).toUpper(), Button::Outlined);
+    const QString memberId = member.id;
+    connect(add, &QAbstractButton::clicked, this, [this, memberId] { _add(memberId); });
+    l->addWidget(add);
+
+    QList<EntryView> views;
+    if (tab_ == 0)
+        for (const WorkExperience &w : member.workExperience)
+            views.push_back(workView(w));
+    else if (tab_ == 1)
+        for (const ExtraCurricular &a : member.extraCurricular)
+            views.push_back(activityView(a));
+    else
+        for (const Achievement &a : member.achievements)
+            views.push_back(achievementView(a));
+    if (views.isEmpty()) {
+        const char *const empties[] = {"No work experience recorded yet.", "No extra-curricular activities recorded yet.",
+                                       "No achievements recorded yet."};
+        l->addWidget(new EmptyNote(QString::fromUtf8(empties[tab_])));
+    }
+    const int tab = tab_;
+    for (const EntryView &v : views) {
+        l->addWidget(entryWidget(v, [this, memberId, tab, entryId = v.id] {
+            StaffService &service = lookup<StaffService>(this);
+            send_(tab == 0   ? service.removeExperience(memberId, entryId)
+                  : tab == 1 ? service.removeActivity(memberId, entryId)
+                             : service.removeAchievement(memberId, entryId));
+        }));
+    }
+    setChild(box);
+}
+
+// SalaryCard
+
+SalaryCard::SalaryCard(std::function<void()> redraw, QWidget *parent)
+    : CollapseCard(QStringLiteral("Salary details"), {}, nullptr, parent), redraw_(std::move(redraw))
+{
+    setObjectName(QStringLiteral("SalaryCard"));
+}
+
+void SalaryCard::fill(const Staff &member)
+{
+    setSubtitle(QStringLiteral("Monthly ") + money(member.monthlySalary) + dot() +
+                QString::number(member.salaryCredits.size()) + QStringLiteral(" credits"));
+    const QList<Staff::SalaryCredit> credits = salary::newestFirst(member.salaryCredits);
+    QList<qint64> years;
+    for (const Staff::SalaryCredit &c : credits)
+        if (!years.contains(c.year))
+            years.push_back(c.year);
+    const qint64 shown = year_ ? *year_ : !years.isEmpty() ? years.first() : QDate::currentDate().year();
+    QList<Staff::SalaryCredit> inYear;
+    qint64 sum = 0;
+    for (const Staff::SalaryCredit &c : credits)
+        if (c.year == shown) {
+            inYear.push_back(c);
+            sum = saturatingAdd(sum, c.amount);
+        }
+
+    QVBoxLayout *l;
+    QWidget *box = column(&l, 10);
+    if (const auto due = salary::nextDue(member)) {
+        auto *banner = new Card;
+        banner->setObjectName(QStringLiteral("NextDue"));
+        banner->setFill(ColorRole::accent);
+        banner->setBorder(ColorRole::accent);
+        banner->setRadius(8);
+        auto *bl = new QVBoxLayout(banner);
+        bl->setContentsMargins(14, 12, 14, 12);
+        bl->setSpacing(4);
+        bl->addWidget(new TextLabel(QStringLiteral("NEXT SALARY DUE"), T::label(ColorRole::onAccent, 9.5)));
+        bl->addWidget(new TextLabel(salary::monthLine(due->month, due->year, due->amount),
+                                    T::mono(ColorRole::onAccent, 13, 700)));
+        l->addWidget(banner);
+    }
+
+    QStringList yearTexts;
+    for (qint64 y : years)
+        yearTexts.push_back(QString::number(y));
+    if (yearTexts.isEmpty())
+        yearTexts.push_back(QString::number(shown));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto *picker = new form::PickField(QString::number(shown), yearTexts);
+    picker->setAccessibleName(QStringLiteral("Year"));
+    connect(picker, &form::PickField::changed, this, [this](const QString &v) {
+        bool ok = false;
+        const qint64 y = v.toLongLong(&ok);
+        if (!ok)
+            return;
+        year_ = y;
+        redraw_();
+    });
+    row->addWidget(picker, 1);
+    auto *count = new Tag(QString::number(inYear.size()) + dot() + money(sum), TagTone::quiet);
+    count->setObjectName(QStringLiteral("YearTotal"));
+    row->addWidget(count, 0, Qt::AlignVCenter);
+    l->addLayout(row);
+
+    if (inYear.isEmpty())
+        l->addWidget(new EmptyNote(QStringLiteral("No salary credited for this year.")));
+    for (const Staff::SalaryCredit &c : inYear) {
+        const bool paid = c.status == QLatin1String("paid");
+        auto *line = new QWidget;
+        line->setObjectName(QStringLiteral("SalaryCredit"));
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 2, 0, 2);
+        h->setSpacing(10);
+        h->addWidget(new profile::Marker(paid), 0, Qt::AlignTop);
+        auto *text = new QVBoxLayout;
+        text->setSpacing(2);
+        text->addWidget(new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, 12, 600)));
+        const QString detail =
+            profile::joinShown({paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
+                                c.creditedOn.isEmpty() ? QString() : QStringLiteral("on ") + c.creditedOn, c.mode,
+                                c.remarks},
+                               dot());
+        text->addWidget(new TextLabel(detail, T::small(ColorRole::muted)));
+        h->addLayout(text, 1);
+        l->addWidget(line);
+    }
+    setChild(box);
+}
+
+} // namespace ilv

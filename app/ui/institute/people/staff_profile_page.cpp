@@ -1,0 +1,299 @@
+#include "ui/institute/people/staff_profile_page.h"
+
+#include "services/staff_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/people/staff_cards.h"
+#include "ui/institute/people/staff_form.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kLabelWidth = 104;
+const QString kSaveFailed = QStringLiteral("Could not save that.");
+
+QVBoxLayout *slotIn(QVBoxLayout *into, int bottomGap)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    into->addWidget(box);
+    Q_UNUSED(bottomGap);
+    return l;
+}
+
+// Empties `slot` and puts `w` in it (none: stays empty), with `gap` below.
+void refill(QVBoxLayout *slot, QWidget *w, int gap)
+{
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (w) {
+        slot->addWidget(w);
+        slot->addSpacing(gap);
+    }
+}
+
+QList<profile::Row> accountRows(const Staff &m)
+{
+    return {{QStringLiteral("Staff ID"), m.staffId},
+            {QStringLiteral("Gender"), profile::capitalised(m.gender)},
+            {QStringLiteral("Date of birth"), m.dateOfBirth},
+            {QStringLiteral("Email"), m.email},
+            {QStringLiteral("Phone"), m.phone}};
+}
+
+QList<profile::Row> employmentRows(const Staff &m)
+{
+    return {{QStringLiteral("Role"), m.role},
+            {QStringLiteral("Type"), m.teaching() ? QStringLiteral("Teaching") : QStringLiteral("Non-teaching")},
+            {QStringLiteral("Department"), m.depts().join(QStringLiteral(", "))},
+            {QStringLiteral("Qualification"), m.qualification},
+            {QStringLiteral("Joined"), m.joiningDate},
+            {QStringLiteral("Relieved"), m.exitDate},
+            {QStringLiteral("Status"), m.active() ? QStringLiteral("Active") : QStringLiteral("Inactive (relieved)")}};
+}
+
+QList<profile::Row> academicRows(const Staff &m)
+{
+    const auto here = m.yearsHere();
+    return {{QStringLiteral("Experience"),
+             m.experienceYears < 1 ? QString() : QString::number(m.experienceYears) + QStringLiteral(" years")},
+            {QStringLiteral("Years here"),
+             here ? QString::number(*here) + (*here == 1 ? QStringLiteral(" year") : QStringLiteral(" years"))
+                  : QString()},
+            {QStringLiteral("Subjects"), m.subjects.join(QStringLiteral(", "))},
+            {QStringLiteral("Grades"), m.grades.join(QStringLiteral(", "))}};
+}
+
+QList<profile::Row> contactRows(const Staff &m)
+{
+    return {{QStringLiteral("Emergency"), m.emergencyContact},
+            {QStringLiteral("Address"), m.address},
+            {QStringLiteral("City"), m.city},
+            {QStringLiteral("State"), m.state},
+            {QStringLiteral("Pincode"), m.pincode}};
+}
+
+} // namespace
+
+StaffProfilePage::StaffProfilePage(QList<Staff> rows, int index, std::function<void(Staff)> onChanged,
+                                   std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
+                                   QWidget *parent)
+    : ProfilePager(int(rows.size()), index, parent), rows_(std::move(rows)), onChanged_(std::move(onChanged)),
+      onDeleted_(std::move(onDeleted)), subjects_(std::move(subjects)), grades_(std::move(grades))
+{
+    setObjectName(QStringLiteral("StaffProfilePage"));
+    redrawNow();
+}
+
+void StaffProfilePage::runChange(QCoro::Task<Staff> action)
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    error_.reset();
+    draw();
+    profile::detached(std::move(action), [self = QPointer(this), changed = onChanged_](Outcome<Staff> r) {
+        if (r.ok()) {
+            if (self)
+                self->sync(r.value());
+            else if (changed)
+                changed(r.value());
+        } else if (self) {
+            self->error_ = r.message(kSaveFailed);
+        }
+        if (self) {
+            self->busy_ = false;
+            self->draw();
+        }
+    });
+}
+
+void StaffProfilePage::_history(QCoro::Task<Staff> action)
+{
+    profile::detached(std::move(action), [self = QPointer(this), changed = onChanged_](Outcome<Staff> r) {
+        if (r.ok()) {
+            if (self)
+                self->sync(r.value());
+            else if (changed)
+                changed(r.value());
+        } else if (self) {
+            self->error_ = r.message(kSaveFailed);
+            self->draw();
+        }
+    });
+}
+
+void StaffProfilePage::sync(const Staff &member)
+{
+    for (Staff &s : rows_)
+        if (s.id == member.id) {
+            s = member;
+            break;
+        }
+    draw();
+    if (onChanged_)
+        onChanged_(member);
+}
+
+void StaffProfilePage::edit()
+{
+    nav::push(this, new StaffForm(std::nullopt, shown(), subjects_), [this](std::optional<Staff> saved) {
+        if (saved)
+            sync(*saved);
+    });
+}
+
+void StaffProfilePage::remove()
+{
+    if (removing_)
+        return;
+    removing_ = true;
+    const Staff member = shown();
+    run(this,
+        confirmDialog(this, QStringLiteral("Delete ") + member.fullName + QStringLiteral("?"),
+                      QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
+                      QStringLiteral("Delete")),
+        [this, id = member.id](Outcome<bool> yes) {
+            if (!yes.ok() || !yes.value()) {
+                removing_ = false;
+                return;
+            }
+            profile::detached(lookup<StaffService>(this).remove(id),
+                              [self = QPointer(this), deleted = onDeleted_, id](Outcome<void> r) {
+                                  if (r.ok()) {
+                                      if (deleted)
+                                          deleted(id);
+                                      if (self)
+                                          nav::pop(self);
+                                      return;
+                                  }
+                                  if (self) {
+                                      self->error_ = r.message(kSaveFailed);
+                                      self->removing_ = false;
+                                      self->draw();
+                                  }
+                              });
+        });
+}
+
+QWidget *StaffProfilePage::buildBody()
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("Profile:") + shown().id);
+    auto *l = new QVBoxLayout(body);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    callout_ = slotIn(l, 12);
+    header_ = slotIn(l, 18);
+    l->addWidget(new SectionLabel(QStringLiteral("At a glance")));
+    tiles_ = slotIn(l, 14);
+    strip_ = slotIn(l, 14);
+    l->addWidget(new SectionLabel(QStringLiteral("Details")));
+    groups_.clear();
+    for (const char *title : {"Account & personal", "Employment", "Academic", "Contact & address", "Notes"}) {
+        CollapseCard *g = profile::makeGroup(QString::fromUtf8(title));
+        groups_.push_back(g);
+        l->addWidget(g);
+        l->addSpacing(8);
+    }
+    l->addSpacing(10);
+    l->addWidget(new SectionLabel(QStringLiteral("Assign")));
+    const QString id = shown().id;
+    auto send = [this, id](auto call) {
+        // The call starts its request when made: not while a change runs.
+        return [this, id, call](auto value) {
+            if (!busy_)
+                runChange(call(lookup<StaffService>(this), id, std::move(value)));
+        };
+    };
+    assign_ = new AssignCard({
+        .role = send([](StaffService &s, const QString &i, QString v) { return s.assignRole(i, v); }),
+        .type = send([](StaffService &s, const QString &i, QString v) { return s.setEmployeeType(i, v); }),
+        .departments = send([](StaffService &s, const QString &i, QStringList v) { return s.setDepartments(i, v); }),
+        .grades = send([](StaffService &s, const QString &i, QStringList v) { return s.setGrades(i, v); }),
+    });
+    l->addWidget(assign_);
+    l->addSpacing(12);
+    history_ = new HistoryCard([this](QCoro::Task<Staff> t) { _history(std::move(t)); }, [this] { draw(); });
+    l->addWidget(history_);
+    l->addSpacing(12);
+    salary_ = new SalaryCard([this] { draw(); });
+    l->addWidget(salary_);
+    l->addStretch(1);
+    return body;
+}
+
+void StaffProfilePage::updateBody()
+{
+    const Staff &m = shown();
+    refill(callout_, error_ ? Callout::failure(*error_) : nullptr, 12);
+
+    profile::Tags tags{{m.role, TagTone::quiet},
+                       {m.teaching() ? QStringLiteral("teaching") : QStringLiteral("non-teaching"), TagTone::quiet},
+                       {m.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
+                        m.active() ? TagTone::solid : TagTone::strike}};
+    if (m.account)
+        tags.push_back({QStringLiteral("has login"), TagTone::outline});
+    refill(header_, profile::header(m.fullName, m.staffId, tags, [this] { edit(); }, [this] { remove(); }), 18);
+
+    const auto here = m.yearsHere();
+    refill(tiles_,
+           new profile::TileGrid(
+               {new StatTile(QString::number(m.experienceYears) + QLatin1Char('y'), QStringLiteral("total yrs")),
+                new StatTile(here ? QString::number(*here) + QLatin1Char('y') : QStringLiteral("\u2014"),
+                             QStringLiteral("here"), {.highlighted = true}),
+                new StatTile(QString::number(m.subjects.size()), QStringLiteral("subjects")),
+                new StatTile(QString::number(m.currentBatches()), QStringLiteral("current batches")),
+                new StatTile(QString::number(m.totalBatches()), QStringLiteral("total batches"), {.dim = true})},
+               5, 3, 560, 1.35),
+           14);
+
+    const QStringList depts = m.depts();
+    QWidget *strip = nullptr;
+    if (!depts.isEmpty()) {
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("DepartmentsStrip"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto *row = new QWidget;
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        for (const QString &d : depts)
+            h->addWidget(new Tag(d, TagTone::quiet));
+        h->addStretch(1);
+        scroll->setWidget(row);
+        row->setAutoFillBackground(false);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(row->sizeHint().height() + 2);
+        strip = scroll;
+    }
+    refill(strip_, strip, 14);
+
+    profile::fillGroup(groups_[0], accountRows(m), kLabelWidth);
+    profile::fillGroup(groups_[1], employmentRows(m), kLabelWidth);
+    profile::fillGroup(groups_[2], academicRows(m), kLabelWidth);
+    profile::fillGroup(groups_[3], contactRows(m), kLabelWidth);
+    groups_[4]->setVisible(!m.notes.isEmpty());
+    profile::fillGroup(groups_[4], {{QStringLiteral("Notes"), m.notes}}, kLabelWidth);
+
+    assign_->fill(m, busy_, grades_);
+    history_->fill(m);
+    salary_->fill(m);
+}
+
+} // namespace ilv

@@ -1,0 +1,73 @@
+#pragma once
+// One staff member's full profile, stepping through the roll it was opened
+// from. Nothing loads on open: the pager shows the records it was handed and
+// replaces one whenever the service answers a change with a new record; the
+// list hears of each through onChanged / onDeleted (hand guarded callables).
+//
+//     nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects, grades));
+
+#include "models/staff.h"
+#include "ui/institute/people/profile_frame.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class AssignCard;
+class CollapseCard;
+class HistoryCard;
+class SalaryCard;
+
+class StaffProfilePage : public ProfilePager {
+    Q_OBJECT
+public:
+    StaffProfilePage(QList<Staff> rows, int index, std::function<void(Staff)> onChanged,
+                     std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
+                     QWidget *parent = nullptr);
+
+    const QList<Staff> &records() const { return rows_; }
+    const Staff &shown() const { return rows_.at(index()); }
+    std::optional<QString> error() const { return error_; }
+    bool isBusy() const { return busy_; }
+
+    // One Assign change for the shown member; ignored while one runs.
+    void runChange(QCoro::Task<Staff> action);
+    // Stores a new record of a member and tells the list.
+    void sync(const Staff &member);
+    void edit();
+    void remove();
+
+protected:
+    QWidget *buildBody() override;
+    void updateBody() override;
+
+private:
+    void _history(QCoro::Task<Staff> action);
+
+    QList<Staff> rows_;
+    std::function<void(Staff)> onChanged_;
+    std::function<void(QString)> onDeleted_;
+    QStringList subjects_;
+    QStringList grades_;
+    std::optional<QString> error_;
+    bool busy_ = false;
+    bool removing_ = false;
+
+    // The shown member's body.
+    QVBoxLayout *callout_ = nullptr;
+    QVBoxLayout *header_ = nullptr;
+    QVBoxLayout *tiles_ = nullptr;
+    QVBoxLayout *strip_ = nullptr;
+    QList<CollapseCard *> groups_;
+    AssignCard *assign_ = nullptr;
+    HistoryCard *history_ = nullptr;
+    SalaryCard *salary_ = nullptr;
+};
+
+} // namespace ilv

@@ -1,0 +1,234 @@
+#include "ui/institute/people/student_cards.h"
+
+#include "ui/institute/people/profile_frame.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/text_functions.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+QWidget *spinnerBox()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("Loading"));
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 8, 0, 8);
+    h->addStretch(1);
+    h->addWidget(new Spinner(Spinner::kSmall));
+    h->addStretch(1);
+    return box;
+}
+
+QWidget *column(QVBoxLayout **out, int spacing)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    *out = l;
+    return box;
+}
+
+// A subject's marks: mono 10 on `surface` with a `line` border.
+class MarksChip : public QWidget {
+public:
+    explicit MarksChip(const QString &text) : text_(text)
+    {
+        setAccessibleName(text);
+        const QFontMetricsF fm(chipStyle().font());
+        setFixedSize(int(std::ceil(fm.horizontalAdvance(text))) + 14, int(std::ceil(fm.height())) + 8);
+    }
+    QString text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, rect(), 4, b.surface, b.line);
+        paintTextLine(p, QRectF(rect()), text_, chipStyle(), b, Qt::AlignHCenter);
+    }
+
+private:
+    static TextStyle chipStyle() { return T::mono(ColorRole::ink2, 10); }
+    QString text_;
+};
+
+// A box on the sunken colour.
+class Sunken : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const BrandTokens &b = BrandContext::brand(this);
+        paintBox(p, rect(), 8, b.sunken, Qt::transparent, 0);
+    }
+};
+
+QWidget *examBlock(const marks::Exam &e)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("ExamBlock"));
+    QVBoxLayout *l;
+    auto *inner = column(&l, 6);
+    auto *outer = new QVBoxLayout(box);
+    outer->setContentsMargins(0, 4, 0, 4);
+    outer->addWidget(inner);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(new TextLabel(e.name, T::small(ColorRole::ink).withWeight(700)), 1);
+    top->addWidget(new TextLabel(QString::number(e.total()) + QLatin1Char('/') + QString::number(e.max()),
+                                 T::mono(ColorRole::ink, 11.5, 700)));
+    if (const auto pct = roundedPercent(e.total(), e.max()))
+        top->addWidget(new Tag(QString::number(*pct) + QLatin1Char('%'), TagTone::quiet), 0, Qt::AlignVCenter);
+    l->addLayout(top);
+    if (!e.subjects.isEmpty()) {
+        auto *chips = new QWidget;
+        auto *flow = new FlowLayout(chips, 4);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const marks::ExamSubject &s : e.subjects)
+            flow->addWidget(new MarksChip(s.subject + QLatin1Char(' ') + QString::number(s.marks) + QLatin1Char('/') +
+                                          QString::number(s.maxMarks)));
+        l->addWidget(chips);
+    }
+    return box;
+}
+
+QWidget *recordBox(const AcademicRecord &r)
+{
+    auto *box = new Sunken;
+    box->setObjectName(QStringLiteral("AcademicRecord"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(12, 10, 12, 10);
+    l->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new TextLabel((QStringLiteral("Grade ") + r.grade).toUpper(), T::label(ColorRole::muted, 9.5)), 1);
+    top->addWidget(new TextLabel(r.academicYear, T::mono(ColorRole::muted, 10)));
+    l->addLayout(top);
+    if (r.exams.isEmpty())
+        l->addWidget(new TextLabel(QStringLiteral("No exams recorded."), T::small(ColorRole::muted)));
+    for (const marks::Exam &e : r.exams)
+        l->addWidget(examBlock(e));
+    return box;
+}
+
+} // namespace
+
+std::optional<qint64> roundedPercent(qint64 total, qint64 max)
+{
+    if (max < 1)
+        return std::nullopt;
+    // floor((200 * total + max) / (2 * max)): x + 1/2 rounded down.
+    __extension__ using Wide = __int128;
+    const Wide num = Wide(total) * 200 + max;
+    const Wide den = Wide(max) * 2;
+    Wide q = num / den;
+    if (num % den != 0 && num < 0)
+        --q;
+    return qint64(q);
+}
+
+// FeesCard
+
+FeesCard::FeesCard(QWidget *parent) : CollapseCard(QStringLiteral("Fees"), {}, nullptr, parent)
+{
+    setObjectName(QStringLiteral("FeesCard"));
+}
+
+void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
+{
+    if (!settled || !account) {
+        setSubtitle(std::nullopt);
+        setBadge({});
+        setChild(settled ? static_cast<QWidget *>(new EmptyNote(QStringLiteral("No fee structure for this class and year yet.")))
+                         : spinnerBox());
+        return;
+    }
+    const FeeRow &a = *account;
+    setSubtitle(money(a.paid) + QStringLiteral(" of ") + money(a.net) + QStringLiteral(" paid"));
+    setBadge(int(a.terms.size()));
+
+    QVBoxLayout *l;
+    QWidget *box = column(&l, 10);
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(8);
+    tiles->addWidget(new StatTile(money(a.net), QStringLiteral("net")), 1);
+    tiles->addWidget(new StatTile(money(a.paid), QStringLiteral("paid"), {.highlighted = true}), 1);
+    tiles->addWidget(new StatTile(money(a.balance), QStringLiteral("balance")), 1);
+    l->addLayout(tiles);
+    auto *meter = new Meter(a.net >= 1 ? std::optional<double>(double(a.paid) / double(a.net) * 100.0) : std::nullopt);
+    l->addWidget(meter);
+    for (const FeeTerm &t : a.terms) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("FeeTerm"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 2, 0, 2);
+        h->setSpacing(8);
+        h->addWidget(new profile::Marker(t.paid));
+        h->addWidget(new TextLabel(t.name, T::small(ColorRole::ink)), 1);
+        if (!t.dueDate.isEmpty())
+            h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, 8.5)));
+        h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, 11.5, 700)));
+        h->addWidget(new Tag(t.paid ? QStringLiteral("paid") : QStringLiteral("due"),
+                             t.paid ? TagTone::solid : TagTone::outline));
+        l->addWidget(row);
+    }
+    if (a.balance > 0 && !a.nextDueDate.isEmpty()) {
+        auto *next = new TextLabel(QStringLiteral("Next due: ") + money(a.nextDue) + QStringLiteral(" on ") +
+                                       a.nextDueDate + QLatin1Char('.'),
+                                   T::small(ColorRole::muted).withSize(10.5));
+        next->setObjectName(QStringLiteral("NextDue"));
+        l->addWidget(next);
+    }
+    setChild(box);
+}
+
+// AcademicsCard
+
+AcademicsCard::AcademicsCard(QWidget *parent) : CollapseCard(QStringLiteral("Academic history"), {}, nullptr, parent)
+{
+    setObjectName(QStringLiteral("AcademicsCard"));
+}
+
+void AcademicsCard::fill(const std::optional<AcademicHistory> &history)
+{
+    if (!history || history->isEmpty()) {
+        setSubtitle(std::nullopt);
+        setBadge({});
+        setChild(history ? static_cast<QWidget *>(new EmptyNote(
+                               QStringLiteral("No marks recorded yet. School records fill in as exams are entered.")))
+                         : spinnerBox());
+        return;
+    }
+    const qint64 schools = history->institutions.size();
+    qint64 records = 0;
+    for (const AcademicInstitution &i : history->institutions)
+        records += i.records.size();
+    setSubtitle(plural(schools, QStringLiteral("school")) + QStringLiteral(" \u00b7 ") +
+                plural(records, QStringLiteral("record")));
+    setBadge(records);
+
+    QVBoxLayout *l;
+    QWidget *box = column(&l, 8);
+    for (const AcademicInstitution &i : history->institutions) {
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        auto *name = new TextLabel(i.institutionName, T::title(ColorRole::ink).withSize(13));
+        name->setMaxLines(1);
+        top->addWidget(name, 1);
+        if (i.isCurrent)
+            top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline));
+        l->addLayout(top);
+        for (const AcademicRecord &r : i.records)
+            l->addWidget(recordBox(r));
+        l->addSpacing(6);
+    }
+    setChild(box);
+}
+
+} // namespace ilv

@@ -1,0 +1,356 @@
+// The schedule's grades and syllabus-portion cards, through the widgets and
+// against the scripted service.
+
+#include "support/test_app.h"
+#include "theme/app_theme.h"
+#include "ui/institute/schedule/grades_card.h"
+#include "ui/institute/schedule/portion_card.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+template <typename R>
+R record(const QByteArray &json)
+{
+    return R::fromJson(json::parse(json.toStdString()).as_object());
+}
+
+// One card on a home screen.
+struct Host {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    QWidget *home = new QWidget;
+    QVBoxLayout *layout = new QVBoxLayout(home);
+
+    Host()
+    {
+        frame = std::make_unique<RootFrame>(*app.settings);
+        frame->setHome(home);
+        frame->resize(760, 1400);
+        frame->show();
+    }
+    template <typename W>
+    W *add(W *w)
+    {
+        layout->addWidget(w);
+        layout->addStretch();
+        return w;
+    }
+    QString message() const { return frame->messageBar()->isVisible() ? frame->messageBar()->text() : QString(); }
+};
+
+QList<BatchGrade> grades()
+{
+    return {record<BatchGrade>(R"({"grade":"Grade 1","total":40,"sections":[{"section":"A","count":20},{"section":"B","count":20}]})"),
+            record<BatchGrade>(R"({"grade":"Grade 2","total":17,"sections":[{"section":"A","count":17}]})")};
+}
+
+const QByteArray kDetail = R"({"year":"2025-26","grade":"Grade 1","sections":[
+ {"section":"A","count":2,"students":[{"instituteId":"OAK-1","fullName":"Ann Rao","rollNo":"1","section":"A"}]},
+ {"section":"B","count":1,"students":[]}]})";
+
+QAbstractButton *tapArea(const QWidget *root, const QString &name)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] { return (b = findButton(root, name)) != nullptr; }, 3000);
+    return b;
+}
+
+// The portion: Mathematics with 7 of 10 included (one of 0 hours), English
+// with two regulations, and an extra activity without regulations.
+QByteArray scopeJson(bool firstIncluded = true, const QByteArray &grade = "Grade 1")
+{
+    QByteArray maths;
+    for (int i = 1; i <= 10; ++i)
+        maths += QByteArray(i > 1 ? "," : "") + R"({"name":"M)" + QByteArray::number(i) + R"(","hours":)" +
+                 (i == 2 ? "0" : "4") + R"(,"included":)" + (i == 1 ? (firstIncluded ? "true" : "false") : i <= 7 ? "true" : "false") +
+                 "}";
+    return R"({"year":"2025-26","grade":")" + grade + R"(","totals":{"chapters":17,"included":)" +
+           (firstIncluded ? "11" : "10") + R"(,"hours":40,"allHours":62},"subjects":[
+ {"kind":"subject","name":"Mathematics","totals":{"chapters":10,"included":7,"hours":24,"allHours":36},
+  "regulations":[{"name":"CBSE","totals":{"chapters":10,"included":7,"hours":24,"allHours":36},"chapters":[)" +
+           maths + R"(]}]},
+ {"kind":"subject","name":"English","totals":{"chapters":7,"included":4,"hours":16,"allHours":26},
+  "regulations":[{"name":"CBSE","totals":{"chapters":5,"included":3,"hours":12,"allHours":20},
+                  "chapters":[{"name":"Reading","hours":4},{"name":"Poems","hours":4,"included":false}]},
+                 {"name":"Grammar","totals":{"chapters":2,"included":1,"hours":4,"allHours":6},
+                  "chapters":[{"name":"Nouns","hours":4},{"name":"Tenses","hours":2,"included":false}]}]},
+ {"kind":"extra","name":"Art","totals":{"chapters":0,"included":0,"hours":0,"allHours":0},"regulations":[]}]})";
+}
+
+SubjectPortion *subject(const QWidget *root, const QString &name)
+{
+    for (auto *s : root->findChildren<SubjectPortion *>())
+        if (s->isVisibleTo(root) && s->findChild<QAbstractButton *>("SubjectHeader")->text() == name)
+            return s;
+    return nullptr;
+}
+
+QStringList pills(const QWidget *root)
+{
+    QStringList out;
+    for (auto *p : root->findChildren<ChapterPill *>())
+        if (p->isVisibleTo(root))
+            out << (p->isIncluded() ? "" : "-") + p->text() + (p->hoursText().isEmpty() ? "" : " " + p->hoursText());
+    return out;
+}
+
+QStringList chipTexts(const QWidget *root)
+{
+    QStringList out;
+    for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
+        if (c->isVisibleTo(root))
+            out << (c->isChecked() ? "*" : "") + c->text();
+    return out;
+}
+
+QAbstractButton *chip(const QWidget *root, const QString &label)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] {
+        b = nullptr;
+        for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
+            if (c->text() == label && c->isVisibleTo(root))
+                b = c;
+        return b != nullptr;
+    }, 3000);
+    return b;
+}
+
+bool shows(const QWidget *root, const QString &text)
+{
+    return waitUntil([&] { return showsText(root, text); }, 3000);
+}
+
+QStringList tags(const QWidget *w)
+{
+    QStringList out;
+    for (Tag *t : w->findChildren<Tag *>())
+        if (t->isVisibleTo(w))
+            out << t->text();
+    return out;
+}
+
+} // namespace
+
+class TstScheduleCards : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { BrandContext::setCurrent(BrandTokens::lightSet()); }
+
+    void gradesCardEmpty()
+    {
+        Host h;
+        auto *card = h.add(new GradesCard("2027-28", {}, 2));
+        QVERIFY(shows(card, "0 grades \u00b7 0 students"));
+        QCOMPARE(card->badgeTag()->text(), QStringLiteral("0"));
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return showsText(card, "No grades in this year yet."); }));
+    }
+
+    // A grade reads its detail once, also when opened again while the read
+    // runs; its sections list the students they have.
+    void gradeDetailReadOnce()
+    {
+        Host h;
+        h.app.fake.on("GET", "/batches/grade").json(kDetail).delay(300);
+        auto *card = h.add(new GradesCard("2025-26", grades(), 2));
+        QVERIFY(shows(card, "2 grades \u00b7 57 students"));
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return showsText(card, "1 section \u00b7 17 students"); }));
+        QVERIFY(shows(card, "2 sections \u00b7 40 students"));
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return card->findChild<Spinner *>() != nullptr; }));
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return card->findChild<Spinner *>() != nullptr; }));
+        QVERIFY(waitUntil([&] { return tapArea(card, "Section A") != nullptr; }));
+        QCOMPARE(h.app.fake.count("GET", "/batches/grade"), 1);
+        QCOMPARE(h.app.fake.last("GET", "/batches/grade")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"year", "2025-26"}, {"grade", "Grade 1"}}));
+        auto *rowA = tapArea(card, "Section A")->parentWidget();
+        QCOMPARE(tags(rowA), QStringList({"2 STUDENTS"}));
+        QTest::mouseClick(tapArea(card, "Section A"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(card, "Ann Rao"); }));
+        QTest::mouseClick(tapArea(card, "Section B"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(card, "No students in this section."); }));
+        QCOMPARE(tags(tapArea(card, "Section B")->parentWidget()), QStringList({"1 STUDENTS"}));
+
+        // Closed and opened: kept detail, sections closed again.
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return tapArea(card, "Section A") != nullptr; }));
+        QVERIFY(!showsText(card, "Ann Rao"));
+        QCOMPARE(h.app.fake.count("GET", "/batches/grade"), 1);
+
+        // The card closed drops its rows: the next opening reads again.
+        card->header()->click();
+        card->header()->click();
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/batches/grade") == 2; }));
+    }
+
+    // A failed read shows "No sections yet." and the next opening reads
+    // again; a detail without sections shows the same note.
+    void gradeDetailFailed()
+    {
+        Host h;
+        h.app.fake.on("GET", "/batches/grade").json(500, "{}");
+        h.app.fake.on("GET", "/batches/grade").json(R"({"sections":[]})");
+        auto *card = h.add(new GradesCard("2025-26", grades(), 2));
+        card->header()->click();
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(card, "No sections yet."); }));
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/batches/grade") == 2; }));
+        QVERIFY(waitUntil([&] { return showsText(card, "No sections yet."); }));
+        QVERIFY(!h.message().size());
+    }
+
+    // The dropped tag only for a part of the chapters.
+    void droppedTag_data()
+    {
+        QTest::addColumn<int>("included");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("7 of 10") << 7 << QStringList{"3 DROPPED"};
+        QTest::newRow("all") << 10 << QStringList{};
+        QTest::newRow("none") << 0 << QStringList{};
+    }
+    void droppedTag()
+    {
+        QFETCH(int, included);
+        QFETCH(QStringList, shown);
+        Host h;
+        const auto s = record<ScopeSubject>(R"({"name":"Mathematics","totals":{"chapters":10,"included":)" +
+                                            QByteArray::number(included) + R"(,"hours":3,"allHours":9}})");
+        auto *row = h.add(new SubjectPortion(s, {}));
+        QCOMPARE(tags(row), shown);
+        QVERIFY(shows(row, QString::number(included) + " of 10 chapters \u00b7 3 of 9 hrs"));
+    }
+
+    // Subtitle, regulation chips, pills, the extra tag and the notes.
+    void portion()
+    {
+        Host h;
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson()).delay(200);
+        auto *card = h.add(new PortionCard("2025-26", {"Grade 1", "Grade 2"}, 3));
+        QVERIFY(shows(card, "Loading\u2026"));
+        QCOMPARE(card->badgeTag()->text(), QStringLiteral("2"));
+        QVERIFY(waitUntil([&] { return showsText(card, "11 of 17 chapters in the portion \u00b7 40 of 62 hrs"); }));
+        QCOMPARE(h.app.fake.last("GET", "/batches/scope")->queryItems(),
+                 (QList<QPair<QString, QString>>{{"year", "2025-26"}, {"grade", "Grade 1"}}));
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return subject(card, "Mathematics"); }));
+        QVERIFY(shows(card, "Open a subject and tap a chapter to drop it from this year's portion."));
+        QCOMPARE(chipTexts(card), QStringList({"*Grade 1", "Grade 2"}));
+
+        QTest::mouseClick(tapArea(card, "Mathematics"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return pills(card).size() == 10; }));
+        QCOMPARE(pills(card).mid(0, 3), QStringList({"M1 4h", "M2", "M3 4h"}));
+        QCOMPARE(pills(card).last(), QStringLiteral("-M10 4h"));
+        QCOMPARE(chipTexts(subject(card, "Mathematics")), QStringList()); // one regulation: no chips
+        QVERIFY(shows(card, "CBSE \u2014 7 of 10 chapters, 24 hrs to teach."));
+
+        auto *english = subject(card, "English");
+        QTest::mouseClick(tapArea(card, "English"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return chipTexts(english).size() == 2; }));
+        QCOMPARE(chipTexts(english), QStringList({"*CBSE (3/5)", "Grammar (1/2)"}));
+        QTest::mouseClick(chip(english, "Grammar (1/2)"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return pills(english) == QStringList({"Nouns 4h", "-Tenses 2h"}); }));
+        QCOMPARE(english->regulationIndex(), 1);
+
+        auto *art = subject(card, "Art");
+        QCOMPARE(tags(art), QStringList({"EXTRA"}));
+        QTest::mouseClick(tapArea(card, "Art"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return showsText(art, "No chapters under this regulation."); }));
+        QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/portion_light.png")));
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        h.frame->update();
+        QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/portion_dark.png")));
+
+        // The chosen grade again: old totals in the subtitle, the spinner
+        // in the body until the answer; the rows keep their state after.
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson()).delay(300);
+        QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return card->isLoading(); }));
+        QVERIFY(shows(card, "11 of 17 chapters in the portion \u00b7 40 of 62 hrs"));
+        QVERIFY(card->findChild<Spinner *>() && !subject(card, "English"));
+        QVERIFY(waitUntil([&] { return !card->isLoading() && subject(card, "English"); }));
+        QCOMPARE(h.app.fake.count("GET", "/batches/scope"), 2);
+        QVERIFY(subject(card, "English")->isOpen());
+        QCOMPARE(pills(subject(card, "English")), QStringList({"Nouns 4h", "-Tenses 2h"}));
+
+        // Closed and opened: rows start closed at the first regulation.
+        card->header()->click();
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return subject(card, "English"); }));
+        QVERIFY(!subject(card, "English")->isOpen());
+        QCOMPARE(subject(card, "English")->regulationIndex(), 0);
+    }
+
+    // A pill sends the opposite of the state the card holds; the pill
+    // changes with the answer; a refusal shows at the bottom; an answer for
+    // a grade no longer chosen is dropped.
+    void toggleChapter()
+    {
+        Host h;
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson());
+        auto *card = h.add(new PortionCard("2025-26", {"Grade 1", "Grade 2"}, 3));
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return subject(card, "Mathematics"); }));
+        QTest::mouseClick(tapArea(card, "Mathematics"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return pills(card).size() == 10; }));
+
+        h.app.fake.on("PATCH", "/batches/scope").json(scopeJson(false)).delay(200);
+        QTest::mouseClick(findButton(card, "M1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.count("PATCH", "/batches/scope") == 1; }));
+        QCOMPARE(h.app.fake.last("PATCH", "/batches/scope")->body,
+                 QByteArray(R"({"year":"2025-26","grade":"Grade 1","kind":"subject","subject":"Mathematics",)"
+                            R"("regulation":"CBSE","name":"M1","included":false})"));
+        QCOMPARE(pills(card).first(), QStringLiteral("M1 4h"));
+        QVERIFY(waitUntil([&] { return pills(card).first() == "-M1 4h"; }));
+        QVERIFY(shows(card, "10 of 17 chapters in the portion \u00b7 40 of 62 hrs"));
+        QVERIFY(subject(card, "Mathematics")->isOpen());
+
+        h.app.fake.on("PATCH", "/batches/scope").json(404, R"({"message":"No chapter M1 in Mathematics."})");
+        QTest::mouseClick(findButton(card, "M1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.message() == "No chapter M1 in Mathematics."; }));
+        QCOMPARE(h.app.fake.last("PATCH", "/batches/scope")->json().at("included").as_bool(), true);
+        QCOMPARE(pills(card).first(), QStringLiteral("-M1 4h"));
+
+        // Switched in Grade 1, answered after Grade 2 is on show.
+        h.app.fake.on("PATCH", "/batches/scope").json(scopeJson(true)).delay(300);
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson(true, "Grade 2"));
+        QTest::mouseClick(findButton(card, "M1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.count("PATCH", "/batches/scope") == 3; }));
+        QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !card->isLoading() && card->scope()->grade == "Grade 2"; }));
+        QTest::qWait(500);
+        QCOMPARE(card->scope()->grade, QStringLiteral("Grade 2"));
+    }
+
+    // A failed read reads as an empty portion.
+    void portionFailed()
+    {
+        Host h;
+        h.app.fake.on("GET", "/batches/scope").json(500, "{}");
+        auto *card = h.add(new PortionCard("2025-26", {"Grade 3"}, 3));
+        QVERIFY(waitUntil([&] { return showsText(card, "0 of 0 chapters in the portion \u00b7 0 of 0 hrs"); }));
+        card->header()->click();
+        QVERIFY(waitUntil([&] {
+            return showsText(card, "No curriculum drafted for Grade 3 \u2014 add it in Syllabus Management.");
+        }));
+    }
+};
+
+QTEST_MAIN(TstScheduleCards)
+#include "tst_schedule_cards.moc"

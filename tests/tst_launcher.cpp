@@ -107,6 +107,7 @@ private slots:
     void runs_data();
     void runs();
     void dependsOnQtOnly();
+    void appExportsOnlyItsEntry();
     void bundlePropertyLists();
 };
 
@@ -194,6 +195,25 @@ void TestLauncher::dependsOnQtOnly()
         QStringLiteral("^(libApp\\b.*|.*ilv.*|.*[Qq][Cc]oro.*|libboost.*|libQt6(?!Widgets|Gui|Core\\b).*)$"));
     for (const QString &lib : needed)
         QVERIFY2(!ours.match(lib).hasMatch(), qPrintable(lib));
+}
+
+void TestLauncher::appExportsOnlyItsEntry()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the ELF symbol table");
+#endif
+    QProcess p;
+    p.start(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), kBin + QStringLiteral("/libApp.so")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    // Num: Value Size Type Bind Vis Ndx Name: the symbols App defines itself.
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*\\d+:\\s+\\S+\\s+\\S+\\s+\\S+\\s+(GLOBAL|WEAK)\\s+\\S+\\s+(\\S+)\\s+(\\S+)"));
+    QStringList defined;
+    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (const auto m = re.match(line); m.hasMatch() && m.captured(2) != QLatin1String("UND"))
+            defined << m.captured(3).section(QLatin1Char('@'), 0, 0);
+    QCOMPARE(defined, QStringList{QStringLiteral("ilvaran_app_main")});
 }
 
 void TestLauncher::bundlePropertyLists()

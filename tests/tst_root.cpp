@@ -81,7 +81,9 @@ private Q_SLOTS:
         root.resize(800, 700);
         root.show();
         QVERIFY(waitUntil([&] { return root.row() == Root::Row::Trainer; }));
-        QVERIFY(root.current()->findChild<QWidget *>("SignedInCard"));
+        // The workspace opens on My Space; signing out is on ACCOUNT.
+        QTest::mouseClick(findButton(root.current(), "ACCOUNT"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return root.current()->findChild<QWidget *>("SignedInCard"); }));
         QVERIFY(root.current()->findChild<QWidget *>("AppearanceCard"));
         QVERIFY(showsText(root.current(), "Ravi"));
         QTest::mouseClick(findButton(&root, "SIGN OUT"), Qt::LeftButton);

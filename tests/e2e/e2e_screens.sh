@@ -3,6 +3,9 @@
 # light and then dark (switched on the trainer's appearance card), each left
 # through its SIGN OUT from the keyboard.
 source "$(dirname "$0")/lib.sh"
+# Qt's input-method connection over D-Bus keeps a one-time buffer until exit.
+printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
+export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_standin
 start_app "$WORK/home"
@@ -37,13 +40,18 @@ keys Return
 demo=$(sign_out "$login")
 settle
 
-# The trainer: the screen starts on its theme choice; Dark is two to the right.
+# The trainer: the workspace opens on My Space; ACCOUNT is the rail's fourth
+# entry. Back from it past the other three entries, Tab wraps round to the
+# page's last controls: SIGN OUT, the grid switch, then Dark.
 login=$(sign_in_row 2 "$demo")
 settle 1.5
 none_after "$login" '^GET /api/auth/demo-accounts' "the trainer's sign-in failed"
 park_pointer
 shot trainer_light
-keys Right Right Return
+click 40 248
+wait_request "GET /api/store/settings cookie" 20 "$login" > /dev/null
+settle 1
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
 wait_file_match "$WORK/home/.local/share/ilvaran/settings.json" '"themeMode":"dark"'
 settle 0.8
 shot trainer_dark

@@ -4,6 +4,9 @@
 # next start restores that session, and SIGN OUT there leads back to the login
 # screen. A second run captures the busy sign-up in the dark theme.
 source "$(dirname "$0")/lib.sh"
+# Qt's input-method connection over D-Bus keeps a one-time buffer until exit.
+printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
+export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_standin
 start_app "$WORK/home"
@@ -55,9 +58,13 @@ start_app "$WORK/home"
 restored=$(wait_request "GET /api/auth/me cookie" 20 "$register")
 settle 1.5
 none_after "$restored" '^GET /api/auth/demo-accounts' "the new account's session was not restored"
-# The trainer's screen starts on its first control; SIGN OUT is its last.
+# The trainer's workspace: ACCOUNT is the rail's fourth entry; back from it
+# past the other three, Tab wraps round to the page's last control, SIGN OUT.
 activate
-keys shift+Tab Return
+click 40 248
+wait_request "GET /api/store/settings cookie" 20 "$restored" > /dev/null
+settle 1
+keys shift+Tab shift+Tab shift+Tab shift+Tab Return
 out=$(wait_request "POST /api/auth/logout cookie" 20 "$restored")
 wait_request "GET /api/auth/demo-accounts" 20 "$out" > /dev/null
 settle

@@ -23,16 +23,24 @@ CopyChip::CopyChip(const QString &label, const QString &shown, const QString &va
     setText(label.isEmpty() ? shown : label + QLatin1Char(' ') + shown);
     setAccessibleDescription(kCopy);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mark_ = new QTimer(this);
+    mark_->setSingleShot(true);
+    mark_->setTimerType(Qt::PreciseTimer);
+    mark_->setInterval(kMarkMs);
+    connect(mark_, &QTimer::timeout, this, [this] { _setCopied(false); });
     connect(this, &QAbstractButton::clicked, this, &CopyChip::_copy);
 }
 
 void CopyChip::_copy()
 {
     QGuiApplication::clipboard()->setText(value_);
+    // The mark runs from the tap that set it; a repeat meanwhile neither
+    // lengthens it nor leaves a stale end behind for a later mark.
+    if (!mark_->isActive())
+        mark_->start();
     _setCopied(true);
+    // Last: a receiver may delete the chip.
     Q_EMIT copied();
-    // Counted from this tap; a later tap starts its own.
-    QTimer::singleShot(kMarkMs, this, [this] { _setCopied(false); });
 }
 
 void CopyChip::_setCopied(bool on)

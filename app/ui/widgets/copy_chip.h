@@ -1,7 +1,7 @@
 #pragma once
 // A chip that copies a value: its label (or an icon), the text shown, and
-// "COPY", which reads "COPIED" for 1.6 s after a tap. Each tap counts its
-// own 1.6 s, so a second tap does not lengthen the mark.
+// "COPY", which reads "COPIED" for 1.6 s from the tap that set it. A tap
+// while it shows copies again but does not lengthen the mark.
 //
 //     auto *id = new CopyChip(QStringLiteral("ID"), profile.ilvaranId, profile.ilvaranId);
 //     auto *store = new CopyChip(QStringLiteral("STORE"), "/s/" + slug, link, Icon::globe);
@@ -52,6 +52,7 @@ private:
     QString shown_;
     QString value_;
     std::optional<Icon> icon_;
+    class QTimer *mark_;
     bool copied_ = false;
 };
 

@@ -1,0 +1,523 @@
+#include "ui/trainer/trainer_profile_view.h"
+
+#include "core/async.h"
+#include "core/config.h"
+#include "services/profile_service.h"
+#include "state/app_scope.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/copy_chip.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/flow_layout.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+namespace {
+
+constexpr int kCover = 56;
+constexpr int kAvatar = 54;
+constexpr int kCardPad = 14;
+
+TextLabel *oneLine(const QString &text, const TextStyle &style)
+{
+    auto *label = new TextLabel(text, style);
+    label->setMaxLines(1);
+    return label;
+}
+
+// A card of the view: surface, line border, its title on top.
+Card *titledCard(const QString &objectName, const QString &title, QVBoxLayout *&layout)
+{
+    auto *card = new Card;
+    card->setObjectName(objectName);
+    layout = new QVBoxLayout(card);
+    layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
+    layout->setSpacing(0);
+    layout->addWidget(oneLine(title, T::title(ColorRole::ink)));
+    layout->addSpacing(10);
+    return card;
+}
+
+// An entry's box: sunken, line border.
+Card *entryBox()
+{
+    auto *box = new Card;
+    box->setFill(ColorRole::sunken);
+    box->setRadius(8);
+    return box;
+}
+
+QWidget *tagFlow(const QStringList &items, TagTone tone)
+{
+    auto *box = new QWidget;
+    auto *flow = new FlowLayout(box, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString &item : items)
+        flow->addWidget(new Tag(item, tone));
+    return box;
+}
+
+QString yearsText(qint64 years, const QString &unit)
+{
+    return QString::number(years) + QLatin1Char(' ') + unit + (years == 1 ? QString() : QStringLiteral("s"));
+}
+
+// Cover band, avatar over its edge, name, subtitle and the copy chips.
+class Identity : public QWidget {
+public:
+    explicit Identity(const TrainerProfile &profile, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("TrainerIdentity"));
+        auto *l = new QVBoxLayout(this);
+        // The name starts just under the avatar that overlaps the band.
+        l->setContentsMargins(16, kCover - 22 + kAvatar + 6, 16, 16);
+        l->setSpacing(0);
+        l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink).withSize(19)));
+        l->addSpacing(3);
+        l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
+        if (!profile.ilvaranId.isEmpty() || !profile.storeSlug.isEmpty()) {
+            auto *chips = new QWidget;
+            chips->setObjectName(QStringLiteral("IdentityChips"));
+            auto *flow = new FlowLayout(chips, 8);
+            flow->setContentsMargins(0, 0, 0, 0);
+            if (!profile.ilvaranId.isEmpty())
+                flow->addWidget(new CopyChip(QStringLiteral("ID"), profile.ilvaranId, profile.ilvaranId));
+            if (!profile.storeSlug.isEmpty())
+                flow->addWidget(new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/") + profile.storeSlug,
+                                             storeLink(profile.storeSlug), Icon::globe));
+            l->addSpacing(12);
+            l->addWidget(chips);
+        }
+        avatar_ = new Avatar(profile.name, kAvatar, this);
+        avatar_->move(16, kCover - 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.fillPath(frame, b.surface);
+        p.save();
+        p.setClipPath(frame);
+        p.fillRect(QRectF(0, 0, width(), kCover), b.accent);
+        p.restore();
+        p.setPen(QPen(b.line, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(frame);
+        QColor caption = b.onAccent;
+        caption.setAlphaF(0.5f);
+        p.setFont(T::label(caption, 8).font());
+        p.setPen(caption);
+        p.drawText(QRectF(0, 0, width() - 10, kCover), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("COVER · WEB"));
+        // A ring of the card's colour where the avatar crosses the band.
+        paintBox(p, QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), 8, b.surface, Qt::transparent);
+    }
+
+private:
+    Avatar *avatar_;
+};
+
+QWidget *aboutCard(const TrainerProfile &profile)
+{
+    QVBoxLayout *l = nullptr;
+    Card *card = titledCard(QStringLiteral("AboutCard"), QStringLiteral("About"), l);
+    auto *about = profile.about.isEmpty()
+                      ? new TextLabel(QStringLiteral("No description yet — this is what institutions and students see."),
+                                      T::small(ColorRole::muted))
+                      : new TextLabel(profile.about, T::body(ColorRole::ink));
+    about->setObjectName(QStringLiteral("AboutText"));
+    l->addWidget(about);
+    const QList<QPair<QString, QString>> rows = {
+        {QStringLiteral("Headline"), profile.headline},
+        {QStringLiteral("Qualification"), profile.qualification},
+        {QStringLiteral("Experience"),
+         profile.experienceYears > 0 ? yearsText(profile.experienceYears, QStringLiteral("year")) : QString()},
+        {QStringLiteral("City"), profile.place()},
+        {QStringLiteral("Phone"), profile.showContact ? profile.phone : QString()},
+        {QStringLiteral("Website"), profile.showContact ? profile.website : QString()},
+    };
+    bool divided = false;
+    for (const auto &[label, value] : rows) {
+        if (value.isEmpty())
+            continue;
+        if (!divided) {
+            l->addSpacing(12);
+            l->addWidget(new Rule(ColorRole::rule));
+            divided = true;
+        }
+        l->addSpacing(9);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
+        name->setFixedWidth(92);
+        row->addWidget(name, 0, Qt::AlignTop);
+        // Shown as text only: a website is never opened from here.
+        row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);
+        l->addLayout(row);
+    }
+    if (profile.contactHiddenButSet()) {
+        l->addSpacing(12);
+        l->addWidget(
+            new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."), Icon::lock));
+    }
+    return card;
+}
+
+// None when all four lists are empty.
+QWidget *expertiseCard(const TrainerProfile &profile)
+{
+    const QList<QPair<QString, QStringList>> groups = {{QStringLiteral("Subjects"), profile.subjects},
+                                                       {QStringLiteral("Languages"), profile.languages},
+                                                       {QStringLiteral("Target exams"), profile.targetExams},
+                                                       {QStringLiteral("Interests"), profile.interests}};
+    QVBoxLayout *l = nullptr;
+    Card *card = nullptr;
+    for (const auto &[label, items] : groups) {
+        if (items.isEmpty())
+            continue;
+        if (!card)
+            card = titledCard(QStringLiteral("ExpertiseCard"), QStringLiteral("Expertise"), l);
+        else
+            l->addSpacing(14);
+        l->addWidget(oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
+        l->addSpacing(6);
+        l->addWidget(tagFlow(items, TagTone::quiet));
+    }
+    return card;
+}
+
+QWidget *experienceCard(const QList<WorkEntry> &entries)
+{
+    QVBoxLayout *l = nullptr;
+    Card *card = titledCard(QStringLiteral("ExperienceCard"), QStringLiteral("Teaching experience"), l);
+    bool first = true;
+    for (const WorkEntry &w : entries) {
+        if (!first)
+            l->addSpacing(8);
+        first = false;
+        Card *box = entryBox();
+        auto *bl = new QVBoxLayout(box);
+        bl->setContentsMargins(12, 10, 12, 10);
+        bl->setSpacing(4);
+        auto *head = new QHBoxLayout;
+        head->setSpacing(6);
+        head->addWidget(oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
+        const auto addTag = [head](const QString &text, TagTone tone) {
+            auto *tag = new Tag(text, tone);
+            tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            head->addWidget(tag, 0, Qt::AlignVCenter);
+        };
+        if (w.isCurrent)
+            addTag(QStringLiteral("current"), TagTone::solid);
+        if (w.hidden)
+            addTag(QStringLiteral("hidden"), TagTone::strike);
+        head->addStretch(1);
+        bl->addLayout(head);
+        const QString to = w.isCurrent ? QStringLiteral("present") : w.toYear;
+        bl->addWidget(oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
+        if (!w.subjects.isEmpty()) {
+            bl->addSpacing(4);
+            bl->addWidget(tagFlow(w.subjects, TagTone::outline));
+        }
+        l->addWidget(box);
+    }
+    return card;
+}
+
+QWidget *achievementsCard(const QList<AchievementEntry> &entries)
+{
+    QVBoxLayout *l = nullptr;
+    Card *card = titledCard(QStringLiteral("AchievementsCard"), QStringLiteral("Achievements"), l);
+    bool first = true;
+    for (const AchievementEntry &a : entries) {
+        if (!first)
+            l->addSpacing(8);
+        first = false;
+        Card *box = entryBox();
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(10);
+        row->addWidget(new IlvIcon(Icon::trophy, 16, ColorRole::ink2), 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        texts->addWidget(new TextLabel(a.title, T::title(ColorRole::ink).withSize(12.5)));
+        if (const QString meta = a.meta(); !meta.isEmpty())
+            texts->addWidget(new TextLabel(meta, T::mono(ColorRole::muted, 10)));
+        if (!a.description.isEmpty())
+            texts->addWidget(new TextLabel(a.description, T::small(ColorRole::ink2)));
+        row->addLayout(texts, 1);
+        if (a.hidden)
+            row->addWidget(new Tag(QStringLiteral("hidden"), TagTone::strike), 0, Qt::AlignTop);
+        l->addWidget(box);
+    }
+    return card;
+}
+
+// One category with its cross; only the cross reacts.
+class RemovableChip : public QWidget {
+public:
+    RemovableChip(const QString &text, std::function<void()> remove, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("RemovableChip"));
+        setAccessibleName(text);
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(10, 5, 6, 5);
+        l->setSpacing(4);
+        l->addWidget(oneLine(text, T::small(ColorRole::ink).withWeight(600)), 0, Qt::AlignVCenter);
+        auto *cross = new IconButton(Icon::cross, QStringLiteral("Remove ") + text, 12, ColorRole::muted);
+        connect(cross, &QAbstractButton::clicked, this, std::move(remove));
+        l->addWidget(cross, 0, Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BrandTokens &b = BrandContext::brand(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, rect(), 6, b.sunken, b.line);
+    }
+};
+
+// A titled panel of the store card, its content laid out in `layout`.
+Card *panel(const QString &title, const QString &subtitle, QVBoxLayout *&layout)
+{
+    auto *card = new Card;
+    layout = new QVBoxLayout(card);
+    layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
+    layout->setSpacing(0);
+    layout->addWidget(oneLine(title, T::title(ColorRole::ink)));
+    if (!subtitle.isEmpty()) {
+        layout->addSpacing(3);
+        layout->addWidget(new TextLabel(subtitle, T::small(ColorRole::muted)));
+    }
+    layout->addSpacing(12);
+    return card;
+}
+
+// A text field with an optional caption above it.
+QWidget *field(const QString &label, Input *input)
+{
+    if (label.isEmpty())
+        return input;
+    auto *f = new Field(label, input);
+    f->setBottomGap(0);
+    return f;
+}
+
+} // namespace
+
+QString storeLink(const QString &slug)
+{
+    return AppConfig::publicWeb() + QStringLiteral("/s/") + QString::fromLatin1(QUrl::toPercentEncoding(slug));
+}
+
+TrainerProfileView::TrainerProfileView(const TrainerProfile &profile, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TrainerProfileView"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    l->addWidget(new Identity(profile));
+    l->addWidget(aboutCard(profile));
+    if (QWidget *expertise = expertiseCard(profile))
+        l->addWidget(expertise);
+    else
+        l->addSpacing(0); // the gap above stays
+    if (!profile.workExperience.isEmpty())
+        l->addWidget(experienceCard(profile.workExperience));
+    if (!profile.achievements.isEmpty())
+        l->addWidget(achievementsCard(profile.achievements));
+}
+
+bool StoreSettingsCard::upiLooksValid(const QString &trimmed)
+{
+    if (trimmed.isEmpty())
+        return true;
+    // Spelled out rather than \w, which would take any letter of any script.
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_.\\-]{2,}@[a-zA-Z]{2,}$"));
+    return form.match(trimmed).hasMatch();
+}
+
+StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *parent)
+    : QWidget(parent), categories_(settings.categories), slug_(settings.storeSlug)
+{
+    setObjectName(QStringLiteral("StoreSettingsCard"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+
+    name_ = new Input(QStringLiteral("Your store name"));
+    name_->setAccessibleName(QStringLiteral("Store name"));
+    name_->setText(settings.storeName);
+    upi_ = new Input(QStringLiteral("yourname@bank"));
+    upi_->setAccessibleName(QStringLiteral("UPI id"));
+    upi_->setKeyboard(Keyboard::Email);
+    upi_->setText(settings.upiId);
+    newCat_ = new Input(QStringLiteral("e.g. Crash Course"));
+    newCat_->setAccessibleName(QStringLiteral("New category"));
+
+    QVBoxLayout *store = nullptr;
+    l->addWidget(panel(QStringLiteral("Store"), {}, store));
+    store->addWidget(field(QStringLiteral("Store name"), name_));
+    store->addSpacing(8);
+    slugLine_ = new TextLabel({}, T::mono(ColorRole::muted, 10.5));
+    slugLine_->setObjectName(QStringLiteral("StoreLink"));
+    store->addWidget(slugLine_);
+
+    QVBoxLayout *cats = nullptr;
+    l->addWidget(panel(QStringLiteral("Categories"), QStringLiteral("Group and arrange your templates in the store."),
+                       cats));
+    chipBox_ = new QWidget;
+    chipBox_->setObjectName(QStringLiteral("CategoryChips"));
+    auto *flow = new FlowLayout(chipBox_, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    cats->addWidget(chipBox_);
+    noCategories_ = new TextLabel(QStringLiteral("No categories yet."), T::small(ColorRole::muted));
+    cats->addWidget(noCategories_);
+    cats->addSpacing(10);
+    auto *addRow = new QHBoxLayout;
+    addRow->setSpacing(8);
+    addRow->addWidget(newCat_, 1);
+    auto *add = addButton_ = new Button(QStringLiteral("ADD"), Button::Outlined);
+    add->setIcon(Icon::plus, 13);
+    add->setFixedHeight(44);
+    addRow->addWidget(add, 0);
+    cats->addLayout(addRow);
+    connect(add, &QAbstractButton::clicked, this, &StoreSettingsCard::_addCategory);
+    connect(newCat_, &QLineEdit::returnPressed, this, &StoreSettingsCard::_addCategory);
+
+    QVBoxLayout *payouts = nullptr;
+    l->addWidget(panel(QStringLiteral("Payouts"),
+                       QStringLiteral("When a student buys your template, earnings settle to this UPI id."), payouts));
+    payouts->addWidget(field(QStringLiteral("UPI id"), upi_));
+    name_->setNext(newCat_);
+
+    auto *saveRow = new QHBoxLayout;
+    saveRow->setSpacing(12);
+    saveButton_ = new Button(QStringLiteral("SAVE SETTINGS"), Button::Filled);
+    saveButton_->setFixedHeight(46);
+    saveButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    saveRow->addWidget(saveButton_, 0, Qt::AlignVCenter);
+    messageLabel_ = new TextLabel({}, T::small(ColorRole::ink2));
+    messageLabel_->setObjectName(QStringLiteral("StoreMessage"));
+    saveRow->addWidget(messageLabel_, 1, Qt::AlignVCenter);
+    l->addSpacing(4);
+    l->addLayout(saveRow);
+    connect(saveButton_, &QAbstractButton::clicked, this, &StoreSettingsCard::_save);
+
+    _showChips();
+    _showState();
+}
+
+void StoreSettingsCard::_addCategory()
+{
+    const QString text = newCat_->text().trimmed();
+    if (!text.isEmpty() && !categories_.contains(text, Qt::CaseSensitive)) {
+        categories_.push_back(text);
+        ++listEdits_;
+        _showChips();
+    }
+    newCat_->clear();
+}
+
+void StoreSettingsCard::_removeCategory(const QString &text)
+{
+    if (categories_.removeOne(text)) {
+        ++listEdits_;
+        _showChips();
+    }
+}
+
+void StoreSettingsCard::_showChips()
+{
+    QLayout *flow = chipBox_->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // The chip whose cross was pressed is still in its click.
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QList<QWidget *> crosses;
+    for (const QString &c : std::as_const(categories_)) {
+        auto *chip = new RemovableChip(c, [this, c] { _removeCategory(c); }, chipBox_);
+        crosses << chip->findChild<IconButton *>();
+        flow->addWidget(chip);
+    }
+    chipBox_->setVisible(!categories_.isEmpty());
+    noCategories_->setVisible(categories_.isEmpty());
+    // New chips join the Tab order where they show, not at its end.
+    QWidget *prev = name_;
+    for (QWidget *cross : std::as_const(crosses)) {
+        setTabOrder(prev, cross);
+        prev = cross;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(newCat_), static_cast<QWidget *>(addButton_),
+                       static_cast<QWidget *>(upi_), static_cast<QWidget *>(saveButton_)}) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
+}
+
+void StoreSettingsCard::_showState()
+{
+    slugLine_->setText(QStringLiteral("Public store link:  /s/") + slug_);
+    saveButton_->setText(saving_ ? QStringLiteral("SAVING…") : QStringLiteral("SAVE SETTINGS"));
+    saveButton_->setAvailable(!saving_);
+    messageLabel_->setText(message());
+    messageLabel_->setTextStyle(success_ ? T::small(ColorRole::ink).withWeight(700) : T::small(ColorRole::ink2));
+    messageLabel_->setVisible(message_.has_value());
+}
+
+void StoreSettingsCard::_save()
+{
+    if (saving_)
+        return;
+    const QString upi = upi_->text().trimmed();
+    if (!upiLooksValid(upi)) {
+        message_ = QStringLiteral("That UPI id looks invalid (expected like name@bank).");
+        success_ = false;
+        _showState();
+        return;
+    }
+    saving_ = true;
+    message_.reset();
+    _showState();
+    const int editsAtStart = listEdits_;
+    auto &service = lookup<ProfileService>(this);
+    run(this, service.updateStoreSettings(categories_, name_->text().trimmed(), upi),
+        [this, editsAtStart](Outcome<StoreSettings> r) {
+            saving_ = false;
+            if (r.ok()) {
+                const StoreSettings &saved = r.value();
+                slug_ = saved.storeSlug;
+                // Categories changed meanwhile are the user's newer word.
+                if (listEdits_ == editsAtStart) {
+                    categories_ = saved.categories;
+                    _showChips();
+                }
+                message_ = QStringLiteral("Saved.");
+                success_ = true;
+            } else {
+                message_ = r.message(QStringLiteral("Could not save."));
+                success_ = false;
+            }
+            _showState();
+        });
+}
+
+} // namespace ilv

@@ -1,0 +1,76 @@
+#pragma once
+// The trainer's profile as institutions and students see it (read-only),
+// and the editable store settings under it on the account page.
+
+#include "models/trainer_profile.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace ilv {
+
+class Button;
+class Input;
+class TextLabel;
+
+// The copied link of a store: no scheme, the slug as the last path segment.
+QString storeLink(const QString &slug);
+
+// Identity with the ID and STORE chips, about, expertise, teaching
+// experience and achievements, one card under the other.
+class TrainerProfileView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrainerProfileView(const TrainerProfile &profile, QWidget *parent = nullptr);
+};
+
+// Store name, categories and UPI id, saved together. The card's values are
+// its own from creation on: a later record changes nothing.
+class StoreSettingsCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit StoreSettingsCard(const StoreSettings &settings, QWidget *parent = nullptr);
+
+    // "^[\w.\-]{2,}@[a-zA-Z]{2,}$" over ASCII, on the trimmed text; empty passes.
+    static bool upiLooksValid(const QString &trimmed);
+
+    QStringList categories() const { return categories_; }
+    QString storeSlug() const { return slug_; }
+    bool isSaving() const { return saving_; }
+    // The text beside the save button; none when empty.
+    QString message() const { return message_.value_or(QString()); }
+    bool succeeded() const { return success_; }
+
+private:
+    void _addCategory();
+    void _removeCategory(const QString &text);
+    void _save();
+    void _showChips();
+    void _showState();
+
+    Input *name_;
+    Input *upi_;
+    Input *newCat_;
+    QStringList categories_;
+    QString slug_;
+    bool saving_ = false;
+    std::optional<QString> message_;
+    bool success_ = false;
+    // Bumped by every change of the list, so a reply does not undo edits
+    // made while it was on its way.
+    int listEdits_ = 0;
+
+    TextLabel *slugLine_;
+    QWidget *chipBox_;
+    TextLabel *noCategories_;
+    Button *addButton_;
+    Button *saveButton_;
+    TextLabel *messageLabel_;
+};
+
+} // namespace ilv

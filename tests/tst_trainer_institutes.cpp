@@ -1,0 +1,175 @@
+// The trainer's institutes screen against the scripted service: the current
+// and previous groups, the cards' subtitles and locks, the failure notes,
+// and the sheet's copied page link.
+
+#include "core/config.h"
+#include "support/test_app.h"
+#include "ui/trainer/institutes_page.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace ilv;
+using namespace ilv::test;
+
+namespace {
+
+struct Screen {
+    TestApp app;
+    std::unique_ptr<RootFrame> frame;
+    InstitutesPage *page = nullptr;
+
+    explicit Screen(int status, const QByteArray &reply)
+    {
+        app.fake.on("GET", "/my-institutes").json(status, reply);
+        frame = std::make_unique<RootFrame>(*app.settings);
+        page = new InstitutesPage;
+        frame->setHome(page);
+        frame->resize(700, 900);
+        frame->show();
+    }
+    bool settled() const
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) &&
+               waitUntil([&] { return page->institutes() || page->failed(); });
+    }
+    // Section labels and card names, top to bottom.
+    QStringList shownOrder() const
+    {
+        QList<QWidget *> items;
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if (w->isVisible() && (qobject_cast<SectionLabel *>(w) || w->objectName() == "InstituteCard"))
+                items << w;
+        std::sort(items.begin(), items.end(), [this](QWidget *a, QWidget *b) {
+            return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
+        });
+        QStringList out;
+        for (QWidget *w : items)
+            out << (qobject_cast<SectionLabel *>(w) ? qobject_cast<SectionLabel *>(w)->text()
+                                                    : qobject_cast<QAbstractButton *>(w)->text());
+        return out;
+    }
+    QWidget *sheet() const { return frame->findChild<QWidget *>("InstituteSheet"); }
+};
+
+} // namespace
+
+class TstTrainerInstitutes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void groups_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("both, service order in each")
+            << QByteArray(R"({"institutes":[{"name":"B","current":false},{"name":"A","current":true},
+{"name":"C","current":false},{"name":"D","current":true}]})")
+            << QStringList{"CURRENT", "A", "D", "PREVIOUS", "B", "C"};
+        QTest::newRow("only previous")
+            << QByteArray(R"({"institutes":[{"name":"B","current":"true"},{"name":"C","current":1}]})")
+            << QStringList{"PREVIOUS", "B", "C"};
+        QTest::newRow("only current") << QByteArray(R"({"institutes":[{"name":"A","current":true}]})")
+                                      << QStringList{"CURRENT", "A"};
+    }
+    void groups()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, order);
+        Screen s(200, reply);
+        QVERIFY(s.settled());
+        QTRY_COMPARE(s.shownOrder(), order);
+        QVERIFY(showsText(s.page, "Institutes"));
+        QVERIFY(showsText(s.page, "The schools you teach at, past and present."));
+    }
+
+    void notes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("note");
+        const QString failed = "Could not load your institutes.";
+        QTest::newRow("empty") << 200 << QByteArray(R"({"institutes":null})")
+                               << "You're not linked to any institute yet. When a school adds you to its staff, it "
+                                  "appears here.";
+        QTest::newRow("refused") << 403 << QByteArray(R"({"message":"Trainers only"})") << failed;
+        QTest::newRow("server error") << 500 << QByteArray("{}") << failed;
+        QTest::newRow("a list, not an object") << 200 << QByteArray("[]") << failed;
+    }
+    void notes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, note);
+        Screen s(status, reply);
+        QVERIFY(s.settled());
+        QTRY_VERIFY(showsText(s.page, note));
+        QVERIFY(showsText(s.page, "Institutes"));
+        QVERIFY(s.shownOrder().isEmpty());
+    }
+
+    void subtitles_data()
+    {
+        QTest::addColumn<QByteArray>("institute");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("all") << QByteArray(R"({"name":"A","from":"2019","to":"2023","detail":"Grades 1 to 5",
+"role":"Teacher"})") << "2019 – 2023 · Grades 1 to 5 · Teacher";
+        QTest::newRow("to alone") << QByteArray(R"({"name":"A","to":"2023"})") << "2023";
+        QTest::newRow("none") << QByteArray(R"({"name":"A"})") << "";
+    }
+    void subtitles()
+    {
+        QFETCH(QByteArray, institute);
+        QFETCH(QString, subtitle);
+        Screen s(200, R"({"institutes":[)" + institute + "]}");
+        QVERIFY(s.settled());
+        auto *shown = s.page->findChild<TextLabel *>("InstituteSubtitle");
+        QCOMPARE(shown ? shown->text() : QString(), subtitle);
+    }
+
+    // Without a slug: the lock and "NOT ON ILVARAN", and a tap opens nothing.
+    void notOnPlatform()
+    {
+        Screen s(200, R"({"institutes":[{"name":"Riverside","slug":"","current":false}]})");
+        QVERIFY(s.settled());
+        QTRY_VERIFY(showsText(s.page, "NOT ON ILVARAN"));
+        QWidget *card = s.page->findChild<QWidget *>("InstituteCard");
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTest::qWait(300);
+        QVERIFY(!s.sheet());
+        QCOMPARE(card->focusPolicy(), Qt::NoFocus);
+    }
+
+    // The sheet's rows, then COPY PAGE LINK: the link on the clipboard, the
+    // sheet closed, the message shown.
+    void copyPageLink()
+    {
+        QGuiApplication::clipboard()->clear();
+        Screen s(200, R"({"institutes":[{"name":"Oakvantry","slug":"oak-vantry","current":true,"to":"2023"}]})");
+        QVERIFY(s.settled());
+        QAbstractButton *card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = findButton(s.page, "Oakvantry")); }));
+        QVERIFY(!showsText(s.page, "NOT ON ILVARAN"));
+        QTest::mouseClick(card, Qt::LeftButton);
+        QAbstractButton *copy = nullptr;
+        QVERIFY(waitUntil([&] { return (copy = inPlace(s.frame.get(), "COPY PAGE LINK")); }));
+        QWidget *sheet = s.sheet();
+        QVERIFY(showsText(sheet, "PERIOD"));
+        QVERIFY(!showsText(sheet, "ROLE"));
+        QVERIFY(!showsText(sheet, "DETAIL"));
+        QVERIFY(showsText(sheet, "Current"));
+        QVERIFY(showsText(sheet, "Your tasks, progress and marks at this school are on the web."));
+        // The link itself is never shown.
+        QVERIFY(!showsText(sheet, institutePageLink("oak-vantry")));
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), AppConfig::publicWeb() + "/institutes/oak-vantry");
+        QVERIFY(!QGuiApplication::clipboard()->text().contains("://"));
+        QTRY_VERIFY(!s.sheet());
+        QCOMPARE(s.frame->messageBar()->text(), QString("Institute page link copied."));
+    }
+};
+
+QTEST_MAIN(TstTrainerInstitutes)
+#include "tst_trainer_institutes.moc"

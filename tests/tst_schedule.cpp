@@ -3,6 +3,7 @@
 // their grade chips, and closing the screen while reads are delayed.
 
 #include "support/test_app.h"
+#include "ui/institute/schedule/wizard/auto_generate.h"
 #include "theme/app_theme.h"
 #include "ui/institute/batches/grade_exams_card.h"
 #include "ui/institute/schedule/schedule_cards.h"
@@ -171,9 +172,11 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.loaded());
         QTest::mouseClick(s.fab(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return nav::depth(s.frame->home()) == 3; }));
-        QVERIFY(waitUntil([&] { return nav::pop(s.frame->findChild<QWidget *>("AutoGeneratePage")); }));
-        QVERIFY(waitUntil([&] { return nav::depth(s.frame->home()) == 2; }));
+        AutoGenerateSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = qobject_cast<AutoGenerateSheet *>(s.frame->topOverlayContent())); }));
+        QVERIFY(waitUntil([&] { return findButton(sheet, "Close") != nullptr; }));
+        QTest::mouseClick(findButton(sheet, "Close"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
         QTest::qWait(50);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         s.page->wizardClosed(std::nullopt);

@@ -434,11 +434,15 @@ private Q_SLOTS:
                           "This replaces the year's existing timetable and daily plan. A backup is taken first."));
         h.confirm("Cancel");
         QVERIFY(waitUntil([&] { return !h.dialog(); }));
-        QTest::qWait(50);
         QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 0);
         QCOMPARE(h.run()->phase(), StepRun::Phase::preview);
 
-        h.click("ASSIGN TO RECORDS");
+        // Asks again once the first answer is in.
+        QVERIFY(waitUntil([&] {
+            if (QAbstractButton *b = h.button("ASSIGN TO RECORDS"); b && !h.dialog())
+                QTest::mouseClick(b, Qt::LeftButton);
+            return h.dialog() != nullptr;
+        }));
         h.confirm("ASSIGN");
         QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview && h.run()->error(); }));
         QVERIFY(waitUntil([&] { return s->findChild<Preview *>() && showsText(s->findChild<Preview *>(), "Weekly timetable \u00b7 Grade 1 \u00b7 Section A"); }));

@@ -5,10 +5,11 @@
 #include "services/batch_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/batches/leave_card.h"
-#include "ui/institute/placeholder_pages.h"
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
 #include "ui/institute/schedule/schedule_cards.h"
+#include "ui/institute/schedule/trainers_card.h"
+#include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/scroll_column.h"
@@ -91,13 +92,7 @@ void SchedulePage::_load()
     });
 }
 
-QWidget *SchedulePage::_trainersCard()
-{
-    // Stands for the seats card until it is built.
-    auto *card = new CollapseCard(QStringLiteral("Trainers"), {.index = 1});
-    card->setObjectName(QStringLiteral("TrainersCard"));
-    return card;
-}
+QWidget *SchedulePage::_trainersCard() { return new TrainersCard(name_, 1); }
 
 void SchedulePage::_redraw()
 {
@@ -143,9 +138,9 @@ void SchedulePage::_redraw()
 
 void SchedulePage::_openWizard()
 {
-    // Stands for the wizard until it is built; it answers nothing.
-    nav::push(this, new PlaceholderPage(QStringLiteral("AutoGeneratePage"), QStringLiteral("Auto generate"), true),
-              [this] { wizardClosed(std::nullopt); });
+    openAutoGenerate(this, name_, gradeNames(), [this](std::optional<bool> committed) {
+        wizardClosed(committed ? std::optional<QVariant>(*committed) : std::nullopt);
+    });
 }
 
 void SchedulePage::wizardClosed(const std::optional<QVariant> &answer)

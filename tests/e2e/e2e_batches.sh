@@ -58,17 +58,17 @@ park_pointer 640 810
 shot_as batches/e2e_batches_schedule
 
 # Add, a name, From picked in the calendar (today), ADD HOLIDAY.
-click 974 408
+click 974 424
 settle 0.5
 type_text "Founders Day"
-click 462 577
+click 462 593
 settle 0.8
 shot_as batches/e2e_batches_calendar
 keys Return
 settle 0.8
 park_pointer 640 810
 shot_as batches/e2e_batches_holiday_form
-click 640 631
+click 640 647
 holiday=$(wait_request "POST /api/holidays cookie" 20 "$added")
 settle 1
 none_after "$holiday" '^POST /api/holidays' "more than one holiday was sent"

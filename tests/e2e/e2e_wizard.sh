@@ -5,20 +5,9 @@
 # hands a seat over; screenshots light and dark under wizard/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/wizard"
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-start_standin
-start_app "$WORK/home"
-wait_request "GET /api/auth/me" > /dev/null
-demo=$(wait_request "GET /api/auth/demo-accounts")
-settle
-activate
-keys shift+Tab shift+Tab shift+Tab Return
-login=$(wait_request "POST /api/auth/login" 20 "$demo")
-settle 1.5
-resize 1280 820
-settle 0.8
+sign_in_demo
+settle 0.3
 
 # Batches, then the current year's "Schedule academics".
 click 680 220

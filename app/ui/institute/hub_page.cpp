@@ -8,7 +8,6 @@
 #include "ui/institute/fees/fees_page.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/students_list_page.h"
-#include "ui/institute/placeholder_pages.h"
 #include "ui/institute/profile/institute_profile_page.h"
 #include "ui/institute/syllabus/syllabus_page.h"
 #include "ui/widgets/common.h"

@@ -1,11 +1,14 @@
 #include "ui/institute/people/profile_frame.h"
 
+#include "core/async.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
@@ -282,6 +285,37 @@ void ProfilePager::go(int position)
     _bar();
     draw();
     moved();
+}
+
+void ProfilePager::confirmRemoval(const QString &name, const QString &message, const QString &id,
+                                  const std::function<QCoro::Task<void>(const QString &)> &removal,
+                                  std::function<void(QString)> deleted, const QString &fallback)
+{
+    if (removing_)
+        return;
+    removing_ = true;
+    run(this,
+        confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message, QStringLiteral("Delete")),
+        [this, id, removal, deleted = std::move(deleted), fallback](Outcome<bool> yes) {
+            if (!yes.ok() || !yes.value()) {
+                removing_ = false;
+                return;
+            }
+            profile::detached(removal(id), [self = QPointer(this), deleted, id, fallback](Outcome<void> r) {
+                if (r.ok()) {
+                    if (deleted)
+                        deleted(id);
+                    if (self)
+                        nav::pop(self);
+                    return;
+                }
+                if (self) {
+                    self->error_ = r.message(fallback);
+                    self->removing_ = false;
+                    self->draw();
+                }
+            });
+        });
 }
 
 void ProfilePager::draw()

@@ -16,7 +16,10 @@
 #include <QPair>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -158,6 +161,18 @@ protected:
     // After a move to another position.
     virtual void moved() {}
     void redrawNow();
+
+    // Deletes the shown person after asking: the dialog's title names `name`
+    // above `message`; on yes `removal(id)` runs, then `deleted(id)` and the
+    // pager closes (the list hears of it also when the pager has gone); a
+    // failure shows in `error_`, `fallback` when the service says nothing.
+    // A press while a removal runs does nothing.
+    void confirmRemoval(const QString &name, const QString &message, const QString &id,
+                        const std::function<QCoro::Task<void>(const QString &)> &removal,
+                        std::function<void(QString)> deleted, const QString &fallback);
+
+    std::optional<QString> error_;
+    bool removing_ = false;
 
 private:
     void _bar();

@@ -156,35 +156,12 @@ void StaffProfilePage::edit()
 
 void StaffProfilePage::remove()
 {
-    if (removing_)
-        return;
-    removing_ = true;
     const Staff member = shown();
-    run(this,
-        confirmDialog(this, QStringLiteral("Delete ") + member.fullName + QStringLiteral("?"),
-                      QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
-                      QStringLiteral("Delete")),
-        [this, id = member.id](Outcome<bool> yes) {
-            if (!yes.ok() || !yes.value()) {
-                removing_ = false;
-                return;
-            }
-            profile::detached(lookup<StaffService>(this).remove(id),
-                              [self = QPointer(this), deleted = onDeleted_, id](Outcome<void> r) {
-                                  if (r.ok()) {
-                                      if (deleted)
-                                          deleted(id);
-                                      if (self)
-                                          nav::pop(self);
-                                      return;
-                                  }
-                                  if (self) {
-                                      self->error_ = r.message(kSaveFailed);
-                                      self->removing_ = false;
-                                      self->draw();
-                                  }
-                              });
-        });
+    confirmRemoval(member.fullName,
+                   QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
+                   member.id,
+                   [this](const QString &id) { return lookup<StaffService>(this).remove(id); }, onDeleted_,
+                   kSaveFailed);
 }
 
 QWidget *StaffProfilePage::buildBody()

@@ -55,9 +55,7 @@ private:
     std::function<void(QString)> onDeleted_;
     QStringList subjects_;
     QStringList grades_;
-    std::optional<QString> error_;
     bool busy_ = false;
-    bool removing_ = false;
 
     // The shown member's body.
     QVBoxLayout *callout_ = nullptr;

@@ -152,35 +152,12 @@ void StudentProfilePage::edit()
 
 void StudentProfilePage::remove()
 {
-    if (removing_)
-        return;
-    removing_ = true;
     const Student student = shown();
-    run(this,
-        confirmDialog(this, QStringLiteral("Delete ") + student.fullName + QStringLiteral("?"),
-                      QStringLiteral("This removes the student and their record permanently. It can\u2019t be undone."),
-                      QStringLiteral("Delete")),
-        [this, id = student.id](Outcome<bool> yes) {
-            if (!yes.ok() || !yes.value()) {
-                removing_ = false;
-                return;
-            }
-            profile::detached(lookup<StudentService>(this).remove(id),
-                              [self = QPointer(this), deleted = onDeleted_, id](Outcome<void> r) {
-                                  if (r.ok()) {
-                                      if (deleted)
-                                          deleted(id);
-                                      if (self)
-                                          nav::pop(self);
-                                      return;
-                                  }
-                                  if (self) {
-                                      self->error_ = r.message(kReachFailed);
-                                      self->removing_ = false;
-                                      self->draw();
-                                  }
-                              });
-        });
+    confirmRemoval(student.fullName,
+                   QStringLiteral("This removes the student and their record permanently. It can\u2019t be undone."),
+                   student.id,
+                   [this](const QString &id) { return lookup<StudentService>(this).remove(id); }, onDeleted_,
+                   kReachFailed);
 }
 
 QWidget *StudentProfilePage::buildBody()

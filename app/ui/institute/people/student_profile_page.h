@@ -47,8 +47,6 @@ private:
     QList<Student> rows_;
     std::function<void(Student)> onChanged_;
     std::function<void(QString)> onDeleted_;
-    std::optional<QString> error_;
-    bool removing_ = false;
     QHash<QString, AcademicHistory> academics_;
     QHash<QString, std::optional<FeeRow>> fees_;
     // Students whose last request for that extra failed.

@@ -2,42 +2,15 @@
 // The institute's workspace: the hub, the library and the account page,
 // switched in place from a rail (wide windows) or the floating bar.
 
-#include <QWidget>
+#include "ui/shell/destination_shell.h"
 
 namespace ilv {
 
-class FloatingNav;
-class NavRail;
-
-class AppShell : public QWidget {
+// Destinations: 0 hub, 1 library, 2 account.
+class AppShell : public DestinationShell {
     Q_OBJECT
 public:
     explicit AppShell(QWidget *parent = nullptr);
-
-    // The selected destination: 0 hub, 1 library, 2 account.
-    int index() const { return index_; }
-    // The selected destination's screen; the only one that exists.
-    QWidget *page() const { return page_; }
-    bool showsRail() const;
-    void select(int index);
-    // The control of the selected destination (rail or bar, as shown).
-    QWidget *currentEntry() const;
-
-    static constexpr int railFrom = 720;
-
-protected:
-    void resizeEvent(QResizeEvent *) override;
-    void paintEvent(QPaintEvent *) override;
-    void focusInEvent(QFocusEvent *) override;
-
-private:
-    void _layout();
-    void _focusEntry();
-
-    int index_ = 0;
-    QWidget *page_ = nullptr;
-    NavRail *rail_;
-    FloatingNav *nav_;
 };
 
 } // namespace ilv

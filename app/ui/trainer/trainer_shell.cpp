@@ -8,8 +8,6 @@
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/library/library_page.h"
 #include "ui/shell/account_cards.h"
-#include "ui/shell/floating_nav.h"
-#include "ui/shell/nav_rail.h"
 #include "ui/trainer/institutes_page.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/widgets/common.h"
@@ -243,78 +241,9 @@ QWidget *pageFor(int index)
 
 } // namespace
 
-TrainerShell::TrainerShell(QWidget *parent) : QWidget(parent)
+TrainerShell::TrainerShell(QWidget *parent) : DestinationShell(destinations(), pageFor, parent)
 {
     setObjectName(QStringLiteral("TrainerShell"));
-    rail_ = new NavRail(index_, destinations(), [this](int i) { select(i); }, this);
-    page_ = pageFor(index_);
-    page_->setParent(this);
-    nav_ = new FloatingNav(index_, destinations(), [this](int i) { select(i); }, this);
-    _layout();
-}
-
-bool TrainerShell::showsRail() const { return width() >= railFrom; }
-
-void TrainerShell::select(int index)
-{
-    if (index < 0 || index >= destinationCount || index == index_)
-        return;
-    index_ = index;
-    QWidget *old = page_;
-    // Focus inside the page that goes stays with the destination's control.
-    QWidget *focus = QApplication::focusWidget();
-    const bool refocus = !focus || (old && old->isAncestorOf(focus));
-    page_ = pageFor(index);
-    page_->setParent(this);
-    if (old) {
-        // Out of the shell at once; deleted once the current event is done.
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
-    rail_->setIndex(index);
-    nav_->setIndex(index);
-    _layout();
-    page_->show();
-    nav_->raise();
-    if (refocus)
-        _focusEntry();
-}
-
-QWidget *TrainerShell::currentEntry() const { return showsRail() ? rail_->entry(index_) : nav_->entry(index_); }
-
-void TrainerShell::_focusEntry()
-{
-    if (QWidget *entry = currentEntry())
-        entry->setFocus(Qt::OtherFocusReason);
-}
-
-void TrainerShell::focusInEvent(QFocusEvent *) { _focusEntry(); }
-
-void TrainerShell::resizeEvent(QResizeEvent *) { _layout(); }
-
-void TrainerShell::_layout()
-{
-    const bool wide = showsRail();
-    rail_->setVisible(wide);
-    nav_->setVisible(!wide);
-    if (wide) {
-        rail_->setGeometry(0, 0, NavRail::railWidth, height());
-        page_->setGeometry(NavRail::railWidth + 1, 0, width() - NavRail::railWidth - 1, height());
-    } else {
-        // The page runs beneath the floating bar.
-        page_->setGeometry(rect());
-        nav_->raise();
-    }
-    update();
-}
-
-void TrainerShell::paintEvent(QPaintEvent *)
-{
-    if (!showsRail())
-        return;
-    QPainter p(this);
-    p.fillRect(QRect(NavRail::railWidth, 0, 1, height()), BrandContext::brand(this).line);
 }
 
 } // namespace ilv

@@ -85,8 +85,10 @@ QByteArray feesReply()
                                          {"amount", 9750},
                                          {"paid", paid}});
             if (paid)
-                payments.push_back(json::object{{"date", "2025-06-13T10:00:00.000Z"}, {"mode", "UPI"},
-                                                {"termName", "Term " + std::to_string(t)}, {"amount", 9750},
+                payments.push_back(json::object{{"date", "2025-06-13T10:00:00.000Z"},
+                                                {"mode", "UPI"},
+                                                {"termName", "Term " + std::to_string(t)},
+                                                {"amount", 9750},
                                                 {"note", ""}});
         }
         json::object o;
@@ -109,8 +111,8 @@ QByteArray feesReply()
         o["payments"] = std::move(payments);
         rows.push_back(std::move(o));
     }
-    json::object summary{{"students", kRows}, {"net", 195000000}, {"collected", 97500000}, {"balance", 97500000},
-                         {"overdueAmount", 1000000}, {"paid", 0}, {"pending", kRows}, {"overdue", 1667}};
+    json::object summary{{"students", kRows},        {"net", 195000000}, {"collected", 97500000}, {"balance", 97500000},
+                         {"overdueAmount", 1000000}, {"paid", 0},        {"pending", kRows},      {"overdue", 1667}};
     return dec::serialize(json::object{{"rows", std::move(rows)}, {"summary", std::move(summary)}});
 }
 

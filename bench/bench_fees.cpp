@@ -52,7 +52,9 @@ std::string reply(int n)
                         {"className", "Grade " + std::to_string(1 + i % 10)},
                         {"section", "A"},
                         {"academicYear", "2025-26"},
-                        {"status", i % 4 == 0 ? "overdue" : i % 4 == 3 ? "paid" : "pending"},
+                        {"status", i % 4 == 0   ? "overdue"
+                                   : i % 4 == 3 ? "paid"
+                                                : "pending"},
                         {"net", 24000},
                         {"paid", 6000 * (i % 4)},
                         {"balance", 24000 - 6000 * (i % 4)},
@@ -104,10 +106,13 @@ int main(int argc, char **argv)
         QHash<QString, int> open;
         t.restart();
         auto *list = new TimedRoll;
-        auto *roll = new Roll<FeeRow>({.key = keyOf, .text = [](const FeeRow &r) { return FeeLine::accessibleText(r); }});
+        auto *roll =
+            new Roll<FeeRow>({.key = keyOf, .text = [](const FeeRow &r) { return FeeLine::accessibleText(r); }});
         auto *painter = new RollPainter<FeeRow>(
             *roll, FeeLine::height(),
-            [](QPainter &p, const RollCell &cell, const FeeRow &r) { FeeLine::paint(p, cell.content, r, 0, cell.tokens); },
+            [](QPainter &p, const RollCell &cell, const FeeRow &r) {
+                FeeLine::paint(p, cell.content, r, 0, cell.tokens);
+            },
             [&open](const FeeRow &r) { return open.value(keyOf(r), FeeLine::height()); });
         painter->setShowsChevron(false);
         list->setRoll(roll, painter);
@@ -136,8 +141,8 @@ int main(int argc, char **argv)
     std::printf("fee list, %d rows, %d runs (medians)\n", rows, runs);
     std::printf("decode the reply      %8.2f ms\n", median(decode));
     std::printf("first painted frame   %8.2f ms\n", median(first));
-    std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms)\n", median(frames), percentile(frames, 0.99),
-                percentile(frames, 1.0));
+    std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms)\n", median(frames),
+                percentile(frames, 0.99), percentile(frames, 1.0));
     std::printf("reload, one card open %8.2f ms\n", median(reloads));
     return 0;
 }

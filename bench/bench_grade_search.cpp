@@ -61,7 +61,8 @@ int main(int argc, char **argv)
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer t;
                 t.start();
-                shown = StudentsPage::visibleStudents(sections, QString::fromLatin1(tab), QString::fromLatin1(query)).size();
+                shown = StudentsPage::visibleStudents(sections, QString::fromLatin1(tab), QString::fromLatin1(query))
+                            .size();
                 ms.push_back(t.nsecsElapsed() / 1e6);
             }
             std::printf("tab %-3s query %-8s shown %6lld  median %.3f ms\n", tab, query, static_cast<long long>(shown),

@@ -61,7 +61,9 @@ QByteArray logReply(int n)
                                    {"kind", i % 3 ? "institute" : "staff"},
                                    {"staffId", "OAK-S-001"}}},
             {"target", json::object{{"kind", "staff"}, {"label", s(QStringLiteral("Staff %1").arg(i))}}},
-            {"details", json::object{{"role", "Teacher"}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000 + i},
+            {"details", json::object{{"role", "Teacher"},
+                                     {"joiningDate", "2021-06-01"},
+                                     {"monthlySalary", 58000 + i},
                                      {"subjects", json::array{"Maths", "Physics"}}}},
         };
         rows.push_back(std::move(e));

@@ -61,7 +61,8 @@ QList<Member> members(int n)
     QList<Member> out;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
-        out.append({QStringLiteral("st-%1").arg(i), first.at(i % first.size()) + QLatin1Char(' ') + last.at((i / 3) % last.size()),
+        out.append({QStringLiteral("st-%1").arg(i),
+                    first.at(i % first.size()) + QLatin1Char(' ') + last.at((i / 3) % last.size()),
                     QStringLiteral("OAK-%1 · %2-A · 2024-2025 · R%3").arg(10000 + i).arg(1 + i / 250).arg(1 + i % 250),
                     i % 7 != 3, i % 3 != 0});
     return out;
@@ -69,7 +70,10 @@ QList<Member> members(int n)
 
 PersonRow personRow(const Member &m)
 {
-    return {m.name, m.active ? QString() : QStringLiteral("inactive"), TagTone::strike, m.line,
+    return {m.name,
+            m.active ? QString() : QStringLiteral("inactive"),
+            TagTone::strike,
+            m.line,
             {{QStringLiteral("Teacher"), TagTone::quiet},
              {m.teaching ? QStringLiteral("teaching") : QStringLiteral("non-teaching"),
               m.teaching ? TagTone::outline : TagTone::quiet}}};
@@ -135,7 +139,9 @@ private:
         if (path == "/api/students")
             held_ = s;
         else if (path == "/api/students/filters")
-            _answer(s, R"({"classes":["Grade 1","Grade 2"],"years":["2025-26"],"sections":["A","B"],"total":5000,"active":4839})");
+            _answer(
+                s,
+                R"({"classes":["Grade 1","Grade 2"],"years":["2025-26"],"sections":["A","B"],"total":5000,"active":4839})");
         else
             _answer(s, "{}", 404);
     }
@@ -197,7 +203,10 @@ QByteArray studentsReply(int n)
 // The page's roll view paints a frame holding rows: the time that frame ends.
 class FirstRows : public QObject {
 public:
-    FirstRows(RollView *view, QElapsedTimer &clock) : view_(view), clock_(clock) { view->viewport()->installEventFilter(this); }
+    FirstRows(RollView *view, QElapsedTimer &clock) : view_(view), clock_(clock)
+    {
+        view->viewport()->installEventFilter(this);
+    }
     std::optional<double> at;
 
 protected:
@@ -299,12 +308,11 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         auto *view = new TimedRoll;
-        auto *roll = new Roll<Member>({[](const Member &m) { return m.id; },
-                                       [](const Member &m) { return personRow(m).accessibleText(); }});
-        auto *painter = new RollPainter<Member>(*roll, PersonRow::height(true), [](QPainter &p, const RollCell &cell,
-                                                                                   const Member &m) {
-            personRow(m).paint(p, cell);
-        });
+        auto *roll = new Roll<Member>(
+            {[](const Member &m) { return m.id; }, [](const Member &m) { return personRow(m).accessibleText(); }});
+        auto *painter = new RollPainter<Member>(
+            *roll, PersonRow::height(true),
+            [](QPainter &p, const RollCell &cell, const Member &m) { personRow(m).paint(p, cell); });
         view->setRoll(roll, painter);
         roll->setRecords(std::move(records));
         view->resize(480, 800);

@@ -65,8 +65,8 @@ std::optional<Sample> runOnce(const Program &prog, const QString &probe, const Q
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY"))
-        && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY")) &&
+        !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess p;
@@ -115,8 +115,7 @@ struct Spread {
     double min = 0, median = 0, max = 0;
 };
 
-template <typename Get>
-Spread spread(const std::vector<Sample> &samples, Get get)
+template <typename Get> Spread spread(const std::vector<Sample> &samples, Get get)
 {
     std::vector<double> v;
     for (const Sample &s : samples)
@@ -133,8 +132,9 @@ QString defaultPort()
     // The build's base address, when it is on loopback.
     QFile cache(QCoreApplication::applicationDirPath() + QStringLiteral("/../CMakeCache.txt"));
     if (cache.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression re(QStringLiteral("^ILVARAN_API_BASE:STRING=http://127\\.0\\.0\\.1:(\\d+)/api$"),
-                                           QRegularExpression::MultilineOption);
+        static const QRegularExpression re(
+            QStringLiteral("^ILVARAN_API_BASE:STRING=http://127\\.0\\.0\\.1:(\\d+)/api$"),
+            QRegularExpression::MultilineOption);
         if (const auto m = re.match(QString::fromUtf8(cache.readAll())); m.hasMatch())
             return m.captured(1);
     }
@@ -165,9 +165,9 @@ int main(int argc, char **argv)
     const QDir bin(QCoreApplication::applicationDirPath());
     const QString launcher = bin.filePath(QStringLiteral("ilvaran_app"));
     const QString probe = bin.filePath(QStringLiteral("libilv_startup_probe.so"));
-    for (const QString &f : {launcher, probe, bin.filePath(QStringLiteral("libApp.so")),
-                             bin.filePath(QStringLiteral("libilv_fake_app.so")),
-                             bin.filePath(QStringLiteral("ilvaran_standin"))})
+    for (const QString &f :
+         {launcher, probe, bin.filePath(QStringLiteral("libApp.so")),
+          bin.filePath(QStringLiteral("libilv_fake_app.so")), bin.filePath(QStringLiteral("ilvaran_standin"))})
         if (!QFile::exists(f)) {
             std::fprintf(stderr, "bench_startup: %s is missing; build first\n", qPrintable(f));
             return 1;
@@ -186,8 +186,8 @@ int main(int argc, char **argv)
     const QString bareDir = work.filePath(QStringLiteral("bare"));
     QDir().mkpath(bareDir);
     const QString bare = bareDir + QStringLiteral("/ilvaran_app");
-    if (!QFile::copy(launcher, bare)
-        || !QFile::copy(bin.filePath(QStringLiteral("libilv_fake_app.so")), bareDir + QStringLiteral("/libApp.so"))) {
+    if (!QFile::copy(launcher, bare) ||
+        !QFile::copy(bin.filePath(QStringLiteral("libilv_fake_app.so")), bareDir + QStringLiteral("/libApp.so"))) {
         std::fprintf(stderr, "bench_startup: cannot prepare the bare program in %s\n", qPrintable(bareDir));
         return 1;
     }
@@ -222,8 +222,9 @@ int main(int argc, char **argv)
     standin.terminate();
     standin.waitForFinished();
 
-    std::printf("start-up of ilvaran_app beside bare Qt Widgets windows through the same launcher, %d interleaved runs\n",
-                runs);
+    std::printf(
+        "start-up of ilvaran_app beside bare Qt Widgets windows through the same launcher, %d interleaved runs\n",
+        runs);
     std::printf("  baselines: \"bare form\" holds a plain-widget sign-in form with three account rows;\n"
                 "             \"bare empty\" holds one label\n");
     std::printf("  %-11s %-16s %8s %8s %8s\n", "program", "figure", "min", "median", "max");
@@ -239,7 +240,8 @@ int main(int argc, char **argv)
         return spread(p.samples, [field](const Sample &s) { return s.*field; }).median;
     };
     for (const Program *base : {&programs[1], &programs[2]}) {
-        std::printf("  ilvaran / %-10s  first frame %.2f   complete screen %.2f (goal <= 1.3)   peak memory %.2f (goal <= 1.2)\n",
+        std::printf("  ilvaran / %-10s  first frame %.2f   complete screen %.2f (goal <= 1.3)   peak memory %.2f (goal "
+                    "<= 1.2)\n",
                     base->name, med(programs[0], &Sample::frameMs) / med(*base, &Sample::frameMs),
                     med(programs[0], &Sample::completeMs) / med(*base, &Sample::completeMs),
                     med(programs[0], &Sample::peakMiB) / med(*base, &Sample::peakMiB));

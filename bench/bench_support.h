@@ -13,8 +13,7 @@
 namespace bench {
 
 // Runs the event loop until `cond` holds, for 10 s at the most.
-template <typename Cond>
-void spinUntil(Cond cond)
+template <typename Cond> void spinUntil(Cond cond)
 {
     QElapsedTimer t;
     t.start();

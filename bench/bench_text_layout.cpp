@@ -85,8 +85,9 @@ int main(int argc, char **argv)
             std::sort(cpu.begin(), cpu.end());
             const double med = ms[ms.size() / 2];
             const double cmed = cpu[cpu.size() / 2];
-            std::printf("  %-10s %-7s %6.3f ms %6.3f ms %6.3f ms %6.3f ms %8lld %12.1f\n", c.name, label, med, ms.front(),
-                        ms.back(), cmed, static_cast<long long>(shown), shown ? cmed * 1e6 / double(shown) : 0.0);
+            std::printf("  %-10s %-7s %6.3f ms %6.3f ms %6.3f ms %6.3f ms %8lld %12.1f\n", c.name, label, med,
+                        ms.front(), ms.back(), cmed, static_cast<long long>(shown),
+                        shown ? cmed * 1e6 / double(shown) : 0.0);
         }
     }
     return 0;

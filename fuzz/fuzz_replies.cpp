@@ -22,12 +22,11 @@ namespace {
 
 using namespace ilv;
 
-template <typename T>
-struct Unsupported : std::false_type {};
+template <typename T> struct Unsupported : std::false_type {
+};
 
 // Derived values of a record, where it has them: they run on decoded data too.
-template <typename R>
-void touch(const R &r)
+template <typename R> void touch(const R &r)
 {
     if constexpr (requires { r.subtitle(); })
         (void)r.subtitle();
@@ -88,8 +87,7 @@ void touch(const R &r)
     }
 }
 
-template <typename T>
-void decodeWith(const json::value &v)
+template <typename T> void decodeWith(const json::value &v)
 {
     // A DecodeError is the expected refusal; any other exception escapes and
     // counts as a fault.

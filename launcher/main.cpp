@@ -28,7 +28,8 @@ QStringList libraryCandidates()
 {
     const QDir dir(QCoreApplication::applicationDirPath());
 #ifdef Q_OS_MACOS
-    return {dir.filePath(QStringLiteral("../Frameworks/App.framework/App")), dir.filePath(QStringLiteral("libApp.dylib"))};
+    return {dir.filePath(QStringLiteral("../Frameworks/App.framework/App")),
+            dir.filePath(QStringLiteral("libApp.dylib"))};
 #elif defined(Q_OS_WIN)
     return {dir.filePath(QStringLiteral("App.dll"))};
 #else
@@ -45,10 +46,7 @@ QString findLibrary()
     return {};
 }
 
-void fail(const QString &text)
-{
-    std::fprintf(stderr, "ilvaran: %s\n", qPrintable(text));
-}
+void fail(const QString &text) { std::fprintf(stderr, "ilvaran: %s\n", qPrintable(text)); }
 
 } // namespace
 

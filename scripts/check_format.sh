@@ -9,14 +9,18 @@ if [[ "${1:-}" == "--fix" ]]; then
   fix=1
   shift
 fi
-tool="${CLANG_FORMAT:-clang-format}"
-command -v "$tool" >/dev/null || { echo "check_format: $tool not found (apt-get install clang-format)" >&2; exit 2; }
+tool="${CLANG_FORMAT:-clang-format-14}"
+command -v "$tool" >/dev/null || { echo "check_format: $tool not found (apt-get install clang-format-14)" >&2; exit 2; }
 if (($# > 0)); then
   files=("$@")
-else
+elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files '*.cpp' '*.h')
+else
+  mapfile -t files < <(find app bench fuzz launcher macos standin tests -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 fi
 if ((fix)); then
+  # Qt Test data functions keep their hand-laid tables.
+  printf '%s\0' "${files[@]}" | grep -z '^tests/.*\.cpp$' | xargs -0 -r python3 scripts/fence_data_tables.py
   printf '%s\0' "${files[@]}" | xargs -0 -r "$tool" --style=file -i
   exit 0
 fi

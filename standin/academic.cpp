@@ -26,18 +26,9 @@ namespace {
 constexpr int kPeriodsPerDay = 6;
 const QList<int> kWorkingDays = {1, 2, 3, 4, 5, 6}; // Monday to Saturday
 
-QString u8(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-QString dayText(const QDate &d)
-{
-    return d.toString(Qt::ISODate);
-}
-QDate dayOf(const QString &s)
-{
-    return QDate::fromString(s, Qt::ISODate);
-}
+QString u8(const char *s) { return QString::fromUtf8(s); }
+QString dayText(const QDate &d) { return d.toString(Qt::ISODate); }
+QDate dayOf(const QString &s) { return QDate::fromString(s, Qt::ISODate); }
 
 // --- records -------------------------------------------------------------------
 
@@ -260,43 +251,40 @@ QList<Subject> curriculumFor(const QString &grade)
     s.push_back({QStringLiteral("subject"),
                  QStringLiteral("Mathematics"),
                  {{board, chapters({QStringLiteral("Numbers up to %1").arg(n * 1000),
-                                    QStringLiteral("Addition and Subtraction"),
-                                    QStringLiteral("Multiplication"), QStringLiteral("Shapes and Patterns"),
-                                    QStringLiteral("Measurement"), QStringLiteral("Data Handling")},
+                                    QStringLiteral("Addition and Subtraction"), QStringLiteral("Multiplication"),
+                                    QStringLiteral("Shapes and Patterns"), QStringLiteral("Measurement"),
+                                    QStringLiteral("Data Handling")},
                                    8)}}});
-    s.push_back({QStringLiteral("subject"),
-                 QStringLiteral("English"),
-                 {{board, chapters({QStringLiteral("Reading Together"), QStringLiteral("Naming Words"),
-                                    QStringLiteral("Poems of the Seasons"), QStringLiteral("Story Time"),
-                                    QStringLiteral("Letter Writing")},
-                                   6)},
-                  {QStringLiteral("Grammar"),
-                   chapters({QStringLiteral("Nouns and Pronouns"), QStringLiteral("Tenses")}, 4)}}});
-    s.push_back({QStringLiteral("subject"),
-                 QStringLiteral("Science"),
-                 {{board, chapters({QStringLiteral("Plants Around Us"),
-                                    QStringLiteral("Animals and Their Homes"), QStringLiteral("Our Body"),
-                                    QStringLiteral("Water"), QStringLiteral("Air and Weather")},
-                                   6)}}});
     s.push_back(
         {QStringLiteral("subject"),
-         QStringLiteral("Social Studies"),
-         {{board, chapters({QStringLiteral("My Family"), QStringLiteral("Our Neighbourhood"),
-                            QStringLiteral("Maps and Directions"), QStringLiteral("Festivals of India")},
-                           4)}}});
+         QStringLiteral("English"),
+         {{board, chapters({QStringLiteral("Reading Together"), QStringLiteral("Naming Words"),
+                            QStringLiteral("Poems of the Seasons"), QStringLiteral("Story Time"),
+                            QStringLiteral("Letter Writing")},
+                           6)},
+          {QStringLiteral("Grammar"), chapters({QStringLiteral("Nouns and Pronouns"), QStringLiteral("Tenses")}, 4)}}});
+    s.push_back(
+        {QStringLiteral("subject"),
+         QStringLiteral("Science"),
+         {{board, chapters({QStringLiteral("Plants Around Us"), QStringLiteral("Animals and Their Homes"),
+                            QStringLiteral("Our Body"), QStringLiteral("Water"), QStringLiteral("Air and Weather")},
+                           6)}}});
+    s.push_back({QStringLiteral("subject"),
+                 QStringLiteral("Social Studies"),
+                 {{board, chapters({QStringLiteral("My Family"), QStringLiteral("Our Neighbourhood"),
+                                    QStringLiteral("Maps and Directions"), QStringLiteral("Festivals of India")},
+                                   4)}}});
     s.push_back(
         {QStringLiteral("subject"),
          QStringLiteral("Hindi"),
-         {{board,
-           chapters({QStringLiteral("Varnamala"), QStringLiteral("Kavita"), QStringLiteral("Kahani")}, 4)}}});
-    s.push_back({QStringLiteral("extra"),
-                 QStringLiteral("Art"),
-                 {{QStringLiteral("Activity"),
-                   chapters({QStringLiteral("Colours"), QStringLiteral("Clay Modelling")}, 2)}}});
+         {{board, chapters({QStringLiteral("Varnamala"), QStringLiteral("Kavita"), QStringLiteral("Kahani")}, 4)}}});
     s.push_back(
         {QStringLiteral("extra"),
-         QStringLiteral("Physical Education"),
-         {{QStringLiteral("Activity"), chapters({QStringLiteral("Athletics"), QStringLiteral("Yoga")}, 2)}}});
+         QStringLiteral("Art"),
+         {{QStringLiteral("Activity"), chapters({QStringLiteral("Colours"), QStringLiteral("Clay Modelling")}, 2)}}});
+    s.push_back({QStringLiteral("extra"),
+                 QStringLiteral("Physical Education"),
+                 {{QStringLiteral("Activity"), chapters({QStringLiteral("Athletics"), QStringLiteral("Yoga")}, 2)}}});
     return s;
 }
 
@@ -348,12 +336,11 @@ Year newYear(const QString &name)
     }
     if (!y.from.isEmpty()) {
         const QDate f = dayOf(y.from);
-        y.terms = {{QStringLiteral("%1-t1").arg(name), QStringLiteral("Term 1"), y.from,
-                    dayText(QDate(f.year(), 9, 30))},
-                   {QStringLiteral("%1-t2").arg(name), QStringLiteral("Term 2"),
-                    dayText(QDate(f.year(), 10, 1)), dayText(QDate(f.year(), 12, 31))},
-                   {QStringLiteral("%1-t3").arg(name), QStringLiteral("Term 3"),
-                    dayText(QDate(f.year() + 1, 1, 1)), y.to}};
+        y.terms = {
+            {QStringLiteral("%1-t1").arg(name), QStringLiteral("Term 1"), y.from, dayText(QDate(f.year(), 9, 30))},
+            {QStringLiteral("%1-t2").arg(name), QStringLiteral("Term 2"), dayText(QDate(f.year(), 10, 1)),
+             dayText(QDate(f.year(), 12, 31))},
+            {QStringLiteral("%1-t3").arg(name), QStringLiteral("Term 3"), dayText(QDate(f.year() + 1, 1, 1)), y.to}};
     }
     return y;
 }
@@ -379,9 +366,8 @@ json::array sectionsJson(const Grade &g)
         json::array students;
         for (const Student &st : s.students)
             students.push_back(studentJson(st, s.name));
-        out.push_back(json::object{{"section", str(s.name)},
-                                   {"count", qint64(s.students.size())},
-                                   {"students", std::move(students)}});
+        out.push_back(json::object{
+            {"section", str(s.name)}, {"count", qint64(s.students.size())}, {"students", std::move(students)}});
     }
     return out;
 }
@@ -403,15 +389,13 @@ json::object treeJson(const Institute &inst)
         }
         json::array terms;
         for (const Term &t : y.terms)
-            terms.push_back(json::object{
-                {"id", str(t.id)}, {"name", str(t.name)}, {"from", str(t.from)}, {"to", str(t.to)}});
+            terms.push_back(
+                json::object{{"id", str(t.id)}, {"name", str(t.name)}, {"from", str(t.from)}, {"to", str(t.to)}});
         json::array working;
         for (int d : kWorkingDays)
             working.push_back(d);
-        json::object schedule{{"from", str(y.from)},
-                              {"to", str(y.to)},
-                              {"terms", std::move(terms)},
-                              {"workingDays", std::move(working)}};
+        json::object schedule{
+            {"from", str(y.from)}, {"to", str(y.to)}, {"terms", std::move(terms)}, {"workingDays", std::move(working)}};
         years.push_back(json::object{{"year", str(y.name)},
                                      {"total", total},
                                      {"active", y.active},
@@ -436,9 +420,15 @@ json::object gradeJson(const Year &y, const Grade &g, bool locked)
         subjects.push_back(
             json::object{{"kind", str(s.kind)}, {"name", str(s.name)}, {"regulations", std::move(regs)}});
     }
-    return {{"year", str(y.name)},    {"grade", str(g.name)},        {"exists", true},
-            {"deletable", !y.active && !locked}, {"fromPlan", g.fromPlan},      {"shuffled", false},
-            {"total", g.total()},     {"sections", sectionsJson(g)}, {"subjects", std::move(subjects)}};
+    return {{"year", str(y.name)},
+            {"grade", str(g.name)},
+            {"exists", true},
+            {"deletable", !y.active && !locked},
+            {"fromPlan", g.fromPlan},
+            {"shuffled", false},
+            {"total", g.total()},
+            {"sections", sectionsJson(g)},
+            {"subjects", std::move(subjects)}};
 }
 
 json::object totalsJson(qint64 chapters, qint64 included, qint64 hours, qint64 allHours)
@@ -466,15 +456,12 @@ json::object scopeJson(const QString &year, const QString &grade, const Grade *g
                         ++ri;
                         rh += c.hours;
                     }
-                    chapters.push_back(json::object{{"name", str(c.name)},
-                                                    {"hours", c.hours},
-                                                    {"included", c.included},
-                                                    {"topics", c.topics}});
+                    chapters.push_back(json::object{
+                        {"name", str(c.name)}, {"hours", c.hours}, {"included", c.included}, {"topics", c.topics}});
                 }
                 sc += rc, si += ri, sh += rh, sa += ra;
-                regs.push_back(json::object{{"name", str(r.name)},
-                                            {"chapters", std::move(chapters)},
-                                            {"totals", totalsJson(rc, ri, rh, ra)}});
+                regs.push_back(json::object{
+                    {"name", str(r.name)}, {"chapters", std::move(chapters)}, {"totals", totalsJson(rc, ri, rh, ra)}});
             }
             gc += sc, gi += si, gh += sh, ga += sa;
             subjects.push_back(json::object{{"kind", str(s.kind)},
@@ -530,10 +517,7 @@ json::object holidaysJson(const Year &y, const QString &grade)
         }
     }
     const qint64 total = qint64(dates.size());
-    return {{"year", str(y.name)},
-            {"holidays", std::move(list)},
-            {"dates", std::move(dates)},
-            {"totalDays", total}};
+    return {{"year", str(y.name)}, {"holidays", std::move(list)}, {"dates", std::move(dates)}, {"totalDays", total}};
 }
 
 // Working days of the session that no whole-year holiday closes.
@@ -631,8 +615,8 @@ Plan makePlan(const Year &y)
     QSet<QString> used;
     for (const Grade &g : y.grades) {
         if (g.sections.isEmpty()) {
-            plan.warnings.push_back(json::object{
-                {"grade", str(g.name)}, {"message", "No sections yet — add a section to plan this grade."}});
+            plan.warnings.push_back(json::object{{"grade", str(g.name)},
+                                                 {"message", "No sections yet — add a section to plan this grade."}});
             continue;
         }
         PlannedGrade pg;
@@ -664,9 +648,7 @@ Plan makePlan(const Year &y)
             QHash<QString, int> left;
             for (const QString &sub : pattern)
                 ++left[sub];
-            const auto busyKey = [](const Teacher *t, int i) {
-                return t->id + QLatin1Char('|') + QString::number(i);
-            };
+            const auto busyKey = [](const Teacher *t, int i) { return t->id + QLatin1Char('|') + QString::number(i); };
             for (int i = 0; i < pattern.size(); ++i) {
                 QString best;
                 int bestScore = 0;
@@ -687,16 +669,15 @@ Plan makePlan(const Year &y)
                 const Teacher *t = teacherOf.value(best);
                 if (t && ++busy[busyKey(t, i)] > 1)
                     ++plan.clashes;
-                ps.week.push_back(
-                    {i % kPeriodsPerDay + 1, best, t ? t->name : QString(), t ? t->id : QString()});
+                ps.week.push_back({i % kPeriodsPerDay + 1, best, t ? t->name : QString(), t ? t->id : QString()});
             }
             pg.sections.push_back(ps);
             ++plan.sections;
         }
         for (const QString &s : shortages)
-            plan.warnings.push_back(json::object{
-                {"grade", str(g.name)},
-                {"message", str(QStringLiteral("No teacher for %1 — it shows as a shortage.").arg(s))}});
+            plan.warnings.push_back(
+                json::object{{"grade", str(g.name)},
+                             {"message", str(QStringLiteral("No teacher for %1 — it shows as a shortage.").arg(s))}});
 
         // Pace the included chapters of each regulation over the school
         // days, each taking a share of the session in proportion to its hours.
@@ -761,9 +742,8 @@ json::object planJson(const Year &y, const Plan &plan)
                 }
                 weekly[std::to_string(kWorkingDays[d])] = std::move(periods);
             }
-            sections.push_back(json::object{{"section", str(ps.section)},
-                                            {"weekly", std::move(weekly)},
-                                            {"teachers", std::move(teachersOf)}});
+            sections.push_back(json::object{
+                {"section", str(ps.section)}, {"weekly", std::move(weekly)}, {"teachers", std::move(teachersOf)}});
         }
         json::array chapterPlan;
         for (const auto &p : pg.chapterPlan)
@@ -786,16 +766,15 @@ json::object planJson(const Year &y, const Plan &plan)
                                       {"exams", std::move(exams)}});
     }
     const qint64 days = plan.days.size();
-    return {
-        {"session", json::object{{"year", str(y.name)}, {"from", str(y.from)}, {"to", str(y.to)}}},
-        {"checks", json::object{{"teacherClashes", plan.clashes}, {"staff", plan.staff}, {"onClosed", 0}}},
-        {"totals", json::object{{"grades", qint64(plan.grades.size())},
-                                {"sections", plan.sections},
-                                {"schoolDays", days},
-                                {"periods", days * kPeriodsPerDay * plan.sections},
-                                {"chapters", plan.chapters}}},
-        {"grades", std::move(grades)},
-        {"warnings", plan.warnings}};
+    return {{"session", json::object{{"year", str(y.name)}, {"from", str(y.from)}, {"to", str(y.to)}}},
+            {"checks", json::object{{"teacherClashes", plan.clashes}, {"staff", plan.staff}, {"onClosed", 0}}},
+            {"totals", json::object{{"grades", qint64(plan.grades.size())},
+                                    {"sections", plan.sections},
+                                    {"schoolDays", days},
+                                    {"periods", days * kPeriodsPerDay * plan.sections},
+                                    {"chapters", plan.chapters}}},
+            {"grades", std::move(grades)},
+            {"warnings", plan.warnings}};
 }
 
 // Writes the plan: timetables, exam dates and one seat per teacher placed.
@@ -875,8 +854,8 @@ json::object timetablesJson(const Year &y, const QString &grade, const Grade *g)
             for (auto it = t.days.cbegin(); it != t.days.cend(); ++it) {
                 json::array slotList;
                 for (const Slot &s : it.value()) {
-                    slotList.push_back(json::object{
-                        {"period", s.period}, {"subject", str(s.subject)}, {"teacher", str(s.teacher)}});
+                    slotList.push_back(
+                        json::object{{"period", s.period}, {"subject", str(s.subject)}, {"teacher", str(s.teacher)}});
                     if (!teachersOf.contains(s.subject))
                         teachersOf.insert(s.subject, {s.teacher, s.staff});
                 }
@@ -941,16 +920,14 @@ json::object diaryJson(const Year &y, const QString &grade, const QString &secti
                 for (const Regulation &r : sub.regulations)
                     for (const Chapter &c : r.chapters)
                         if (c.included)
-                            chapters.push_back(
-                                json::object{{"regulation", str(r.name)}, {"name", str(c.name)}});
-        periods.push_back(
-            json::object{{"period", s.period},
-                         {"subject", str(s.subject)},
-                         {"teacher", str(s.teacher)},
-                         {"topic", str(y.topics.value(topicKey(grade, section, date, s.period)))},
-                         {"exam", str(s.period <= 2 ? exam : QString())},
-                         {"notes", ""},
-                         {"chapters", std::move(chapters)}});
+                            chapters.push_back(json::object{{"regulation", str(r.name)}, {"name", str(c.name)}});
+        periods.push_back(json::object{{"period", s.period},
+                                       {"subject", str(s.subject)},
+                                       {"teacher", str(s.teacher)},
+                                       {"topic", str(y.topics.value(topicKey(grade, section, date, s.period)))},
+                                       {"exam", str(s.period <= 2 ? exam : QString())},
+                                       {"notes", ""},
+                                       {"chapters", std::move(chapters)}});
     }
     return {{"year", str(y.name)},
             {"grade", str(grade)},
@@ -974,11 +951,10 @@ json::object seatsJson(Year &y)
         for (const Holder &h : s.holders)
             holders.push_back(holderJson(h));
         const Holder *current = s.current();
-        seats.push_back(
-            json::object{{"id", str(s.id)},
-                         {"seatId", str(s.seatId)},
-                         {"current", current ? json::value(holderJson(*current)) : json::value(nullptr)},
-                         {"holders", std::move(holders)}});
+        seats.push_back(json::object{{"id", str(s.id)},
+                                     {"seatId", str(s.seatId)},
+                                     {"current", current ? json::value(holderJson(*current)) : json::value(nullptr)},
+                                     {"holders", std::move(holders)}});
     }
     return {{"year", str(y.name)},
             {"seats", std::move(seats)},
@@ -1015,10 +991,9 @@ json::object handOver(Year &y, Seat &seat, const QString &staff, const QString &
     for (const QDate &d : schoolDays(y))
         if (d >= from)
             moved += perWeekday.value(d.dayOfWeek() % 7);
-    return {
-        {"handedTo", json::object{{"staff", str(staff)}, {"name", str(name)}, {"from", str(dayText(from))}}},
-        {"reattributed", json::object{{"periods", moved}}},
-        {"closed", json::object{{"name", str(oldName)}, {"to", str(closedTo)}}}};
+    return {{"handedTo", json::object{{"staff", str(staff)}, {"name", str(name)}, {"from", str(dayText(from))}}},
+            {"reattributed", json::object{{"periods", moved}}},
+            {"closed", json::object{{"name", str(oldName)}, {"to", str(closedTo)}}}};
 }
 
 // --- the demo institute ------------------------------------------------------------
@@ -1061,8 +1036,8 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
          QStringLiteral("2025-08-15"), QStringLiteral("2025-08-15"), QString(), true},
         {inst.newId("hol"), QStringLiteral("Ganesh Chaturthi"), QStringLiteral("Local holiday"),
          QStringLiteral("2025-08-27"), QStringLiteral("2025-08-27"), QString(), true},
-        {inst.newId("hol"), QStringLiteral("Diwali break"), QStringLiteral("Vacation"),
-         QStringLiteral("2025-10-20"), QStringLiteral("2025-10-24"), QString(), true},
+        {inst.newId("hol"), QStringLiteral("Diwali break"), QStringLiteral("Vacation"), QStringLiteral("2025-10-20"),
+         QStringLiteral("2025-10-24"), QString(), true},
         {inst.newId("hol"), QStringLiteral("Half-yearly preparation"), QStringLiteral("Exam holiday"),
          QStringLiteral("2025-09-29"), QStringLiteral("2025-09-30"), QStringLiteral("Grade 5"), false},
         {inst.newId("hol"), QStringLiteral("Republic Day"), QStringLiteral("Government holiday"),
@@ -1103,9 +1078,8 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
     first.saved = false;
     next.grades.push_back(first);
     next.grades.push_back(newGrade(inst, u8(seed::kGrades[1])));
-    next.holidays = {{inst.newId("hol"), QStringLiteral("Independence Day"),
-                      QStringLiteral("Government holiday"), QStringLiteral("2026-08-15"),
-                      QStringLiteral("2026-08-15"), QString(), true}};
+    next.holidays = {{inst.newId("hol"), QStringLiteral("Independence Day"), QStringLiteral("Government holiday"),
+                      QStringLiteral("2026-08-15"), QStringLiteral("2026-08-15"), QString(), true}};
 
     // The past year, seeded last so the ids above stay as they were: each
     // grade holds the students now one grade higher, in their sections.
@@ -1133,8 +1107,8 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
     past.holidays = {
         {inst.newId("hol"), QStringLiteral("Independence Day"), QStringLiteral("Government holiday"),
          QStringLiteral("2024-08-15"), QStringLiteral("2024-08-15"), QString(), true},
-        {inst.newId("hol"), QStringLiteral("Diwali break"), QStringLiteral("Vacation"),
-         QStringLiteral("2024-10-30"), QStringLiteral("2024-11-03"), QString(), true},
+        {inst.newId("hol"), QStringLiteral("Diwali break"), QStringLiteral("Vacation"), QStringLiteral("2024-10-30"),
+         QStringLiteral("2024-11-03"), QString(), true},
     };
     commitPlan(inst, past, QStringLiteral("2024-05-21T09:30:00Z"));
     // Its session end was never entered: the schedule asks for it.
@@ -1157,15 +1131,9 @@ Institute &instituteOf(Standin &s, const User &u)
     return *it;
 }
 
-Institute &instituteOf(Standin &s, const Request &req)
-{
-    return instituteOf(s, s.requireInstitute(req));
-}
+Institute &instituteOf(Standin &s, const Request &req) { return instituteOf(s, s.requireInstitute(req)); }
 
-QString queryText(const Request &req, const char *key)
-{
-    return req.queryValue(u8(key)).value_or(QString()).trimmed();
-}
+QString queryText(const Request &req, const char *key) { return req.queryValue(u8(key)).value_or(QString()).trimmed(); }
 
 QString requireQuery(const Request &req, const char *key)
 {
@@ -1206,8 +1174,7 @@ QString textOr(const json::object &o, std::string_view key)
 
 void insertYear(Institute &inst, Year y)
 {
-    auto at =
-        std::find_if(inst.years.begin(), inst.years.end(), [&](const Year &e) { return e.name > y.name; });
+    auto at = std::find_if(inst.years.begin(), inst.years.end(), [&](const Year &e) { return e.name > y.name; });
     inst.years.insert(at, std::move(y));
 }
 
@@ -1225,10 +1192,7 @@ QList<YearExams> treeExams(Standin &s, const User &institute)
     return out;
 }
 
-QString newExamId(Standin &s, const User &institute)
-{
-    return instituteOf(s, institute).newId("exam");
-}
+QString newExamId(Standin &s, const User &institute) { return instituteOf(s, institute).newId("exam"); }
 
 void registerAcademicRoutes(Standin &s)
 {
@@ -1453,8 +1417,7 @@ void registerAcademicRoutes(Standin &s)
             requireGrade(y, grade);
         (void)optionalBool(body, "allGrades", true);
         // A holiday added for one grade closes that grade only.
-        y.holidays.push_back(
-            {inst.newId("hol"), name, category, dayText(from), dayText(to), grade, grade.isEmpty()});
+        y.holidays.push_back({inst.newId("hol"), name, category, dayText(from), dayText(to), grade, grade.isEmpty()});
         return ok(holidaysJson(y, grade));
     });
 
@@ -1487,8 +1450,7 @@ void registerAcademicRoutes(Standin &s)
                         json::object{{"name", str(t.chapter)}, {"regulation", str(t.regulation)}});
                 }
                 for (const QString &subject : order)
-                    subjects.push_back(
-                        json::object{{"name", str(subject)}, {"chapters", chapters.value(subject)}});
+                    subjects.push_back(json::object{{"name", str(subject)}, {"chapters", chapters.value(subject)}});
                 exams.push_back(json::object{{"id", str(e.id)},
                                              {"name", str(e.name)},
                                              {"date", str(e.date)},

@@ -78,10 +78,7 @@ struct AdminData {
 
 bool isDemoInstitute(const User &u) { return u.email == QLatin1String(seed::kInstituteEmail); }
 
-const User *demoInstitute(State &state)
-{
-    return state.userByLogin(QString::fromUtf8(seed::kInstituteEmail));
-}
+const User *demoInstitute(State &state) { return state.userByLogin(QString::fromUtf8(seed::kInstituteEmail)); }
 
 QList<Area> seedAreas()
 {
@@ -158,8 +155,13 @@ QString studentPlace()
 
 StaffLogin teacherLogin(std::size_t t, QStringList access, qint64 monthlySalary, bool paidThisMonth)
 {
-    return {QString::fromUtf8(seed::kTeachers[t].id), teacherCode(t), teacherName(t), teacherRole(t),
-            std::move(access), monthlySalary, paidThisMonth};
+    return {QString::fromUtf8(seed::kTeachers[t].id),
+            teacherCode(t),
+            teacherName(t),
+            teacherRole(t),
+            std::move(access),
+            monthlySalary,
+            paidThisMonth};
 }
 
 Panel seedPanel()
@@ -174,20 +176,27 @@ Panel seedPanel()
         teacherLogin(kSports, {"library"}, 40000, false),
     };
     p.requests = {
-        {"r1", teacherCode(kTrainer), "fees",
-         QStringLiteral("I collect the %1 term fees on Saturdays.").arg(topGradeOf(kTrainer)), "pending", hoursAgo(3), {}},
+        {"r1",
+         teacherCode(kTrainer),
+         "fees",
+         QStringLiteral("I collect the %1 term fees on Saturdays.").arg(topGradeOf(kTrainer)),
+         "pending",
+         hoursAgo(3),
+         {}},
         {"r2", teacherCode(kSocial), "examcell", "Entering marks for my class.", "pending", hoursAgo(26), {}},
         {"r3", teacherCode(kEnglish), "students", "", "approved", hoursAgo(72), hoursAgo(70)},
         {"r12", teacherCode(kSports), "admin", "Need to see payroll.", "declined", hoursAgo(120), hoursAgo(118)},
     };
     const QString mathsGrade = topGradeOf(kTrainer);
     p.events = {
-        {"holiday", "Holiday added", QStringLiteral("Founders Day \u00b7 %1").arg(QString::fromUtf8(seed::kCurrentYear)),
-         hoursAgo(45 * 24)},
+        {"holiday", "Holiday added",
+         QStringLiteral("Founders Day \u00b7 %1").arg(QString::fromUtf8(seed::kCurrentYear)), hoursAgo(45 * 24)},
         {"staff", "Staff login linked", teacherName(kSports) + QStringLiteral(" \u00b7 ") + teacherCode(kSports),
          hoursAgo(9 * 24)},
         {"generate", "Timetable generated",
-         QStringLiteral("Grades 1\u2013%1 \u00b7 %2").arg(seed::kCurrentGrades).arg(QString::fromUtf8(seed::kCurrentYear)),
+         QStringLiteral("Grades 1\u2013%1 \u00b7 %2")
+             .arg(seed::kCurrentGrades)
+             .arg(QString::fromUtf8(seed::kCurrentYear)),
          hoursAgo(50)},
         {"seat", "Sections shuffled", QStringLiteral("%1 \u00b7 %2").arg(gradeName(1), sectionsOf(1)), hoursAgo(30)},
         {"marks", "Marks entered", QStringLiteral("Unit Test 1 \u00b7 %1 Mathematics").arg(mathsGrade), hoursAgo(20)},
@@ -218,35 +227,60 @@ void seedLog(Log &log, const User &inst)
     const QString lastYear = QString::fromUtf8(seed::kCurrentYear).left(4);
     const QString previousYear = QString::number(lastYear.toInt() - 1) + QLatin1Char('-') + lastYear.right(2);
     const QList<Seed> seeds = {
-        {-1, false, {"trainers", "added", "Imported the staff roll", "roll", "Staff roll",
-                     json::object{{"source", "spreadsheet"}, {"rows", 40}, {"skipped", json::array{}}, {"note", nullptr}}}},
-        {24 * 800 + 5.3, false, {"exams", "unscheduled", "Unscheduled the half-yearly mock", "exam", "Half-yearly mock",
-                           json::object{{"date", "2024-10-14"}, {"grades", json::array{"Grade 9", "Grade 10"}}}}},
-        {24 * 430 + 2.6, false, {"batches", "added", "Added the " + previousYear + " year", "year", previousYear,
-                           json::object{{"from", str(previousYear.left(4) + "-06-01")}}}},
-        {24 * 400 + 7.9, false, {"trainers", "added", "Added " + sports + " as Sports teacher", "staff", sports,
-                           json::object{{"role", "Sports teacher"}, {"joiningDate", str(previousYear.left(4) + "-06-10")}}}},
-        {24 * 40 - 4.4, false, {"trainers", "updated", "Updated " + sports + "\u2019s record", "staff", sports,
-                          json::object{{"phone", "changed"}}}},
-        {24 * 6 + 1.7, false, {"trainers", "reassigned", "Reassigned Grade 2 Mathematics to " + trainer, "", "",
-                         json::object{}}},
-        {96, false, {"trainers", "added", "Added " + trainer + " as " + maths, "staff", trainer,
-                     json::object{{"role", str(maths)}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
-        {80, false, {"batches", "generated", QStringLiteral("Generated the %1 timetable").arg(QString::fromUtf8(seed::kCurrentYear)),
-                     "year", seed::kCurrentYear,
-                     json::object{{"grades", seed::kCurrentGrades}, {"sections", currentSectionCount()}}}},
-        {70, false, {"admin", "approved", "Approved Students for " + english, "staff", english,
-                     json::object{{"area", "Students"}, {"requestId", "r3"}, {"staffId", str(teacherCode(kEnglish))}}}},
-        {48, true, {"syllabus", "saved", QStringLiteral("Saved the %1 Mathematics syllabus").arg(mathsGrade), "subject",
-                    "Mathematics", json::object{{"grade", str(mathsGrade)}, {"chapters", 6}}}},
+        {-1,
+         false,
+         {"trainers", "added", "Imported the staff roll", "roll", "Staff roll",
+          json::object{{"source", "spreadsheet"}, {"rows", 40}, {"skipped", json::array{}}, {"note", nullptr}}}},
+        {24 * 800 + 5.3,
+         false,
+         {"exams", "unscheduled", "Unscheduled the half-yearly mock", "exam", "Half-yearly mock",
+          json::object{{"date", "2024-10-14"}, {"grades", json::array{"Grade 9", "Grade 10"}}}}},
+        {24 * 430 + 2.6,
+         false,
+         {"batches", "added", "Added the " + previousYear + " year", "year", previousYear,
+          json::object{{"from", str(previousYear.left(4) + "-06-01")}}}},
+        {24 * 400 + 7.9,
+         false,
+         {"trainers", "added", "Added " + sports + " as Sports teacher", "staff", sports,
+          json::object{{"role", "Sports teacher"}, {"joiningDate", str(previousYear.left(4) + "-06-10")}}}},
+        {24 * 40 - 4.4,
+         false,
+         {"trainers", "updated", "Updated " + sports + "\u2019s record", "staff", sports,
+          json::object{{"phone", "changed"}}}},
+        {24 * 6 + 1.7,
+         false,
+         {"trainers", "reassigned", "Reassigned Grade 2 Mathematics to " + trainer, "", "", json::object{}}},
+        {96,
+         false,
+         {"trainers", "added", "Added " + trainer + " as " + maths, "staff", trainer,
+          json::object{{"role", str(maths)}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
+        {80,
+         false,
+         {"batches", "generated",
+          QStringLiteral("Generated the %1 timetable").arg(QString::fromUtf8(seed::kCurrentYear)), "year",
+          seed::kCurrentYear, json::object{{"grades", seed::kCurrentGrades}, {"sections", currentSectionCount()}}}},
+        {70,
+         false,
+         {"admin", "approved", "Approved Students for " + english, "staff", english,
+          json::object{{"area", "Students"}, {"requestId", "r3"}, {"staffId", str(teacherCode(kEnglish))}}}},
+        {48,
+         true,
+         {"syllabus", "saved", QStringLiteral("Saved the %1 Mathematics syllabus").arg(mathsGrade), "subject",
+          "Mathematics", json::object{{"grade", str(mathsGrade)}, {"chapters", 6}}}},
         // "8": his roll number on the student roll.
-        {30, false, {"students", "enrolled", "Enrolled " + student, "student", student,
-                     json::object{{"grade", str(studentGrade)}, {"section", seed::kStudentSection}, {"rollNo", "8"}}}},
-        {20, true, {"fees", "payment", "Recorded a term payment", "student", student,
-                    json::object{{"amount", termFee}, {"mode", "UPI"}, {"dueDate", str(firstDue)}}}},
-        {8, true, {"exams", "scheduled", "Scheduled Unit Test 1", "exam", "Unit Test 1",
-                   json::object{{"date", "2025-08-04"},
-                                {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(studentGrade)}}}}},
+        {30,
+         false,
+         {"students", "enrolled", "Enrolled " + student, "student", student,
+          json::object{{"grade", str(studentGrade)}, {"section", seed::kStudentSection}, {"rollNo", "8"}}}},
+        {20,
+         true,
+         {"fees", "payment", "Recorded a term payment", "student", student,
+          json::object{{"amount", termFee}, {"mode", "UPI"}, {"dueDate", str(firstDue)}}}},
+        {8,
+         true,
+         {"exams", "scheduled", "Scheduled Unit Test 1", "exam", "Unit Test 1",
+          json::object{{"date", "2025-08-04"},
+                       {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(studentGrade)}}}}},
     };
     for (const Seed &sd : seeds) {
         LogEntry e;
@@ -335,8 +369,8 @@ json::object panelJson(Standin &s, const User &inst)
 
     json::array areas;
     for (const Area &a : p.areas)
-        areas.push_back(json::object{{"key", str(a.key)}, {"label", str(a.label)}, {"desc", str(a.desc)},
-                                     {"sensitive", a.sensitive}});
+        areas.push_back(json::object{
+            {"key", str(a.key)}, {"label", str(a.label)}, {"desc", str(a.desc)}, {"sensitive", a.sensitive}});
     o["areas"] = areas;
 
     json::array staff;
@@ -344,8 +378,11 @@ json::object panelJson(Standin &s, const User &inst)
         json::array access;
         for (const QString &k : m.access)
             access.push_back(str(k));
-        staff.push_back(json::object{{"id", str(m.id)}, {"staffId", str(m.staffId)}, {"name", str(m.name)},
-                                     {"role", str(m.role)}, {"access", access}});
+        staff.push_back(json::object{{"id", str(m.id)},
+                                     {"staffId", str(m.staffId)},
+                                     {"name", str(m.name)},
+                                     {"role", str(m.role)},
+                                     {"access", access}});
     }
     o["staff"] = staff;
 
@@ -389,8 +426,11 @@ json::object panelJson(Standin &s, const User &inst)
     json::array salaryStaff;
     for (const StaffLogin &m : p.staff) {
         payroll += m.monthlySalary;
-        json::object e{{"id", str(m.id)}, {"name", str(m.name)}, {"staffId", str(m.staffId)},
-                       {"role", str(m.role)}, {"monthlySalary", m.monthlySalary}};
+        json::object e{{"id", str(m.id)},
+                       {"name", str(m.name)},
+                       {"staffId", str(m.staffId)},
+                       {"role", str(m.role)},
+                       {"monthlySalary", m.monthlySalary}};
         if (m.paidThisMonth) {
             paid += m.monthlySalary;
             ++paidCount;
@@ -538,12 +578,13 @@ void registerAdminRoutes(Standin &s)
             }
         const Area *a = areaByKey(p, r->area);
         const QString areaLabel = a ? a->label : r->area;
-        p.events.push_back({QStringLiteral("staff"), approve ? QStringLiteral("Access approved") : QStringLiteral("Access declined"),
+        p.events.push_back({QStringLiteral("staff"),
+                            approve ? QStringLiteral("Access approved") : QStringLiteral("Access declined"),
                             staffName + QStringLiteral(" \u00b7 ") + areaLabel, r->decidedAt});
         recordChange(s, inst,
                      {QStringLiteral("admin"), approve ? QStringLiteral("approved") : QStringLiteral("declined"),
-                      (approve ? QStringLiteral("Approved ") : QStringLiteral("Declined ")) + areaLabel
-                          + QStringLiteral(" for ") + staffName,
+                      (approve ? QStringLiteral("Approved ") : QStringLiteral("Declined ")) + areaLabel +
+                          QStringLiteral(" for ") + staffName,
                       QStringLiteral("staff"), staffName,
                       json::object{{"area", str(areaLabel)}, {"requestId", str(r->id)}, {"staffId", str(r->staffId)}}});
         return ok(json::object{{"request", requestJson(p, *r)}});

@@ -107,10 +107,7 @@ json::object account(const QString &label, const QString &identifier)
     return {{"label", str(label)}, {"identifier", str(identifier)}};
 }
 
-QString slugOf(const QString &text)
-{
-    return handleOf(text).replace(QLatin1Char('.'), QLatin1Char('-'));
-}
+QString slugOf(const QString &text) { return handleOf(text).replace(QLatin1Char('.'), QLatin1Char('-')); }
 
 } // namespace
 
@@ -145,7 +142,8 @@ void registerAuthRoutes(Standin &s)
             fail(400, QStringLiteral("Password must be at least 6 characters."));
         if (u.role != QLatin1String("trainer") && u.role != QLatin1String("student"))
             fail(400, QStringLiteral("Role must be trainer or student."));
-        if (const std::optional<QString> username = optionalText(body, "username"); username && !username->trimmed().isEmpty()) {
+        if (const std::optional<QString> username = optionalText(body, "username");
+            username && !username->trimmed().isEmpty()) {
             u.username = username->trimmed();
             const QString problem = usernameProblem(u.username);
             if (!problem.isEmpty())

@@ -32,8 +32,8 @@ bool isToken(const QByteArray &s)
     if (s.isEmpty())
         return false;
     for (char c : s) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || QByteArray("!#$%&'*+-.^_`|~").contains(c);
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        QByteArray("!#$%&'*+-.^_`|~").contains(c);
         if (!ok)
             return false;
     }
@@ -68,8 +68,7 @@ private:
             return;
         }
         buffer_.append(socket_->readAll());
-        while (!closing_ && step()) {
-        }
+        while (!closing_ && step()) {}
     }
 
     // Handles one complete request from the buffer; false when more data is needed.
@@ -194,10 +193,7 @@ private:
         write(resp, keepAlive(r));
     }
 
-    void fail(const ParseError &e)
-    {
-        write(HttpServer::message(e.status, e.message), false);
-    }
+    void fail(const ParseError &e) { write(HttpServer::message(e.status, e.message), false); }
 
     void write(const Response &resp, bool keep)
     {
@@ -237,10 +233,7 @@ HttpServer::HttpServer(Handler handler, Limits limits, QObject *parent)
     connect(&server_, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
 }
 
-bool HttpServer::listen(quint16 port)
-{
-    return server_.listen(QHostAddress::LocalHost, port);
-}
+bool HttpServer::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
 
 void HttpServer::onNewConnection()
 {

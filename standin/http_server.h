@@ -17,15 +17,15 @@
 namespace standin {
 
 struct Request {
-    QByteArray method;                      // "GET"
-    QByteArray target;                      // as sent: "/api/auth/me?x=1"
-    QByteArray rawPath;                     // "/api/auth/me", still percent-encoded
-    QByteArray rawQuery;                    // "x=1", without "?"
-    QList<QPair<QString, QString>> query;   // decoded, in order
-    QHash<QByteArray, QByteArray> headers;  // lower-case names
-    QHash<QByteArray, QByteArray> cookies;  // from the Cookie header
+    QByteArray method;                     // "GET"
+    QByteArray target;                     // as sent: "/api/auth/me?x=1"
+    QByteArray rawPath;                    // "/api/auth/me", still percent-encoded
+    QByteArray rawQuery;                   // "x=1", without "?"
+    QList<QPair<QString, QString>> query;  // decoded, in order
+    QHash<QByteArray, QByteArray> headers; // lower-case names
+    QHash<QByteArray, QByteArray> cookies; // from the Cookie header
     QByteArray body;
-    QHash<QString, QString> params;         // ":name" segments of the matched route, decoded
+    QHash<QString, QString> params; // ":name" segments of the matched route, decoded
 
     QByteArray header(const QByteArray &lowerName) const { return headers.value(lowerName); }
     QByteArray cookie(const QByteArray &name) const { return cookies.value(name); }
@@ -49,9 +49,9 @@ struct Response {
 
 // Limits of one request.
 struct Limits {
-    qsizetype maxHead = 16 * 1024;        // request line and headers
-    qsizetype maxBody = 4 * 1024 * 1024;  // Content-Length
-    int idleMs = 60 * 1000;               // an idle connection is closed
+    qsizetype maxHead = 16 * 1024;       // request line and headers
+    qsizetype maxBody = 4 * 1024 * 1024; // Content-Length
+    int idleMs = 60 * 1000;              // an idle connection is closed
 };
 
 class HttpServer : public QObject {

@@ -17,12 +17,8 @@ namespace {
 
 // The domains, in registration order. Add one line per domain.
 const std::initializer_list<void (*)(Standin &)> kDomains = {
-    registerAuthRoutes,
-    registerProfileRoutes,
-    registerAcademicRoutes,
-    registerRollRoutes,
-    registerAdminRoutes,
-    registerSyllabusRoutes,
+    registerAuthRoutes, registerProfileRoutes, registerAcademicRoutes,
+    registerRollRoutes, registerAdminRoutes,   registerSyllabusRoutes,
 };
 
 } // namespace

@@ -142,19 +142,36 @@ struct TrainerData {
                 e.website = QStringLiteral("meeras-maths.example");
                 e.showContact = false;
                 e.workExperience = {
-                    json::object{{"id", "w1"}, {"institutionName", seed::kInstituteName}, {"fromYear", "2021"},
-                                 {"toYear", ""}, {"isCurrent", true}, {"hidden", false},
+                    json::object{{"id", "w1"},
+                                 {"institutionName", seed::kInstituteName},
+                                 {"fromYear", "2021"},
+                                 {"toYear", ""},
+                                 {"isCurrent", true},
+                                 {"hidden", false},
                                  {"subjects", json::array{json::object{{"subject", "Mathematics"}}, "Statistics"}}},
-                    json::object{{"id", "w2"}, {"institutionName", "Riverside Tutorials"}, {"fromYear", "2016"},
-                                 {"toYear", "2021"}, {"isCurrent", false}, {"hidden", false},
+                    json::object{{"id", "w2"},
+                                 {"institutionName", "Riverside Tutorials"},
+                                 {"fromYear", "2016"},
+                                 {"toYear", "2021"},
+                                 {"isCurrent", false},
+                                 {"hidden", false},
                                  {"subjects", json::array{"Mathematics"}}},
                 };
                 e.achievements = {
-                    json::object{{"id", "a1"}, {"title", "Regional Mathematics Olympiad mentor"},
-                                 {"category", "Coaching"}, {"level", "State"}, {"year", "2024"},
-                                 {"description", "Four students reached the national round."}, {"hidden", false}},
-                    json::object{{"id", "a2"}, {"title", "Best teacher award"}, {"category", "Award"},
-                                 {"level", "School"}, {"year", "2023"}, {"description", ""}, {"hidden", false}},
+                    json::object{{"id", "a1"},
+                                 {"title", "Regional Mathematics Olympiad mentor"},
+                                 {"category", "Coaching"},
+                                 {"level", "State"},
+                                 {"year", "2024"},
+                                 {"description", "Four students reached the national round."},
+                                 {"hidden", false}},
+                    json::object{{"id", "a2"},
+                                 {"title", "Best teacher award"},
+                                 {"category", "Award"},
+                                 {"level", "School"},
+                                 {"year", "2023"},
+                                 {"description", ""},
+                                 {"hidden", false}},
                 };
             }
             it = byUser.insert(u.id, e);
@@ -244,10 +261,12 @@ json::object storeDashboard(const User &u)
     if (trainer || inst) {
         reviews.push_back(json::object{{"template", json::object{{"title", "Linear equations: 40 graded problems"}}},
                                        {"user", json::object{{"name", seed::kStudentName}}},
-                                       {"comment", "The worked answers helped a lot."}, {"rating", 5}});
+                                       {"comment", "The worked answers helped a lot."},
+                                       {"rating", 5}});
         reviews.push_back(json::object{{"template", json::object{{"title", "Unit test 1: Grade 9 Mathematics"}}},
                                        {"user", json::object{{"name", "Priya Joshi"}}},
-                                       {"comment", "Good paper, a little long for 40 minutes."}, {"rating", 4}});
+                                       {"comment", "Good paper, a little long for 40 minutes."},
+                                       {"rating", 4}});
         reviews.push_back(json::object{{"template", nullptr}, {"user", nullptr}, {"comment", ""}, {"rating", 3}});
         categories.push_back(json::object{{"category", "Mathematics"}, {"count", trainer ? 11 : 3}});
         categories.push_back(json::object{{"category", "Olympiad"}, {"count", trainer ? 5 : 2}});
@@ -263,14 +282,23 @@ json::array myInstitutes(const User &u)
     json::array a;
     if (!isDemoTrainer(u))
         return a;
-    a.push_back(json::object{{"name", seed::kInstituteName}, {"slug", seed::kInstituteSlug}, {"current", true},
-                             {"from", "June 2021"}, {"to", ""}, {"role", "Mathematics teacher"},
-                             {"detail", str(QStringLiteral("%1 \u00b7 class teacher of %2 %3")
-                                                .arg(trainerGrades(),
-                                                     QString::fromUtf8(seed::kGrades[std::size_t(seed::kStudentGrade)]),
-                                                     QString::fromUtf8(seed::kStudentSection)))}});
-    a.push_back(json::object{{"name", "Riverside Tutorials"}, {"slug", ""}, {"current", false}, {"from", "2016"},
-                             {"to", "2021"}, {"role", "Tutor"}, {"detail", "Evening batches for Grades 9 and 10"}});
+    a.push_back(json::object{
+        {"name", seed::kInstituteName},
+        {"slug", seed::kInstituteSlug},
+        {"current", true},
+        {"from", "June 2021"},
+        {"to", ""},
+        {"role", "Mathematics teacher"},
+        {"detail", str(QStringLiteral("%1 \u00b7 class teacher of %2 %3")
+                           .arg(trainerGrades(), QString::fromUtf8(seed::kGrades[std::size_t(seed::kStudentGrade)]),
+                                QString::fromUtf8(seed::kStudentSection)))}});
+    a.push_back(json::object{{"name", "Riverside Tutorials"},
+                             {"slug", ""},
+                             {"current", false},
+                             {"from", "2016"},
+                             {"to", "2021"},
+                             {"role", "Tutor"},
+                             {"detail", "Evening batches for Grades 9 and 10"}});
     return a;
 }
 
@@ -317,7 +345,8 @@ void registerProfileRoutes(Standin &s)
             changed["showContact"] = show;
         }
         static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
-        if (!e.founded.isEmpty() && (!year.match(e.founded).hasMatch() || e.founded.toInt() > QDate::currentDate().year()))
+        if (!e.founded.isEmpty() &&
+            (!year.match(e.founded).hasMatch() || e.founded.toInt() > QDate::currentDate().year()))
             fail(400, QStringLiteral("\"founded\" must be a year, like 1998"));
         static const QRegularExpression pin(QStringLiteral("^\\d{6}$"));
         if (!e.pincode.isEmpty() && !pin.match(e.pincode).hasMatch())
@@ -325,8 +354,9 @@ void registerProfileRoutes(Standin &s)
         s.state().slot<ProfileData>().of(u) = e;
         if (!changed.empty())
             recordChange(s, u,
-                         {QStringLiteral("profile"), QStringLiteral("updated"), QStringLiteral("Updated the institute profile"),
-                          QStringLiteral("profile"), u.institutionName, changed});
+                         {QStringLiteral("profile"), QStringLiteral("updated"),
+                          QStringLiteral("Updated the institute profile"), QStringLiteral("profile"), u.institutionName,
+                          changed});
         return ok(instituteProfile(s, u));
     });
 

@@ -42,7 +42,8 @@ json::array textList(const json::object &body, std::string_view key)
     json::array out;
     for (const json::value &v : requireArray(body, key)) {
         if (!v.is_string())
-            fail(400, QStringLiteral("\"%1\" must be a list of texts").arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+            fail(400, QStringLiteral("\"%1\" must be a list of texts")
+                          .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
         out.push_back(v);
     }
     return out;
@@ -65,10 +66,7 @@ void mergeInt(json::object &rec, const json::object &body, const char *key)
     rec[key] = requireInt(body, key);
 }
 
-bool validDate(const QString &s)
-{
-    return strictDate(s).isValid();
-}
+bool validDate(const QString &s) { return strictDate(s).isValid(); }
 
 // The date fields of a record: empty, a date "YYYY-MM-DD", or such a date
 // followed by an ISO time as the seeded records carry them.
@@ -97,22 +95,24 @@ struct Dice {
         return state;
     }
     int below(int n) { return int(next() % quint32(n)); }
-    template <typename T, std::size_t N>
-    const T &pick(const std::array<T, N> &a) { return a[std::size_t(below(int(N)))]; }
+    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &a)
+    {
+        return a[std::size_t(below(int(N)))];
+    }
 };
 
 const std::array<const char *, 40> kFirst = {
-    "Aarav", "Vivaan", "Aditya", "Vihaan", "Arnav", "Reyansh", "Kabir", "Ishaan", "Rohan", "Kiran",
-    "Dev", "Yash", "Nikhil", "Rahul", "Siddharth", "Varun", "Harsh", "Manav", "Tanmay", "Omkar",
-    "Ananya", "Diya", "Aadhya", "Saanvi", "Myra", "Kavya", "Isha", "Riya", "Sneha", "Pooja",
-    "Meghna", "Nandini", "Tara", "Aditi", "Shreya", "Lakshmi", "Priya", "Zoya", "Fatima", "Neha"};
-const std::array<const char *, 24> kLast = {
-    "Sharma", "Verma", "Patil", "Kulkarni", "Deshpande", "Joshi", "Iyer", "Menon", "Nair", "Reddy",
-    "Rao", "Gupta", "Khan", "Shaikh", "Pawar", "Jadhav", "Bhosale", "Mehta", "Shah", "Das",
-    "Banerjee", "Chatterjee", "Pillai", "Fernandes"};
+    "Aarav",  "Vivaan",  "Aditya", "Vihaan", "Arnav",     "Reyansh", "Kabir", "Ishaan", "Rohan",  "Kiran",
+    "Dev",    "Yash",    "Nikhil", "Rahul",  "Siddharth", "Varun",   "Harsh", "Manav",  "Tanmay", "Omkar",
+    "Ananya", "Diya",    "Aadhya", "Saanvi", "Myra",      "Kavya",   "Isha",  "Riya",   "Sneha",  "Pooja",
+    "Meghna", "Nandini", "Tara",   "Aditi",  "Shreya",    "Lakshmi", "Priya", "Zoya",   "Fatima", "Neha"};
+const std::array<const char *, 24> kLast = {"Sharma", "Verma",  "Patil",    "Kulkarni",   "Deshpande", "Joshi",
+                                            "Iyer",   "Menon",  "Nair",     "Reddy",      "Rao",       "Gupta",
+                                            "Khan",   "Shaikh", "Pawar",    "Jadhav",     "Bhosale",   "Mehta",
+                                            "Shah",   "Das",    "Banerjee", "Chatterjee", "Pillai",    "Fernandes"};
 const std::array<const char *, 12> kSubjects = {
-    "Mathematics", "Physics", "Chemistry", "Biology", "English", "Hindi", "Marathi",
-    "History", "Geography", "Computer Science", "Art", "Physical Education"};
+    "Mathematics", "Physics", "Chemistry", "Biology",          "English", "Hindi",
+    "Marathi",     "History", "Geography", "Computer Science", "Art",     "Physical Education"};
 const std::array<const char *, 8> kBlood = {"A+", "A-", "B+", "B-", "O+", "O-", "AB+", "AB-"};
 const std::array<const char *, 6> kCategory = {"General", "OBC", "SC", "ST", "EWS", "Other"};
 const std::array<const char *, 4> kModes = {"Cash", "UPI", "Card", "Bank transfer"};
@@ -127,7 +127,10 @@ const char *genderOf(const QString &name)
     return "female";
 }
 
-QString nameAt(Dice &d) { return QStringLiteral("%1 %2").arg(QString::fromUtf8(d.pick(kFirst)), QString::fromUtf8(d.pick(kLast))); }
+QString nameAt(Dice &d)
+{
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(d.pick(kFirst)), QString::fromUtf8(d.pick(kLast)));
+}
 
 // "Aarav Sharma" -> "Aarav K. Sharma".
 QString withInitial(const QString &name, Dice &d)
@@ -136,16 +139,10 @@ QString withInitial(const QString &name, Dice &d)
            QStringLiteral(". ") + name.section(QLatin1Char(' '), 1);
 }
 
-QString handle(const QString &name)
-{
-    return name.toLower().replace(QLatin1Char(' '), QLatin1Char('.'));
-}
+QString handle(const QString &name) { return name.toLower().replace(QLatin1Char(' '), QLatin1Char('.')); }
 
 // The class names of the roll: the grade names of the curriculum.
-QString classOf(int gradeIndex)
-{
-    return QString::fromUtf8(seed::kGrades[std::size_t(gradeIndex)]);
-}
+QString classOf(int gradeIndex) { return QString::fromUtf8(seed::kGrades[std::size_t(gradeIndex)]); }
 
 // The number of a class: "Grade 7" and "7" give 7; 0 when it has none.
 int gradeNo(const QString &className)
@@ -198,10 +195,24 @@ QList<Term> structureFor(const QString &className, const QString &year)
     const qint64 quarter = 6000 + 750 * gradeNo(className);
     const auto d = [](int yy, int m, int dd) { return QDate(yy, m, dd).toString(Qt::ISODate); };
     return {
-        {QStringLiteral("Term 1"), d(y, 6, 1), d(y, 6, 30), QStringLiteral("Includes admission kit"), {}, quarter, false, quarter},
+        {QStringLiteral("Term 1"),
+         d(y, 6, 1),
+         d(y, 6, 30),
+         QStringLiteral("Includes admission kit"),
+         {},
+         quarter,
+         false,
+         quarter},
         {QStringLiteral("Term 2"), d(y, 9, 1), d(y, 9, 30), {}, {}, quarter, false, quarter},
         {QStringLiteral("Term 3"), d(y, 12, 1), d(y, 12, 31), {}, {}, quarter, false, quarter},
-        {QStringLiteral("Term 4"), d(y + 1, 3, 1), d(y + 1, 3, 31), QStringLiteral("Includes exam fee"), {}, quarter, false, quarter},
+        {QStringLiteral("Term 4"),
+         d(y + 1, 3, 1),
+         d(y + 1, 3, 31),
+         QStringLiteral("Includes exam fee"),
+         {},
+         quarter,
+         false,
+         quarter},
     };
 }
 
@@ -278,14 +289,19 @@ json::object workEntry(State &st, const QString &inst, const QString &from, cons
     json::array subs;
     for (const auto &[name, batches] : subjects)
         subs.push_back(json::object{{"subject", name}, {"batches", batches}});
-    return {{"_id", str(st.newId(QStringLiteral("we")))}, {"institutionName", str(inst)}, {"fromYear", str(from)},
-            {"toYear", str(to)}, {"isCurrent", to.isEmpty()}, {"subjects", std::move(subs)}};
+    return {{"_id", str(st.newId(QStringLiteral("we")))},
+            {"institutionName", str(inst)},
+            {"fromYear", str(from)},
+            {"toYear", str(to)},
+            {"isCurrent", to.isEmpty()},
+            {"subjects", std::move(subs)}};
 }
 
 const std::array<const char *, 16> kRoles = {
-    "Principal", "Vice Principal", "Head of Department", "Senior Teacher", "Teacher", "Assistant Teacher",
-    "Lab Assistant", "Librarian", "Counselor", "Physical Education", "Accountant", "Office Administrator",
-    "Clerk", "Receptionist", "Support Staff", "Other"};
+    "Principal", "Vice Principal",     "Head of Department", "Senior Teacher",
+    "Teacher",   "Assistant Teacher",  "Lab Assistant",      "Librarian",
+    "Counselor", "Physical Education", "Accountant",         "Office Administrator",
+    "Clerk",     "Receptionist",       "Support Staff",      "Other"};
 
 // The department of a curriculum subject.
 const char *departmentOf(std::string_view subject)
@@ -321,11 +337,13 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
                        const seed::Teacher *teacher = nullptr)
 {
     const QString inst = QString::fromUtf8(seed::kInstituteName);
-    const char *role = teacher ? teacherRole(std::size_t(teacher - seed::kTeachers.data()))
-                     : n == int(seed::kTeachers.size())     ? "Principal"
-                     : n == int(seed::kTeachers.size()) + 1 ? "Vice Principal"
-                     : n < 30 ? (n % 3 == 0 ? "Senior Teacher" : n % 5 == 0 ? "Assistant Teacher" : "Teacher")
-                              : kRoles[std::size_t(seed::supportRole(n))];
+    const char *role = teacher                            ? teacherRole(std::size_t(teacher - seed::kTeachers.data()))
+                       : n == int(seed::kTeachers.size()) ? "Principal"
+                       : n == int(seed::kTeachers.size()) + 1 ? "Vice Principal"
+                       : n < 30                               ? (n % 3 == 0   ? "Senior Teacher"
+                                                                 : n % 5 == 0 ? "Assistant Teacher"
+                                                                              : "Teacher")
+                                                              : kRoles[std::size_t(seed::supportRole(n))];
     const bool teaching = teacher || seed::staffTeaches(n);
     const bool active = teacher || n % 13 != 12;
     const int joinYear = 2008 + d.below(18);
@@ -346,7 +364,10 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
             subjects.push_back(kSubjects[std::size_t((n + 3) % int(kSubjects.size()))]);
         for (int g = n % 5; g < int(seed::kGrades.size()); g += 3)
             grades.push_back(seed::kGrades[std::size_t(g)]);
-        departments.push_back(n % 4 == 0 ? "Science" : n % 4 == 1 ? "Languages" : n % 4 == 2 ? "Humanities" : "Mathematics");
+        departments.push_back(n % 4 == 0   ? "Science"
+                              : n % 4 == 1 ? "Languages"
+                              : n % 4 == 2 ? "Humanities"
+                                           : "Mathematics");
     }
     const qint64 salary = teaching ? 32000 + 1500 * (exp % 12) : 18000 + 1000 * (exp % 8);
 
@@ -363,9 +384,12 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
             const bool pending = last && n % 4 == 0;
             credits.push_back(json::object{
                 {"_id", str(st.newId(QStringLiteral("sc")))},
-                {"month", m.month()}, {"year", m.year()}, {"amount", salary},
+                {"month", m.month()},
+                {"year", m.year()},
+                {"amount", salary},
                 {"creditedOn", pending ? json::value(nullptr) : json::value(str(m.addMonths(1).toString(Qt::ISODate)))},
-                {"mode", pending ? "" : "Bank transfer"}, {"status", pending ? "pending" : "paid"},
+                {"mode", pending ? "" : "Bank transfer"},
+                {"status", pending ? "pending" : "paid"},
                 {"remarks", m.month() == 10 ? "Includes festival bonus" : ""}});
             m = m.addMonths(1);
             ++i;
@@ -381,11 +405,16 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
             work.push_back(workEntry(st, QStringLiteral("Riverside Academy"), QString::number(joinYear - 4),
                                      QString::number(joinYear), {{"Mathematics", 2}, {"Science", 1}}));
         if (n % 4 == 1)
-            activities.push_back(json::object{{"_id", str(st.newId(QStringLiteral("ec")))}, {"activity", "Chess club"},
-                                              {"category", "Games"}, {"role", "Coach"}, {"institutionName", str(inst)}});
+            activities.push_back(json::object{{"_id", str(st.newId(QStringLiteral("ec")))},
+                                              {"activity", "Chess club"},
+                                              {"category", "Games"},
+                                              {"role", "Coach"},
+                                              {"institutionName", str(inst)}});
         if (n % 5 == 2)
-            achievements.push_back(json::object{{"_id", str(st.newId(QStringLiteral("ac")))}, {"title", "Best teacher award"},
-                                                {"category", "Teaching"}, {"level", "District"},
+            achievements.push_back(json::object{{"_id", str(st.newId(QStringLiteral("ac")))},
+                                                {"title", "Best teacher award"},
+                                                {"category", "Teaching"},
+                                                {"level", "District"},
                                                 {"year", str(QString::number(2015 + n % 10))},
                                                 {"description", "For the science fair mentoring programme."}});
     }
@@ -417,7 +446,8 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
     o["grades"] = std::move(grades);
     o["subjects"] = std::move(subjects);
     o["experienceYears"] = exp;
-    o["account"] = ilvaranId.isEmpty() ? json::value(nullptr) : json::value(json::object{{"ilvaranId", str(ilvaranId)}});
+    o["account"] =
+        ilvaranId.isEmpty() ? json::value(nullptr) : json::value(json::object{{"ilvaranId", str(ilvaranId)}});
     o["ilvaranId"] = str(ilvaranId);
     o["monthlySalary"] = salary;
     o["photo"] = nullptr;
@@ -428,8 +458,8 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
     return o;
 }
 
-json::object makeStudent(State &st, Dice &d, int n, const QString &name, const QString &ilvaranId,
-                         const QString &year, const QString &className, const QString &section, bool active)
+json::object makeStudent(State &st, Dice &d, int n, const QString &name, const QString &ilvaranId, const QString &year,
+                         const QString &className, const QString &section, bool active)
 {
     const int y = startYear(year);
     const int age = 5 + gradeNo(className);
@@ -443,7 +473,8 @@ json::object makeStudent(State &st, Dice &d, int n, const QString &name, const Q
     o["email"] = n % 3 ? json::value(str(handle(name) + QStringLiteral("%1@mail.example").arg(n))) : json::value("");
     o["phone"] = str(QStringLiteral("+91 99%1").arg(10000000 + int(d.next() % 8999999)));
     o["gender"] = genderOf(name);
-    o["dateOfBirth"] = str(QDate(y - age, 1 + d.below(12), 1 + d.below(28)).toString(Qt::ISODate) + QStringLiteral("T00:00:00.000Z"));
+    o["dateOfBirth"] =
+        str(QDate(y - age, 1 + d.below(12), 1 + d.below(28)).toString(Qt::ISODate) + QStringLiteral("T00:00:00.000Z"));
     o["bloodGroup"] = n % 9 == 0 ? "" : d.pick(kBlood);
     o["category"] = n % 11 == 0 ? "" : d.pick(kCategory);
     o["className"] = str(className);
@@ -464,7 +495,10 @@ json::object makeStudent(State &st, Dice &d, int n, const QString &name, const Q
     o["pincode"] = str(QString::number(411001 + n % 50));
     o["notes"] = n % 17 == 0 ? "Asthma: inhaler in the school bag." : "";
     o["status"] = active ? "active" : "inactive";
-    o["aadhaar"] = n % 5 == 0 ? json::value("") : json::value(str(QStringLiteral("%1").arg(qint64(400000000000LL + qint64(d.next()) * 7 % 99999999999LL))));
+    o["aadhaar"] =
+        n % 5 == 0
+            ? json::value("")
+            : json::value(str(QStringLiteral("%1").arg(qint64(400000000000LL + qint64(d.next()) * 7 % 99999999999LL))));
     o["nationality"] = "Indian";
     o["photo"] = nullptr;
     o["account"] = json::object{{"ilvaranId", o["ilvaranId"]}};
@@ -514,28 +548,38 @@ json::object academicsFor(const StudentRec &s)
             for (int i = 0; i < count; ++i) {
                 const int max = i == 0 ? 100 : 50;
                 subs.push_back(json::object{{"subject", kSubjects[std::size_t(i)]},
-                                            {"marks", max / 2 + d.below(max / 2 + 1)}, {"maxMarks", max}});
+                                            {"marks", max / 2 + d.below(max / 2 + 1)},
+                                            {"maxMarks", max}});
             }
             return json::object{{"name", name}, {"subjects", std::move(subs)}};
         };
         json::array here;
         for (int g = std::max(1, grade - 2); g < grade; ++g) {
             const int yy = y - (grade - g);
-            here.push_back(json::object{{"grade", str(gradeName(g))},
-                                        {"academicYear", str(QStringLiteral("%1-%2").arg(yy).arg((yy + 1) % 100, 2, 10, QLatin1Char('0')))},
-                                        {"exams", json::array{exam("Mid-term", 4), exam("Final", 5)}}});
+            here.push_back(json::object{
+                {"grade", str(gradeName(g))},
+                {"academicYear", str(QStringLiteral("%1-%2").arg(yy).arg((yy + 1) % 100, 2, 10, QLatin1Char('0')))},
+                {"exams", json::array{exam("Mid-term", 4), exam("Final", 5)}}});
         }
-        here.push_back(json::object{{"grade", str(gradeName(grade))}, {"academicYear", str(textOf(s.rec, "academicYear"))},
+        here.push_back(json::object{{"grade", str(gradeName(grade))},
+                                    {"academicYear", str(textOf(s.rec, "academicYear"))},
                                     {"exams", json::array{exam("Unit test 1", 3)}}});
-        institutions.push_back(json::object{{"institutionName", seed::kInstituteName}, {"isCurrent", textOf(s.rec, "status") == QLatin1String("active")},
+        institutions.push_back(json::object{{"institutionName", seed::kInstituteName},
+                                            {"isCurrent", textOf(s.rec, "status") == QLatin1String("active")},
                                             {"records", std::move(here)}});
         if (s.seed % 4 == 0)
-            institutions.push_back(json::object{{"institutionName", "Little Flower School"}, {"isCurrent", false},
-                                                {"records", json::array{json::object{{"grade", "1"}, {"academicYear", "2015-16"}, {"exams", json::array{}}}}}});
+            institutions.push_back(json::object{
+                {"institutionName", "Little Flower School"},
+                {"isCurrent", false},
+                {"records",
+                 json::array{json::object{{"grade", "1"}, {"academicYear", "2015-16"}, {"exams", json::array{}}}}}});
         if (s.seed % 6 == 0)
-            coaching.push_back(json::object{{"institutionName", "Bright Minds Coaching"}, {"isCurrent", true},
-                                            {"records", json::array{json::object{{"grade", str(gradeName(grade))}, {"academicYear", str(textOf(s.rec, "academicYear"))},
-                                                                                   {"exams", json::array{exam("Olympiad mock", 2)}}}}}});
+            coaching.push_back(
+                json::object{{"institutionName", "Bright Minds Coaching"},
+                             {"isCurrent", true},
+                             {"records", json::array{json::object{{"grade", str(gradeName(grade))},
+                                                                  {"academicYear", str(textOf(s.rec, "academicYear"))},
+                                                                  {"exams", json::array{exam("Olympiad mock", 2)}}}}}});
     }
     return {{"institutions", std::move(institutions)}, {"coaching", std::move(coaching)}};
 }
@@ -554,7 +598,8 @@ void seedRoll(State &st, Roll &roll)
             const QString name = QString::fromUtf8(t.name);
             const bool trainer = name == QLatin1String(seed::kTrainerName);
             names.insert(name);
-            roll.staff.push_back(makeStaff(st, d, n, name, trainer ? QString::fromUtf8(seed::kTrainerIlvaranId) : platformId(n), &t));
+            roll.staff.push_back(
+                makeStaff(st, d, n, name, trainer ? QString::fromUtf8(seed::kTrainerIlvaranId) : platformId(n), &t));
             continue;
         }
         // Past the plain names' few hundred pairs, a middle initial.
@@ -579,7 +624,8 @@ void seedRoll(State &st, Roll &roll)
     for (int n = 0; n < total; ++n) {
         const QString year = QString::fromUtf8(n < current ? seed::kYears[0] : seed::kYears[1]);
         int g = n % int(seed::kGrades.size());
-        QString section = QString::fromUtf8(seed::kSections[std::size_t((n / int(seed::kGrades.size())) % int(seed::kSections.size()))]);
+        QString section = QString::fromUtf8(
+            seed::kSections[std::size_t((n / int(seed::kGrades.size())) % int(seed::kSections.size()))]);
         if (n < current)
             std::tie(g, section) = places[n % places.size()];
         const bool active = n % 31 != 30;
@@ -609,7 +655,8 @@ void seedRoll(State &st, Roll &roll)
     for (int i = 0; i < 6; ++i) {
         Candidate c;
         c.name = nameAt(d);
-        c.ilvaranId = i < 3 ? QStringLiteral("ILV-TR-%1").arg(20002 + i) : QStringLiteral("ILV-ST-%1").arg(30002 + i - 3);
+        c.ilvaranId =
+            i < 3 ? QStringLiteral("ILV-TR-%1").arg(20002 + i) : QStringLiteral("ILV-ST-%1").arg(30002 + i - 3);
         c.email = handle(c.name) + QStringLiteral("@mail.example");
         c.phone = i % 2 ? QStringLiteral("+91 90000 1000%1").arg(i) : QString();
         c.city = i == 1 ? QString() : QString::fromUtf8(seed::kCity);
@@ -617,7 +664,8 @@ void seedRoll(State &st, Roll &roll)
         if (i < 3) {
             c.qualification = QStringLiteral("M.Sc, B.Ed");
             c.experienceYears = i * 4;
-            c.subjects = {QString::fromUtf8(kSubjects[std::size_t(i)]), QString::fromUtf8(kSubjects[std::size_t(i + 4)])};
+            c.subjects = {QString::fromUtf8(kSubjects[std::size_t(i)]),
+                          QString::fromUtf8(kSubjects[std::size_t(i + 4)])};
         }
         roll.candidates << c;
     }
@@ -652,12 +700,26 @@ std::optional<Candidate> findAccount(Standin &s, Roll &roll, const QString &ilva
     // Seeded members who sign in on the platform too.
     for (const json::object &m : roll.staff)
         if (textOf(m, "ilvaranId").compare(ilvaranId, Qt::CaseInsensitive) == 0 && !ilvaranId.isEmpty())
-            return Candidate{textOf(m, "ilvaranId"), textOf(m, "fullName"), textOf(m, "email"), textOf(m, "phone"),
-                             textOf(m, "city"), textOf(m, "state"), textOf(m, "qualification"), 0, {}};
+            return Candidate{textOf(m, "ilvaranId"),
+                             textOf(m, "fullName"),
+                             textOf(m, "email"),
+                             textOf(m, "phone"),
+                             textOf(m, "city"),
+                             textOf(m, "state"),
+                             textOf(m, "qualification"),
+                             0,
+                             {}};
     for (const StudentRec &r : roll.students)
         if (textOf(r.rec, "ilvaranId").compare(ilvaranId, Qt::CaseInsensitive) == 0)
-            return Candidate{textOf(r.rec, "ilvaranId"), textOf(r.rec, "fullName"), textOf(r.rec, "email"),
-                             textOf(r.rec, "phone"), textOf(r.rec, "city"), textOf(r.rec, "state"), {}, 0, {}};
+            return Candidate{textOf(r.rec, "ilvaranId"),
+                             textOf(r.rec, "fullName"),
+                             textOf(r.rec, "email"),
+                             textOf(r.rec, "phone"),
+                             textOf(r.rec, "city"),
+                             textOf(r.rec, "state"),
+                             {},
+                             0,
+                             {}};
     return std::nullopt;
 }
 
@@ -712,12 +774,19 @@ json::object feeRow(const StudentRec &s, const QString &year, const Account &a)
             next = &t;
     json::array terms, payments;
     for (const Term &t : a.terms)
-        terms.push_back(json::object{{"name", str(t.name)}, {"startDate", str(t.startDate)}, {"dueDate", str(t.dueDate)},
-                                     {"remarks", str(t.remarks)}, {"concession", str(t.concession)},
-                                     {"amount", t.amount}, {"paid", t.paid}});
+        terms.push_back(json::object{{"name", str(t.name)},
+                                     {"startDate", str(t.startDate)},
+                                     {"dueDate", str(t.dueDate)},
+                                     {"remarks", str(t.remarks)},
+                                     {"concession", str(t.concession)},
+                                     {"amount", t.amount},
+                                     {"paid", t.paid}});
     for (const Paid &p : a.payments)
-        payments.push_back(json::object{{"date", str(p.date + QStringLiteral("T10:00:00.000Z"))}, {"mode", str(p.mode)},
-                                        {"termName", str(p.termName)}, {"amount", p.amount}, {"note", str(p.note)}});
+        payments.push_back(json::object{{"date", str(p.date + QStringLiteral("T10:00:00.000Z"))},
+                                        {"mode", str(p.mode)},
+                                        {"termName", str(p.termName)},
+                                        {"amount", p.amount},
+                                        {"note", str(p.note)}});
     json::object o;
     o["_id"] = s.rec.at("_id");
     o["fullName"] = s.rec.at("fullName");
@@ -773,13 +842,15 @@ Response staffReply(const json::object &m, int status = 200) { return ok(json::o
 Response studentReply(const json::object &s, int status = 200) { return ok(json::object{{"student", s}}, status); }
 
 const std::initializer_list<const char *> kStaffTexts = {
-    "fullName", "role", "employeeType", "gender", "status", "email", "phone", "qualification", "dateOfBirth",
-    "joiningDate", "exitDate", "address", "city", "state", "pincode", "emergencyContact", "notes", "department"};
+    "fullName", "role",          "employeeType", "gender",           "status",   "email",
+    "phone",    "qualification", "dateOfBirth",  "joiningDate",      "exitDate", "address",
+    "city",     "state",         "pincode",      "emergencyContact", "notes",    "department"};
 
 const std::initializer_list<const char *> kStudentTexts = {
-    "fullName", "rollNo", "className", "section", "academicYear", "gender", "category", "bloodGroup", "status",
-    "email", "phone", "dateOfBirth", "admissionDate", "exitDate", "previousSchool", "fatherName", "motherName",
-    "guardianName", "guardianPhone", "emergencyContact", "address", "city", "state", "pincode", "notes", "aadhaar"};
+    "fullName",       "rollNo",     "className",  "section",      "academicYear",  "gender",           "category",
+    "bloodGroup",     "status",     "email",      "phone",        "dateOfBirth",   "admissionDate",    "exitDate",
+    "previousSchool", "fatherName", "motherName", "guardianName", "guardianPhone", "emergencyContact", "address",
+    "city",           "state",      "pincode",    "notes",        "aadhaar"};
 
 const std::initializer_list<const char *> kStaffDates = {"dateOfBirth", "joiningDate", "exitDate"};
 const std::initializer_list<const char *> kStudentDates = {"dateOfBirth", "admissionDate", "exitDate"};
@@ -909,13 +980,17 @@ void registerRollRoutes(Standin &s)
         json::array subjects;
         for (const QString &sub : found->subjects)
             subjects.push_back(str(sub));
-        return ok(json::object{
-            {"account", json::object{{"ilvaranId", str(found->ilvaranId)}, {"name", str(found->name)},
-                                     {"email", str(found->email)}, {"avatar", nullptr}}},
-            {"profile", json::object{{"qualification", str(found->qualification)}, {"phone", str(found->phone)},
-                                     {"city", str(found->city)}, {"state", str(found->state)},
-                                     {"experienceYears", found->experienceYears}, {"subjects", std::move(subjects)}}},
-            {"alreadyStaff", already}});
+        return ok(json::object{{"account", json::object{{"ilvaranId", str(found->ilvaranId)},
+                                                        {"name", str(found->name)},
+                                                        {"email", str(found->email)},
+                                                        {"avatar", nullptr}}},
+                               {"profile", json::object{{"qualification", str(found->qualification)},
+                                                        {"phone", str(found->phone)},
+                                                        {"city", str(found->city)},
+                                                        {"state", str(found->state)},
+                                                        {"experienceYears", found->experienceYears},
+                                                        {"subjects", std::move(subjects)}}},
+                               {"alreadyStaff", already}});
     });
 
     s.get(QStringLiteral("/staff/grades"), [&s](Request &req) {
@@ -1090,9 +1165,12 @@ void registerRollRoutes(Standin &s)
             return textOf(r.rec, "ilvaranId").compare(found->ilvaranId, Qt::CaseInsensitive) == 0;
         });
         return ok(json::object{
-            {"account", json::object{{"ilvaranId", str(found->ilvaranId)}, {"name", str(found->name)},
-                                     {"email", str(found->email)}, {"avatar", nullptr}}},
-            {"profile", json::object{{"phone", str(found->phone)}, {"city", str(found->city)}, {"state", str(found->state)}}},
+            {"account", json::object{{"ilvaranId", str(found->ilvaranId)},
+                                     {"name", str(found->name)},
+                                     {"email", str(found->email)},
+                                     {"avatar", nullptr}}},
+            {"profile",
+             json::object{{"phone", str(found->phone)}, {"city", str(found->city)}, {"state", str(found->state)}}},
             {"alreadyStudent", already}});
     });
 
@@ -1130,8 +1208,11 @@ void registerRollRoutes(Standin &s)
             sec.push_back(str(t));
         for (const QString &t : years)
             y.push_back(str(t));
-        return ok(json::object{{"classes", std::move(c)}, {"years", std::move(y)}, {"sections", std::move(sec)},
-                               {"total", qint64(roll.students.size())}, {"active", active}});
+        return ok(json::object{{"classes", std::move(c)},
+                               {"years", std::move(y)},
+                               {"sections", std::move(sec)},
+                               {"total", qint64(roll.students.size())},
+                               {"active", active}});
     });
 
     s.post(QStringLiteral("/students"), [&s](Request &req) {
@@ -1267,11 +1348,15 @@ void registerRollRoutes(Standin &s)
             rows.push_back(feeRow(r, y, a));
         }
         const qint64 count = qint64(rows.size());
-        return ok(json::object{
-            {"rows", std::move(rows)},
-            {"summary", json::object{{"students", count}, {"net", net}, {"collected", collected}, {"balance", balance},
-                                     {"overdueAmount", overdueAmount}, {"paid", paid}, {"pending", pending},
-                                     {"overdue", overdue}}}});
+        return ok(json::object{{"rows", std::move(rows)},
+                               {"summary", json::object{{"students", count},
+                                                        {"net", net},
+                                                        {"collected", collected},
+                                                        {"balance", balance},
+                                                        {"overdueAmount", overdueAmount},
+                                                        {"paid", paid},
+                                                        {"pending", pending},
+                                                        {"overdue", overdue}}}});
     });
 
     s.post(QStringLiteral("/students/:id/fees/payment"), [&s](Request &req) {
@@ -1291,8 +1376,11 @@ void registerRollRoutes(Standin &s)
         if (amount > due)
             fail(400, QStringLiteral("The amount is more than the balance of %1.").arg(due));
         const QString mode = optionalText(body, "mode").value_or(QString()).trimmed();
-        a.payments.push_back({today(), mode.isEmpty() ? QStringLiteral("Cash") : mode, {},
-                              optionalText(body, "note").value_or(QString()), amount});
+        a.payments.push_back({today(),
+                              mode.isEmpty() ? QStringLiteral("Cash") : mode,
+                              {},
+                              optionalText(body, "note").value_or(QString()),
+                              amount});
         a.credit += amount;
         settle(a);
         // A settled account has no open term left, discounts included.

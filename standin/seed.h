@@ -55,19 +55,15 @@ inline constexpr const char *kPastYearEnd = "2025-04-30";
 inline constexpr int kYearCount = int(kYears.size()) + 1;
 
 // Grades of the curriculum and the sections of a grade.
-inline constexpr std::array<const char *, 10> kGrades = {
-    "Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5",
-    "Grade 6", "Grade 7", "Grade 8", "Grade 9", "Grade 10"};
+inline constexpr std::array<const char *, 10> kGrades = {"Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5",
+                                                         "Grade 6", "Grade 7", "Grade 8", "Grade 9", "Grade 10"};
 inline constexpr std::array<const char *, 3> kSections = {"A", "B", "C"};
 
 // The current year's grades in the year tree: the first kCurrentGrades of
 // kGrades, Grades 1 to 3 with sections A and B, the others with A alone. The
 // roll's students of that year sit in exactly these grades and sections.
 inline constexpr int kCurrentGrades = 5;
-inline constexpr int currentSections(int gradeIndex)
-{
-    return gradeIndex < 3 ? 2 : 1;
-}
+inline constexpr int currentSections(int gradeIndex) { return gradeIndex < 3 ? 2 : 1; }
 // The demo student's grade (an index of kGrades) and section in that year.
 inline constexpr int kStudentGrade = 4;
 inline constexpr const char *kStudentSection = "A";
@@ -110,10 +106,7 @@ inline constexpr int staffCount(bool large) { return large ? kLargeStaff : kStaf
 // the thirtieth on.
 inline constexpr int supportRole(int n) { return n < kStaff ? 6 + n % 10 : n % 16; }
 // Role 9 is "Physical Education"; 0 to 5 run from "Principal" to "Assistant Teacher".
-inline constexpr bool staffTeaches(int n)
-{
-    return n < 30 || supportRole(n) <= 5 || supportRole(n) == 9;
-}
+inline constexpr bool staffTeaches(int n) { return n < 30 || supportRole(n) <= 5 || supportRole(n) == 9; }
 inline constexpr int teachingStaff(bool large)
 {
     int teaching = 0;

@@ -7,10 +7,7 @@
 
 namespace standin {
 
-void fail(int status, const QString &message)
-{
-    throw HttpError{status, message};
-}
+void fail(int status, const QString &message) { throw HttpError{status, message}; }
 
 // --- JSON helpers ------------------------------------------------------------
 
@@ -20,10 +17,7 @@ json::string str(const QString &s)
     return json::string(std::string_view(u.constData(), std::size_t(u.size())));
 }
 
-QString qstr(const json::string &s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+QString qstr(const json::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 Response ok(const json::value &v, int status)
 {
@@ -46,10 +40,7 @@ json::object bodyObject(const Request &req)
     return std::move(v.as_object());
 }
 
-static QString keyName(std::string_view key)
-{
-    return QString::fromUtf8(key.data(), qsizetype(key.size()));
-}
+static QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
 
 void checkLength(const QString &text, const QString &what)
 {
@@ -107,8 +98,8 @@ std::int64_t requireInt(const json::object &o, std::string_view key)
         return v.as_int64();
     if (v.is_uint64() && v.as_uint64() <= std::uint64_t(INT64_MAX))
         return std::int64_t(v.as_uint64());
-    if (v.is_double() && std::isfinite(v.as_double()) && std::trunc(v.as_double()) == v.as_double()
-        && std::fabs(v.as_double()) < 9.0e15)
+    if (v.is_double() && std::isfinite(v.as_double()) && std::trunc(v.as_double()) == v.as_double() &&
+        std::fabs(v.as_double()) < 9.0e15)
         return std::int64_t(v.as_double());
     fail(400, QStringLiteral("\"%1\" must be a whole number").arg(keyName(key)));
 }
@@ -189,8 +180,8 @@ User *State::userById(const QString &id)
 User *State::userByLogin(const QString &identifier)
 {
     for (User &u : users_)
-        if (u.email.compare(identifier, Qt::CaseInsensitive) == 0
-            || (!u.username.isEmpty() && u.username.compare(identifier, Qt::CaseInsensitive) == 0))
+        if (u.email.compare(identifier, Qt::CaseInsensitive) == 0 ||
+            (!u.username.isEmpty() && u.username.compare(identifier, Qt::CaseInsensitive) == 0))
             return &u;
     return nullptr;
 }
@@ -211,10 +202,7 @@ bool State::emailTaken(const QString &email) const
     return false;
 }
 
-QString State::newId(const QString &prefix)
-{
-    return prefix + QString::number(++counters_[prefix]);
-}
+QString State::newId(const QString &prefix) { return prefix + QString::number(++counters_[prefix]); }
 
 QByteArray State::startSession(const QString &userId)
 {
@@ -223,10 +211,7 @@ QByteArray State::startSession(const QString &userId)
     return token;
 }
 
-void State::endSession(const QByteArray &token)
-{
-    sessions_.remove(token);
-}
+void State::endSession(const QByteArray &token) { sessions_.remove(token); }
 
 User *State::sessionUser(const QByteArray &token)
 {
@@ -237,9 +222,7 @@ User *State::sessionUser(const QByteArray &token)
 // --- the service ---------------------------------------------------------------
 
 Standin::Standin(Options options)
-    : options_(std::move(options))
-    , state_(options_.large)
-    , server_([this](Request &req) { return handle(req); })
+    : options_(std::move(options)), state_(options_.large), server_([this](Request &req) { return handle(req); })
 {
     if (!options_.recordFile.isEmpty()) {
         recordFile_ = std::make_unique<QFile>(options_.recordFile);
@@ -249,10 +232,7 @@ Standin::Standin(Options options)
     grantPending_ = !options_.grantSession.isEmpty();
 }
 
-bool Standin::listen()
-{
-    return server_.listen(options_.port);
-}
+bool Standin::listen() { return server_.listen(options_.port); }
 
 User *Standin::currentUser(const Request &req)
 {
@@ -324,8 +304,7 @@ Response Standin::dispatch(Request &req)
     case Router::Match::NoMethod:
         return HttpServer::message(405, QStringLiteral("%1 is not allowed on %2")
                                             .arg(QString::fromLatin1(req.method), QString::fromUtf8(req.rawPath)));
-    case Router::Match::Found:
-        break;
+    case Router::Match::Found: break;
     }
     try {
         return (*handler)(req);

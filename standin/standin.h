@@ -122,8 +122,7 @@ public:
     User *sessionUser(const QByteArray &token);
 
     // One data object per domain type, created at first use.
-    template <typename T>
-    T &slot()
+    template <typename T> T &slot()
     {
         auto &p = slots_[std::type_index(typeid(T))];
         if (!p)
@@ -159,7 +158,10 @@ public:
     explicit Standin(Options options);
 
     using Handler = Router::Handler;
-    void route(const QByteArray &method, const QString &pattern, Handler h) { router_.add(method, pattern, std::move(h)); }
+    void route(const QByteArray &method, const QString &pattern, Handler h)
+    {
+        router_.add(method, pattern, std::move(h));
+    }
     void get(const QString &pattern, Handler h) { route("GET", pattern, std::move(h)); }
     void post(const QString &pattern, Handler h) { route("POST", pattern, std::move(h)); }
     void put(const QString &pattern, Handler h) { route("PUT", pattern, std::move(h)); }

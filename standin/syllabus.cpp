@@ -18,15 +18,9 @@ namespace standin {
 
 namespace {
 
-QString u8(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+QString u8(const char *s) { return QString::fromUtf8(s); }
 
-bool isDemoInstitute(const User &u)
-{
-    return u.email == QLatin1String(seed::kInstituteEmail);
-}
+bool isDemoInstitute(const User &u) { return u.email == QLatin1String(seed::kInstituteEmail); }
 
 // --- syllabus ---------------------------------------------------------------
 
@@ -46,24 +40,22 @@ QList<SubjectSeed> curriculumSubjects(int grade)
         {"Mathematics",
          {{"CBSE",
            {QStringLiteral("Numbers up to %1").arg(grade * 1000), QStringLiteral("Addition and Subtraction"),
-            QStringLiteral("Multiplication"), QStringLiteral("Shapes and Patterns"),
-            QStringLiteral("Measurement"), QStringLiteral("Data Handling")}}}},
+            QStringLiteral("Multiplication"), QStringLiteral("Shapes and Patterns"), QStringLiteral("Measurement"),
+            QStringLiteral("Data Handling")}}}},
         {"English",
          {{"CBSE",
-           {QStringLiteral("Reading Together"), QStringLiteral("Naming Words"),
-            QStringLiteral("Poems of the Seasons"), QStringLiteral("Story Time"),
-            QStringLiteral("Letter Writing")}},
+           {QStringLiteral("Reading Together"), QStringLiteral("Naming Words"), QStringLiteral("Poems of the Seasons"),
+            QStringLiteral("Story Time"), QStringLiteral("Letter Writing")}},
           {"Grammar", {QStringLiteral("Nouns and Pronouns"), QStringLiteral("Tenses")}}}},
         {"Science",
          {{"CBSE",
-           {QStringLiteral("Plants Around Us"), QStringLiteral("Animals and Their Homes"),
-            QStringLiteral("Our Body"), QStringLiteral("Water"), QStringLiteral("Air and Weather")}}}},
+           {QStringLiteral("Plants Around Us"), QStringLiteral("Animals and Their Homes"), QStringLiteral("Our Body"),
+            QStringLiteral("Water"), QStringLiteral("Air and Weather")}}}},
         {"Social Studies",
          {{"CBSE",
-           {QStringLiteral("My Family"), QStringLiteral("Our Neighbourhood"),
-            QStringLiteral("Maps and Directions"), QStringLiteral("Festivals of India")}}}},
-        {"Hindi",
-         {{"CBSE", {QStringLiteral("Varnamala"), QStringLiteral("Kavita"), QStringLiteral("Kahani")}}}},
+           {QStringLiteral("My Family"), QStringLiteral("Our Neighbourhood"), QStringLiteral("Maps and Directions"),
+            QStringLiteral("Festivals of India")}}}},
+        {"Hindi", {{"CBSE", {QStringLiteral("Varnamala"), QStringLiteral("Kavita"), QStringLiteral("Kahani")}}}},
     };
 }
 
@@ -102,18 +94,17 @@ json::array seedTree(SyllabusIds &ids, bool curriculum)
                         topics.push_back(json::object{{"id", str(ids("tp"))},
                                                       {"name", topicNames[std::size_t(ti)]},
                                                       {"hours", 1 + (ci + n + ti) % 3}});
-                    chapters.push_back(json::object{{"id", str(ids("ch"))},
-                                                    {"name", str(r.chapters[ci])},
-                                                    {"topics", std::move(topics)}});
+                    chapters.push_back(json::object{
+                        {"id", str(ids("ch"))}, {"name", str(r.chapters[ci])}, {"topics", std::move(topics)}});
                 }
-                regulations.push_back(json::object{
-                    {"id", str(ids("rg"))}, {"name", r.name}, {"chapters", std::move(chapters)}});
+                regulations.push_back(
+                    json::object{{"id", str(ids("rg"))}, {"name", r.name}, {"chapters", std::move(chapters)}});
             }
-            subjects.push_back(json::object{
-                {"id", str(ids("sb"))}, {"name", s.name}, {"regulations", std::move(regulations)}});
+            subjects.push_back(
+                json::object{{"id", str(ids("sb"))}, {"name", s.name}, {"regulations", std::move(regulations)}});
         }
-        grades.push_back(json::object{
-            {"id", str(ids("gr"))}, {"name", seed::kGrades[gi]}, {"subjects", std::move(subjects)}});
+        grades.push_back(
+            json::object{{"id", str(ids("gr"))}, {"name", seed::kGrades[gi]}, {"subjects", std::move(subjects)}});
     }
     return grades;
 }
@@ -179,14 +170,12 @@ json::object planJson(const QList<YearExams> &years)
                                 json::object{{"regulation", str(t.regulation)}, {"name", str(t.chapter)}});
                     subjects.push_back(json::object{{"name", str(s)}, {"chapters", std::move(chapters)}});
                 }
-                es.push_back(
-                    json::object{{"id", str(e.id)},
-                                 {"name", str(e.name)},
-                                 {"date", e.date.isEmpty() ? json::value(nullptr) : json::value(str(e.date))},
-                                 {"subjects", std::move(subjects)}});
+                es.push_back(json::object{{"id", str(e.id)},
+                                          {"name", str(e.name)},
+                                          {"date", e.date.isEmpty() ? json::value(nullptr) : json::value(str(e.date))},
+                                          {"subjects", std::move(subjects)}});
             }
-            gs.push_back(
-                json::object{{"name", str(g.grade)}, {"grade", str(g.grade)}, {"exams", std::move(es)}});
+            gs.push_back(json::object{{"name", str(g.grade)}, {"grade", str(g.grade)}, {"exams", std::move(es)}});
         }
         ys.push_back(json::object{{"year", str(y.year)}, {"grades", std::move(gs)}});
     }
@@ -213,19 +202,19 @@ struct LibraryTemplate {
         json::array subs;
         for (const QString &s : subjects)
             subs.push_back(str(s));
-        return json::object{{"_id", str(id)},
-                            {"slug", str(slug)},
-                            {"title", str(title)},
-                            {"shortDescription",
-                             str(QStringLiteral("%1 questions with worked solutions.").arg(questionCount))},
-                            {"category", "question-bank"},
-                            {"exam", str(exam)},
-                            {"subjects", std::move(subs)},
-                            {"questionCount", questionCount},
-                            {"price", price},
-                            {"ratingAverage", ratingAverage},
-                            {"ratingCount", ratingCount},
-                            {"salesCount", salesCount}};
+        return json::object{
+            {"_id", str(id)},
+            {"slug", str(slug)},
+            {"title", str(title)},
+            {"shortDescription", str(QStringLiteral("%1 questions with worked solutions.").arg(questionCount))},
+            {"category", "question-bank"},
+            {"exam", str(exam)},
+            {"subjects", std::move(subs)},
+            {"questionCount", questionCount},
+            {"price", price},
+            {"ratingAverage", ratingAverage},
+            {"ratingCount", ratingCount},
+            {"salesCount", salesCount}};
     }
 };
 
@@ -238,16 +227,12 @@ const QList<ExamSubjects> &libraryExams()
 {
     static const QList<ExamSubjects> e = {
         {"JEE Main", {QStringLiteral("Physics"), QStringLiteral("Chemistry"), QStringLiteral("Mathematics")}},
-        {"JEE Advanced",
-         {QStringLiteral("Physics"), QStringLiteral("Chemistry"), QStringLiteral("Mathematics")}},
+        {"JEE Advanced", {QStringLiteral("Physics"), QStringLiteral("Chemistry"), QStringLiteral("Mathematics")}},
         {"NEET", {QStringLiteral("Biology"), QStringLiteral("Physics"), QStringLiteral("Chemistry")}},
-        {"CBSE Class 10",
-         {QStringLiteral("Mathematics"), QStringLiteral("Science"), QStringLiteral("English")}},
-        {"CBSE Class 12",
-         {QStringLiteral("Physics"), QStringLiteral("Accountancy"), QStringLiteral("Economics")}},
+        {"CBSE Class 10", {QStringLiteral("Mathematics"), QStringLiteral("Science"), QStringLiteral("English")}},
+        {"CBSE Class 12", {QStringLiteral("Physics"), QStringLiteral("Accountancy"), QStringLiteral("Economics")}},
         {"CUET", {QStringLiteral("General Test"), QStringLiteral("English"), QStringLiteral("Economics")}},
-        {"NTSE",
-         {QStringLiteral("Mental Ability"), QStringLiteral("Science"), QStringLiteral("Social Science")}},
+        {"NTSE", {QStringLiteral("Mental Ability"), QStringLiteral("Science"), QStringLiteral("Social Science")}},
         {"Olympiad", {QStringLiteral("Mathematics"), QStringLiteral("Science"), QStringLiteral("Reasoning")}},
     };
     return e;
@@ -381,8 +366,7 @@ int queryNumber(const Request &req, const QString &key, int fallback, int lo, in
 void logExam(Standin &s, const User &me, const QString &action, const QString &summary, const QString &exam,
              json::object details)
 {
-    recordChange(s, me,
-                 {QStringLiteral("exams"), action, summary, QStringLiteral("exam"), exam, std::move(details)});
+    recordChange(s, me, {QStringLiteral("exams"), action, summary, QStringLiteral("exam"), exam, std::move(details)});
 }
 
 } // namespace
@@ -502,8 +486,10 @@ void registerSyllabusRoutes(Standin &s)
                         .arg(add ? QStringLiteral("Tagged") : QStringLiteral("Untagged"), tag.chapter,
                              add ? QStringLiteral("for") : QStringLiteral("from"), e.name),
                     e.name,
-                    json::object{{"subject", str(tag.subject)}, {"regulation", str(tag.regulation)},
-                                 {"chapter", str(tag.chapter)}, {"grade", str(grade)}});
+                    json::object{{"subject", str(tag.subject)},
+                                 {"regulation", str(tag.regulation)},
+                                 {"chapter", str(tag.chapter)},
+                                 {"grade", str(grade)}});
             return ok(planJson(plan));
         };
     };
@@ -521,9 +507,8 @@ void registerSyllabusRoutes(Standin &s)
     s.get("/templates", [&s](Request &req) {
         s.requireUser(req);
         const QString sort = req.queryValue(QStringLiteral("sort")).value_or(QStringLiteral("popular"));
-        static const QStringList sorts = {QStringLiteral("popular"), QStringLiteral("newest"),
-                                          QStringLiteral("rating"), QStringLiteral("priceLow"),
-                                          QStringLiteral("priceHigh")};
+        static const QStringList sorts = {QStringLiteral("popular"), QStringLiteral("newest"), QStringLiteral("rating"),
+                                          QStringLiteral("priceLow"), QStringLiteral("priceHigh")};
         if (!sorts.contains(sort))
             fail(400, QStringLiteral("Unknown sort \"%1\"").arg(sort));
         const int page = queryNumber(req, QStringLiteral("page"), 1, 1, 100000);
@@ -535,8 +520,7 @@ void registerSyllabusRoutes(Standin &s)
         for (const LibraryTemplate &t : s.state().slot<SyllabusData>().templates(s.large())) {
             if (!exam.isEmpty() && t.exam != exam)
                 continue;
-            if (!q.isEmpty() && !t.title.contains(q, Qt::CaseInsensitive) &&
-                !t.exam.contains(q, Qt::CaseInsensitive) &&
+            if (!q.isEmpty() && !t.title.contains(q, Qt::CaseInsensitive) && !t.exam.contains(q, Qt::CaseInsensitive) &&
                 std::none_of(t.subjects.begin(), t.subjects.end(),
                              [&q](const QString &x) { return x.contains(q, Qt::CaseInsensitive); }))
                 continue;
@@ -563,8 +547,7 @@ void registerSyllabusRoutes(Standin &s)
             items.push_back(hits[i]->toJson());
         return ok(json::object{
             {"templates", std::move(items)},
-            {"pagination",
-             json::object{{"page", page}, {"pages", pages}, {"total", total}, {"limit", limit}}}});
+            {"pagination", json::object{{"page", page}, {"pages", pages}, {"total", total}, {"limit", limit}}}});
     });
 }
 

@@ -35,6 +35,7 @@ SessionUser user(QString name, std::optional<QString> institution, std::optional
 class TstAccountCards : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void signedInCard_data()
     {
         QTest::addColumn<bool>("present");
@@ -52,6 +53,7 @@ private Q_SLOTS:
         QTest::newRow("name last") << true << "" << "" << "Ravi Kumar" << "RK" << "a@b.example" << tags;
         QTest::newRow("nobody") << false << "" << "" << "—" << "?" << "" << QStringList{"—", "—"};
     }
+    // clang-format on
     void signedInCard()
     {
         QFETCH(bool, present);

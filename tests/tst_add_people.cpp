@@ -26,7 +26,8 @@ namespace {
 const QByteArray kStaffPreview = R"({"account":{"ilvaranId":"ILV-482913","name":"Asha Verma","email":"asha@example.in"},
  "profile":{"qualification":"M.Sc, B.Ed","phone":"98450 12345","city":"Pune","state":"Maharashtra",
  "experienceYears":6,"subjects":["Maths","Physics"]},"alreadyStaff":false})";
-const QByteArray kStudentPreview = R"({"account":{"ilvaranId":"riya.nair2011","name":"Riya Nair","email":"riya@example.in"},
+const QByteArray kStudentPreview =
+    R"({"account":{"ilvaranId":"riya.nair2011","name":"Riya Nair","email":"riya@example.in"},
  "profile":{"phone":"90000 11111","city":"","state":"Kerala"}})";
 
 // A frame whose home is a stand-in for a roll, so pages and sheets open.
@@ -48,25 +49,25 @@ struct Host {
     }
     FakeService &fake() { return app.fake; }
     QWidget *top() const { return frame->stack()->top(); }
-    template <typename P>
-    P *wait() const
+    template <typename P> P *wait() const
     {
         P *p = nullptr;
         waitUntil([&] { return (p = dynamic_cast<P *>(top())) != nullptr; });
         return p;
     }
-    bool home_() const { return waitUntil([&] { return top() == home; }); }
+    bool home_() const
+    {
+        return waitUntil([&] { return top() == home; });
+    }
 };
 
 // What a pushed page answered.
-template <typename T>
-struct Answer {
+template <typename T> struct Answer {
     bool done = false;
     std::optional<T> value;
 };
 
-template <typename T, typename P>
-std::shared_ptr<Answer<T>> push(QWidget *from, P *page)
+template <typename T, typename P> std::shared_ptr<Answer<T>> push(QWidget *from, P *page)
 {
     auto a = std::make_shared<Answer<T>>();
     nav::push(from, static_cast<ResultPage<T> *>(page), [a](std::optional<T> r) {
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void initTestCase() { AppTheme::light().apply(); }
 
     // The look-up's outcomes: found, already on the roll, refused, failed.
+    // clang-format off
     void lookupOutcomes_data()
     {
         QTest::addColumn<bool>("staff");
@@ -156,6 +158,7 @@ private Q_SLOTS:
         QTest::newRow("unreadable") << true << 200 << QByteArray(R"({"account":[1]})")
                                     << QStringList{"Could not reach ilvaran."} << false;
     }
+    // clang-format on
     void lookupOutcomes()
     {
         QFETCH(bool, staff);
@@ -233,6 +236,7 @@ private Q_SLOTS:
     }
 
     // The card's rows: each only when it has a value.
+    // clang-format off
     void previewRows_data()
     {
         QTest::addColumn<QByteArray>("profile");
@@ -245,6 +249,7 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QByteArray(R"({"experienceYears":0,"city":"","state":""})") << QStringList{}
                                  << QStringList{"EXPERIENCE", "LOCATION", "SUBJECTS"} << false;
     }
+    // clang-format on
     void previewRows()
     {
         QFETCH(QByteArray, profile);
@@ -252,7 +257,9 @@ private Q_SLOTS:
         QFETCH(QStringList, hidden);
         QFETCH(bool, rule);
         Host h;
-        h.fake().on("GET", "/staff/lookup").json(R"({"account":{"ilvaranId":"ILV-2","name":"Noor"},"profile":)" + profile + "}");
+        h.fake()
+            .on("GET", "/staff/lookup")
+            .json(R"({"account":{"ilvaranId":"ILV-2","name":"Noor"},"profile":)" + profile + "}");
         auto *flow = new AddStaffFlow;
         nav::show(h.home, flow);
         type(flow, "ilvaran id", "ILV-2");
@@ -277,7 +284,8 @@ private Q_SLOTS:
         Host h;
         h.fake().on("GET", "/staff/lookup").json(kStaffPreview).delay(400);
         int put = 0;
-        addStaff(h.home, {}, [&](Staff) { ++put; }, [] {});
+        addStaff(
+            h.home, {}, [&](Staff) { ++put; }, [] {});
         auto *flow = h.wait<AddStaffFlow>();
         QVERIFY(flow);
         type(flow, "ilvaran id", "ILV-482913");
@@ -291,6 +299,7 @@ private Q_SLOTS:
     }
 
     // What the staff form sends for typical, blank and odd input.
+    // clang-format off
     void staffBody_data()
     {
         QTest::addColumn<bool>("fromPreview");
@@ -319,6 +328,7 @@ private Q_SLOTS:
             << false << QStringList{"Full name", "Ravi", "Subjects", "Maths, Maths"}
             << QByteArray(R"({"subjects":["Maths","Maths"]})");
     }
+    // clang-format on
     void staffBody()
     {
         QFETCH(bool, fromPreview);
@@ -460,7 +470,8 @@ private Q_SLOTS:
         h.fake().on("GET", "/students/lookup").json(kStudentPreview);
         h.fake().on("POST", "/students").json(201, R"({"ok":true})");
         int put = 0, reloads = 0;
-        enrolStudent(h.home, [&](Student) { ++put; }, [&] { ++reloads; });
+        enrolStudent(
+            h.home, [&](Student) { ++put; }, [&] { ++reloads; });
         auto *flow = h.wait<AddStudentFlow>();
         type(flow, "ilvaran id", "riya.nair2011");
         QTest::mouseClick(findButton(flow, "FIND"), Qt::LeftButton);
@@ -476,6 +487,7 @@ private Q_SLOTS:
 
     // What the student form sends: the identity number without white space
     // and only when given, the roll number as text.
+    // clang-format off
     void studentBody_data()
     {
         QTest::addColumn<bool>("edit");
@@ -497,6 +509,7 @@ private Q_SLOTS:
         QTest::newRow("edit, new number") << true << QStringList{"Aadhaar (leave blank to keep)", " 9999 8888 7777 "}
                                           << QByteArray(R"({"aadhaar":"999988887777"})");
     }
+    // clang-format on
     void studentBody()
     {
         QFETCH(bool, edit);
@@ -520,6 +533,7 @@ private Q_SLOTS:
     }
 
     // The year offered to a new student turns over on 1 June.
+    // clang-format off
     void defaultYear_data()
     {
         QTest::addColumn<QDate>("today");
@@ -528,6 +542,7 @@ private Q_SLOTS:
         QTest::newRow("1 June") << QDate(2026, 6, 1) << "2026-2027";
         QTest::newRow("January") << QDate(2027, 1, 1) << "2026-2027";
     }
+    // clang-format on
     void defaultYear()
     {
         QFETCH(QDate, today);
@@ -550,7 +565,8 @@ private Q_SLOTS:
         h.fake().on("POST", "/staff").json(R"({"staff":{"_id":"s77","fullName":"Asha Verma","role":"Principal"}})");
         QList<Staff> put;
         int reloads = 0;
-        addStaff(h.home, {"Maths"}, [&](Staff s) { put << s; }, [&] { ++reloads; });
+        addStaff(
+            h.home, {"Maths"}, [&](Staff s) { put << s; }, [&] { ++reloads; });
         auto *flow = h.wait<AddStaffFlow>();
         QVERIFY(flow);
         QCOMPARE(QApplication::focusWidget(), flow->idField());

@@ -22,10 +22,12 @@ using namespace ilv::test;
 
 namespace {
 
-const QByteArray kStaffPreview = R"({"account":{"ilvaranId":"ILV-TR-20003","name":"Kavya Iyer","email":"kavya.iyer@mail.example"},
+const QByteArray kStaffPreview =
+    R"({"account":{"ilvaranId":"ILV-TR-20003","name":"Kavya Iyer","email":"kavya.iyer@mail.example"},
  "profile":{"qualification":"M.Sc, B.Ed","phone":"+91 90000 10001","city":"","state":"Karnataka",
  "experienceYears":4,"subjects":["Physics","Chemistry","Mathematics"]}})";
-const QByteArray kStudentOnRoll = R"({"account":{"ilvaranId":"aarav.menon2012","name":"Aarav Menon","email":"aarav@mail.example"},
+const QByteArray kStudentOnRoll =
+    R"({"account":{"ilvaranId":"aarav.menon2012","name":"Aarav Menon","email":"aarav@mail.example"},
  "profile":{"phone":"","city":"Mysuru","state":"Karnataka"},"alreadyStudent":true})";
 
 void shoot(QWidget *w, const QString &name)
@@ -45,12 +47,14 @@ void scrollDown(QWidget *page)
 class TstAddPeopleShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);

@@ -47,6 +47,7 @@ QStringList tileValues(const QWidget *w)
 class TstAdminCards : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void percent_data()
     {
         QTest::addColumn<std::optional<double>>("pct");
@@ -62,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("huge") << std::optional<double>(1e22) << "10000000000000000000000.0%";
         QTest::newRow("not finite") << std::optional<double>(std::numeric_limits<double>::infinity()) << "\u2014";
     }
+    // clang-format on
     void percent()
     {
         QFETCH(std::optional<double>, pct);
@@ -69,6 +71,7 @@ private Q_SLOTS:
         QCOMPARE(percentText(pct), text);
     }
 
+    // clang-format off
     void feesSentence_data()
     {
         QTest::addColumn<qint64>("settled");
@@ -80,6 +83,7 @@ private Q_SLOTS:
         QTest::newRow("none settled") << qint64(0) << qint64(5) << "0 of 5 students have paid in full" + termly + ".";
         QTest::newRow("some settled") << qint64(2) << qint64(5) << "2 of 5 students have paid in full.";
     }
+    // clang-format on
     void feesSentence()
     {
         QFETCH(qint64, settled);
@@ -100,9 +104,8 @@ private Q_SLOTS:
         const QList<AccessArea> areas{{"fees", "Fees", "Collect payments.", true},
                                       {"students", "Students", "Enrol students.", false},
                                       {"store", "Store", "The public profile.", false}};
-        const QList<AccessStaff> staff{{"Meera Iyer", {"fees", "students"}},
-                                       {"Ravi Kumar", {"Fees", "nowhere"}},
-                                       {"Anu Thomas", {"students"}}};
+        const QList<AccessStaff> staff{
+            {"Meera Iyer", {"fees", "students"}}, {"Ravi Kumar", {"Fees", "nowhere"}}, {"Anu Thomas", {"students"}}};
         StaffAccess card(areas, staff);
         QCOMPARE(card.badgeTag()->text(), "3");
         QVERIFY(!card.isOpen());
@@ -145,6 +148,7 @@ private Q_SLOTS:
         QCOMPARE(over.findChild<Meter *>("FeesMeter")->fraction(), 1.0);
     }
 
+    // clang-format off
     void salary_data()
     {
         QTest::addColumn<qint64>("month");
@@ -164,6 +168,7 @@ private Q_SLOTS:
         QTest::newRow("sum beyond 64 bits") << qint64(1) << big << big << "Payroll \u00b7 January 2026"
                                             << std::optional<double>(50);
     }
+    // clang-format on
     void salary()
     {
         QFETCH(qint64, month);

@@ -20,18 +20,17 @@ using namespace ilv::test;
 
 namespace {
 
-QByteArray iso(qint64 secondsAgo)
-{
-    return Clock::now().addSecs(-secondsAgo).toUTC().toString(Qt::ISODate).toUtf8();
-}
+QByteArray iso(qint64 secondsAgo) { return Clock::now().addSecs(-secondsAgo).toUTC().toString(Qt::ISODate).toUtf8(); }
 
 QByteArray panelJson(const QByteArray &requests = {})
 {
     const QByteArray queue = requests.isEmpty() ? QByteArray(R"({"pending":2,"approved":1,"declined":1,"requests":[
    {"id":"r12","staff":"Dev Rao","staffId":"OAK-S-012","role":"Sports teacher","areaLabel":"Admin panel",
-    "sensitive":true,"reason":"Need to see payroll.","status":"declined","at":")" + iso(5 * 86400) + R"("},
+    "sensitive":true,"reason":"Need to see payroll.","status":"declined","at":")" +
+                                                             iso(5 * 86400) + R"("},
    {"id":"r1","staff":"Meera Iyer","staffId":"OAK-S-001","role":"Maths teacher","areaLabel":"Fees",
-    "sensitive":true,"reason":"I collect the term fees.","status":"pending","at":")" + iso(3 * 3600) + R"("},
+    "sensitive":true,"reason":"I collect the term fees.","status":"pending","at":")" +
+                                                             iso(3 * 3600) + R"("},
    {"id":"r3","staff":"Anu Thomas","areaLabel":"Students","reason":"","status":"approved"},
    {"id":"r2","staff":"Ravi Kumar","staffId":"OAK-S-007","areaLabel":"Exam cell","reason":"Marks.",
     "status":"pending","at":")" + iso(26 * 3600) + R"("},
@@ -42,13 +41,16 @@ QByteArray panelJson(const QByteArray &requests = {})
           {"key":"students","label":"Students","desc":"Enrol students and edit their records."},
           {"key":"store","label":"Store","desc":"The public profile and the template store."}],
  "staff":[{"name":"Meera Iyer","access":["fees","students"]},{"name":"Ravi Kumar","access":["Fees","nowhere"]}],
- "requests":)" + queue + R"(,
+ "requests":)" +
+           queue + R"(,
  "fees":{"year":"2025-26","students":48,"settled":9,"billed":2016000,"collected":1159500,"outstanding":856500,"pct":57.5},
  "salary":{"month":3,"year":2026,"payroll":204000,"paid":112000,"pending":92000,"paidCount":2,"pendingCount":2,
    "staff":[{"name":"Meera Iyer","staffId":"OAK-S-001","role":"Maths teacher","monthlySalary":58000,"thisMonth":{"status":"paid"}},
             {"name":"Ravi Kumar","staffId":"OAK-S-007","role":"","monthlySalary":52000,"thisMonth":null}]},
- "events":[{"kind":"student","title":"Student enrolled","detail":"Arjun Nair · Grade 6 A","at":")" + iso(7200) + R"("},
-           {"kind":"generate","title":"Timetable generated","detail":"Grades 1–10","at":")" + iso(50 * 3600) + R"("},
+ "events":[{"kind":"student","title":"Student enrolled","detail":"Arjun Nair · Grade 6 A","at":")" +
+           iso(7200) + R"("},
+           {"kind":"generate","title":"Timetable generated","detail":"Grades 1–10","at":")" +
+           iso(50 * 3600) + R"("},
            {"kind":"holiday","title":"Something else","detail":"","at":""}]})";
 }
 
@@ -104,7 +106,10 @@ QString labelText(const QWidget *in, const char *name)
 }
 
 bool busy(RequestRow *r) { return r->approve()->isBusy() && !r->decline()->isAvailable(); }
-bool idle(RequestRow *r) { return !r->approve()->isBusy() && r->approve()->isAvailable() && r->decline()->isAvailable(); }
+bool idle(RequestRow *r)
+{
+    return !r->approve()->isBusy() && r->approve()->isAvailable() && r->decline()->isAvailable();
+}
 
 } // namespace
 
@@ -155,7 +160,7 @@ private Q_SLOTS:
         Screen s(panelJson(R"({"pending":3,"approved":0,"declined":0,"requests":[]})"));
         QVERIFY(s.loaded());
         QTRY_VERIFY(showsText(s.approval(), "Nothing to approve. A request appears here when a staff member asks for a "
-                                        "section from their own ilvaran account."));
+                                            "section from their own ilvaran account."));
         QStringList values;
         for (StatTile *t : s.approval()->findChildren<StatTile *>())
             values << t->value();
@@ -188,8 +193,8 @@ private Q_SLOTS:
         QVERIFY(s.frame->focusWidget() == s.row("r2")->decline());
 
         // r2's decision and reload end first; r1 stays busy.
-        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/institute/admin") == 2 && s.row("r2") &&
-                                       idle(s.row("r2")); }));
+        QVERIFY(waitUntil(
+            [&] { return s.app.fake.count("GET", "/institute/admin") == 2 && s.row("r2") && idle(s.row("r2")); }));
         QVERIFY(busy(s.row("r1")));
         QVERIFY(waitUntil([&] { return s.row("r1") && idle(s.row("r1")); }));
         QCOMPARE(s.app.fake.count("GET", "/institute/admin"), 3);
@@ -205,6 +210,7 @@ private Q_SLOTS:
 
     // A refused decision shows the service's message above "Control", loads
     // nothing and leaves the request decidable.
+    // clang-format off
     void refusedDecision_data()
     {
         QTest::addColumn<int>("status");
@@ -214,6 +220,7 @@ private Q_SLOTS:
                                  << "This request has already been decided";
         QTest::newRow("server error") << 500 << QByteArray("{}") << "Could not reach ilvaran.";
     }
+    // clang-format on
     void refusedDecision()
     {
         QFETCH(int, status);
@@ -252,6 +259,7 @@ private Q_SLOTS:
 
     // The first load's failure is the whole screen; the fixed text covers
     // everything that is not a refusal.
+    // clang-format off
     void firstLoadFails_data()
     {
         QTest::addColumn<int>("status");
@@ -263,6 +271,7 @@ private Q_SLOTS:
         QTest::newRow("not an object") << 200 << QByteArray("[]") << "Could not reach ilvaran.";
         QTest::newRow("nested kind") << 200 << QByteArray(R"({"overview":[]})") << "Could not reach ilvaran.";
     }
+    // clang-format on
     void firstLoadFails()
     {
         QFETCH(int, status);
@@ -307,7 +316,8 @@ private Q_SLOTS:
         QTest::mouseClick(access->header(), Qt::LeftButton);
         QVERIFY(access->isOpen());
         QVERIFY(s.page->refresh()->trigger());
-        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/institute/admin") == 2 && !s.page->refresh()->isRefreshing(); }));
+        QVERIFY(waitUntil(
+            [&] { return s.app.fake.count("GET", "/institute/admin") == 2 && !s.page->refresh()->isRefreshing(); }));
         QVERIFY(s.page->findChild<StaffAccess *>()->isOpen());
         QVERIFY(s.page->findChild<FeesControl *>()->isOpen());
         QVERIFY(s.approval()->isOpen());
@@ -325,6 +335,7 @@ private Q_SLOTS:
     }
 
     // Column breaks of the overview, fee and access grids.
+    // clang-format off
     void gridColumns_data()
     {
         QTest::addColumn<QString>("grid");
@@ -339,6 +350,7 @@ private Q_SLOTS:
         QTest::newRow("access 720") << "access" << 720 << 2;
         QTest::newRow("access 721") << "access" << 721 << 3;
     }
+    // clang-format on
     void gridColumns()
     {
         QFETCH(QString, grid);
@@ -369,6 +381,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(tile->width() / double(tile->height()) - aspect) < 0.05);
     }
 
+    // clang-format off
     void screenshots_data()
     {
         QTest::addColumn<bool>("dark");
@@ -378,6 +391,7 @@ private Q_SLOTS:
         QTest::newRow("light narrow") << false << 520;
         QTest::newRow("dark narrow") << true << 520;
     }
+    // clang-format on
     void screenshots()
     {
         QFETCH(bool, dark);

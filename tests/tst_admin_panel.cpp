@@ -32,6 +32,7 @@ private slots:
     }
 
     // Numbers only: a numeric text reads 0 everywhere in the panel.
+    // clang-format off
     void numbers_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -43,13 +44,14 @@ private slots:
         QTest::newRow("flag") << QByteArray("true") << qint64(0);
         QTest::newRow("huge") << QByteArray("1e300") << qint64(std::numeric_limits<qint64>::max());
     }
+    // clang-format on
     void numbers()
     {
         QFETCH(QByteArray, value);
         QFETCH(qint64, expected);
-        const QByteArray body = R"({"overview":{"students":)" + value + R"(},"requests":{"pending":)" + value
-            + R"(},"fees":{"billed":)" + value + R"(},"salary":{"month":)" + value + R"(,"staff":[{"monthlySalary":)"
-            + value + "}]}}";
+        const QByteArray body = R"({"overview":{"students":)" + value + R"(},"requests":{"pending":)" + value +
+                                R"(},"fees":{"billed":)" + value + R"(},"salary":{"month":)" + value +
+                                R"(,"staff":[{"monthlySalary":)" + value + "}]}}";
         const AdminPanel p = panel(body.constData());
         QCOMPARE(p.overview.students, expected);
         QCOMPARE(p.requests.pending, expected);
@@ -58,6 +60,7 @@ private slots:
         QCOMPARE(p.salary.staff.at(0).monthlySalary, expected);
     }
 
+    // clang-format off
     void percent_data()
     {
         QTest::addColumn<QByteArray>("fees");
@@ -69,6 +72,7 @@ private slots:
         QTest::newRow("absent") << QByteArray("{}") << false << 0.0;
         QTest::newRow("null") << QByteArray(R"({"pct":null})") << false << 0.0;
     }
+    // clang-format on
     void percent()
     {
         QFETCH(QByteArray, fees);
@@ -118,6 +122,7 @@ private slots:
         QVERIFY(!p.events[1].at.has_value());
     }
 
+    // clang-format off
     void wrongKinds_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -130,6 +135,7 @@ private slots:
         QTest::newRow("salary staff element") << QByteArray(R"({"salary":{"staff":[1]}})");
         QTest::newRow("events object") << QByteArray(R"({"events":{}})");
     }
+    // clang-format on
     void wrongKinds()
     {
         QFETCH(QByteArray, body);
@@ -151,6 +157,7 @@ private slots:
         QCOMPARE(req->query, QByteArray());
     }
 
+    // clang-format off
     void loadFailures_data()
     {
         QTest::addColumn<int>("status");
@@ -160,6 +167,7 @@ private slots:
         QTest::newRow("overview list") << 200 << QByteArray(R"({"overview":[]})") << false;
         QTest::newRow("refused") << 403 << QByteArray(R"({"message":"Institutes only."})") << true;
     }
+    // clang-format on
     void loadFailures()
     {
         QFETCH(int, status);
@@ -183,6 +191,7 @@ private slots:
     }
 
     // The request id is one path segment, whatever it holds.
+    // clang-format off
     void decideSent_data()
     {
         QTest::addColumn<QString>("id");
@@ -192,6 +201,7 @@ private slots:
         QTest::newRow("slash and hash") << "a/b#c" << "decline" << QByteArray("/institute/admin/requests/a%2Fb%23c");
         QTest::newRow("query") << "x?y=1" << "approve" << QByteArray("/institute/admin/requests/x%3Fy%3D1");
     }
+    // clang-format on
     void decideSent()
     {
         QFETCH(QString, id);

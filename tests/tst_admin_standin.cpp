@@ -41,10 +41,7 @@ private:
     ilv::test::StandinProcess standin_{QStringLiteral(ILV_BIN_DIR "/ilvaran_standin")};
 };
 
-void TestAdminStandin::initTestCase()
-{
-    QVERIFY2(standin_.start(), qPrintable(standin_.error()));
-}
+void TestAdminStandin::initTestCase() { QVERIFY2(standin_.start(), qPrintable(standin_.error())); }
 
 void TestAdminStandin::cleanupTestCase()
 {
@@ -161,7 +158,8 @@ void TestAdminStandin::countsAgreeWithTheRolls()
     const StudentFilters students = test::await(StudentService(*api).filters());
     BatchService batches(*api);
     const BatchTree tree = test::await(batches.tree());
-    const auto current = std::find_if(tree.years.begin(), tree.years.end(), [](const BatchYear &y) { return y.active; });
+    const auto current =
+        std::find_if(tree.years.begin(), tree.years.end(), [](const BatchYear &y) { return y.active; });
     QVERIFY(current != tree.years.end());
     const SeatData seats = test::await(batches.seats(current->year));
 
@@ -264,8 +262,11 @@ void TestAdminStandin::profileEdit()
 
     json::object body;
     body["about"] = "  A day school.  ";
-    for (const auto &[key, value] : {std::pair{"board", before.board}, {"founded", before.founded},
-                                     {"address", before.address}, {"city", before.city}, {"state", before.state}})
+    for (const auto &[key, value] : {std::pair{"board", before.board},
+                                     {"founded", before.founded},
+                                     {"address", before.address},
+                                     {"city", before.city},
+                                     {"state", before.state}})
         body[key] = dec::toJson(value);
     body["pincode"] = "411002";
     body["phone"] = dec::toJson(before.phone);
@@ -304,7 +305,8 @@ void TestAdminStandin::trainerWorkspace()
 
     const StoreSettings s = test::await(profile.storeSettings());
     QVERIFY(!s.storeName.isEmpty());
-    const StoreSettings saved = test::await(profile.updateStoreSettings({"Algebra", "Geometry"}, "Meera's Desk", "meera@okaxis"));
+    const StoreSettings saved =
+        test::await(profile.updateStoreSettings({"Algebra", "Geometry"}, "Meera's Desk", "meera@okaxis"));
     QCOMPARE(saved.storeName, QStringLiteral("Meera's Desk"));
     QCOMPARE(saved.categories, QStringList({"Algebra", "Geometry"}));
     QCOMPARE(test::await(profile.storeSettings()).upiId, QStringLiteral("meera@okaxis"));

@@ -82,9 +82,7 @@ private:
         buffers_.remove(s);
         disconnect(s, &QTcpSocket::readyRead, this, nullptr);
         switch (mode_) {
-        case Mode::Drop:
-            s->disconnectFromHost();
-            break;
+        case Mode::Drop: s->disconnectFromHost(); break;
         case Mode::Trickle: {
             s->write(head_);
             auto *timer = new QTimer(s);
@@ -144,6 +142,7 @@ QCoro::Task<json::value> call(ApiClient &api, const QByteArray &verb, bool withB
 class TstApiClient : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void errorBodies_data()
     {
         QTest::addColumn<int>("status");
@@ -159,6 +158,7 @@ private Q_SLOTS:
         QTest::newRow("409 empty message") << 409 << QByteArray(R"({"message":""})") << QString("");
         QTest::newRow("401 no body") << 401 << QByteArray() << QString("Request failed (401).");
     }
+    // clang-format on
     void errorBodies()
     {
         QFETCH(int, status);
@@ -336,6 +336,7 @@ private Q_SLOTS:
 
     // The peer reads the request and hangs up before any reply: the call
     // fails as a transport error and the request went out exactly once.
+    // clang-format off
     void droppedConnectionIsNotResent_data()
     {
         QTest::addColumn<QByteArray>("verb");
@@ -348,6 +349,7 @@ private Q_SLOTS:
         QTest::newRow("DELETE") << QByteArray("DELETE") << false;
         QTest::newRow("DELETE with body") << QByteArray("DELETE") << true;
     }
+    // clang-format on
     void droppedConnectionIsNotResent()
     {
         QFETCH(QByteArray, verb);
@@ -366,6 +368,7 @@ private Q_SLOTS:
 
     // A reply past the size limit is aborted as soon as that is known: from
     // its announced length, or as it arrives when it announces none or lies.
+    // clang-format off
     void oversizedReplies_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -375,6 +378,7 @@ private Q_SLOTS:
                                                "Connection: close\r\n\r\n");
         QTest::newRow("refusal") << QByteArray("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
     }
+    // clang-format on
     void oversizedReplies()
     {
         QFETCH(QByteArray, head);
@@ -442,6 +446,7 @@ private Q_SLOTS:
     // Whatever sits at the cookie file's name is read only when it is a
     // regular file we may read, never waited on, and replaced by the next
     // save (a link is replaced, its target left alone).
+    // clang-format off
     void oddCookieFiles_data()
     {
         QTest::addColumn<QString>("kind");
@@ -451,6 +456,7 @@ private Q_SLOTS:
         QTest::newRow("link") << "link";
         QTest::newRow("empty folder") << "folder";
     }
+    // clang-format on
     void oddCookieFiles()
     {
         QFETCH(QString, kind);
@@ -464,8 +470,8 @@ private Q_SLOTS:
         const QString target = dir.path() + "/elsewhere";
         if (kind == "unreadable" || kind == "read-only") {
             QVERIFY(writeBytes(jar, "old=1; domain=127.0.0.1; path=/\n"));
-            QVERIFY(QFile::setPermissions(jar, kind == "unreadable" ? QFileDevice::Permissions()
-                                                                    : QFileDevice::ReadOwner));
+            QVERIFY(
+                QFile::setPermissions(jar, kind == "unreadable" ? QFileDevice::Permissions() : QFileDevice::ReadOwner));
         } else if (kind == "fifo") {
             QVERIFY(makeFifo(jar));
         } else if (kind == "link") {
@@ -527,8 +533,8 @@ private Q_SLOTS:
         auto api = fake.client(dir.path());
         (void)await(api->get("/auth/me"));
         QCOMPARE(fake.last("GET", "/auth/me")->cookie, QByteArray());
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
     // A save killed midway leaves "jar.XXXXXX"; the next start removes it.

@@ -16,8 +16,7 @@ namespace {
 
 QCoro::Task<int> answer(int v) { co_return v; }
 
-template <typename E>
-QCoro::Task<int> failWith(E e)
+template <typename E> QCoro::Task<int> failWith(E e)
 {
     throw e;
     co_return 0;
@@ -30,6 +29,7 @@ QString textOf(const json::value &v) { return dec::fromUtf8(v.as_object().at("q"
 class TstAsync : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void outcomeFailures_data()
     {
         using F = OutcomeBase::Failure;
@@ -40,6 +40,7 @@ private Q_SLOTS:
         QTest::newRow("transport") << int(F::Transport);
         QTest::newRow("other") << int(F::Other);
     }
+    // clang-format on
     void outcomeFailures()
     {
         using F = OutcomeBase::Failure;
@@ -49,9 +50,7 @@ private Q_SLOTS:
         case F::Refused: error = std::make_exception_ptr(ApiException("No", 409)); break;
         case F::WriteUncertain: error = std::make_exception_ptr(WriteUncertain("no record")); break;
         case F::Unreadable: error = std::make_exception_ptr(DecodeError("not an object")); break;
-        case F::Transport:
-            error = std::make_exception_ptr(TransportError(TransportError::Kind::Server, "5xx"));
-            break;
+        case F::Transport: error = std::make_exception_ptr(TransportError(TransportError::Kind::Server, "5xx")); break;
         default: error = std::make_exception_ptr(std::invalid_argument("empty id")); break;
         }
         Outcome<int> out;
@@ -149,8 +148,11 @@ private Q_SLOTS:
         LatestQuery<json::value> query(&screen, 100);
         int answers = 0;
         for (const QString text : {"a", "ab", "abc"})
-            query.schedule([&api, text] { return api->get("/search", {{"q", text}}); },
-                           [&](Outcome<json::value>) { ++answers; });
+            query.schedule(
+                [&api, text] {
+                    return api->get("/search", {{"q", text}});
+                },
+                [&](Outcome<json::value>) { ++answers; });
         QVERIFY(query.waiting());
         QTRY_COMPARE(answers, 1);
         QCOMPARE(fake.requests().size(), 1);
@@ -160,8 +162,7 @@ private Q_SLOTS:
         fake.on("GET", "/search").json(R"({"q":"slow"})").delay(800);
         query.start([&] { return api->get("/search", {{"q", "abcd"}}); }, [&](Outcome<json::value>) { ++answers; });
         QVERIFY(fake.waitForRequests(2));
-        query.schedule([&] { return api->get("/search", {{"q", "abcde"}}); },
-                       [&](Outcome<json::value>) { ++answers; });
+        query.schedule([&] { return api->get("/search", {{"q", "abcde"}}); }, [&](Outcome<json::value>) { ++answers; });
         QTRY_COMPARE(fake.hangUps().size(), 1);
         QTRY_COMPARE(answers, 2);
         QCOMPARE(fake.requests().size(), 3);

@@ -21,6 +21,7 @@ constexpr auto kUser = R"({"user":{"name":"Asha","email":"a@x.in","role":"traine
 class TstAuth : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void sessionUser_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -42,6 +43,7 @@ private Q_SLOTS:
         QTest::newRow("numeric slug fails") << QByteArray(R"({"storeSlug":1})") << true << QString() << false;
         QTest::newRow("null slug") << QByteArray(R"({"storeSlug":null,"id":5})") << false << QString() << false;
     }
+    // clang-format on
     void sessionUser()
     {
         QFETCH(QByteArray, body);
@@ -117,6 +119,7 @@ private Q_SLOTS:
         QCOMPARE(fake.last("GET", "/auth/check-username")->query, QByteArray("username=ab&name=N"));
     }
 
+    // clang-format off
     void restore_data()
     {
         QTest::addColumn<int>("status");
@@ -131,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("bad user") << 200 << QByteArray(R"({"user":{"name":1}})") << false;
         QTest::newRow("list") << 200 << QByteArray("[]") << false;
     }
+    // clang-format on
     void restore()
     {
         QFETCH(int, status);
@@ -162,6 +166,7 @@ private Q_SLOTS:
         QVERIFY(!auth.busy());
     }
 
+    // clang-format off
     void signInOutcomes_data()
     {
         QTest::addColumn<int>("status");
@@ -176,6 +181,7 @@ private Q_SLOTS:
         QTest::newRow("no user object") << 200 << QByteArray("{}") << false << AuthController::unreachableText();
         QTest::newRow("server error") << 502 << QByteArray("{}") << false << AuthController::unreachableText();
     }
+    // clang-format on
     void signInOutcomes()
     {
         QFETCH(int, status);

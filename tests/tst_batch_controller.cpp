@@ -29,12 +29,11 @@ struct ActionCase {
 const QList<ActionCase> &actions()
 {
     static const QList<ActionCase> a = {
-        {"addYear", [](BatchController &c) { return c.addYear("2025-26"); }, "POST", "/batches/years",
-         "year"},
-        {"importGrades", [](BatchController &c) { return c.importGrades("2024-25"); }, "POST",
-         "/batches/import", "import:2024-25"},
-        {"addGrade", [](BatchController &c) { return c.addGrade("2024-25", "Grade 1"); }, "POST",
-         "/batches/grades", "grade:2024-25"},
+        {"addYear", [](BatchController &c) { return c.addYear("2025-26"); }, "POST", "/batches/years", "year"},
+        {"importGrades", [](BatchController &c) { return c.importGrades("2024-25"); }, "POST", "/batches/import",
+         "import:2024-25"},
+        {"addGrade", [](BatchController &c) { return c.addGrade("2024-25", "Grade 1"); }, "POST", "/batches/grades",
+         "grade:2024-25"},
         {"activate", [](BatchController &c) { return c.activate("2024-25"); }, "POST", "/batches/active",
          "active:2024-25"},
     };

@@ -13,10 +13,7 @@ using namespace ilv;
 
 namespace {
 
-json::object obj(const char *text)
-{
-    return json::parse(text).as_object();
-}
+json::object obj(const char *text) { return json::parse(text).as_object(); }
 
 // Every record that a reply decodes into, by name.
 const QHash<QString, std::function<void(const json::object &)>> &decoders()
@@ -138,8 +135,7 @@ void TestBatchModels::wrongShapeFails_data()
     QTest::newRow("year element null") << "tree" << QByteArray(R"({"years":[null]})");
     QTest::newRow("syllabus grades a text") << "tree" << QByteArray(R"({"syllabusGrades":"Grade 1"})");
     QTest::newRow("schedule a list") << "tree" << QByteArray(R"({"years":[{"schedule":[]}]})");
-    QTest::newRow("working days a text")
-        << "tree" << QByteArray(R"({"years":[{"schedule":{"workingDays":"1,2"}}]})");
+    QTest::newRow("working days a text") << "tree" << QByteArray(R"({"years":[{"schedule":{"workingDays":"1,2"}}]})");
     QTest::newRow("students an object") << "grade" << QByteArray(R"({"sections":[{"students":{}}]})");
     QTest::newRow("regulations an object") << "grade" << QByteArray(R"({"subjects":[{"regulations":{}}]})");
     QTest::newRow("dates a list") << "holidays" << QByteArray(R"({"dates":[]})");
@@ -151,8 +147,7 @@ void TestBatchModels::wrongShapeFails_data()
     QTest::newRow("weekly a list") << "plan" << QByteArray(R"({"grades":[{"sections":[{"weekly":[]}]}]})");
     QTest::newRow("weekday periods a text")
         << "plan" << QByteArray(R"({"grades":[{"sections":[{"weekly":{"1":"Maths"}}]}]})");
-    QTest::newRow("teachers a list") << "plan"
-                                     << QByteArray(R"({"grades":[{"sections":[{"teachers":[]}]}]})");
+    QTest::newRow("teachers a list") << "plan" << QByteArray(R"({"grades":[{"sections":[{"teachers":[]}]}]})");
     QTest::newRow("backup a number") << "commit" << QByteArray(R"({"backup":3})");
     QTest::newRow("warnings an object") << "commit" << QByteArray(R"({"warnings":{}})");
     QTest::newRow("session a list") << "seats" << QByteArray(R"({"session":[]})");
@@ -162,8 +157,7 @@ void TestBatchModels::wrongShapeFails_data()
     QTest::newRow("counts a number") << "scope" << QByteArray(R"({"counts":2})");
     QTest::newRow("totals a text") << "scope" << QByteArray(R"({"subjects":[{"totals":"x"}]})");
     QTest::newRow("timetable session a text") << "timetables" << QByteArray(R"({"session":"x"})");
-    QTest::newRow("slots an object") << "timetables"
-                                     << QByteArray(R"({"sections":[{"days":[{"slots":{}}]}]})");
+    QTest::newRow("slots an object") << "timetables" << QByteArray(R"({"sections":[{"days":[{"slots":{}}]}]})");
     QTest::newRow("period element null") << "diary" << QByteArray(R"({"periods":[null]})");
 }
 
@@ -187,11 +181,10 @@ void TestBatchModels::wellFormedKeysReadAndNotKept()
     QCOMPARE(plan.gradeCount, 3);
     QCOMPARE(plan.sectionCount, 5);
     QCOMPARE(plan.schoolDays, 180);
-    const auto tree = BatchTree::fromJson(obj(
-        R"({"years":[{"fromPlan":"yes","schedule":{"workingDays":[1,"2",null]},"grades":[{"fromPlan":3}]}]})"));
+    const auto tree = BatchTree::fromJson(
+        obj(R"({"years":[{"fromPlan":"yes","schedule":{"workingDays":[1,"2",null]},"grades":[{"fromPlan":3}]}]})"));
     QCOMPARE(tree.years.size(), 1);
-    const auto tt =
-        GradeTimetables::fromJson(obj(R"({"sections":[{"section":"A","generatedAt":{"bad":1}}]})"));
+    const auto tt = GradeTimetables::fromJson(obj(R"({"sections":[{"section":"A","generatedAt":{"bad":1}}]})"));
     QCOMPARE(tt.sections.size(), 1);
 }
 
@@ -258,10 +251,9 @@ void TestBatchModels::gradeDetail_data()
     QTest::newRow("exists null") << QByteArray(R"({"exists":null})") << true << none << none;
     QTest::newRow("exists text false") << QByteArray(R"({"exists":"false"})") << true << none << none;
     QTest::newRow("exists false") << QByteArray(R"({"exists":false})") << false << none << none;
-    QTest::newRow("imported null") << QByteArray(R"({"imported":null})") << true << std::optional<qint64>(0)
-                                   << none;
-    QTest::newRow("imported text") << QByteArray(R"({"imported":"3","skipped":2})") << true
-                                   << std::optional<qint64>(3) << std::optional<qint64>(2);
+    QTest::newRow("imported null") << QByteArray(R"({"imported":null})") << true << std::optional<qint64>(0) << none;
+    QTest::newRow("imported text") << QByteArray(R"({"imported":"3","skipped":2})") << true << std::optional<qint64>(3)
+                                   << std::optional<qint64>(2);
 }
 
 void TestBatchModels::gradeDetail()
@@ -389,8 +381,8 @@ void TestBatchModels::seatsAndHandover()
     QCOMPARE(d.seats[3].holders[0].note, QStringLiteral("Resigned"));
     QVERIFY(SeatData::fromJson({}).from.isEmpty());
 
-    const auto h = Handover::fromJson(
-        obj(R"({"handedTo":{"name":"Asha","from":"2024-09-01"},"closed":{"name":"Ravi"}})"));
+    const auto h =
+        Handover::fromJson(obj(R"({"handedTo":{"name":"Asha","from":"2024-09-01"},"closed":{"name":"Ravi"}})"));
     QCOMPARE(h.name, QStringLiteral("Asha"));
     QCOMPARE(h.from, QStringLiteral("2024-09-01"));
     QCOMPARE(h.periods, 0);
@@ -425,8 +417,7 @@ void TestBatchModels::timetableLookups()
     QVERIFY(!none.forSection("A"));
     QVERIFY(!none.forSection(""));
 
-    const auto g =
-        GradeTimetables::fromJson(obj(R"({"session":{"from":"2024-06-01","to":"2025-03-31"},"sections":[
+    const auto g = GradeTimetables::fromJson(obj(R"({"session":{"from":"2024-06-01","to":"2025-03-31"},"sections":[
         {"section":"A","generatedAt":"not a time","days":[
             {"weekday":2,"slots":[{"period":1,"subject":"Maths","teacher":"Asha"}]},
             {"weekday":"2","slots":[{"period":3,"subject":"Science","teacher":"Ravi"}]},

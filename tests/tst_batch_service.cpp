@@ -104,12 +104,7 @@ const QList<CallCase> &cases()
          "/batches/import-students",
          {},
          R"({"fromYear":"2023-24","fromGrade":"Grade 2","sections":[],"toYear":"2024-25","toGrade":"Grade 1","shuffle":true})"},
-        {"holidays of the year",
-         [](BatchService &s) { await(s.holidays(Y)); },
-         "GET",
-         "/holidays",
-         {{"year", Y}},
-         {}},
+        {"holidays of the year", [](BatchService &s) { await(s.holidays(Y)); }, "GET", "/holidays", {{"year", Y}}, {}},
         {"holidays of a grade",
          [](BatchService &s) { await(s.holidays(Y, G)); },
          "GET",
@@ -117,9 +112,7 @@ const QList<CallCase> &cases()
          {{"year", Y}, {"grade", G}},
          {}},
         {"addHoliday for the year",
-         [](BatchService &s) {
-             await(s.addHoliday(Y, "Diwali", "Festival", "2024-11-01", "2024-11-01", ""));
-         },
+         [](BatchService &s) { await(s.addHoliday(Y, "Diwali", "Festival", "2024-11-01", "2024-11-01", "")); },
          "POST",
          "/holidays",
          {},
@@ -148,12 +141,7 @@ const QList<CallCase> &cases()
          "/exams/grade",
          {{"year", Y}, {"grade", G}},
          {}},
-        {"generate",
-         [](BatchService &s) { await(s.generate(Y)); },
-         "GET",
-         "/batches/generate",
-         {{"year", Y}},
-         {}},
+        {"generate", [](BatchService &s) { await(s.generate(Y)); }, "GET", "/batches/generate", {{"year", Y}}, {}},
         {"commit",
          [](BatchService &s) { await(s.commit(Y)); },
          "POST",
@@ -192,9 +180,7 @@ const QList<CallCase> &cases()
          {{"year", Y}, {"grade", G}},
          {}},
         {"setChapterIncluded",
-         [](BatchService &s) {
-             await(s.setChapterIncluded(Y, G, "subject", "Maths", "CBSE", "Algebra", false));
-         },
+         [](BatchService &s) { await(s.setChapterIncluded(Y, G, "subject", "Maths", "CBSE", "Algebra", false)); },
          "PATCH",
          "/batches/scope",
          {},
@@ -203,28 +189,21 @@ const QList<CallCase> &cases()
     return c;
 }
 
-QByteArray routePath(const QByteArray &path)
-{
-    return QByteArray::fromPercentEncoding(path);
-}
+QByteArray routePath(const QByteArray &path) { return QByteArray::fromPercentEncoding(path); }
 
 } // namespace
 
 class TestBatchService : public QObject, ilv::test::ServiceFixture<BatchService> {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        startService();
-    }
-    void cleanup()
-    {
-        stopService();
-    }
+    void init() { startService(); }
+    void cleanup() { stopService(); }
 
     void request_data();
     void request();
+    // clang-format off
     void replyMustBeObject_data() { request_data(); }
+    // clang-format on
     void replyMustBeObject();
 
     void examsList();

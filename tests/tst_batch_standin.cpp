@@ -70,8 +70,7 @@ void TestBatchStandin::yearGradeSectionRoundTrip()
     tree = await(batches_->addGrade(year, QStringLiteral("Grade 3")));
     QVERIFY(gradeOf(*tree.year(year), QStringLiteral("Grade 3")));
 
-    const GradeDetail detail =
-        await(batches_->addSection(year, QStringLiteral("Grade 3"), QStringLiteral("A")));
+    const GradeDetail detail = await(batches_->addSection(year, QStringLiteral("Grade 3"), QStringLiteral("A")));
     QVERIFY(detail.exists);
     QVERIFY(detail.deletable);
     QCOMPARE(detail.sections.size(), 1);
@@ -105,8 +104,7 @@ void TestBatchStandin::seededYearsDecode()
     QVERIFY(!g1.deletable); // the current year is locked
     QCOMPARE(g1.allStudents().size(), g1.total);
 
-    const GradeTimetables tt =
-        await(batches_->timetables(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    const GradeTimetables tt = await(batches_->timetables(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
     QVERIFY(tt.generated());
     const auto a = tt.forSection(QStringLiteral("A"));
     QVERIFY(a);
@@ -119,8 +117,8 @@ void TestBatchStandin::seededYearsDecode()
     const ScopeSubject &maths = scope.subjects.first();
     const ScopeChapter &chapter = maths.regulations.first().chapters.first();
     const GradeScope toggled =
-        await(batches_->setChapterIncluded(QStringLiteral("2025-26"), QStringLiteral("Grade 1"), maths.kind,
-                                           maths.name, maths.regulations.first().name, chapter.name, false));
+        await(batches_->setChapterIncluded(QStringLiteral("2025-26"), QStringLiteral("Grade 1"), maths.kind, maths.name,
+                                           maths.regulations.first().name, chapter.name, false));
     QCOMPARE(toggled.totals.included, scope.totals.included - 1);
     QVERIFY(!toggled.subjects.first().regulations.first().chapters.first().included);
 
@@ -138,8 +136,7 @@ void TestBatchStandin::planCommitAndDiary()
     QCOMPARE(plan.grades.size(), 1); // Grade 2 has no sections yet
     QVERIFY(!plan.warnings.isEmpty());
     QCOMPARE(plan.grades[0].sections[0].periodsOn(1).size(), 6);
-    QVERIFY(
-        await(batches_->timetables(year, QStringLiteral("Grade 1"))).sections.isEmpty()); // a proposal only
+    QVERIFY(await(batches_->timetables(year, QStringLiteral("Grade 1"))).sections.isEmpty()); // a proposal only
 
     const CommitResult done = await(batches_->commit(year));
     QCOMPARE(done.timetables, 1);
@@ -151,21 +148,18 @@ void TestBatchStandin::planCommitAndDiary()
 
     // The first school day of the session: a Monday.
     const QString day = QStringLiteral("2026-06-01");
-    const SectionDay diary =
-        await(batches_->diary(year, QStringLiteral("Grade 1"), QStringLiteral("A"), day));
+    const SectionDay diary = await(batches_->diary(year, QStringLiteral("Grade 1"), QStringLiteral("A"), day));
     QCOMPARE(diary.periods.size(), 6);
     const DiaryPeriod first = diary.periods.first();
     QVERIFY(!first.chapters.isEmpty());
-    const SectionDay set =
-        await(batches_->setPeriodTopic(year, QStringLiteral("Grade 1"), QStringLiteral("A"), day,
-                                       first.period, first.chapters.first().name));
+    const SectionDay set = await(batches_->setPeriodTopic(year, QStringLiteral("Grade 1"), QStringLiteral("A"), day,
+                                                          first.period, first.chapters.first().name));
     QCOMPARE(set.periodAt(first.period)->topic, first.chapters.first().name);
-    const SectionDay cleared = await(batches_->setPeriodTopic(year, QStringLiteral("Grade 1"),
-                                                              QStringLiteral("A"), day, first.period, {}));
+    const SectionDay cleared =
+        await(batches_->setPeriodTopic(year, QStringLiteral("Grade 1"), QStringLiteral("A"), day, first.period, {}));
     QVERIFY(cleared.periodAt(first.period)->topic.isEmpty());
     // A Sunday has no periods.
-    QVERIFY(await(batches_->diary(year, QStringLiteral("Grade 1"), QStringLiteral("A"),
-                                  QStringLiteral("2026-06-07")))
+    QVERIFY(await(batches_->diary(year, QStringLiteral("Grade 1"), QStringLiteral("A"), QStringLiteral("2026-06-07")))
                 .periods.isEmpty());
 }
 
@@ -183,9 +177,8 @@ void TestBatchStandin::seatHandover()
 
     const Seat seat = seats.seats.first();
     QVERIFY(seat.current);
-    const Handover h =
-        await(batches_->handover(seat.id, QStringLiteral("stf-104"), QStringLiteral("2026-01-05"),
-                                 QStringLiteral("Moved to another campus")));
+    const Handover h = await(batches_->handover(seat.id, QStringLiteral("stf-104"), QStringLiteral("2026-01-05"),
+                                                QStringLiteral("Moved to another campus")));
     QCOMPARE(h.name, QStringLiteral("Vikram Desai"));
     QCOMPARE(h.from, QStringLiteral("2026-01-05"));
     QVERIFY(h.periods > 0);
@@ -222,8 +215,8 @@ void TestBatchStandin::studentsAndHolidays()
     QCOMPARE(d.imported.value_or(-1), from.total);
     QCOMPARE(d.skipped.value_or(-1), 0);
     QCOMPARE(d.sections.size(), 2);
-    d = await(batches_->importStudents(QStringLiteral("2025-26"), QStringLiteral("Grade 1"),
-                                       {QStringLiteral("A")}, next, QStringLiteral("Grade 2"), true));
+    d = await(batches_->importStudents(QStringLiteral("2025-26"), QStringLiteral("Grade 1"), {QStringLiteral("A")},
+                                       next, QStringLiteral("Grade 2"), true));
     QCOMPARE(d.imported.value_or(-1), 0);
     QCOMPARE(d.skipped.value_or(-1), from.sections[0].count);
     QVERIFY(d.shuffled);
@@ -236,20 +229,17 @@ void TestBatchStandin::studentsAndHolidays()
     QVERIFY(gradeOf(*tree.year(next), QStringLiteral("Grade 2"))->saved);
 
     // Holidays of the year and of one grade.
-    HolidayData h =
-        await(batches_->addHoliday(next, QStringLiteral("Diwali"), QStringLiteral("Vacation"),
-                                   QStringLiteral("2026-11-09"), QStringLiteral("2026-11-11"), QString()));
+    HolidayData h = await(batches_->addHoliday(next, QStringLiteral("Diwali"), QStringLiteral("Vacation"),
+                                               QStringLiteral("2026-11-09"), QStringLiteral("2026-11-11"), QString()));
     const Holiday diwali = h.holidays.last();
     QCOMPARE(diwali.days, 3);
     QVERIFY(diwali.allGrades);
     QCOMPARE(h.dates.value(QStringLiteral("2026-11-10")).name, QStringLiteral("Diwali"));
-    h = await(batches_->addHoliday(next, QStringLiteral("Trip"), QStringLiteral("Other"),
-                                   QStringLiteral("2026-12-02"), QStringLiteral("2026-12-02"),
-                                   QStringLiteral("Grade 2")));
+    h = await(batches_->addHoliday(next, QStringLiteral("Trip"), QStringLiteral("Other"), QStringLiteral("2026-12-02"),
+                                   QStringLiteral("2026-12-02"), QStringLiteral("Grade 2")));
     QCOMPARE(h.holidays.last().className, QStringLiteral("Grade 2"));
     QVERIFY(!h.holidays.last().allGrades);
-    QVERIFY(!await(batches_->holidays(next, QStringLiteral("Grade 1")))
-                 .dates.contains(QStringLiteral("2026-12-02")));
+    QVERIFY(!await(batches_->holidays(next, QStringLiteral("Grade 1"))).dates.contains(QStringLiteral("2026-12-02")));
     h = await(batches_->removeHoliday(next, diwali.id, QString()));
     QVERIFY(!h.dates.contains(QStringLiteral("2026-11-10")));
 

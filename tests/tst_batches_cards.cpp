@@ -41,8 +41,7 @@ struct Host {
         frame->resize(700, 1200);
         frame->show();
     }
-    template <typename W>
-    W *add(W *w)
+    template <typename W> W *add(W *w)
     {
         home->layout()->addWidget(w);
         static_cast<QVBoxLayout *>(home->layout())->addStretch();
@@ -83,8 +82,6 @@ bool pickDay(Host &h, const QWidget *card, const QString &label, QDate day)
     return waitUntil([&] { return h.overlay() == nullptr && date->value() == day.toString(Qt::ISODate); });
 }
 
-
-
 } // namespace
 
 class TstBatchesCards : public QObject {
@@ -114,6 +111,7 @@ private Q_SLOTS:
         QVERIFY(!none.tabs()[0]->isSelected());
     }
 
+    // clang-format off
     void studentRow_data()
     {
         QTest::addColumn<QString>("id");
@@ -126,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("nothing") << "" << "" << "B" << false << "";
         QTest::newRow("dash section") << "" << "7" << "\u2014" << true << "Roll 7";
     }
+    // clang-format on
     void studentRow()
     {
         QFETCH(QString, id);
@@ -149,6 +148,7 @@ private Q_SLOTS:
 
     // The card's subtitle and badge follow the service's counts; rows show
     // their dates, scope and days.
+    // clang-format off
     void leaveList_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -164,6 +164,7 @@ private Q_SLOTS:
                               << "No holidays for this grade yet" << "0";
         QTest::newRow("failed") << QByteArray(R"({"message":"no"})") << 500 << "No holidays for this grade yet" << "0";
     }
+    // clang-format on
     void leaveList()
     {
         QFETCH(QByteArray, reply);
@@ -217,7 +218,10 @@ private Q_SLOTS:
         auto *card = h.add(new LeaveCard("2025 + & #é", "Grade 1 & 2", 3, [&](const HolidayData &d) { told << d; }));
         QVERIFY(waitUntil([&] { return card->data().has_value(); }));
         card->toggle();
-        QVERIFY(waitUntil([&] { auto *b = findButton(card, "ADD"); return b && b->width() > 0; }));
+        QVERIFY(waitUntil([&] {
+            auto *b = findButton(card, "ADD");
+            return b && b->width() > 0;
+        }));
         QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
         QVERIFY(card->isAdding());
         QVERIFY(card->isAdding());
@@ -266,6 +270,7 @@ private Q_SLOTS:
 
     // A refusal stands in a callout with the fields kept; another failure
     // shows its own description.
+    // clang-format off
     void addRefused_data()
     {
         QTest::addColumn<int>("status");
@@ -273,6 +278,7 @@ private Q_SLOTS:
         QTest::newRow("refused") << 400 << "The last day is before the first.";
         QTest::newRow("not an object") << 200 << "";
     }
+    // clang-format on
     void addRefused()
     {
         QFETCH(int, status);
@@ -282,7 +288,10 @@ private Q_SLOTS:
         auto *card = h.add(new LeaveCard("2025-26", "", 4));
         QVERIFY(waitUntil([&] { return card->data().has_value(); }));
         card->toggle();
-        QVERIFY(waitUntil([&] { auto *b = findButton(card, "ADD"); return b && b->width() > 0; }));
+        QVERIFY(waitUntil([&] {
+            auto *b = findButton(card, "ADD");
+            return b && b->width() > 0;
+        }));
         QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
         QVERIFY(card->isAdding());
         auto *name = qobject_cast<QLineEdit *>(findByName(card, "Holiday name"));
@@ -290,8 +299,8 @@ private Q_SLOTS:
         QVERIFY(pickDay(h, card, "From", QDate::currentDate()));
         QVERIFY(pickDay(h, card, "To", QDate::currentDate().addDays(-3)));
         h.app.fake.on("POST", "/holidays")
-            .json(status, status == 400 ? QByteArray(R"({"message":"The last day is before the first."})")
-                                        : QByteArray("[1]"));
+            .json(status,
+                  status == 400 ? QByteArray(R"({"message":"The last day is before the first."})") : QByteArray("[1]"));
         QTest::mouseClick(findButton(card, "ADD HOLIDAY"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return card->findChild<Callout *>() != nullptr; }));
         Callout *c = card->findChild<Callout *>();
@@ -341,7 +350,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(card->data()->holidays.size(), 3);
 
-        h.app.fake.on("DELETE", "/holidays").json(R"({"holidays":[{"id":"h1","name":"Independence Day"}],"totalDays":1})");
+        h.app.fake.on("DELETE", "/holidays")
+            .json(R"({"holidays":[{"id":"h1","name":"Independence Day"}],"totalDays":1})");
         QVERIFY(remove());
         QTest::mouseClick(inPlace(h.overlay(), "REMOVE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return card->data()->holidays.size() == 1; }));
@@ -354,7 +364,9 @@ private Q_SLOTS:
     void holidayWithoutId()
     {
         Host h;
-        h.app.fake.on("GET", "/holidays").json(R"({"holidays":[{"name":"Nameless","from":"2025-01-01"},{"id":"h9","name":"Kept","from":"2025-01-02"}],"totalDays":2})");
+        h.app.fake.on("GET", "/holidays")
+            .json(
+                R"({"holidays":[{"name":"Nameless","from":"2025-01-01"},{"id":"h9","name":"Kept","from":"2025-01-02"}],"totalDays":2})");
         auto *card = h.add(new LeaveCard("2025-26", "", 4));
         QVERIFY(waitUntil([&] { return card->data().has_value(); }));
         card->toggle();
@@ -369,6 +381,7 @@ private Q_SLOTS:
         QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 0);
     }
 
+    // clang-format off
     void examSubtitle_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -383,6 +396,7 @@ private Q_SLOTS:
         QTest::newRow("none") << QByteArray(R"({})") << 200 << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged";
         QTest::newRow("failed") << QByteArray(R"({"message":"no"})") << 403 << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged";
     }
+    // clang-format on
     void examSubtitle()
     {
         QFETCH(QByteArray, reply);

@@ -54,8 +54,7 @@ struct Screen {
     }
     bool ready()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] {
+        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] {
                    auto *card = page ? page->findChild<QWidget *>("YearCard") : nullptr;
                    return card && card->isVisible();
                });
@@ -109,8 +108,6 @@ void shoot(QWidget *w, const QString &name)
     QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/batches/") + name));
 }
 
-
-
 } // namespace
 
 class TstBatchesPage : public QObject {
@@ -128,7 +125,8 @@ private Q_SLOTS:
         QWidget *current = s.card("2025-26");
         QVERIFY(tagTexts(current->findChild<QWidget *>("YearHeader")).contains("CURRENT"));
         QVERIFY(s.lacks("2025-26", "SET CURRENT"));
-        QCOMPARE(s.summary("2025-26"), "2 grades \u00b7 120 students \u00b7 02 Jun 2025 \u2013 30 Apr 2026 \u00b7 2 terms");
+        QCOMPARE(s.summary("2025-26"),
+                 "2 grades \u00b7 120 students \u00b7 02 Jun 2025 \u2013 30 Apr 2026 \u00b7 2 terms");
         QVERIFY(s.in("2026-27", "SET CURRENT"));
         QCOMPARE(s.summary("2026-27"), "0 grades \u00b7 0 students");
         QVERIFY(showsText(s.card("2026-27"), "No grades yet \u2014 add one above or import all from your curriculum."));
@@ -159,8 +157,8 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         QWidget *body = s.card("2025-26")->findChild<QWidget *>("YearBody");
         QVERIFY(body->isVisible());
-        QTest::mouseClick(s.card("2025-26")->findChild<QAbstractButton *>("YearHeader"), Qt::LeftButton,
-                          Qt::NoModifier, QPoint(30, 20));
+        QTest::mouseClick(s.card("2025-26")->findChild<QAbstractButton *>("YearHeader"), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(30, 20));
         QVERIFY(!body->isVisible());
         QByteArray next = kTree;
         next.replace("\"total\":120", "\"total\":121");
@@ -249,6 +247,7 @@ private Q_SLOTS:
     // The add-year row: blank does nothing; the name goes out trimmed and
     // exactly as typed; "ADDING…" while it runs, Enter sends nothing more;
     // the row closes afterwards, also after a refusal.
+    // clang-format off
     void addYear_data()
     {
         QTest::addColumn<QString>("typed");
@@ -259,6 +258,7 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII") << "२०२७–२८ année" << "२०२७–२८ année" << 200;
         QTest::newRow("refused") << "2027-28" << "2027-28" << 409;
     }
+    // clang-format on
     void addYear()
     {
         QFETCH(QString, typed);
@@ -279,7 +279,9 @@ private Q_SLOTS:
 
         field->clear();
         field->insert(typed); // as typed or pasted
-        s.app.fake.on("POST", "/batches/years").json(status, status == 200 ? kTree : R"({"message":"Exists."})").delay(300);
+        s.app.fake.on("POST", "/batches/years")
+            .json(status, status == 200 ? kTree : R"({"message":"Exists."})")
+            .delay(300);
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return findButton(s.page, "ADDING\u2026") != nullptr; }));
         QVERIFY(!findButton(s.page, "ADDING\u2026")->isEnabled());
@@ -294,6 +296,7 @@ private Q_SLOTS:
 
     // Tiles are one across up to a 620-px window, two above it, held
     // between 140 and 420, and follow a resize.
+    // clang-format off
     void tileWidths_data()
     {
         QTest::addColumn<int>("window");
@@ -306,6 +309,7 @@ private Q_SLOTS:
         QTest::newRow("800") << 800 << 366.0 << true;
         QTest::newRow("1000") << 1000 << 420.0 << true;
     }
+    // clang-format on
     void tileWidths()
     {
         QFETCH(int, window);
@@ -321,9 +325,8 @@ private Q_SLOTS:
         QWidget *b = tile(card, "Grade 2");
         // Both tiles take the width, side by side or one under the other.
         const int w = int(std::floor(width));
-        QVERIFY(waitUntil([&] {
-            return a->width() == w && b->width() == w && (window < 300 || (a->y() == b->y()) == sideBySide);
-        }));
+        QVERIFY(waitUntil(
+            [&] { return a->width() == w && b->width() == w && (window < 300 || (a->y() == b->y()) == sideBySide); }));
     }
 
     // A tile opens its grade; the answer true reloads the tree, any other
@@ -387,6 +390,7 @@ private Q_SLOTS:
     }
 
     // An empty tree, and screenshots of the screen in both themes.
+    // clang-format off
     void emptyAndShots_data()
     {
         QTest::addColumn<int>("width");
@@ -397,6 +401,7 @@ private Q_SLOTS:
         QTest::newRow("narrow light") << 460 << false << "batches_460_light.png";
         QTest::newRow("narrow dark") << 460 << true << "batches_460_dark.png";
     }
+    // clang-format on
     void emptyAndShots()
     {
         QFETCH(int, width);

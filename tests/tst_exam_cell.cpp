@@ -26,9 +26,7 @@ namespace {
 QByteArray exam(const QString &id, const QString &name, const QString &date, const QString &subjects = {})
 {
     const QString d = date.isEmpty() ? QStringLiteral("null") : QLatin1Char('"') + date + QLatin1Char('"');
-    return QStringLiteral(R"({"id":"%1","name":"%2","date":%3,"subjects":[%4]})")
-        .arg(id, name, d, subjects)
-        .toUtf8();
+    return QStringLiteral(R"({"id":"%1","name":"%2","date":%3,"subjects":[%4]})").arg(id, name, d, subjects).toUtf8();
 }
 
 QByteArray plan(const QByteArray &grade1Exams)
@@ -40,10 +38,7 @@ QByteArray plan(const QByteArray &grade1Exams)
 const QString kMaths = QStringLiteral(R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Numbers"},)"
                                       R"({"regulation":"CBSE","name":"Renamed chapter"}]})");
 
-QByteArray basePlan()
-{
-    return plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", ""));
-}
+QByteArray basePlan() { return plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", "")); }
 
 const QByteArray kSyllabus = R"({"grades":[{"id":"g0","name":"1 ","subjects":[]},{"id":"g1","name":"1","subjects":[
   {"id":"s1","name":"Mathematics","regulations":[
@@ -124,7 +119,9 @@ private Q_SLOTS:
         QVERIFY(page->findChild<Spinner *>()->isVisible());
         QVERIFY(!showsText(page, "2025-26"));
         QTRY_VERIFY(findButton(page, "2025-26"));
-        QVERIFY(showsText(page, "Years and grades mirror Batches. Add exams per grade, then tag the syllabus chapters each one covers."));
+        QVERIFY(showsText(
+            page,
+            "Years and grades mirror Batches. Add exams per grade, then tag the syllabus chapters each one covers."));
         QVERIFY(showsText(page, "2 exams"));
         QVERIFY(showsText(page, "0 exams"));
         QVERIFY(Screen::click(page, "2025-26"));
@@ -133,9 +130,11 @@ private Q_SLOTS:
         QVERIFY(findButton(page, "Grade 1"));
 
         QVERIFY(Screen::click(page, "QUESTION PAPERS"));
-        QVERIFY(showsText(page, "Building and printing question papers happens on the web — it needs a wide canvas and export."));
+        QVERIFY(showsText(
+            page, "Building and printing question papers happens on the web — it needs a wide canvas and export."));
         QVERIFY(Screen::click(page, "QUESTION BANKS"));
-        QVERIFY(showsText(page, "Question banks, mock tests and revision are the marketplace side — browsed and taken on the web."));
+        QVERIFY(showsText(
+            page, "Question banks, mock tests and revision are the marketplace side — browsed and taken on the web."));
         QVERIFY(Screen::click(page, "EXAM MANAGEMENT"));
         QTRY_VERIFY(findButton(page, "2025-26"));
         QVERIFY(!findButton(page, "Grade 1"));
@@ -176,6 +175,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), row->field());
     }
 
+    // clang-format off
     void datePicker_data()
     {
         QTest::addColumn<QString>("stored");
@@ -187,6 +187,7 @@ private Q_SLOTS:
         QTest::newRow("after the range") << "2040-02-01" << "Feb 1, 2040" << QDate(2029, 1, 1);
         QTest::newRow("before the range") << "2010-06-30" << "Jun 30, 2010" << QDate(2015, 1, 1);
     }
+    // clang-format on
     // The picker spans 1 Jan 2015 to 1 Jan three years on, opens on the
     // exam's date held in that range (else today), and sends the picked day
     // as YYYY-MM-DD.
@@ -262,7 +263,8 @@ private Q_SLOTS:
             QVERIFY(page);
             QTRY_VERIFY(showsText(page, "Could not load the exam plan."));
             QVERIFY(showsText(page, "No academic years yet — add one under Batches and it appears here."));
-            QVERIFY(showsText(page, "Years and grades mirror Batches. Add exams per grade, then tag the syllabus chapters each one covers."));
+            QVERIFY(showsText(page, "Years and grades mirror Batches. Add exams per grade, then tag the syllabus "
+                                    "chapters each one covers."));
         }
         Screen s;
         ExamCellPage *page = s.openGrade();
@@ -313,13 +315,15 @@ private Q_SLOTS:
         QVERIFY(toggle("Numbers")->isTagged());
         QVERIFY(!toggle("Shapes")->isTagged());
 
-        const QByteArray untagged = plan(exam("e1", "Unit Test 1", "2025-03-05",
-                                              R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"}]})") +
-                                         "," + exam("e2", "Annual", ""));
-        const QByteArray both = plan(exam("e1", "Unit Test 1", "2025-03-05",
-                                          R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"},)"
-                                          R"({"regulation":"CBSE","name":"Shapes"}]})") +
-                                     "," + exam("e2", "Annual", ""));
+        const QByteArray untagged =
+            plan(exam("e1", "Unit Test 1", "2025-03-05",
+                      R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"}]})") +
+                 "," + exam("e2", "Annual", ""));
+        const QByteArray both =
+            plan(exam("e1", "Unit Test 1", "2025-03-05",
+                      R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"},)"
+                      R"({"regulation":"CBSE","name":"Shapes"}]})") +
+                 "," + exam("e2", "Annual", ""));
         s.app.fake.on("DELETE", "/exams/chapters").json(200, untagged).delay(700);
         s.app.fake.on("GET", "/exams/plan").json(200, both);
         s.app.fake.on("POST", "/exams/chapters").json(200, both).delay(200);

@@ -48,10 +48,12 @@ void click(const QWidget *root, const QString &name)
 class TstExamCellShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data()
     {
         addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 420, "narrow_light"}});
     }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);

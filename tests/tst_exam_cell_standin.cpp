@@ -58,7 +58,8 @@ private Q_SLOTS:
         QVERIFY(planYear(plan, QStringLiteral("2031-32")));
         QVERIFY(planYear(plan, QStringLiteral("2031-32"))->grades.isEmpty());
         await(batches.addGrade(QStringLiteral("2031-32"), QStringLiteral("Grade 4")));
-        plan = await(exams.addExam(QStringLiteral("2031-32"), QStringLiteral("Grade 4"), QStringLiteral("Spelling Bee")));
+        plan =
+            await(exams.addExam(QStringLiteral("2031-32"), QStringLiteral("Grade 4"), QStringLiteral("Spelling Bee")));
         const ExamYear *added = planYear(plan, QStringLiteral("2031-32"));
         QVERIFY(added);
         QCOMPARE(added->grades.size(), qsizetype(1));

@@ -20,8 +20,7 @@ QByteArray planWith(const QByteArray &ids)
     QByteArray exams;
     for (const QByteArray &id : ids.split(','))
         if (!id.isEmpty())
-            exams += (exams.isEmpty() ? "" : ",") + QByteArray(R"({"id":")") + id + R"(","name":"Exam )" +
-                     id + "\"}";
+            exams += (exams.isEmpty() ? "" : ",") + QByteArray(R"({"id":")") + id + R"(","name":"Exam )" + id + "\"}";
     return R"({"years":[{"year":"2024-25","grades":[{"name":"7","exams":[)" + exams + "]}]}]}";
 }
 

@@ -7,19 +7,14 @@
 using namespace ilv;
 
 namespace {
-QList<ExamYear> plan(const QByteArray &text)
-{
-    return parseExamPlan(dec::parse(text));
-}
-Exam exam(const QByteArray &text)
-{
-    return Exam::fromJson(dec::parse(text).as_object());
-}
+QList<ExamYear> plan(const QByteArray &text) { return parseExamPlan(dec::parse(text)); }
+Exam exam(const QByteArray &text) { return Exam::fromJson(dec::parse(text).as_object()); }
 } // namespace
 
 class TestExamRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void bodies_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -43,6 +38,7 @@ private Q_SLOTS:
             << QByteArray(R"({"years":[{"grades":[{"exams":[{"subjects":[{"chapters":[null]}]}]}]}]})")
             << true << 0;
     }
+    // clang-format on
     void bodies()
     {
         QFETCH(QByteArray, body);
@@ -56,6 +52,7 @@ private Q_SLOTS:
         }
     }
 
+    // clang-format off
     void gradeNames_data()
     {
         QTest::addColumn<QByteArray>("grade");
@@ -66,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("null name, numeric grade") << QByteArray(R"({"name":null,"grade":8})") << "8";
         QTest::newRow("neither") << QByteArray("{}") << "";
     }
+    // clang-format on
     void gradeNames()
     {
         QFETCH(QByteArray, grade);
@@ -73,6 +71,7 @@ private Q_SLOTS:
         QCOMPARE(ExamGrade::fromJson(dec::parse(grade).as_object()).name, name);
     }
 
+    // clang-format off
     void dates_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -84,6 +83,7 @@ private Q_SLOTS:
         QTest::newRow("null") << QByteArray(R"({"date":null})") << "";
         QTest::newRow("missing") << QByteArray("{}") << "";
     }
+    // clang-format on
     void dates()
     {
         QFETCH(QByteArray, json);
@@ -111,6 +111,7 @@ private Q_SLOTS:
         QCOMPARE(y.grades.first().exams.last().chapterCount(), qint64(0));
     }
 
+    // clang-format off
     void prettyDates_data()
     {
         QTest::addColumn<QString>("text");
@@ -138,6 +139,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""
                                << "";
     }
+    // clang-format on
     void prettyDates()
     {
         QFETCH(QString, text);

@@ -25,19 +25,18 @@ const QList<CallCase> &cases()
 {
     static const QList<CallCase> c = {
         {"load", [](ExamService &s) { return s.load(); }, "GET", "/exams/plan", {}},
-        {"addExam", [](ExamService &s) { return s.addExam("2024-25", "7", "Unit Test 1"); }, "POST",
-         "/exams/exams", R"({"year":"2024-25","grade":"7","name":"Unit Test 1"})"},
-        {"removeExam", [](ExamService &s) { return s.removeExam("2024-25", "7", "e/1"); }, "DELETE",
-         "/exams/exams", R"({"year":"2024-25","grade":"7","examId":"e/1"})"},
+        {"addExam", [](ExamService &s) { return s.addExam("2024-25", "7", "Unit Test 1"); }, "POST", "/exams/exams",
+         R"({"year":"2024-25","grade":"7","name":"Unit Test 1"})"},
+        {"removeExam", [](ExamService &s) { return s.removeExam("2024-25", "7", "e/1"); }, "DELETE", "/exams/exams",
+         R"({"year":"2024-25","grade":"7","examId":"e/1"})"},
         {"setDate", [](ExamService &s) { return s.setDate("2024-25", "7", "e1", "2026-09-07"); }, "PATCH",
          "/exams/exams", R"({"year":"2024-25","grade":"7","examId":"e1","date":"2026-09-07"})"},
-        {"addChapter",
-         [](ExamService &s) { return s.addChapter("2024-25", "7", "e1", "Maths", "Paper I", "Numbers"); },
+        {"addChapter", [](ExamService &s) { return s.addChapter("2024-25", "7", "e1", "Maths", "Paper I", "Numbers"); },
          "POST", "/exams/chapters",
          R"({"year":"2024-25","grade":"7","examId":"e1","subject":"Maths","regulation":"Paper I","chapter":"Numbers"})"},
         {"removeChapter",
-         [](ExamService &s) { return s.removeChapter("2024-25", "7", "e1", "Maths", "Paper I", "Numbers"); },
-         "DELETE", "/exams/chapters",
+         [](ExamService &s) { return s.removeChapter("2024-25", "7", "e1", "Maths", "Paper I", "Numbers"); }, "DELETE",
+         "/exams/chapters",
          R"({"year":"2024-25","grade":"7","examId":"e1","subject":"Maths","regulation":"Paper I","chapter":"Numbers"})"},
     };
     return c;
@@ -50,12 +49,14 @@ const QByteArray onePlan = R"({"years":[{"year":"2024-25","grades":[{"name":"7",
 class TestExamService : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void calls_data()
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < cases().size(); ++i)
             QTest::newRow(cases()[i].name) << i;
     }
+    // clang-format on
     void calls()
     {
         QFETCH(int, index);

@@ -21,6 +21,7 @@ Q_DECLARE_METATYPE(ilv::TermStatus)
 class TstFeeRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void status_data()
     {
         QTest::addColumn<QString>("start");
@@ -53,6 +54,7 @@ private Q_SLOTS:
         QTest::newRow("due not a date")
             << QString("2025-01-01") << QString("soon-ish!!") << false << justIn << TermStatus::pending << true;
     }
+    // clang-format on
     void status()
     {
         QFETCH(QString, start);
@@ -123,6 +125,7 @@ private Q_SLOTS:
         }
     }
 
+    // clang-format off
     void shapeFailures_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -132,6 +135,7 @@ private Q_SLOTS:
         QTest::newRow("terms a text") << QByteArray(R"({"rows":[{"terms":"none"}]})");
         QTest::newRow("payment not an object") << QByteArray(R"({"rows":[{"payments":[null]}]})");
     }
+    // clang-format on
     void shapeFailures()
     {
         QFETCH(QByteArray, body);

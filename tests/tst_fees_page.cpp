@@ -55,7 +55,8 @@ QByteArray feesReply(qint64 ashaBalance = 18000, bool term4Paid = false)
 
 QByteArray oneRow(const QString &name)
 {
-    return QStringLiteral(R"({"rows":[{"_id":"x","fullName":"%1","status":"pending","terms":[]}],"summary":{"students":1}})")
+    return QStringLiteral(
+               R"({"rows":[{"_id":"x","fullName":"%1","status":"pending","terms":[]}],"summary":{"students":1}})")
         .arg(name)
         .toUtf8();
 }
@@ -84,8 +85,8 @@ struct Screen {
     std::unique_ptr<RootFrame> frame;
     QPointer<FeesPage> page;
 
-    explicit Screen(const QByteArray &fees = feesReply(), const QByteArray &filters = kFilters, QSize size = {900, 1600},
-                    int feesStatus = 200)
+    explicit Screen(const QByteArray &fees = feesReply(), const QByteArray &filters = kFilters,
+                    QSize size = {900, 1600}, int feesStatus = 200)
     {
         app.fake.on("GET", "/students/filters").json(filters);
         app.fake.on("GET", "/students/fees").json(feesStatus, fees);
@@ -175,16 +176,14 @@ Button *adhoc(const QWidget *card) { return static_cast<Button *>(findButton(car
 
 QString tileText(const QWidget *in, const char *name) { return in->findChild<QWidget *>(name)->accessibleName(); }
 
-void shoot(QWidget *w, const QString &name)
-{
-    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/fees/") + name));
-}
+void shoot(QWidget *w, const QString &name) { QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/fees/") + name)); }
 
 } // namespace
 
 class TstFeesPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void yearLabels_data()
     {
         QTest::addColumn<QDate>("today");
@@ -198,6 +197,7 @@ private Q_SLOTS:
                                        << QStringList{"", "2030-31", "2028-2029", "2027-2028", "2026-2027", "2025-2026",
                                                       "2024-25", "2024-2025", "2023-2024"};
     }
+    // clang-format on
     void yearLabels()
     {
         QFETCH(QDate, today);
@@ -229,7 +229,11 @@ private Q_SLOTS:
         QCOMPARE(findByName(s.page, "OVERDUE " + money(6000) + " \u00b7 1 student")->objectName(), "OverdueStrip");
         QCOMPARE(s.count(), "3 STUDENTS");
         QCOMPARE(s.names(), (QStringList{"Asha Verma", "Ravi Kumar", "Meena Iyer"}));
-        QVERIFY(s.list()->roll()->index(s.list()->roll()->rowOf(1)).data(Qt::AccessibleTextRole).toString()
+        QVERIFY(s.list()
+                    ->roll()
+                    ->index(s.list()->roll()->rowOf(1))
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
                     .contains("Merit, Grade 10 \u00b7 OAK-002"));
 
         // A chip reloads with its year, the selected one too; ALL YEARS
@@ -264,7 +268,8 @@ private Q_SLOTS:
 
         s.pick("CLASS", "Grade 9");
         QTRY_COMPARE(s.loads(), 2);
-        QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"className", "Grade 9"}, {"academicYear", "2025-2026"}}));
+        QCOMPARE(s.lastQuery(),
+                 (QList<QPair<QString, QString>>{{"className", "Grade 9"}, {"academicYear", "2025-2026"}}));
         s.pick("GRADE 9", "Grade 9");
         QTRY_COMPARE(s.loads(), 3);
         s.pick("GRADE 9", "Any");
@@ -284,6 +289,7 @@ private Q_SLOTS:
 
     // A first failure is the whole screen; a later one stands above the
     // previous view until a load succeeds.
+    // clang-format off
     void failures_data()
     {
         QTest::addColumn<int>("status");
@@ -293,6 +299,7 @@ private Q_SLOTS:
         QTest::newRow("server") << 502 << QByteArray("{}") << "Could not load fees.";
         QTest::newRow("unreadable") << 200 << QByteArray(R"({"rows":{}})") << "Could not load fees.";
     }
+    // clang-format on
     void failures()
     {
         QFETCH(int, status);
@@ -407,8 +414,8 @@ private Q_SLOTS:
         QVERIFY(card);
         QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
         QVERIFY(showsText(s.overlay(), "Mark Term 4 paid?"));
-        QVERIFY(showsText(s.overlay(), "Record " + money(6000) +
-                                           " as received for Asha Verma. This adds a payment entry."));
+        QVERIFY(showsText(s.overlay(),
+                          "Record " + money(6000) + " as received for Asha Verma. This adds a payment entry."));
         QTest::mouseClick(inPlace(s.overlay(), "CANCEL"), Qt::LeftButton);
         QTRY_VERIFY(!s.overlay());
         QTest::qWait(200);
@@ -440,6 +447,7 @@ private Q_SLOTS:
     // What follows a payment's answer: a reply without a readable account
     // is a success; a refusal shows its message and keeps the row; a
     // failure after sending shows the fixed text and still reloads.
+    // clang-format off
     void paymentOutcomes_data()
     {
         QTest::addColumn<int>("status");
@@ -452,6 +460,7 @@ private Q_SLOTS:
                                  << "Term 4 is already paid." << 1;
         QTest::newRow("server error") << 503 << QByteArray("{}") << "Could not reach ilvaran." << 2;
     }
+    // clang-format on
     void paymentOutcomes()
     {
         QFETCH(int, status);
@@ -475,6 +484,7 @@ private Q_SLOTS:
 
     // The payment sheet reads whole amounts of at least 1 only; anything
     // else stays in the sheet with "Enter an amount." and sends nothing.
+    // clang-format off
     void amounts_data()
     {
         QTest::addColumn<QString>("typed");
@@ -491,6 +501,7 @@ private Q_SLOTS:
         QTest::newRow("plus sign") << "+42" << qint64(42);
         QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807LL);
     }
+    // clang-format on
     void amounts()
     {
         QFETCH(QString, typed);
@@ -547,8 +558,9 @@ private Q_SLOTS:
         QTRY_VERIFY(findButton(sheet, "Bank transfer"));
         QTest::mouseClick(inPlace(sheet, "RECORD PAYMENT"), Qt::LeftButton);
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s2/fees/payment"), 1);
-        QCOMPARE(s.app.fake.last("POST", "/students/s2/fees/payment")->body,
-                 QByteArray(R"({"amount":2500,"mode":"Bank transfer","note":"second half","academicYear":"2025-2026"})"));
+        QCOMPARE(
+            s.app.fake.last("POST", "/students/s2/fees/payment")->body,
+            QByteArray(R"({"amount":2500,"mode":"Bank transfer","note":"second half","academicYear":"2025-2026"})"));
     }
 
     // Two writes on one card, the second started while the first is out:
@@ -600,6 +612,7 @@ private Q_SLOTS:
         QCOMPARE(s.loads(), 1);
     }
 
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<int>("width");
@@ -610,6 +623,7 @@ private Q_SLOTS:
         QTest::newRow("narrow light") << 460 << false << "fees_460_light.png";
         QTest::newRow("narrow dark") << 460 << true << "fees_460_dark.png";
     }
+    // clang-format on
     void shots()
     {
         QFETCH(int, width);

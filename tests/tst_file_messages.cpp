@@ -23,6 +23,7 @@ bool blockName(const QString &path) { return QDir().mkdir(path) && writeBytes(pa
 class TstFileMessages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void failedWritesSaidOnce_data()
     {
         QTest::addColumn<QString>("blocked"); // the file that cannot be written
@@ -30,6 +31,7 @@ private Q_SLOTS:
         QTest::newRow("settings") << "settings.json" << "Your appearance settings could not be saved.";
         QTest::newRow("cookies") << ".cookies/jar" << "Your sign-in could not be saved on this computer.";
     }
+    // clang-format on
     void failedWritesSaidOnce()
     {
         QFETCH(QString, blocked);

@@ -37,14 +37,16 @@ struct Host {
         if (!QTest::qWaitForWindowActive(frame.get()))
             qWarning("the frame did not become active");
     }
-    template <typename W>
-    W *add(W *w)
+    template <typename W> W *add(W *w)
     {
         home->layout()->addWidget(w);
         return w;
     }
     QWidget *overlay() const { return frame->topOverlayContent(); }
-    bool closed() const { return waitUntil([&] { return overlay() == nullptr; }); }
+    bool closed() const
+    {
+        return waitUntil([&] { return overlay() == nullptr; });
+    }
 };
 
 // Holds the answer of a sheet form opened by a test.
@@ -62,10 +64,7 @@ void open(QWidget *from, QCoro::Task<std::optional<form::Values>> task, std::sha
     });
 }
 
-Input *inputNamed(const QWidget *root, const QString &name)
-{
-    return qobject_cast<Input *>(findByName(root, name));
-}
+Input *inputNamed(const QWidget *root, const QString &name) { return qobject_cast<Input *>(findByName(root, name)); }
 
 } // namespace
 
@@ -74,6 +73,7 @@ class TstFormFields : public QObject {
 private Q_SLOTS:
     void initTestCase() { AppTheme::light().apply(); }
 
+    // clang-format off
     void inputsByLines_data()
     {
         QTest::addColumn<int>("lines");
@@ -84,13 +84,14 @@ private Q_SLOTS:
         QTest::newRow("one line, phone") << 1 << int(Keyboard::Phone) << int(Keyboard::Phone);
         QTest::newRow("two lines, number") << 2 << int(Keyboard::Number) << int(Keyboard::Number);
     }
+    // clang-format on
     void inputsByLines()
     {
         QFETCH(int, lines);
         QFETCH(int, given);
         QFETCH(int, keyboard);
-        std::unique_ptr<QWidget> w(form::makeInput(QStringLiteral("hint"), lines,
-                                                   given < 0 ? std::nullopt : std::optional(Keyboard(given))));
+        std::unique_ptr<QWidget> w(
+            form::makeInput(QStringLiteral("hint"), lines, given < 0 ? std::nullopt : std::optional(Keyboard(given))));
         if (lines == 1) {
             auto *input = qobject_cast<Input *>(w.get());
             QVERIFY(input);
@@ -176,6 +177,7 @@ private Q_SLOTS:
         QCOMPARE(field->value(), QString("female")); // the owner sets it
     }
 
+    // clang-format off
     void pickerStart_data()
     {
         QTest::addColumn<bool>("staff");
@@ -194,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("student, early") << false << "1985-06-01" << QDate(1990, 1, 1);
         QTest::newRow("student, late") << false << "2029-01-01" << QDate(2028, 1, 1);
     }
+    // clang-format on
     void pickerStart()
     {
         QFETCH(bool, staff);
@@ -268,6 +271,7 @@ private Q_SLOTS:
                  QByteArray(R"({"activity":"Table  tennis","category":"","role":"","institutionName":""})"));
     }
 
+    // clang-format off
     void sheetFormCloses_data()
     {
         QTest::addColumn<int>("way"); // 0 the close button, 1 Esc, 2 the scrim
@@ -275,6 +279,7 @@ private Q_SLOTS:
         QTest::newRow("escape") << 1;
         QTest::newRow("scrim") << 2;
     }
+    // clang-format on
     void sheetFormCloses()
     {
         QFETCH(int, way);
@@ -313,8 +318,11 @@ private Q_SLOTS:
         description->setPlainText(QStringLiteral("\nFor the science fair\nand more\n"));
         QTest::mouseClick(inPlace(sheet, "SAVE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return answer->done; }));
-        const form::Values expected{{"title", "Best Teacher Award"}, {"category", ""}, {"level", ""},
-                                    {"year", "2024"}, {"description", "For the science fair\nand more"}};
+        const form::Values expected{{"title", "Best Teacher Award"},
+                                    {"category", ""},
+                                    {"level", ""},
+                                    {"year", "2024"},
+                                    {"description", "For the science fair\nand more"}};
         QCOMPARE(*answer->values, expected);
     }
 };

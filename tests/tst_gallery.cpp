@@ -63,7 +63,8 @@ QWidget *elements()
     l->addWidget(new SectionLabel(QStringLiteral("Text styles")));
     l->addWidget(new TextLabel(QStringLiteral("Display 26 / 800"), T::display(ColorRole::ink)));
     l->addWidget(new TextLabel(QStringLiteral("Title 14.5 / 700"), T::title(ColorRole::ink)));
-    l->addWidget(new TextLabel(QStringLiteral("Body 13 / 400, the default text of every screen."), T::body(ColorRole::ink2)));
+    l->addWidget(
+        new TextLabel(QStringLiteral("Body 13 / 400, the default text of every screen."), T::body(ColorRole::ink2)));
     l->addWidget(new TextLabel(QStringLiteral("Small 11.5 / 400, hints and captions."), T::small(ColorRole::muted)));
     l->addWidget(row({new TextLabel(QStringLiteral("LABEL 10.5"), T::label(ColorRole::ink2)),
                       new TextLabel(QStringLiteral("₹12,34,567 mono 13"), T::mono(ColorRole::ink, 13))}));
@@ -72,8 +73,9 @@ QWidget *elements()
                                  T::body(ColorRole::ink));
     elided->setMaxLines(1);
     l->addWidget(elided);
-    auto *two = new TextLabel(QStringLiteral("A two-line label: ") + QStringLiteral("words that keep going ").repeated(12),
-                              T::small(ColorRole::ink2));
+    auto *two =
+        new TextLabel(QStringLiteral("A two-line label: ") + QStringLiteral("words that keep going ").repeated(12),
+                      T::small(ColorRole::ink2));
     two->setMaxLines(2);
     l->addWidget(two);
 
@@ -91,8 +93,8 @@ QWidget *elements()
     filled->setText(QStringLiteral("Ravi Kumar"));
     auto *on = new Switch(QStringLiteral("Grid background"));
     on->setChecked(true);
-    l->addWidget(row({field, filled, new Switch(QStringLiteral("Off")), on, new Spinner(Spinner::kSmall),
-                      new Spinner()}));
+    l->addWidget(
+        row({field, filled, new Switch(QStringLiteral("Off")), on, new Spinner(Spinner::kSmall), new Spinner()}));
     l->addWidget(row({new PickField({}, {"a"}), new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
                       new FilterPill(QStringLiteral("Status")),
                       new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
@@ -105,22 +107,27 @@ QWidget *elements()
     themes->setCurrent(1);
     l->addWidget(row({new Field(QStringLiteral("Full name"), new Input(QStringLiteral("Your name"))), refused,
                       new Field(QStringLiteral("Description"), new InputArea(QStringLiteral("A few lines"), 3))}));
-    l->addWidget(row({themes, new CopyChip(QStringLiteral("ID"), QStringLiteral("ILV-48213"), QStringLiteral("ILV-48213")),
-                      new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/oakvantry"), QStringLiteral("x"), Icon::globe)}));
+    l->addWidget(
+        row({themes, new CopyChip(QStringLiteral("ID"), QStringLiteral("ILV-48213"), QStringLiteral("ILV-48213")),
+             new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/oakvantry"), QStringLiteral("x"), Icon::globe)}));
 
     l->addWidget(new SectionLabel(QStringLiteral("Tags, callouts, notes")));
-    l->addWidget(part(QStringLiteral("tags"), {new Tag(QStringLiteral("paid"), TagTone::solid), new Tag(QStringLiteral("current"), TagTone::outline),
-                      new Tag(QStringLiteral("active"), TagTone::quiet), new Tag(QStringLiteral("inactive"), TagTone::strike),
-                      new Avatar(QStringLiteral("Ada Lovelace"), 34), new Avatar(QStringLiteral("x"), 48),
-                      new Avatar(QStringLiteral("   "), 26)}));
-    l->addWidget(part(QStringLiteral("controls"), {new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
-                                                   new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
-                                                   new Button(QStringLiteral("SAVE"), Button::Filled),
-                                                   new IlvChevron(true, 16), new Switch(QStringLiteral("x"))}));
+    l->addWidget(
+        part(QStringLiteral("tags"),
+             {new Tag(QStringLiteral("paid"), TagTone::solid), new Tag(QStringLiteral("current"), TagTone::outline),
+              new Tag(QStringLiteral("active"), TagTone::quiet), new Tag(QStringLiteral("inactive"), TagTone::strike),
+              new Avatar(QStringLiteral("Ada Lovelace"), 34), new Avatar(QStringLiteral("x"), 48),
+              new Avatar(QStringLiteral("   "), 26)}));
+    l->addWidget(
+        part(QStringLiteral("controls"), {new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
+                                          new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
+                                          new Button(QStringLiteral("SAVE"), Button::Filled), new IlvChevron(true, 16),
+                                          new Switch(QStringLiteral("x"))}));
     l->addWidget(Callout::failure(QStringLiteral("Could not reach ilvaran.")));
-    l->addWidget(new Callout(QStringLiteral("This year is locked: its timetable was committed. A longer note wraps onto "
-                                            "the next line and keeps its icon at the top."),
-                             Icon::lock));
+    l->addWidget(
+        new Callout(QStringLiteral("This year is locked: its timetable was committed. A longer note wraps onto "
+                                   "the next line and keeps its icon at the top."),
+                    Icon::lock));
     l->addWidget(new Callout(QStringLiteral("Saved."), Icon::tickCircle));
     l->addWidget(new EmptyNote(QStringLiteral("No holidays yet.")));
 
@@ -143,18 +150,22 @@ QWidget *elements()
     l->addWidget(new Meter(std::nullopt));
 
     l->addWidget(new SectionLabel(QStringLiteral("Collapsible cards")));
-    l->addWidget(new CollapseCard(QStringLiteral("Grade 1"), {.subtitle = QStringLiteral("3 sections · 96 students"), .badge = 3, .index = 1},
+    l->addWidget(new CollapseCard(QStringLiteral("Grade 1"),
+                                  {.subtitle = QStringLiteral("3 sections · 96 students"), .badge = 3, .index = 1},
                                   new TextLabel(QStringLiteral("Hidden content"))));
     auto *inside = new QWidget;
     auto *il = new QVBoxLayout(inside);
     il->setContentsMargins(0, 0, 0, 0);
-    il->addWidget(new TextLabel(QStringLiteral("The content of an open card, with 14 px around it."), T::body(ColorRole::ink2)));
+    il->addWidget(
+        new TextLabel(QStringLiteral("The content of an open card, with 14 px around it."), T::body(ColorRole::ink2)));
     il->addWidget(new Meter(72));
-    l->addWidget(new CollapseCard(QStringLiteral("Mathematics"), {.badge = QStringLiteral("new"), .index = 12, .initiallyOpen = true}, inside));
+    l->addWidget(new CollapseCard(QStringLiteral("Mathematics"),
+                                  {.badge = QStringLiteral("new"), .index = 12, .initiallyOpen = true}, inside));
     l->addWidget(new CollapseCard(QStringLiteral("A card without index or badge")));
-    l->addWidget(new CollapseCard(QStringLiteral("A card whose title is long enough to need a second line in the header "
-                                                 "of this gallery"),
-                                  {.subtitle = QStringLiteral("and a subtitle"), .badge = 120, .index = 7}));
+    l->addWidget(
+        new CollapseCard(QStringLiteral("A card whose title is long enough to need a second line in the header "
+                                        "of this gallery"),
+                         {.subtitle = QStringLiteral("and a subtitle"), .badge = 120, .index = 7}));
 
     l->addWidget(new SectionLabel(QStringLiteral("Icons")));
     auto *icons = new QWidget;
@@ -166,8 +177,9 @@ QWidget *elements()
         gl->addWidget(new IlvIcon(Icon(i), 22, ColorRole::ink2), i / 15, i % 15);
     icons->setObjectName(QStringLiteral("part_icons"));
     l->addWidget(icons, 0, Qt::AlignLeft);
-    auto *chevrons = row({new IlvChevron(false, 16), new IlvChevron(true, 16), new IlvIcon(Icon::warning, 15, ColorRole::accent),
-                          new IlvIcon(Icon::hubShieldTick, 40, ColorRole::ink)});
+    auto *chevrons =
+        row({new IlvChevron(false, 16), new IlvChevron(true, 16), new IlvIcon(Icon::warning, 15, ColorRole::accent),
+             new IlvIcon(Icon::hubShieldTick, 40, ColorRole::ink)});
     l->addWidget(chevrons);
     l->addStretch();
     return page;
@@ -185,10 +197,10 @@ struct Member {
 
 QList<Member> members(int n)
 {
-    static const QStringList first{"Aarav", "Diya", "Ishaan", "Meera", "Kabir", "Ananya", "Rohan", "Saanvi", "Vivaan",
-                                   "Zara", "Arjun", "Kavya"};
-    static const QStringList last{"Sharma", "Iyer", "Nair", "Menon", "Reddy", "Gupta", "Banerjee", "Fernandes",
-                                  "Chatterjee-Subramanian", "Rao"};
+    static const QStringList first{"Aarav", "Diya",   "Ishaan", "Meera", "Kabir", "Ananya",
+                                   "Rohan", "Saanvi", "Vivaan", "Zara",  "Arjun", "Kavya"};
+    static const QStringList last{
+        "Sharma", "Iyer", "Nair", "Menon", "Reddy", "Gupta", "Banerjee", "Fernandes", "Chatterjee-Subramanian", "Rao"};
     QList<Member> out;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -216,10 +228,9 @@ RollView *memberRoll(bool sections, bool withTags, int n)
     if (sections)
         d.section = [](const Member &m) { return m.group; };
     auto *roll = new Roll<Member>(d);
-    auto *rows = new RollPainter<Member>(*roll, PersonRow::height(withTags),
-                                         [withTags](QPainter &p, const RollCell &cell, const Member &m) {
-                                             personRow(m, withTags).paint(p, cell);
-                                         });
+    auto *rows = new RollPainter<Member>(
+        *roll, PersonRow::height(withTags),
+        [withTags](QPainter &p, const RollCell &cell, const Member &m) { personRow(m, withTags).paint(p, cell); });
     auto *view = new RollView;
     view->setRoll(roll, rows);
     roll->setRecords(members(n));
@@ -240,7 +251,9 @@ QWidget *rollHeader(const QString &count)
     tl->addWidget(new StatTile(QStringLiteral("4286"), QStringLiteral("active")));
     tl->addWidget(new StatTile(QStringLiteral("714"), QStringLiteral("inactive"), {.dim = true}));
     l->addWidget(tiles);
-    l->addWidget(row({new FilterPill(QStringLiteral("Class")), new FilterPill(QStringLiteral("Status"), QStringLiteral("active"), {"active"})}, 6));
+    l->addWidget(row({new FilterPill(QStringLiteral("Class")),
+                      new FilterPill(QStringLiteral("Status"), QStringLiteral("active"), {"active"})},
+                     6));
     l->addWidget(new SectionLabel(count));
     return header;
 }
@@ -308,12 +321,14 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder()));
     }
 
+    // clang-format off
     void pictures_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void pictures()
     {
         QFETCH(bool, dark);
@@ -335,7 +350,8 @@ private Q_SLOTS:
             auto *page = new Page(QStringLiteral("Grade 1 · 2024-25"));
             auto *body = new QVBoxLayout(page->body());
             body->setContentsMargins(16, 16, 16, 16);
-            body->addWidget(new CollapseCard(QStringLiteral("Section A"), {.subtitle = QStringLiteral("32 students"), .badge = 32, .index = 1}));
+            body->addWidget(new CollapseCard(QStringLiteral("Section A"),
+                                             {.subtitle = QStringLiteral("32 students"), .badge = 32, .index = 1}));
             body->addStretch();
             page->titleBar()->addAction(new IconButton(Icon::pencil, QStringLiteral("Edit")));
             nav::show(f.frame.home(), page);

@@ -51,7 +51,8 @@ struct Screen {
                     int delayMs = 0)
     {
         app.fake.on("GET", "/batches/grade").json(status, grade).delay(delayMs);
-        app.fake.on("GET", "/batches/timetable").json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
+        app.fake.on("GET", "/batches/timetable")
+            .json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
         app.fake.on("GET", "/staff").json(kStaff);
         app.fake.on("GET", "/holidays").json(kHolidays);
         app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
@@ -60,7 +61,8 @@ struct Screen {
         frame->resize(800, 1400);
         frame->show();
         page = new GradePage(QStringLiteral("2025-26"), QStringLiteral("Grade 1"));
-        nav::push(frame->home(), static_cast<ResultPage<bool> *>(page.data()), [this](std::optional<bool> r) { answer = r; });
+        nav::push(frame->home(), static_cast<ResultPage<bool> *>(page.data()),
+                  [this](std::optional<bool> r) { answer = r; });
     }
     bool loaded()
     {
@@ -124,7 +126,7 @@ private Q_SLOTS:
             QVERIFY(s.loaded());
             QVERIFY(waitUntil([&] { return showsText(s.page, "Grade not found"); }));
             QVERIFY(shows(s.page, "\u201cGrade 1\u201d isn't a grade in 2025-26. It has no students and isn't in "
-                                      "this year's batches."));
+                                  "this year's batches."));
             QVERIFY(!s.card("TeacherListCard"));
         }
     }
@@ -137,7 +139,8 @@ private Q_SLOTS:
         QByteArray one = gradeJson();
         one.replace(R"("total":3)", R"("total":1)");
         one.replace(R"(,
-  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]})", "");
+  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]})",
+                    "");
         Screen s(one);
         QVERIFY(s.loaded());
         QVERIFY(waitUntil([&] { return s.card("GradeHeader"); }));
@@ -158,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(tagTexts(teachers), QStringList({"1", "MATHEMATICS", "SEC A"}));
         const auto staff = s.app.fake.last("GET", "/staff");
         QVERIFY(staff);
-        QCOMPARE(staff->queryItems(), (QList<QPair<QString, QString>>{{"employeeType", "teaching"}, {"status", "active"}}));
+        QCOMPARE(staff->queryItems(),
+                 (QList<QPair<QString, QString>>{{"employeeType", "teaching"}, {"status", "active"}}));
     }
 
     // Tabs toggle the picked section: its week (with the leave card's
@@ -207,11 +211,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
         auto *teachers = static_cast<CollapseCard *>(s.card("TeacherListCard"));
         QTest::mouseClick(teachers->header(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return showsText(teachers, "1 teacher handling this grade \u00b7 not generated yet"); }));
+        QVERIFY(
+            waitUntil([&] { return showsText(teachers, "1 teacher handling this grade \u00b7 not generated yet"); }));
         QVERIFY(shows(teachers, "Section tags appear once the year is generated."));
         QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.page->grid(); }));
-        QCOMPARE(s.page->grid()->subtitle(), QStringLiteral("Not generated yet \u2014 run Auto generate on Schedule academics."));
+        QCOMPARE(s.page->grid()->subtitle(),
+                 QStringLiteral("Not generated yet \u2014 run Auto generate on Schedule academics."));
     }
 
     // Closing the student list reloads the grade without the spinner; a
@@ -229,7 +235,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/grade") == 2; }));
         QByteArray fewer = gradeJson();
         fewer.replace(R"(,
-  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]})", "");
+  {"section":"B","count":1,"students":[{"instituteId":"OAK-3","fullName":"Cy Das","rollNo":"1","section":"B"}]})",
+                      "");
         s.app.fake.on("GET", "/batches/grade").json(fewer).delay(200);
         const int before = s.app.fake.count("GET", "/batches/grade");
         static_cast<Page *>(s.frame->stack()->top())->back();
@@ -262,7 +269,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !s.overlay(); }));
         QCOMPARE(s.app.fake.count("DELETE", "/batches/grades"), 0);
 
-        s.app.fake.on("DELETE", "/batches/grades").json(409, R"({"message":"Grades of the current academic year are locked."})").delay(150);
+        s.app.fake.on("DELETE", "/batches/grades")
+            .json(409, R"({"message":"Grades of the current academic year are locked."})")
+            .delay(150);
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.overlay(); }));
         QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
@@ -278,7 +287,8 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.answer.has_value(); }));
         QCOMPARE(*s.answer, std::optional<bool>(true));
-        QCOMPARE(s.app.fake.last("DELETE", "/batches/grades")->body, QByteArray(R"({"year":"2025-26","grade":"Grade 1"})"));
+        QCOMPARE(s.app.fake.last("DELETE", "/batches/grades")->body,
+                 QByteArray(R"({"year":"2025-26","grade":"Grade 1"})"));
     }
 
     // Closing the screen while its load or its removal is out changes
@@ -287,7 +297,8 @@ private Q_SLOTS:
     {
         {
             Screen s(gradeJson(), 200, 200, 300);
-            QVERIFY(waitUntil([&] { return s.frame->stack()->top() == s.page && s.app.fake.count("GET", "/batches/grade") == 1; }));
+            QVERIFY(waitUntil(
+                [&] { return s.frame->stack()->top() == s.page && s.app.fake.count("GET", "/batches/grade") == 1; }));
             s.page->back();
             QVERIFY(waitUntil([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -304,7 +315,9 @@ private Q_SLOTS:
             QTest::mouseClick(remove, Qt::LeftButton);
             QVERIFY(waitUntil([&] { return s.overlay(); }));
             QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
-            QVERIFY(waitUntil([&] { return s.app.fake.count("DELETE", "/batches/grades") == 1 && findButton(s.page, "REMOVING\u2026"); }));
+            QVERIFY(waitUntil([&] {
+                return s.app.fake.count("DELETE", "/batches/grades") == 1 && findButton(s.page, "REMOVING\u2026");
+            }));
             s.page->back();
             QVERIFY(waitUntil([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -325,11 +338,13 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
             QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
             QVERIFY(waitUntil([&] { return s.page->grid(); }));
-            QVERIFY(waitUntil([&] { return showsText(s.card("TeacherListCard"), "1 teacher assigned to this grade"); }));
+            QVERIFY(
+                waitUntil([&] { return showsText(s.card("TeacherListCard"), "1 teacher assigned to this grade"); }));
             QTest::mouseClick(static_cast<CollapseCard *>(s.card("TeacherListCard"))->header(), Qt::LeftButton);
             QTest::qWait(300);
-            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/grade_page_%1.png")
-                                                  .arg(dark ? "dark" : "light")));
+            QVERIFY(
+                renderShot(s.frame.get(),
+                           QStringLiteral(ILV_SCREENSHOTS "/grade/grade_page_%1.png").arg(dark ? "dark" : "light")));
         }
     }
 };

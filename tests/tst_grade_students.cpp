@@ -37,10 +37,10 @@ QByteArray gradeWith(const QByteArray &sections, const QByteArray &extra = {})
     return R"({"year":"2026-27","grade":"Grade 2","total":3,"sections":[)" + sections + "]" + extra + "}";
 }
 
-const QByteArray kTwo = gradeWith(
-    R"({"section":"A","count":20,"students":[)" + student("OAK-1", "Ann Rao", "1", "A") + "," +
-    student("ANN-7", "Bo Iyer", "2", "A") + R"(]},{"section":"B","count":15,"students":[)" +
-    student("OAK-3", "Cy Das", "1", "B") + "]}");
+const QByteArray kTwo =
+    gradeWith(R"({"section":"A","count":20,"students":[)" + student("OAK-1", "Ann Rao", "1", "A") + "," +
+              student("ANN-7", "Bo Iyer", "2", "A") + R"(]},{"section":"B","count":15,"students":[)" +
+              student("OAK-3", "Cy Das", "1", "B") + "]}");
 
 const QByteArray kTree = R"({"years":[
  {"year":"2024-25","grades":[{"grade":"Grade 1","sections":[{"section":"A","count":20},{"section":"B","count":15}]},
@@ -177,6 +177,7 @@ private Q_SLOTS:
 
     // The section actions by the number of sections; a failed first load
     // shows the empty grade.
+    // clang-format off
     void actionsBySections_data()
     {
         QTest::addColumn<QByteArray>("grade");
@@ -194,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("failed load") << QByteArray(R"({"message":"no"})") << 500 << QStringList{"Add section"} << one
                                      << "No students in this grade yet.";
     }
+    // clang-format on
     void actionsBySections()
     {
         QFETCH(QByteArray, grade);
@@ -215,6 +217,7 @@ private Q_SLOTS:
 
     // Add section suggests the first free letter and sends the answer
     // trimmed, in its case; Cancel sends nothing.
+    // clang-format off
     void addSection_data()
     {
         QTest::addColumn<QByteArray>("grade");
@@ -228,6 +231,7 @@ private Q_SLOTS:
         QTest::newRow("all taken") << gradeWith(all) << "A";
         QTest::newRow("none") << gradeWith({}) << "A";
     }
+    // clang-format on
     void addSection()
     {
         QFETCH(QByteArray, grade);
@@ -400,7 +404,8 @@ private Q_SLOTS:
         QTest::mouseClick(go, Qt::LeftButton);
         QVERIFY(button(panel, "IMPORTING\u2026"));
         QTest::mouseClick(button(panel, "IMPORTING\u2026"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return showsText(panel, "Imported 12 student(s), skipped 2, shuffled into sections."); }));
+        QVERIFY(
+            waitUntil([&] { return showsText(panel, "Imported 12 student(s), skipped 2, shuffled into sections."); }));
         QCOMPARE(s.app.fake.count("POST", "/batches/import-students"), 1);
         QCOMPARE(s.app.fake.last("POST", "/batches/import-students")->body,
                  QByteArray(R"({"fromYear":"2024-25","fromGrade":"Grade 1","sections":["B","A"],"toYear":"2026-27",)"
@@ -416,6 +421,7 @@ private Q_SLOTS:
 
     // The outcome line from the reply's counts; a refusal shows its message
     // in the strong callout and keeps the picks.
+    // clang-format off
     void importOutcome_data()
     {
         QTest::addColumn<int>("status");
@@ -429,6 +435,7 @@ private Q_SLOTS:
                                  << "Imported 3 student(s), skipped 1." << false;
         QTest::newRow("refused") << 409 << QByteArray() << "Grade 2 is locked." << true;
     }
+    // clang-format on
     void importOutcome()
     {
         QFETCH(int, status);
@@ -464,8 +471,9 @@ private Q_SLOTS:
             QVERIFY(s.pick("Grade", "Grade 1"));
             QTest::mouseClick(button(panel, "Sec A (20)"), Qt::LeftButton);
             QTest::qWait(300);
-            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/students_page_%1.png")
-                                                  .arg(dark ? "dark" : "light")));
+            QVERIFY(
+                renderShot(s.frame.get(),
+                           QStringLiteral(ILV_SCREENSHOTS "/grade/students_page_%1.png").arg(dark ? "dark" : "light")));
         }
     }
 };

@@ -53,6 +53,7 @@ QImage areaGrid(const BrandTokens &b, QSize size, qreal ratio, QPoint origin, QS
 class TstGridPaint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void sameAsBlended_data()
     {
         QTest::addColumn<bool>("dark");
@@ -69,6 +70,7 @@ private Q_SLOTS:
                 QTest::newRow(tag + " areas on a line") << dark << ratio << QSize(390, 390) << QPoint(3, 5) << QSize(26, 130);
             }
     }
+    // clang-format on
 
     void sameAsBlended()
     {
@@ -86,7 +88,8 @@ private Q_SLOTS:
                 for (int x = 0; x < got.width(); ++x)
                     if (got.pixel(x, y) != want.pixel(x, y))
                         QFAIL(qPrintable(QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                                             .arg(x).arg(y)
+                                             .arg(x)
+                                             .arg(y)
                                              .arg(QColor(got.pixel(x, y)).name(), QColor(want.pixel(x, y)).name())));
         }
     }

@@ -62,6 +62,7 @@ QWidget *pushedPage(const RootFrame &frame, const QString &name)
 class TstHubPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void columns_data()
     {
         QTest::addColumn<int>("width");
@@ -73,6 +74,7 @@ private Q_SLOTS:
         QTest::newRow("1600") << 1600 << 3;
         QTest::newRow("320") << 320 << 1;
     }
+    // clang-format on
     void columns()
     {
         QFETCH(int, width);
@@ -106,6 +108,7 @@ private Q_SLOTS:
                 1100);
     }
 
+    // clang-format off
     void pageFor_data()
     {
         QTest::addColumn<QString>("key");
@@ -123,6 +126,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << "AdminPage";
         QTest::newRow("case differs") << "Staff" << "AdminPage";
     }
+    // clang-format on
     void pageFor()
     {
         QFETCH(QString, key);
@@ -145,8 +149,9 @@ private Q_SLOTS:
         QPointer<QWidget> hub = shell.page();
         auto *bar = hub->findChild<QScrollArea *>()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
-        const QStringList pages = {"StaffListPage", "BatchesPage", "StudentsListPage", "SyllabusPage", "FeesPage",
-                                   "ExamCellPage", "InstituteProfilePage", "AdminPage", "LogsPage"};
+        const QStringList pages = {"StaffListPage",        "BatchesPage", "StudentsListPage",
+                                   "SyllabusPage",         "FeesPage",    "ExamCellPage",
+                                   "InstituteProfilePage", "AdminPage",   "LogsPage"};
         const auto all = tiles(hub);
         for (int i = 0; i < 9; ++i) {
             QAbstractButton *tile = all[i];

@@ -23,7 +23,8 @@ using namespace ilv::test;
 
 namespace {
 
-const QByteArray kProfile = R"({"institutionName":"Oakvantry High School","storeSlug":"oakvantry","ilvaranId":"ILV-48213",
+const QByteArray kProfile =
+    R"({"institutionName":"Oakvantry High School","storeSlug":"oakvantry","ilvaranId":"ILV-48213",
 "about":"A day school.","board":"CBSE","founded":"1987","address":"14 Temple Road","city":"Kochi","state":"Kerala",
 "pincode":"682011","phone":"0484 555","website":"oak.example","showContact":true,
 "institute":{"academicYear":"2025-26","grades":12,"years":3,"students":1284,"staff":86,"teaching":61,"nonTeaching":25,"alumni":4310}})";
@@ -113,6 +114,7 @@ private Q_SLOTS:
     }
 
     // The error stands for both segments; nothing else is asked for.
+    // clang-format off
     void loadFails_data()
     {
         QTest::addColumn<int>("status");
@@ -124,6 +126,7 @@ private Q_SLOTS:
         QTest::newRow("bad stats") << 200 << QByteArray(R"({"name":"X","institute":[]})")
                                    << "Could not load the profile.";
     }
+    // clang-format on
     void loadFails()
     {
         QFETCH(int, status);
@@ -135,7 +138,9 @@ private Q_SLOTS:
         for (const char *segment : {"PROFILE", "DASHBOARD"}) {
             s.tap(segment);
             auto *failure = s.page->findChild<Callout *>("LoadFailure");
-            QVERIFY(waitUntil([&] { return failure = s.page->findChild<Callout *>("LoadFailure"), failure && failure->isVisible(); }));
+            QVERIFY(waitUntil([&] {
+                return failure = s.page->findChild<Callout *>("LoadFailure"), failure && failure->isVisible();
+            }));
             QCOMPARE(failure->text(), shown);
         }
         QTest::qWait(100);
@@ -152,6 +157,7 @@ private Q_SLOTS:
         QTest::qWait(500);
     }
 
+    // clang-format off
     void ratingTexts_data()
     {
         QTest::addColumn<double>("rating");
@@ -162,6 +168,7 @@ private Q_SLOTS:
         QTest::newRow("two places") << 4.25 << "4.25";
         QTest::newRow("no rounding") << 4.333 << "4.333";
     }
+    // clang-format on
     void ratingTexts()
     {
         QFETCH(double, rating);
@@ -207,6 +214,7 @@ private Q_SLOTS:
         QVERIFY(findByName(d, "No reviews yet.") || showsText(d, "No reviews yet."));
     }
 
+    // clang-format off
     void dashboardColumns_data()
     {
         QTest::addColumn<int>("width");
@@ -214,6 +222,7 @@ private Q_SLOTS:
         QTest::newRow("at the break") << 520 << 2;
         QTest::newRow("above it") << 521 << 1;
     }
+    // clang-format on
     void dashboardColumns()
     {
         QFETCH(int, width);
@@ -234,6 +243,7 @@ private Q_SLOTS:
         QCOMPARE(ys.size(), rows);
     }
 
+    // clang-format off
     void dashboardFails_data()
     {
         QTest::addColumn<int>("status");
@@ -243,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("unreadable") << 200 << QByteArray(R"({"recentReviews":["x"]})")
                                     << "Could not load the dashboard.";
     }
+    // clang-format on
     void dashboardFails()
     {
         QFETCH(int, status);
@@ -300,6 +311,7 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
     }
 
+    // clang-format off
     void editFails_data()
     {
         QTest::addColumn<int>("status");
@@ -309,6 +321,7 @@ private Q_SLOTS:
                                  << "The pincode must have 6 digits";
         QTest::newRow("server error") << 500 << QByteArray("{}") << "Could not save.";
     }
+    // clang-format on
     void editFails()
     {
         QFETCH(int, status);
@@ -372,13 +385,15 @@ private Q_SLOTS:
         ProfileEditPage *e = nullptr;
         QVERIFY(waitUntil([&] { return (e = frame.findChild<ProfileEditPage *>()) && e->isVisible(); }));
         type(e, "About", "Now with a lab.");
-        app.fake.on("PATCH", "/profile").json(R"({"institutionName":"Oakvantry High School","about":"Now with a lab."})");
+        app.fake.on("PATCH", "/profile")
+            .json(R"({"institutionName":"Oakvantry High School","about":"Now with a lab."})");
         QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
         QTRY_VERIFY(!frame.findChild<ProfileEditPage *>());
         QVERIFY(waitUntil([&] { return showsText(account, "Now with a lab."); }));
         QCOMPARE(app.fake.count("GET", "/profile"), 1);
     }
 
+    // clang-format off
     void screenshots_data()
     {
         QTest::addColumn<bool>("dark");
@@ -388,6 +403,7 @@ private Q_SLOTS:
         QTest::newRow("light narrow") << false << 440;
         QTest::newRow("dark narrow") << true << 440;
     }
+    // clang-format on
     void screenshots()
     {
         QFETCH(bool, dark);

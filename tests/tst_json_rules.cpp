@@ -15,6 +15,7 @@ json::object obj(const char *text) { return dec::parse(QByteArray(text)).as_obje
 class TstJsonRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void text_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -35,6 +36,7 @@ private Q_SLOTS:
         QTest::newRow("unicode") << QByteArray(R"({"v":"\u0905\u0936\u093e"})") << QString::fromUtf8("अशा")
                                  << false;
     }
+    // clang-format on
     void text()
     {
         QFETCH(QByteArray, body);
@@ -55,6 +57,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DecodeError, dec::strictOptText(obj(R"({"v":false})"), "v"));
     }
 
+    // clang-format off
     void integer_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -83,6 +86,7 @@ private Q_SLOTS:
         QTest::newRow("text min") << QByteArray(R"({"v":"-9223372036854775808"})") << min << qint64(0);
         QTest::newRow("text max") << QByteArray(R"({"v":"9223372036854775807"})") << max << qint64(0);
     }
+    // clang-format on
     void integer()
     {
         QFETCH(QByteArray, body);
@@ -102,6 +106,7 @@ private Q_SLOTS:
         QVERIFY(!dec::optReal(obj(R"({"v":null})"), "v"));
     }
 
+    // clang-format off
     void flags_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -117,6 +122,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << QByteArray(R"({"v":0})") << false << true << true;
         QTest::newRow("object") << QByteArray(R"({"v":{}})") << false << true << true;
     }
+    // clang-format on
     void flags()
     {
         QFETCH(QByteArray, body);
@@ -143,6 +149,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DecodeError, dec::asObject(dec::parse("[]")));
     }
 
+    // clang-format off
     void textLists_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -152,6 +159,7 @@ private Q_SLOTS:
         QTest::newRow("mixed") << QByteArray(R"({"v":["a",1,true,null,""]})")
                                << QStringList{"a", "1", "true", "null", ""} << QStringList{"a", "1", "true", "null"};
     }
+    // clang-format on
     void textLists()
     {
         QFETCH(QByteArray, body);

@@ -17,10 +17,7 @@
 using namespace ilv;
 
 namespace {
-QColor pixel(QWidget *w, QPoint at)
-{
-    return w->grab().toImage().pixelColor(at);
-}
+QColor pixel(QWidget *w, QPoint at) { return w->grab().toImage().pixelColor(at); }
 } // namespace
 
 class TstKitElements : public QObject {
@@ -84,6 +81,7 @@ private Q_SLOTS:
         QCOMPARE(T::body(ColorRole::ink2).resolve(BrandTokens::darkSet()), BrandTokens::darkSet().ink2);
     }
 
+    // clang-format off
     void tag_data()
     {
         QTest::addColumn<int>("tone");
@@ -98,6 +96,7 @@ private Q_SLOTS:
         QTest::newRow("quiet") << int(TagTone::quiet) << b.sunken << b.muted << b.line << false;
         QTest::newRow("strike") << int(TagTone::strike) << none << b.muted << b.line << true;
     }
+    // clang-format on
     void tag()
     {
         QFETCH(int, tone);
@@ -121,6 +120,7 @@ private Q_SLOTS:
             QCOMPARE(pixel(&tag, {3, tag.height() / 2}), fill);
     }
 
+    // clang-format off
     void meter_data()
     {
         QTest::addColumn<double>("percent");
@@ -131,6 +131,7 @@ private Q_SLOTS:
         QTest::newRow("nan") << qQNaN() << 0.0;
         QTest::newRow("infinite") << qInf() << 1.0;
     }
+    // clang-format on
     void meter()
     {
         QFETCH(double, percent);
@@ -164,7 +165,8 @@ private Q_SLOTS:
         QCOMPARE(CollapseCard::indexText(123), QStringLiteral("123"));
 
         auto *content = new TextLabel(QStringLiteral("inside"));
-        CollapseCard card(QStringLiteral("Grade 1"), {.subtitle = QStringLiteral("2 sections"), .badge = 0, .index = 3}, content);
+        CollapseCard card(QStringLiteral("Grade 1"), {.subtitle = QStringLiteral("2 sections"), .badge = 0, .index = 3},
+                          content);
         card.resize(360, 200);
         card.show();
         QCOMPARE(card.shownIndex(), QStringLiteral("03"));
@@ -197,6 +199,7 @@ private Q_SLOTS:
 
     // A widget and a list row that paints the same element draw the same
     // pixels: both go through the element's painter and its one set of sizes.
+    // clang-format off
     void painterMatchesWidget_data()
     {
         QTest::addColumn<int>("element");
@@ -206,6 +209,7 @@ private Q_SLOTS:
         QTest::newRow("avatar") << 2 << false;
         QTest::newRow("section label, dark") << 3 << true;
     }
+    // clang-format on
     void painterMatchesWidget()
     {
         QFETCH(int, element);
@@ -217,7 +221,9 @@ private Q_SLOTS:
         switch (element) {
         case 0:
             w = std::make_unique<Tag>(QStringLiteral("paid"), TagTone::solid);
-            paint = [&](QPainter &p, const QRectF &r) { TagPainter::paint(p, r, QStringLiteral("PAID"), TagTone::solid, t); };
+            paint = [&](QPainter &p, const QRectF &r) {
+                TagPainter::paint(p, r, QStringLiteral("PAID"), TagTone::solid, t);
+            };
             break;
         case 1:
             w = std::make_unique<Tag>(QStringLiteral("inactive"), TagTone::strike);
@@ -328,7 +334,7 @@ private Q_SLOTS:
             QVERIFY(svg.contains("viewBox=\"0 0 24 24\""));
             QVERIFY(svg.contains("stroke=\"currentColor\""));
             QVERIFY(svg.contains(iconName(Icon(i)).startsWith(QLatin1String("hub")) ? "stroke-width=\"1.7\""
-                                                                                   : "stroke-width=\"1.8\""));
+                                                                                    : "stroke-width=\"1.8\""));
         }
         QCOMPARE(kIconCount, 45);
         QCOMPARE(logCategoryIcon(QStringLiteral("cap")), Icon::cap);
@@ -360,6 +366,7 @@ private Q_SLOTS:
 
     // Wrapping at the line's end, hidden items taking no room, a too wide
     // item narrowed to the line, and the two line alignments.
+    // clang-format off
     void flowLayout_data()
     {
         QTest::addColumn<int>("align");
@@ -369,6 +376,7 @@ private Q_SLOTS:
         QTest::newRow("centred") << int(FlowLayout::Centred)
                                  << QList<QRect>{{0, 10, 60, 20}, {70, 0, 60, 40}, {0, 50, 200, 20}, {0, 80, 90, 20}};
     }
+    // clang-format on
     void flowLayout()
     {
         QFETCH(int, align);

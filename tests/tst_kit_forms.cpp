@@ -55,6 +55,7 @@ private Q_SLOTS:
         QVERIFY(plain.validate());
     }
 
+    // clang-format off
     void keyboards_data()
     {
         QTest::addColumn<int>("lines");
@@ -65,6 +66,7 @@ private Q_SLOTS:
         QTest::newRow("phone kept") << 1 << int(Keyboard::Phone) << int(Keyboard::Phone);
         QTest::newRow("email") << 1 << int(Keyboard::Email) << int(Keyboard::Email);
     }
+    // clang-format on
     void keyboards()
     {
         QFETCH(int, lines);
@@ -176,6 +178,7 @@ private Q_SLOTS:
         QCOMPARE(chip.size(), size); // both marks fit: the chip keeps its size
     }
 
+    // clang-format off
     void plurals_data()
     {
         QTest::addColumn<qint64>("count");
@@ -189,6 +192,7 @@ private Q_SLOTS:
         QTest::newRow("irregular") << qint64(2) << "activity" << "activities" << "2 activities";
         QTest::newRow("irregular one") << qint64(1) << "batch" << "batches" << "1 batch";
     }
+    // clang-format on
     void plurals()
     {
         QFETCH(qint64, count);
@@ -198,6 +202,7 @@ private Q_SLOTS:
         QCOMPARE(plural(count, noun, pluralForm), text);
     }
 
+    // clang-format off
     void gradeTitles_data()
     {
         QTest::addColumn<QString>("name");
@@ -209,6 +214,7 @@ private Q_SLOTS:
         QTest::newRow("longer word") << "Graders" << "Grade Graders";
         QTest::newRow("kindergarten") << "LKG" << "Grade LKG";
     }
+    // clang-format on
     void gradeTitles()
     {
         QFETCH(QString, name);

@@ -137,6 +137,7 @@ private Q_SLOTS:
 
     // Every callback runs on a later turn of the event loop, never inside
     // the call that gave it, even when the answer is known at once.
+    // clang-format off
     void callbackNeverBeforeItsCallReturns_data()
     {
         QTest::addColumn<int>("kind");
@@ -145,6 +146,7 @@ private Q_SLOTS:
         QTest::newRow("dialog, no frame") << 2;
         QTest::newRow("push, answered on the same turn") << 3;
     }
+    // clang-format on
     void callbackNeverBeforeItsCallReturns()
     {
         QFETCH(int, kind);
@@ -192,6 +194,7 @@ private Q_SLOTS:
         QVERIFY(!p.done);
     }
 
+    // clang-format off
     void pickSheetAnswers_data()
     {
         QTest::addColumn<bool>("any");
@@ -205,6 +208,7 @@ private Q_SLOTS:
         QTest::newRow("any") << true << QStringLiteral("a") << QStringLiteral("Any") << true << QString();
         QTest::newRow("dismissed") << true << QStringLiteral("a") << QString() << false << QString();
     }
+    // clang-format on
     void pickSheetAnswers()
     {
         QFETCH(bool, any);
@@ -297,6 +301,7 @@ private Q_SLOTS:
         QCOMPARE(p.answer, std::optional<QString>(QStringLiteral("a")));
     }
 
+    // clang-format off
     void dialogByKeyboard_data()
     {
         QTest::addColumn<QList<int>>("keys");
@@ -305,6 +310,7 @@ private Q_SLOTS:
         QTest::newRow("action with enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << true;
         QTest::newRow("escape") << QList<int>{Qt::Key_Escape} << false;
     }
+    // clang-format on
     void dialogByKeyboard()
     {
         QFETCH(QList<int>, keys);
@@ -354,9 +360,8 @@ private Q_SLOTS:
         auto *button = new Button(QStringLiteral("SAVE"), Button::Filled);
         auto *plain = new QPushButton(QStringLiteral("PLAIN"));
         const QList<QWidget *> all{field, pill, toggle, card->header(), button, plain};
-        for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(pill),
-                           static_cast<QWidget *>(toggle), static_cast<QWidget *>(card),
-                           static_cast<QWidget *>(button), static_cast<QWidget *>(plain)})
+        for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(pill), static_cast<QWidget *>(toggle),
+                           static_cast<QWidget *>(card), static_cast<QWidget *>(button), static_cast<QWidget *>(plain)})
             f.home->layout()->addWidget(w);
         QTest::qWait(20);
         // Named by their visible text, found by it, the pointing hand on each.

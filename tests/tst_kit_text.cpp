@@ -11,6 +11,7 @@ using namespace ilv;
 class TstKitText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void money_data()
     {
         QTest::addColumn<qint64>("amount");
@@ -28,6 +29,7 @@ private Q_SLOTS:
         QTest::newRow("min") << std::numeric_limits<qint64>::min()
                              << QStringLiteral("-₹92,23,37,20,36,85,47,75,808");
     }
+    // clang-format on
     void money()
     {
         QFETCH(qint64, amount);
@@ -35,6 +37,7 @@ private Q_SLOTS:
         QCOMPARE(ilv::money(amount), text);
     }
 
+    // clang-format off
     void since_data()
     {
         QTest::addColumn<qint64>("secondsAgo");
@@ -52,6 +55,7 @@ private Q_SLOTS:
         QTest::newRow("future") << qint64(-500) << QStringLiteral("0s ago");
         QTest::newRow("far future") << qint64(-10 * 86400) << QStringLiteral("0s ago");
     }
+    // clang-format on
     void since()
     {
         QFETCH(qint64, secondsAgo);
@@ -72,6 +76,7 @@ private Q_SLOTS:
         QCOMPARE(ilv::since(late, late.addDays(40)), QStringLiteral("5 Mar 2025"));
     }
 
+    // clang-format off
     void initials_data()
     {
         QTest::addColumn<QString>("name");
@@ -89,6 +94,7 @@ private Q_SLOTS:
         QTest::newRow("emoji") << QStringLiteral("😀 smile") << QStringLiteral("😀S");
         QTest::newRow("combining") << QStringLiteral("e\u0301mile zola") << QStringLiteral("E\u0301Z");
     }
+    // clang-format on
     void initials()
     {
         QFETCH(QString, name);

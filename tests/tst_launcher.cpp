@@ -124,10 +124,10 @@ void TestLauncher::runs_data()
     const QString so = QStringLiteral("libilv_fake_app.so");
     // The entry gets the content widget of a hidden window titled "ilvaran";
     // the window is shown after it, and closing it ends the program with 0.
-    QTest::newRow("build tree, closed") << "a/ilvaran_app" << so << "a/libApp.so"
-                                        << QStringList{"ILV_FAKE_APP_CLOSE_MS=300"} << 0
-                                        << "entry: title=ilvaran app=ilvaran visible=0\nshown: visible=1 size=1280x820\n"
-                                        << QString();
+    QTest::newRow("build tree, closed")
+        << "a/ilvaran_app" << so << "a/libApp.so" << QStringList{"ILV_FAKE_APP_CLOSE_MS=300"} << 0
+        << "entry: title=ilvaran app=ilvaran visible=0\nshown: visible=1 size=1280x820\n"
+        << QString();
     QTest::newRow("installed, closed") << "b/bin/ilvaran_app" << so << "b/lib/ilvaran/libApp.so"
                                        << QStringList{"ILV_FAKE_APP_CLOSE_MS=0"} << 0
                                        << "entry: title=ilvaran app=ilvaran visible=0\nshown: visible=1 size=1280x820\n"
@@ -138,10 +138,13 @@ void TestLauncher::runs_data()
                                  << QString();
     QTest::newRow("no library") << "d/ilvaran_app" << QString() << QString() << QStringList() << 1 << QString()
                                 << "ilvaran: cannot find the application library";
-    QTest::newRow("no entry") << "e/ilvaran_app" << "libilv_no_entry.so" << "e/libApp.so" << QStringList() << 1
-                              << QString() << "has no entry ilvaran_app_main";
-    QTest::newRow("not a library") << "f/ilvaran_app" << "ilvaran_standin" << "f/libApp.so" << QStringList() << 1
-                                   << QString() << "ilvaran: cannot load the application library";
+    QTest::newRow("no entry") << "e/ilvaran_app"
+                              << "libilv_no_entry.so"
+                              << "e/libApp.so" << QStringList() << 1 << QString() << "has no entry ilvaran_app_main";
+    QTest::newRow("not a library") << "f/ilvaran_app"
+                                   << "ilvaran_standin"
+                                   << "f/libApp.so" << QStringList() << 1 << QString()
+                                   << "ilvaran: cannot load the application library";
 }
 
 void TestLauncher::runs()
@@ -203,7 +206,8 @@ void TestLauncher::appExportsOnlyItsEntry()
     QSKIP("reads the ELF symbol table");
 #endif
     QProcess p;
-    p.start(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), kBin + QStringLiteral("/libApp.so")});
+    p.start(QStringLiteral("readelf"),
+            {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), kBin + QStringLiteral("/libApp.so")});
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
     // Num: Value Size Type Bind Vis Ndx Name: the symbols App defines itself.

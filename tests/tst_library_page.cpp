@@ -23,8 +23,9 @@ QByteArray pageOf(const QString &prefix, int from, int count, int page, int page
 {
     QStringList items;
     for (int i = from; i < from + count; ++i)
-        items << QStringLiteral(R"({"_id":"t%1","title":"%2 %1","exam":"JEE Main","subjects":["Physics","Chemistry","Maths"],)"
-                                R"("questionCount":120,"price":499,"ratingAverage":4.26,"ratingCount":8,"salesCount":31})")
+        items << QStringLiteral(
+                     R"({"_id":"t%1","title":"%2 %1","exam":"JEE Main","subjects":["Physics","Chemistry","Maths"],)"
+                     R"("questionCount":120,"price":499,"ratingAverage":4.26,"ratingCount":8,"salesCount":31})")
                      .arg(i)
                      .arg(prefix);
     return QStringLiteral(R"({"templates":[%1],"pagination":{"page":%2,"pages":%3,"total":%4}})")
@@ -153,7 +154,8 @@ private Q_SLOTS:
         QVERIFY(rated);
         QTest::mouseClick(rated, Qt::LeftButton);
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2);
-        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().first(), (QPair<QString, QString>("sort", "rating")));
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().first(),
+                 (QPair<QString, QString>("sort", "rating")));
         QTRY_COMPARE(pill->shownText(), QStringLiteral("TOP RATED"));
 
         QTest::mouseClick(pill, Qt::LeftButton);
@@ -161,7 +163,8 @@ private Q_SLOTS:
         QVERIFY(popular);
         QTest::mouseClick(popular, Qt::LeftButton);
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
-        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().first(), (QPair<QString, QString>("sort", "popular")));
+        QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().first(),
+                 (QPair<QString, QString>("sort", "popular")));
         QTRY_COMPARE(pill->shownText(), QStringLiteral("SORT"));
     }
 
@@ -265,6 +268,7 @@ private Q_SLOTS:
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}}));
     }
 
+    // clang-format off
     void ratingText_data()
     {
         QTest::addColumn<double>("average");
@@ -275,6 +279,7 @@ private Q_SLOTS:
         QTest::newRow("whole") << 5.0 << "5.0";
         QTest::newRow("none") << 0.0 << "0.0";
     }
+    // clang-format on
     void ratingText()
     {
         QFETCH(double, average);

@@ -20,8 +20,8 @@ QByteArray pageOf(const QByteArray &prefix, int first, int count, int page, int 
     QByteArray t;
     for (int i = 0; i < count; ++i)
         t += (i ? "," : "") + QByteArray(R"({"title":")") + prefix + QByteArray::number(first + i) + "\"}";
-    return R"({"templates":[)" + t + R"(],"pagination":{"page":)" + QByteArray::number(page) +
-           R"(,"pages":)" + QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}}";
+    return R"({"templates":[)" + t + R"(],"pagination":{"page":)" + QByteArray::number(page) + R"(,"pages":)" +
+           QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}}";
 }
 
 QStringList titles(const LibraryQuery &q)
@@ -121,7 +121,7 @@ void TestLibraryQuery::supersededFirstPageIsDropped()
     QTRY_VERIFY(!q.loading());
     QCOMPARE(titles(q), (QStringList{"New0", "New1"}));
     QTRY_COMPARE(fake_->hangUps().size(), 1); // the old request was aborted
-    QTest::qWait(400); // past the old answer's delay
+    QTest::qWait(400);                        // past the old answer's delay
     QCOMPARE(titles(q), (QStringList{"New0", "New1"}));
     QCOMPARE(q.total(), qint64(2));
     QVERIFY(!q.loading());
@@ -147,8 +147,7 @@ void TestLibraryQuery::supersededNextPageIsDropped()
     QCOMPARE(titles(q), (QStringList{"Neet0", "Neet1"}));
     QCOMPARE(q.page(), qint64(1));
     QVERIFY(!q.hasMore());
-    QCOMPARE(fake_->last("GET", "/templates")->queryItems().last(),
-             (QPair<QString, QString>{"exam", "NEET"}));
+    QCOMPARE(fake_->last("GET", "/templates")->queryItems().last(), (QPair<QString, QString>{"exam", "NEET"}));
 }
 
 void TestLibraryQuery::failedFirstPageThenRecovery()

@@ -7,15 +7,13 @@
 using namespace ilv;
 
 namespace {
-json::object obj(const QByteArray &text)
-{
-    return dec::parse(text).as_object();
-}
+json::object obj(const QByteArray &text) { return dec::parse(text).as_object(); }
 } // namespace
 
 class TestLibraryRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void numbers_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -32,6 +30,7 @@ private Q_SLOTS:
         QTest::newRow("other kinds") << QByteArray(R"({"price":true,"ratingAverage":"high"})") << qint64(0)
                                      << 0.0;
     }
+    // clang-format on
     void numbers()
     {
         QFETCH(QByteArray, json);
@@ -44,9 +43,9 @@ private Q_SLOTS:
 
     void fieldsAndTexts()
     {
-        const Template t = Template::fromJson(obj(
-            R"({"_id":"x","slug":"s","title":"JEE Physics","exam":null,"subjects":[5,"Maths","",null,2.5],)"
-            R"("questionCount":"120","ratingCount":8,"salesCount":3.7,"category":"c"})"));
+        const Template t = Template::fromJson(
+            obj(R"({"_id":"x","slug":"s","title":"JEE Physics","exam":null,"subjects":[5,"Maths","",null,2.5],)"
+                R"("questionCount":"120","ratingCount":8,"salesCount":3.7,"category":"c"})"));
         QCOMPARE(t.title, QStringLiteral("JEE Physics"));
         QCOMPARE(t.exam, QString());
         // Each element's text form, empty ones and null included.
@@ -57,6 +56,7 @@ private Q_SLOTS:
         QVERIFY(Template::fromJson(obj(R"({"subjects":null})")).subjects.isEmpty());
     }
 
+    // clang-format off
     void page_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -76,6 +76,7 @@ private Q_SLOTS:
         QTest::newRow("subjects a text")
             << QByteArray(R"({"templates":[{"subjects":"Maths"}]})") << true << 0 << qint64(0);
     }
+    // clang-format on
     void page()
     {
         QFETCH(QByteArray, json);

@@ -21,8 +21,8 @@ QByteArray pageOf(const QByteArray &prefix, int first, int count, int page, int 
     QByteArray t;
     for (int i = 0; i < count; ++i)
         t += (i ? "," : "") + QByteArray(R"({"title":")") + prefix + QByteArray::number(first + i) + "\"}";
-    return R"({"templates":[)" + t + R"(],"pagination":{"page":)" + QByteArray::number(page) +
-           R"(,"pages":)" + QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}}";
+    return R"({"templates":[)" + t + R"(],"pagination":{"page":)" + QByteArray::number(page) + R"(,"pages":)" +
+           QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}}";
 }
 
 } // namespace
@@ -30,10 +30,7 @@ QByteArray pageOf(const QByteArray &prefix, int first, int count, int page, int 
 class TestLibraryService : public QObject, ilv::test::ServiceFixture<LibraryService> {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        startService();
-    }
+    void init() { startService(); }
     void cleanup()
     {
         QTest::qWait(20);
@@ -44,7 +41,6 @@ private Q_SLOTS:
     void templatesQuery();
     void examFilters();
     void failures();
-
 };
 
 void TestLibraryService::templatesQuery_data()
@@ -58,13 +54,10 @@ void TestLibraryService::templatesQuery_data()
                               << Items{{"sort", "popular"}, {"page", "1"}, {"limit", "12"}};
     QTest::newRow("blank search") << QString() << qint64(2) << "   "
                                   << "newest" << Items{{"sort", "newest"}, {"page", "2"}, {"limit", "12"}};
-    QTest::newRow("search and exam") << "JEE Main" << qint64(3) << "  ray optics "
-                                     << "priceLow"
-                                     << Items{{"sort", "priceLow"},
-                                              {"page", "3"},
-                                              {"limit", "12"},
-                                              {"q", "ray optics"},
-                                              {"exam", "JEE Main"}};
+    QTest::newRow("search and exam")
+        << "JEE Main" << qint64(3) << "  ray optics "
+        << "priceLow"
+        << Items{{"sort", "priceLow"}, {"page", "3"}, {"limit", "12"}, {"q", "ray optics"}, {"exam", "JEE Main"}};
 }
 
 void TestLibraryService::templatesQuery()

@@ -31,11 +31,13 @@ void shoot(QWidget *w, const QString &name)
 class TstLibraryShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data()
     {
         addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 420, "narrow_light"},
                      {true, 420, "narrow_dark"}});
     }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);
@@ -43,7 +45,8 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         TestApp app;
         app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        app.fake.on("GET", "/templates/filters").json(200, R"({"exams":["JEE Main","JEE Advanced","NEET","CBSE Class 10","CUET"]})");
+        app.fake.on("GET", "/templates/filters")
+            .json(200, R"({"exams":["JEE Main","JEE Advanced","NEET","CBSE Class 10","CUET"]})");
         app.fake.on("GET", "/templates").json(200, kPage);
         RootFrame frame(*app.settings);
         auto *shell = new AppShell;
@@ -63,7 +66,9 @@ private Q_SLOTS:
         QTest::qWait(200);
         shoot(&frame, "library_failed_" + suffix + ".png");
 
-        app.fake.on("GET", "/templates").json(200, R"({"templates":[],"pagination":{"page":1,"pages":0,"total":0}})").delay(800);
+        app.fake.on("GET", "/templates")
+            .json(200, R"({"templates":[],"pagination":{"page":1,"pages":0,"total":0}})")
+            .delay(800);
         QTest::mouseClick(findButton(page, "CUET"), Qt::LeftButton);
         QTest::qWait(200);
         shoot(&frame, "library_loading_" + suffix + ".png");

@@ -45,6 +45,7 @@ constexpr auto kDemo = R"J({"password":"pw-1",
 class TstLoginPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void demoRows_data()
     {
         QTest::addColumn<QByteArray>("demo");
@@ -70,6 +71,7 @@ private Q_SLOTS:
             << QStringList{"Ravi", "Kiran"};
         QTest::newRow("all empty") << QByteArray(R"({"institutions":[],"trainers":[],"students":[]})") << QStringList{};
     }
+    // clang-format on
     void demoRows()
     {
         QFETCH(QByteArray, demo);
@@ -115,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(first->passwordField()->text(), QString("pw-1"));
         QCOMPARE(root.row(), Root::Row::Spinner);
         QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login; }));
-        QCOMPARE(app.fake.last("POST", "/auth/login")->body, QByteArray(R"({"identifier":"admin@oak.in","password":"pw-1"})"));
+        QCOMPARE(app.fake.last("POST", "/auth/login")->body,
+                 QByteArray(R"({"identifier":"admin@oak.in","password":"pw-1"})"));
 
         auto *fresh = qobject_cast<LoginPage *>(root.current());
         QVERIFY(fresh);
@@ -146,18 +149,21 @@ private Q_SLOTS:
         QVERIFY(showsText(root.current(), "Could not reach ilvaran. Is the server running?"));
     }
 
+    // clang-format off
     void signIn_data()
     {
         QTest::addColumn<bool>("byReturn");
         QTest::newRow("button") << false;
         QTest::newRow("return in the password field") << true;
     }
+    // clang-format on
     void signIn()
     {
         QFETCH(bool, byReturn);
         TestApp app;
         signedOut(app);
-        app.fake.on("POST", "/auth/login").json(R"({"user":{"name":"Asha","role":"trainer","trainerType":"institution"}})");
+        app.fake.on("POST", "/auth/login")
+            .json(R"({"user":{"name":"Asha","role":"trainer","trainerType":"institution"}})");
         LoginPage page;
         page.show();
         QApplication::setActiveWindow(&page);
@@ -173,7 +179,8 @@ private Q_SLOTS:
             QTest::mouseClick(findButton(&page, "SIGN IN"), Qt::LeftButton);
         QVERIFY(waitUntil([] { return lookup<AuthController>().user().has_value(); }));
         QCOMPARE(app.fake.count("POST", "/auth/login"), 1);
-        QCOMPARE(app.fake.last("POST", "/auth/login")->body, QByteArray(R"({"identifier":"asha@oak.in","password":" secret "})"));
+        QCOMPARE(app.fake.last("POST", "/auth/login")->body,
+                 QByteArray(R"({"identifier":"asha@oak.in","password":" secret "})"));
     }
 
     void eyeToggle()
@@ -219,6 +226,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app.fake.count("POST", "/auth/login") == 1; }));
     }
 
+    // clang-format off
     void host_data()
     {
         QTest::addColumn<QString>("address");
@@ -230,6 +238,7 @@ private Q_SLOTS:
         QTest::newRow("file address") << "file:///srv/api" << "file:///srv/api";
         QTest::newRow("unparsable") << "http://exa mple.com/api" << "http://exa mple.com/api";
     }
+    // clang-format on
     void host()
     {
         QFETCH(QString, address);

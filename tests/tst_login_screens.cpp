@@ -23,10 +23,7 @@ constexpr auto kDemo = R"J({"password":"pw",
   "trainers":[{"label":"Meena Raghavan · Oakvantry Public School, Senior Mathematics Faculty","identifier":"meena.raghavan.oakvantry@ilvaran.example"}],
   "students":[{"label":"Kiran","identifier":"kiran@oakvantry.in"}]})J";
 
-void setDark(bool dark)
-{
-    (dark ? AppTheme::dark() : AppTheme::light()).apply();
-}
+void setDark(bool dark) { (dark ? AppTheme::dark() : AppTheme::light()).apply(); }
 
 // The page over the grid backdrop, at pixel ratio 2.
 void save(QWidget *frame, const QString &name)
@@ -44,12 +41,14 @@ void save(QWidget *frame, const QString &name)
 class TstLoginScreens : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void login_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void login()
     {
         QFETCH(bool, dark);
@@ -71,12 +70,14 @@ private Q_SLOTS:
         save(&frame, dark ? QStringLiteral("login_dark") : QStringLiteral("login_light"));
     }
 
+    // clang-format off
     void signup_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void signup()
     {
         QFETCH(bool, dark);

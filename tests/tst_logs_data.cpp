@@ -79,6 +79,7 @@ private slots:
         QVERIFY(e.hasMore());
     }
 
+    // clang-format off
     void hasMoreAndActor_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -90,6 +91,7 @@ private slots:
         QTest::newRow("details only") << QByteArray(R"({"details":{"a":null},"actor":{"kind":"staff"}})") << true << true;
         QTest::newRow("null parts") << QByteArray(R"({"target":null,"details":null,"actor":null})") << false << false;
     }
+    // clang-format on
     void hasMoreAndActor()
     {
         QFETCH(QByteArray, body);
@@ -100,6 +102,7 @@ private slots:
         QCOMPARE(e.actor.isStaff(), isStaff);
     }
 
+    // clang-format off
     void wrongKinds_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -112,12 +115,14 @@ private slots:
         QTest::newRow("target text") << QByteArray(R"({"groups":{"fees":[{"target":"x"}]}})");
         QTest::newRow("details list") << QByteArray(R"({"groups":{"fees":[{"details":[1]}]}})");
     }
+    // clang-format on
     void wrongKinds()
     {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(DecodeError, logs(body.constData()));
     }
 
+    // clang-format off
     void tones_data()
     {
         QTest::addColumn<QString>("word");
@@ -134,6 +139,7 @@ private slots:
         QTest::newRow("empty") << "" << LogTone::changed;
         QTest::newRow("unknown") << "archived" << LogTone::changed;
     }
+    // clang-format on
     void tones()
     {
         QFETCH(QString, word);
@@ -141,6 +147,7 @@ private slots:
         QCOMPARE(toneOf(word), tone);
     }
 
+    // clang-format off
     void prettyKeys_data()
     {
         QTest::addColumn<QString>("key");
@@ -153,6 +160,7 @@ private slots:
         QTest::newRow("empty") << "" << "";
         QTest::newRow("non-latin") << "élève" << "Élève";
     }
+    // clang-format on
     void prettyKeys()
     {
         QFETCH(QString, key);
@@ -166,7 +174,8 @@ private slots:
         QStringList keys;
         for (const LogClass &c : logClasses)
             keys << c.key.toString();
-        QCOMPARE(keys, QStringList({"trainers", "batches", "students", "syllabus", "fees", "exams", "admin", "profile"}));
+        QCOMPARE(keys,
+                 QStringList({"trainers", "batches", "students", "syllabus", "fees", "exams", "admin", "profile"}));
         QCOMPARE(logClasses[3].description.toString(), QStringLiteral("Curriculum saves and the year\u2019s portion."));
         QCOMPARE(logClasses[6].label.toString(), QStringLiteral("Admin panel"));
         QCOMPARE(logClasses[7].icon.toString(), QStringLiteral("user"));
@@ -184,7 +193,6 @@ private slots:
         const auto req = fake.last("GET", "/institute/logs");
         QVERIFY(req);
         QCOMPARE(req->queryItems(), (QList<QPair<QString, QString>>{{"per", "25"}}));
-
     }
 
     void loadFailures()

@@ -25,24 +25,31 @@ QByteArray daysAgo(int days, QTime time) { return at(QDateTime(kNow.date().addDa
 QByteArray logJson()
 {
     return R"({"areas":{"trainers":5,"admin":3,"fees":1},"total":42,"actors":{"institute":30,"staff":12},
- "latest":")" + at(kNow.addSecs(-59)) + R"(",
+ "latest":")" +
+           at(kNow.addSecs(-59)) + R"(",
  "groups":{
   "trainers":[
-   {"id":"1","area":"trainers","action":"added","summary":"Added Meera Iyer","at":")" + daysAgo(0, {9, 5}) + R"(",
+   {"id":"1","area":"trainers","action":"added","summary":"Added Meera Iyer","at":")" +
+           daysAgo(0, {9, 5}) + R"(",
     "actor":{"name":"Oakvantry Public School","kind":"institute"},
     "target":{"kind":"staff","label":"Meera Iyer"},
     "details":{"role":"Teacher","joiningDate":"2021-06-01","monthlySalary":58000,"subjects":["Maths","Physics"],
                "note":null,"previous":[],"blank":""}},
-   {"action":"updated","summary":"Updated Ravi Kumar","at":")" + daysAgo(1, {18, 30}) + R"(",
+   {"action":"updated","summary":"Updated Ravi Kumar","at":")" +
+           daysAgo(1, {18, 30}) + R"(",
     "actor":{"name":"Meera Iyer","kind":"staff","staffId":"OAK-S-001"}},
-   {"action":"removed","summary":"Removed Dev Rao","at":")" + daysAgo(0, {8, 0}) + R"(",
+   {"action":"removed","summary":"Removed Dev Rao","at":")" +
+           daysAgo(0, {8, 0}) + R"(",
     "actor":{"name":"Meera","kind":"staff"},"target":{"label":"Dev Rao"}},
    {"action":"","summary":"Imported old records","actor":{"name":"","kind":""}},
-   {"action":"reassigned","summary":"Reassigned Grade 2","at":")" + daysAgo(400, {11, 0}) + R"(",
+   {"action":"reassigned","summary":"Reassigned Grade 2","at":")" +
+           daysAgo(400, {11, 0}) + R"(",
     "actor":{"name":"Oakvantry Public School","kind":"institute"}},
-   {"action":"noted","summary":"Noted a visit","at":")" + daysAgo(2, {10, 0}) + R"(",
+   {"action":"noted","summary":"Noted a visit","at":")" +
+           daysAgo(2, {10, 0}) + R"(",
     "actor":{"name":"Oakvantry Public School","kind":"institute"}}],
-  "fees":[{"action":"payment","summary":"Recorded a term payment","at":")" + daysAgo(0, {12, 0}) + R"(",
+  "fees":[{"action":"payment","summary":"Recorded a term payment","at":")" +
+           daysAgo(0, {12, 0}) + R"(",
     "actor":{"name":"Meera Iyer","kind":"staff","staffId":"OAK-S-001"},
     "details":{"amount":6750,"mode":"UPI","dueDate":"2025-06-30"}}]}})";
 }
@@ -103,6 +110,7 @@ struct Screen {
 class TstLogsPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void ago_data()
     {
         QTest::addColumn<std::optional<QDateTime>>("time");
@@ -116,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("26 h") << std::optional<QDateTime>(kNow.addSecs(-26 * 3600)) << "1d ago";
         QTest::newRow("400 d") << std::optional<QDateTime>(kNow.addDays(-400)) << "400d ago";
     }
+    // clang-format on
     void ago()
     {
         QFETCH(std::optional<QDateTime>, time);
@@ -123,6 +132,7 @@ private Q_SLOTS:
         QCOMPARE(logAgo(time, kNow), text);
     }
 
+    // clang-format off
     void dayLabel_data()
     {
         QTest::addColumn<std::optional<QDateTime>>("time");
@@ -138,6 +148,7 @@ private Q_SLOTS:
         QTest::newRow("365 days") << day(365) << "Tuesday 04 Mar 2025";
         QTest::newRow("tomorrow") << day(-1) << "Thursday 05 Mar";
     }
+    // clang-format on
     void dayLabel()
     {
         QFETCH(std::optional<QDateTime>, time);
@@ -145,6 +156,7 @@ private Q_SLOTS:
         QCOMPARE(logDayLabel(time, kNow), label);
     }
 
+    // clang-format off
     void actorTexts_data()
     {
         QTest::addColumn<QString>("name");
@@ -159,6 +171,7 @@ private Q_SLOTS:
         QTest::newRow("kind differs in case") << "\U0001D4D0lpha beta" << "Staff" << "" << "\U0001D4D0B"
                                               << "the institute";
     }
+    // clang-format on
     void actorTexts()
     {
         QFETCH(QString, name);
@@ -170,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(actorLine(LogActor{name, kind, staffId}), line);
     }
 
+    // clang-format off
     void detailValues_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -182,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("real") << QByteArray("5.0") << "5.0";
         QTest::newRow("object") << QByteArray(R"({"a":1})") << "{a: 1}";
     }
+    // clang-format on
     void detailValues()
     {
         QFETCH(QByteArray, value);
@@ -246,7 +261,8 @@ private Q_SLOTS:
         QVERIFY(s.page->list()->recordRect(0).height() > s.page->list()->recordRect(1).height());
         // On the details: stays open.
         const QRect open = s.page->list()->recordRect(0);
-        QTest::mouseClick(s.page->list()->viewport(), Qt::LeftButton, {}, QPoint(open.center().x(), open.bottom() - 20));
+        QTest::mouseClick(s.page->list()->viewport(), Qt::LeftButton, {},
+                          QPoint(open.center().x(), open.bottom() - 20));
         QVERIFY(s.rowText(0).contains("; Role: Teacher"));
         s.click(0);
         QVERIFY(!s.rowText(0).contains("; Role"));
@@ -276,7 +292,9 @@ private Q_SLOTS:
         QCOMPARE(s.page->current(), "fees");
         QVERIFY(s.tab("FEES")->isSelected());
         QVERIFY(!s.tab("TRAINERS")->isSelected());
-        QCOMPARE(s.rows(), (QStringList{"# TODAY", "12:00, Recorded a term payment, payment, Meera Iyer, OAK-S-001 \u00b7 staff"}));
+        QCOMPARE(
+            s.rows(),
+            (QStringList{"# TODAY", "12:00, Recorded a term payment, payment, Meera Iyer, OAK-S-001 \u00b7 staff"}));
         s.click(0);
         QVERIFY(s.rowText(0).endsWith("; Amount: 6750; Mode: UPI; Due Date: 2025-06-30"));
 
@@ -287,6 +305,7 @@ private Q_SLOTS:
         QVERIFY(!s.page->list()->isVisible());
     }
 
+    // clang-format off
     void loadFails_data()
     {
         QTest::addColumn<int>("status");
@@ -297,6 +316,7 @@ private Q_SLOTS:
         QTest::newRow("server error") << 502 << QByteArray("{}") << "Could not load the log.";
         QTest::newRow("bad group") << 200 << QByteArray(R"({"groups":{"fees":[1]}})") << "Could not load the log.";
     }
+    // clang-format on
     void loadFails()
     {
         QFETCH(int, status);
@@ -321,6 +341,7 @@ private Q_SLOTS:
         QTest::qWait(500);
     }
 
+    // clang-format off
     void screenshots_data()
     {
         QTest::addColumn<bool>("dark");
@@ -330,6 +351,7 @@ private Q_SLOTS:
         QTest::newRow("light narrow") << false << 480;
         QTest::newRow("dark narrow") << true << 480;
     }
+    // clang-format on
     void screenshots()
     {
         QFETCH(bool, dark);

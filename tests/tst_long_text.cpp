@@ -71,6 +71,7 @@ class TstLongText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Texts the reference can still lay out whole: the lines must match it.
+    // clang-format off
     void sameLinesAsWholeLayout_data()
     {
         QTest::addColumn<QString>("text");
@@ -95,6 +96,7 @@ private Q_SLOTS:
             }
         }
     }
+    // clang-format on
 
     void sameLinesAsWholeLayout()
     {
@@ -110,6 +112,7 @@ private Q_SLOTS:
     }
 
     // Huge texts: the line limit holds, the cut is shown, and every line fits.
+    // clang-format off
     void hugeTextIsBounded_data()
     {
         QTest::addColumn<QString>("text");
@@ -127,6 +130,7 @@ private Q_SLOTS:
         QTest::newRow("1 MB of line breaks, three lines") << breaks << 3 << true << 3;
         QTest::newRow("1 MB of line breaks, unwrapped") << breaks << 0 << false << kTextLineCap;
     }
+    // clang-format on
 
     void hugeTextIsBounded()
     {
@@ -152,7 +156,8 @@ private Q_SLOTS:
         if (wrap)
             QCOMPARE(label.heightForWidth(kWidth), int(std::ceil(shownLines * label.lineHeight())));
         // It sizes and paints like any label.
-        QVERIFY(label.sizeHint().height() <= std::ceil(qMax(1, maxLines ? maxLines : kTextLineCap) * label.lineHeight()));
+        QVERIFY(label.sizeHint().height() <=
+                std::ceil(qMax(1, maxLines ? maxLines : kTextLineCap) * label.lineHeight()));
         label.resize(kWidth, label.heightForWidth(kWidth));
         QVERIFY(!label.grab().isNull());
     }
@@ -161,7 +166,8 @@ private Q_SLOTS:
     // style or limit.
     void keptLinesFollowChanges()
     {
-        TextLabel label(QStringLiteral("First text that wraps over a few lines in a narrow box"), T::body(ColorRole::ink));
+        TextLabel label(QStringLiteral("First text that wraps over a few lines in a narrow box"),
+                        T::body(ColorRole::ink));
         const QStringList first = label.lines(90);
         QVERIFY(first.size() > 2);
         QCOMPARE(label.lines(90), first);

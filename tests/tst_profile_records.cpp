@@ -17,6 +17,7 @@ StoreDashboard dashboard(const QByteArray &text) { return StoreDashboard::fromJs
 class TestProfileRecords : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void nameRule_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -30,6 +31,7 @@ private slots:
         QTest::newRow("blanks count") << QByteArray(R"({"institutionName":"  ","storeName":"S"})") << "  ";
         QTest::newRow("name number") << QByteArray(R"({"name":5.0})") << "5.0";
     }
+    // clang-format on
     void nameRule()
     {
         QFETCH(QByteArray, body);
@@ -64,6 +66,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DecodeError, profile(R"({"institute":"x"})"));
     }
 
+    // clang-format off
     void derivedTexts_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -79,6 +82,7 @@ private slots:
                              << QStringLiteral("B \u00b7 est. 1990 \u00b7 MH") << "A, MH, 1" << true;
         QTest::newRow("blank city is set") << QByteArray(R"({"city":" "})") << " " << " " << false;
     }
+    // clang-format on
     void derivedTexts()
     {
         QFETCH(QByteArray, body);
@@ -118,6 +122,7 @@ private slots:
         QCOMPARE(dashboard(R"({"stats":{"avgRating":"high"}})").stats.avgRating, 0.0);
     }
 
+    // clang-format off
     void dashboardWrongKinds_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -128,6 +133,7 @@ private slots:
         QTest::newRow("review template list") << QByteArray(R"({"recentReviews":[{"template":[]}]})");
         QTest::newRow("category number") << QByteArray(R"({"byCategory":[3]})");
     }
+    // clang-format on
     void dashboardWrongKinds()
     {
         QFETCH(QByteArray, body);

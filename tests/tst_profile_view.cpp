@@ -15,10 +15,7 @@ using namespace ilv;
 using namespace ilv::test;
 
 namespace {
-InstituteProfile profileOf(const QByteArray &json)
-{
-    return InstituteProfile::fromJson(dec::parse(json).as_object());
-}
+InstituteProfile profileOf(const QByteArray &json) { return InstituteProfile::fromJson(dec::parse(json).as_object()); }
 
 const QByteArray kFull = R"({"institutionName":"Oakvantry High School","storeSlug":"oakvantry","ilvaranId":"ILV-48213",
 "about":"A day school.","board":"CBSE","founded":"1987","address":"14 Temple Road","city":"Kochi","state":"Kerala",
@@ -46,8 +43,8 @@ private Q_SLOTS:
         QVERIFY(findByName(&view, "OH"));
         QVERIFY(showsText(&view, "CBSE · est. 1987 · Kochi, Kerala"));
         QVERIFY(showsText(&view, "Counted · 2025-26"));
-        for (const char *tile : {"1284 STUDENTS", "12 GRADES", "86 STAFF", "61 TEACHING", "25 NON-TEACHING",
-                                 "4310 ON RECORD"})
+        for (const char *tile :
+             {"1284 STUDENTS", "12 GRADES", "86 STAFF", "61 TEACHING", "25 NON-TEACHING", "4310 ON RECORD"})
             QVERIFY2(findByName(&view, tile), tile);
         QCOMPARE(glanceNote(&view), QString("Counted from your roster and staff list — nothing here is typed in, so it "
                                             "can’t drift. 1 academic year on ilvaran."));
@@ -64,6 +61,7 @@ private Q_SLOTS:
         QVERIFY(showsText(&view, "12 grades this year"));
     }
 
+    // clang-format off
     void glanceColumns_data()
     {
         QTest::addColumn<int>("width");
@@ -71,6 +69,7 @@ private Q_SLOTS:
         QTest::newRow("account column") << 460 << 2;
         QTest::newRow("wide") << 900 << 1;
     }
+    // clang-format on
     void glanceColumns()
     {
         QFETCH(int, width);
@@ -90,6 +89,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(first->width() / qreal(first->height()) - 1.3) < 0.05);
     }
 
+    // clang-format off
     void variants_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -107,6 +107,7 @@ private Q_SLOTS:
             << QByteArray(R"({"name":"X","storeSlug":"x","showContact":true,"board":"ICSE"})") << false << true
             << QStringList{"BOARD"} << false << base;
     }
+    // clang-format on
     void variants()
     {
         QFETCH(QByteArray, json);
@@ -126,8 +127,7 @@ private Q_SLOTS:
         QCOMPARE(showsText(&view, "Your phone and website are saved but kept off your public page."), lockNote);
         QCOMPARE(glanceNote(&view), note);
         if (!QByteArray(json).contains("about"))
-            QVERIFY(showsText(&view,
-                              "No description yet — tell students and teachers what your school is known for."));
+            QVERIFY(showsText(&view, "No description yet — tell students and teachers what your school is known for."));
         if (!QByteArray(json).contains("academicYear"))
             QVERIFY(showsText(&view, "Counted from your roster"));
     }
@@ -184,7 +184,8 @@ private Q_SLOTS:
         QVERIFY(chip);
         chip->setFocus(Qt::TabFocusReason);
         QTest::keyClick(chip, Qt::Key_Enter);
-        QVERIFY(waitUntil([&] { return QGuiApplication::clipboard()->text() == AppConfig::publicWeb() + "/s/oakvantry"; }));
+        QVERIFY(
+            waitUntil([&] { return QGuiApplication::clipboard()->text() == AppConfig::publicWeb() + "/s/oakvantry"; }));
         QVERIFY(showsText(&window, "Public page link copied."));
         // The address itself is never shown.
         QVERIFY(!showsText(&window, AppConfig::publicWeb() + "/s/oakvantry"));

@@ -35,6 +35,7 @@ Q_DECLARE_METATYPE(Figure)
 class TestRecordsSums : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void saturates_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -70,6 +71,7 @@ private Q_SLOTS:
         QTest::newRow("ordinary marks add up")
             << QByteArray(R"({"subjects":[{"marks":41},{"marks":38}]})") << marksTotal << qint64(79);
     }
+    // clang-format on
     void saturates()
     {
         QFETCH(QByteArray, json);
@@ -81,9 +83,9 @@ private Q_SLOTS:
     // A mark sheet of the largest marks still reads as a percentage.
     void percentageOfSaturatedMarks()
     {
-        const marks::Exam e = marks::Exam::fromJson(obj(
-            R"({"subjects":[{"marks":9223372036854775807,"maxMarks":9223372036854775807},)"
-            R"({"marks":9223372036854775807,"maxMarks":9223372036854775807}]})"));
+        const marks::Exam e =
+            marks::Exam::fromJson(obj(R"({"subjects":[{"marks":9223372036854775807,"maxMarks":9223372036854775807},)"
+                                      R"({"marks":9223372036854775807,"maxMarks":9223372036854775807}]})"));
         QCOMPARE(e.pct(), std::optional<double>(100.0));
     }
 };

@@ -85,6 +85,7 @@ struct Rig {
 class TstRefresh : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void keys_data()
     {
         QTest::addColumn<int>("key");
@@ -92,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier);
         QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
     }
+    // clang-format on
     // The key refreshes once; while the task runs the spinner turns and the
     // key starts nothing more; afterwards it works again.
     void keys()
@@ -174,6 +176,7 @@ private Q_SLOTS:
         QVERIFY(!rig.refresh->indicator()->isVisible());
     }
 
+    // clang-format off
     void drag_data()
     {
         QTest::addColumn<int>("scrolled");
@@ -184,6 +187,7 @@ private Q_SLOTS:
         QTest::newRow("upwards") << 0 << -150 << 0;
         QTest::newRow("not at the top") << 40 << 150 << 0;
     }
+    // clang-format on
     // A drag down that starts on a control of the column, at the top.
     void drag()
     {

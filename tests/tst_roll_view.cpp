@@ -45,10 +45,10 @@ struct Fixture {
         if (sections)
             d.section = [](const Person &p) { return p.group; };
         roll = new Roll<Person>(d);
-        auto *rows = new RollPainter<Person>(*roll, PersonRow::height(false), [](QPainter &p, const RollCell &cell,
-                                                                                  const Person &r) {
-            PersonRow{r.name, {}, TagTone::strike, r.id, {}}.paint(p, cell);
-        });
+        auto *rows = new RollPainter<Person>(*roll, PersonRow::height(false),
+                                             [](QPainter &p, const RollCell &cell, const Person &r) {
+                                                 PersonRow{r.name, {}, TagTone::strike, r.id, {}}.paint(p, cell);
+                                             });
         view.setRoll(roll, rows);
         roll->setRecords(std::move(records));
         view.resize(360, 420);
@@ -114,6 +114,7 @@ private Q_SLOTS:
         QCOMPARE(activated.count(), 0);
     }
 
+    // clang-format off
     void activation_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -123,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("click, selection allowed") << false << true;
         QTest::newRow("enter, selection allowed") << true << true;
     }
+    // clang-format on
     void activation()
     {
         QFETCH(bool, byKey);
@@ -202,7 +204,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(more.count(), 1);
 
-        f.roll->append({{QStringLiteral("p3"), QStringLiteral("Person 3"), {}}, {QStringLiteral("p4"), QStringLiteral("Person 4"), {}}});
+        f.roll->append({{QStringLiteral("p3"), QStringLiteral("Person 3"), {}},
+                        {QStringLiteral("p4"), QStringLiteral("Person 4"), {}}});
         QCOMPARE(f.roll->recordCount(), 5);
         QCOMPARE(f.roll->kindAt(f.roll->rowCount() - 1), RollModel::Kind::loadMore);
         QCOMPARE(f.roll->recordAt(f.roll->rowCount() - 2), 4);
@@ -226,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(f.pixel(f.centre(2) + QPoint(0, 14)), before);
 
         const int row = f.roll->rowOf(4);
-        QCOMPARE(f.roll->data(f.roll->index(row), Qt::AccessibleTextRole).toString(), QStringLiteral("Person 4, code p4"));
+        QCOMPARE(f.roll->data(f.roll->index(row), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Person 4, code p4"));
         QCOMPARE(f.roll->data(f.roll->index(0), Qt::AccessibleTextRole).toString(), QStringLiteral("Group 0"));
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
         QVERIFY(list);
@@ -236,7 +240,10 @@ private Q_SLOTS:
                 names << child->text(QAccessible::Name);
         QVERIFY2(names.contains(QStringLiteral("Person 4, code p4")), qPrintable(names.join(QStringLiteral(" | "))));
 
-        PersonRow r{QStringLiteral("Ada King"), QStringLiteral("inactive"), TagTone::strike, QStringLiteral("ST-7"),
+        PersonRow r{QStringLiteral("Ada King"),
+                    QStringLiteral("inactive"),
+                    TagTone::strike,
+                    QStringLiteral("ST-7"),
                     {{QStringLiteral("Teacher"), TagTone::quiet}}};
         QCOMPARE(r.accessibleText(), QStringLiteral("Ada King, inactive, ST-7, Teacher"));
     }

@@ -20,6 +20,7 @@ QByteArray userJson(const char *role, const char *type)
 class TstRoot : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void rows_data()
     {
         QTest::addColumn<QByteArray>("me");
@@ -35,6 +36,7 @@ private Q_SLOTS:
         QTest::newRow("student") << userJson("student", "") << int(Root::Row::NotAvailable)
                                  << QString("NotAvailablePage");
     }
+    // clang-format on
     void rows()
     {
         QFETCH(QByteArray, me);
@@ -91,18 +93,20 @@ private Q_SLOTS:
         QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
     }
 
+    // clang-format off
     void notAvailableButtonIsWhole_data()
     {
         QTest::addColumn<int>("width");
         QTest::newRow("narrow") << 300;
         QTest::newRow("wide") << 1000;
     }
+    // clang-format on
     void notAvailableButtonIsWhole()
     {
         QFETCH(int, width);
         TestApp app;
-        app.fake.on("GET", "/auth/me").json(
-            R"({"user":{"name":"Ravi Shankar Venkataraman Iyer","role":"student","trainerType":""}})");
+        app.fake.on("GET", "/auth/me")
+            .json(R"({"user":{"name":"Ravi Shankar Venkataraman Iyer","role":"student","trainerType":""}})");
         Root root;
         root.resize(width, 600);
         root.show();

@@ -31,12 +31,14 @@ const QByteArray kTree = R"({"years":[
 
 QByteArray timetables(const QByteArray &grade, const QByteArray &sections)
 {
-    return R"({"year":"2025-26","grade":")" + grade + R"(","session":{"from":"2025-06-02","to":"2026-04-30"},"sections":[)" +
-           sections + "]}";
+    return R"({"year":"2025-26","grade":")" + grade +
+           R"(","session":{"from":"2025-06-02","to":"2026-04-30"},"sections":[)" + sections + "]}";
 }
 
-const QByteArray kSecA = R"({"section":"A","days":[{"weekday":1,"slots":[{"period":1,"subject":"Mathematics","teacher":"Meera Iyer"}]}]})";
-const QByteArray kSecB = R"({"section":"B","days":[{"weekday":2,"slots":[{"period":1,"subject":"Science","teacher":"Ravi Rao"},
+const QByteArray kSecA =
+    R"({"section":"A","days":[{"weekday":1,"slots":[{"period":1,"subject":"Mathematics","teacher":"Meera Iyer"}]}]})";
+const QByteArray kSecB =
+    R"({"section":"B","days":[{"weekday":2,"slots":[{"period":1,"subject":"Science","teacher":"Ravi Rao"},
  {"period":2,"subject":"English","teacher":"Ravi Rao"}]}]})";
 
 struct Screen {
@@ -63,11 +65,7 @@ struct Screen {
         return QTest::qWaitForWindowExposed(frame.get()) &&
                waitUntil([&] { return page && !page->isLoading() && !page->findChild<FullScreenSpinner *>(); });
     }
-    template <typename C = CollapseCard>
-    C *card(const char *name) const
-    {
-        return page->findChild<C *>(name);
-    }
+    template <typename C = CollapseCard> C *card(const char *name) const { return page->findChild<C *>(name); }
     QStringList cardIndexes() const
     {
         QStringList out;
@@ -87,13 +85,15 @@ struct Screen {
 QAbstractButton *chip(const QWidget *root, const QString &label)
 {
     QAbstractButton *b = nullptr;
-    waitUntil([&] {
-        b = nullptr;
-        for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
-            if (c->text() == label && c->isVisibleTo(root->window()))
-                b = c;
-        return b != nullptr;
-    }, 3000);
+    waitUntil(
+        [&] {
+            b = nullptr;
+            for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
+                if (c->text() == label && c->isVisibleTo(root->window()))
+                    b = c;
+            return b != nullptr;
+        },
+        3000);
     return b;
 }
 
@@ -113,6 +113,7 @@ private Q_SLOTS:
     void init() { BrandContext::setCurrent(BrandTokens::lightSet()); }
 
     // What the screen shows for each kind of year.
+    // clang-format off
     void states_data()
     {
         QTest::addColumn<QString>("year");
@@ -130,6 +131,7 @@ private Q_SLOTS:
         QTest::newRow("not in the tree") << "2030-31" << 200 << "" << QStringList{} << false << false;
         QTest::newRow("failed read") << "2025-26" << 500 << "" << QStringList{} << false << false;
     }
+    // clang-format on
     void states()
     {
         QFETCH(QString, year);
@@ -224,7 +226,8 @@ private Q_SLOTS:
         QVERIFY(!grid); // the spinner takes the grid's place
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QCOMPARE(s.app.fake.count("GET", "/batches/timetable"), 2);
-        QVERIFY(waitUntil([&] { return showsText(card, "Not generated yet \u2014 run Auto generate to lay out the week."); }));
+        QVERIFY(waitUntil(
+            [&] { return showsText(card, "Not generated yet \u2014 run Auto generate to lay out the week."); }));
         QCOMPARE(card->section(), QString());
         QCOMPARE(chips(card), QStringList({"*Grade 1", "Grade 2"}));
 

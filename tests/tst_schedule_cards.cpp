@@ -17,8 +17,7 @@ using namespace ilv::test;
 
 namespace {
 
-template <typename R>
-R record(const QByteArray &json)
+template <typename R> R record(const QByteArray &json)
 {
     return R::fromJson(json::parse(json.toStdString()).as_object());
 }
@@ -37,8 +36,7 @@ struct Host {
         frame->resize(760, 1400);
         frame->show();
     }
-    template <typename W>
-    W *add(W *w)
+    template <typename W> W *add(W *w)
     {
         layout->addWidget(w);
         layout->addStretch();
@@ -49,7 +47,8 @@ struct Host {
 
 QList<BatchGrade> grades()
 {
-    return {record<BatchGrade>(R"({"grade":"Grade 1","total":40,"sections":[{"section":"A","count":20},{"section":"B","count":20}]})"),
+    return {record<BatchGrade>(
+                R"({"grade":"Grade 1","total":40,"sections":[{"section":"A","count":20},{"section":"B","count":20}]})"),
             record<BatchGrade>(R"({"grade":"Grade 2","total":17,"sections":[{"section":"A","count":17}]})")};
 }
 
@@ -71,7 +70,10 @@ QByteArray scopeJson(bool firstIncluded = true, const QByteArray &grade = "Grade
     QByteArray maths;
     for (int i = 1; i <= 10; ++i)
         maths += QByteArray(i > 1 ? "," : "") + R"({"name":"M)" + QByteArray::number(i) + R"(","hours":)" +
-                 (i == 2 ? "0" : "4") + R"(,"included":)" + (i == 1 ? (firstIncluded ? "true" : "false") : i <= 7 ? "true" : "false") +
+                 (i == 2 ? "0" : "4") + R"(,"included":)" +
+                 (i == 1   ? (firstIncluded ? "true" : "false")
+                  : i <= 7 ? "true"
+                           : "false") +
                  "}";
     return R"({"year":"2025-26","grade":")" + grade + R"(","totals":{"chapters":17,"included":)" +
            (firstIncluded ? "11" : "10") + R"(,"hours":40,"allHours":62},"subjects":[
@@ -115,13 +117,15 @@ QStringList chipTexts(const QWidget *root)
 QAbstractButton *chip(const QWidget *root, const QString &label)
 {
     QAbstractButton *b = nullptr;
-    waitUntil([&] {
-        b = nullptr;
-        for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
-            if (c->text() == label && c->isVisibleTo(root))
-                b = c;
-        return b != nullptr;
-    }, 3000);
+    waitUntil(
+        [&] {
+            b = nullptr;
+            for (auto *c : root->findChildren<QAbstractButton *>("GradeChip"))
+                if (c->text() == label && c->isVisibleTo(root))
+                    b = c;
+            return b != nullptr;
+        },
+        3000);
     return b;
 }
 
@@ -217,6 +221,7 @@ private Q_SLOTS:
     }
 
     // The dropped tag only for a part of the chapters.
+    // clang-format off
     void droppedTag_data()
     {
         QTest::addColumn<int>("included");
@@ -225,6 +230,7 @@ private Q_SLOTS:
         QTest::newRow("all") << 10 << QStringList{};
         QTest::newRow("none") << 0 << QStringList{};
     }
+    // clang-format on
     void droppedTag()
     {
         QFETCH(int, included);

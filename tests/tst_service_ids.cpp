@@ -35,6 +35,7 @@ Q_DECLARE_METATYPE(Call)
 class TestServiceIds : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void emptyIdIsRefused_data()
     {
         QTest::addColumn<Call>("call");
@@ -57,6 +58,7 @@ private Q_SLOTS:
             << Call([](Services &s) { await(s.batches.handover({}, "stf-1", "2026-01-05", {})); });
         QTest::newRow("access decision") << Call([](Services &s) { await(s.admin.decide({}, "approve")); });
     }
+    // clang-format on
     void emptyIdIsRefused()
     {
         QFETCH(Call, call);

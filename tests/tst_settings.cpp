@@ -21,6 +21,7 @@ QByteArray readFile(const QString &path) { return readBytes(path); }
 class TstSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void read_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -39,6 +40,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray(" ") << sys << true;
         QTest::newRow("not json") << QByteArray("{themeMode") << sys << true;
     }
+    // clang-format on
     void read()
     {
         QFETCH(QByteArray, file);
@@ -98,6 +100,7 @@ private Q_SLOTS:
     // Whatever sits at the file's name is read only when it is a regular
     // file we may read, never waited on, and replaced by the next write
     // (a link is replaced, its target left alone).
+    // clang-format off
     void oddFiles_data()
     {
         QTest::addColumn<QString>("kind");
@@ -108,6 +111,7 @@ private Q_SLOTS:
         QTest::newRow("link") << "link" << int(ThemeMode::System);
         QTest::newRow("empty folder") << "folder" << int(ThemeMode::System);
     }
+    // clang-format on
     void oddFiles()
     {
         QFETCH(QString, kind);
@@ -120,14 +124,14 @@ private Q_SLOTS:
         const QByteArray dark = R"({"themeMode":"dark"})";
         if (kind == "unreadable" || kind == "read-only") {
             writeFile(path, dark);
-            QVERIFY(QFile::setPermissions(path, kind == "unreadable" ? QFileDevice::Permissions()
-                                                                     : QFileDevice::ReadOwner));
+            QVERIFY(QFile::setPermissions(path,
+                                          kind == "unreadable" ? QFileDevice::Permissions() : QFileDevice::ReadOwner));
         } else if (kind == "fifo") {
             QVERIFY(makeFifo(path));
         } else if (kind == "link") {
             writeFile(target, dark);
-            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadOther));
+            QVERIFY(QFile::setPermissions(target,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
             QVERIFY(QFile::link(target, path));
         } else {
             QVERIFY(QDir().mkdir(path));

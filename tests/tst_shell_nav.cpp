@@ -68,6 +68,7 @@ QWidget *openLogs(RootFrame &frame, AppShell &shell)
 class TstShellNav : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void railOrBar_data()
     {
         QTest::addColumn<int>("width");
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("1280 rail") << 1280 << true;
         QTest::newRow("360 bar") << 360 << false;
     }
+    // clang-format on
     void railOrBar()
     {
         QFETCH(int, width);
@@ -97,8 +99,7 @@ private Q_SLOTS:
         } else {
             // The screen runs under the bar, which floats 22 px in and 12 px up.
             QCOMPARE(shell.page()->geometry(), QRect(0, 0, width, 600));
-            QCOMPARE(bar->geometry(),
-                     QRect(22, 600 - 12 - FloatingNav::barHeight, width - 44, FloatingNav::barHeight));
+            QCOMPARE(bar->geometry(), QRect(22, 600 - 12 - FloatingNav::barHeight, width - 44, FloatingNav::barHeight));
         }
         // Every destination is reachable and only the selected one exists.
         tap(shell, "LIBRARY");
@@ -106,8 +107,8 @@ private Q_SLOTS:
         QCOMPARE(shell.page()->objectName(), QString("LibraryPage"));
         tap(shell, "ACCOUNT");
         QCOMPARE(shell.index(), 2);
-        QVERIFY(waitUntil([&] { return shell.findChildren<HubPage *>().isEmpty() &&
-                                       !shell.findChild<QWidget *>("LibraryPage"); }));
+        QVERIFY(waitUntil(
+            [&] { return shell.findChildren<HubPage *>().isEmpty() && !shell.findChild<QWidget *>("LibraryPage"); }));
         QCOMPARE(shell.findChildren<AccountPage *>().size(), 1);
     }
 
@@ -261,12 +262,14 @@ private Q_SLOTS:
         QVERIFY(!drawsGrid(frame));
     }
 
+    // clang-format off
     void lastContentClearsTheBar_data()
     {
         QTest::addColumn<int>("destination");
         QTest::newRow("hub") << 0;
         QTest::newRow("account") << 2;
     }
+    // clang-format on
     void lastContentClearsTheBar()
     {
         QFETCH(int, destination);

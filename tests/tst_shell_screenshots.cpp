@@ -24,16 +24,14 @@ const QByteArray kProfile = R"({"institutionName":"Oakvantry High School","store
 "phone":"+91 484 555 0192","website":"oakvantry.example","showContact":false,
 "institute":{"academicYear":"2025-26","grades":12,"years":3,"students":1284,"staff":86,"teaching":61,"nonTeaching":25,"alumni":4310}})";
 
-void shoot(QWidget *w, const QString &name)
-{
-    QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/") + name));
-}
+void shoot(QWidget *w, const QString &name) { QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/") + name)); }
 
 } // namespace
 
 class TstShellScreenshots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<int>("width");
@@ -48,6 +46,7 @@ private Q_SLOTS:
         QTest::newRow("account dark") << 1000 << 1500 << 2 << true << "account_dark.png";
         QTest::newRow("account narrow") << 420 << 1700 << 2 << false << "account_420.png";
     }
+    // clang-format on
     void shots()
     {
         QFETCH(int, width);

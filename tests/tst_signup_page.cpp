@@ -28,10 +28,7 @@ void signedOut(TestApp &app, const QByteArray &demo = "{}")
     QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
 }
 
-QLineEdit *field(const QWidget *page, const QString &name)
-{
-    return qobject_cast<QLineEdit *>(findByName(page, name));
-}
+QLineEdit *field(const QWidget *page, const QString &name) { return qobject_cast<QLineEdit *>(findByName(page, name)); }
 
 void type(const QWidget *page, const QString &name, const QString &text)
 {
@@ -109,9 +106,7 @@ private Q_SLOTS:
     {
         TestApp app;
         signedOut(app);
-        app.fake.on("GET", "/auth/check-username")
-            .json(R"({"available":false,"suggestions":["old_1"]})")
-            .delay(400);
+        app.fake.on("GET", "/auth/check-username").json(R"({"available":false,"suggestions":["old_1"]})").delay(400);
         app.fake.on("GET", "/auth/check-username").json(R"({"available":true})").delay(100);
         SignupPage page;
         page.show();
@@ -128,6 +123,7 @@ private Q_SLOTS:
         QCOMPARE(checks(app), 2);
     }
 
+    // clang-format off
     void replies_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -150,6 +146,7 @@ private Q_SLOTS:
         QTest::newRow("available as number") << QByteArray(R"({"available":1})") << int(Status::Taken)
                                              << "✕ taken" << "That username is already taken.";
     }
+    // clang-format on
     void replies()
     {
         QFETCH(QByteArray, reply);
@@ -174,12 +171,14 @@ private Q_SLOTS:
         QCOMPARE(canCreate(&page), status == int(Status::Available));
     }
 
+    // clang-format off
     void failedCheckReturnsToIdle_data()
     {
         QTest::addColumn<int>("code");
         QTest::newRow("refused") << 400;
         QTest::newRow("server error") << 500;
     }
+    // clang-format on
     void failedCheckReturnsToIdle()
     {
         QFETCH(int, code);
@@ -254,6 +253,7 @@ private Q_SLOTS:
                  QByteArray(R"({"name":"Kiran","email":"k@x.in","password":"abc","role":"student"})"));
     }
 
+    // clang-format off
     void trainerTypes_data()
     {
         QTest::addColumn<QString>("pill");
@@ -264,6 +264,7 @@ private Q_SLOTS:
         QTest::newRow("coaching") << "Coaching" << "COACHING CENTRE NAME"
                                   << QByteArray(R"({"name":"Asha","email":"a@x.in","password":"pw","role":"trainer","username":"asha","trainerType":"coaching","institutionName":"Sunrise","storeName":"Asha's"})");
     }
+    // clang-format on
     void trainerTypes()
     {
         QFETCH(QString, pill);
@@ -374,8 +375,8 @@ private Q_SLOTS:
         SignupPage page;
         page.show();
         const QList<QPair<QString, QString>> typed = {{"Institution name", "Oak"}, {"Store name", "Oak store"},
-                                                      {"Full name", "Asha"},      {"Username", "asha"},
-                                                      {"Email", "a@x.in"},        {"Password", "pw"}};
+                                                      {"Full name", "Asha"},       {"Username", "asha"},
+                                                      {"Email", "a@x.in"},         {"Password", "pw"}};
         for (const auto &[name, text] : typed)
             type(&page, name, text);
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));

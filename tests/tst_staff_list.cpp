@@ -96,7 +96,8 @@ struct Screen {
             return false;
         QTest::mouseClick(pill, Qt::LeftButton);
         QAbstractButton *choice = nullptr;
-        if (!waitUntil([&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
+        if (!waitUntil(
+                [&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
             return false;
         QTest::mouseClick(choice, Qt::LeftButton);
         return waitUntil([&] { return !frame->topOverlayContent(); });
@@ -107,10 +108,7 @@ struct Screen {
     }
 };
 
-QList<QPair<QString, QString>> lastQuery(const FakeService &fake)
-{
-    return fake.last("GET", "/staff")->queryItems();
-}
+QList<QPair<QString, QString>> lastQuery(const FakeService &fake) { return fake.last("GET", "/staff")->queryItems(); }
 
 } // namespace
 
@@ -141,6 +139,7 @@ private Q_SLOTS:
 
     // The count's noun and the empty note, which counts blanks in the search
     // as a filter though none is sent.
+    // clang-format off
     void countAndEmpty_data()
     {
         QTest::addColumn<QByteArray>("roll");
@@ -153,6 +152,7 @@ private Q_SLOTS:
         QTest::newRow("none, blanks searched") << QByteArray(R"({"staff":null})") << "   " << "0 members"
                                                << "Nobody matches that. Clear the filters to see the whole roll.";
     }
+    // clang-format on
     void countAndEmpty()
     {
         QFETCH(QByteArray, roll);
@@ -213,22 +213,22 @@ private Q_SLOTS:
         QVERIFY(pick("TYPE", "Non-teaching", 5));
         QVERIFY(pick("ROLE", "Librarian", 6));
         QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "a"},
-                                                                         {"role", "Librarian"},
-                                                                         {"employeeType", "non-teaching"},
-                                                                         {"status", "inactive"},
-                                                                         {"subject", "Physics"}}));
+                                                                        {"role", "Librarian"},
+                                                                        {"employeeType", "non-teaching"},
+                                                                        {"status", "inactive"},
+                                                                        {"subject", "Physics"}}));
         QCOMPARE(s.pills(), QStringList({"LIBRARIAN", "NON-TEACHING", "INACTIVE", "PHYSICS"}));
 
         QVERIFY(s.pick("INACTIVE", "Any"));
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 7; }));
-        QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "a"},
-                                                                         {"role", "Librarian"},
-                                                                         {"employeeType", "non-teaching"},
-                                                                         {"subject", "Physics"}}));
+        QCOMPARE(lastQuery(s.app.fake),
+                 (QList<QPair<QString, QString>>{
+                     {"q", "a"}, {"role", "Librarian"}, {"employeeType", "non-teaching"}, {"subject", "Physics"}}));
         QVERIFY(s.pills().contains("STATUS"));
 
         QTest::mouseClick(findButton(s.page, "LIBRARIAN"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.frame->topOverlayContent() && inPlace(s.frame->topOverlayContent(), "Any"); }));
+        QVERIFY(
+            waitUntil([&] { return s.frame->topOverlayContent() && inPlace(s.frame->topOverlayContent(), "Any"); }));
         QTest::keyClick(s.frame->topOverlayContent(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
         QTest::qWait(100);
@@ -263,6 +263,7 @@ private Q_SLOTS:
 
     // The first load's failure fills the screen; a later one keeps the rows
     // under the callout until a load succeeds again.
+    // clang-format off
     void failures_data()
     {
         QTest::addColumn<int>("status");
@@ -273,6 +274,7 @@ private Q_SLOTS:
         QTest::newRow("server") << 500 << QByteArray("{}") << "Could not load staff.";
         QTest::newRow("unreadable") << 200 << QByteArray(R"({"staff":{"a":1}})") << "Could not load staff.";
     }
+    // clang-format on
     void failures()
     {
         QFETCH(int, status);
@@ -415,6 +417,7 @@ private Q_SLOTS:
         QTest::qWait(100);
     }
 
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<int>("width");
@@ -424,6 +427,7 @@ private Q_SLOTS:
         QTest::newRow("narrow light") << 460 << false;
         QTest::newRow("narrow dark") << 460 << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(int, width);
@@ -433,9 +437,9 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         QVERIFY(waitUntil([&] { return s.pills().contains("SUBJECT"); }));
         QTest::qWait(300);
-        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/rolls/staff_%1_%2.png")
-                                              .arg(width)
-                                              .arg(dark ? "dark" : "light")));
+        QVERIFY(renderShot(
+            s.frame.get(),
+            QStringLiteral(ILV_SCREENSHOTS "/rolls/staff_%1_%2.png").arg(width).arg(dark ? "dark" : "light")));
     }
 };
 

@@ -92,9 +92,10 @@ struct Screen {
     }
     bool open(int record)
     {
-        if (!QTest::qWaitForWindowExposed(frame.get()) ||
-            !waitUntil([&] { return list->isLoaded() && app.fake.count("GET", "/staff/grades") == 1 &&
-                                    app.fake.count("GET", "/staff/subjects") == 1; }))
+        if (!QTest::qWaitForWindowExposed(frame.get()) || !waitUntil([&] {
+                return list->isLoaded() && app.fake.count("GET", "/staff/grades") == 1 &&
+                       app.fake.count("GET", "/staff/subjects") == 1;
+            }))
             return false;
         QTest::qWait(50);
         RollView *v = list->view();
@@ -131,7 +132,8 @@ struct Screen {
             return false;
         QTest::mouseClick(f, Qt::LeftButton);
         QAbstractButton *choice = nullptr;
-        if (!waitUntil([&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), option)); })) {
+        if (!waitUntil(
+                [&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), option)); })) {
             return false;
         }
         QTest::mouseClick(choice, Qt::LeftButton);
@@ -272,6 +274,7 @@ private Q_SLOTS:
         QCOMPARE(tagTexts(s.body()->findChild<QWidget *>("DepartmentsStrip")), QStringList{"ARTS"});
     }
 
+    // clang-format off
     void groups_data()
     {
         QTest::addColumn<int>("record");
@@ -292,6 +295,7 @@ private Q_SLOTS:
         QTest::newRow("nothing") << 2 << "Contact & address" << 0 << QStringList{"Nothing recorded."}
                                  << QStringList{};
     }
+    // clang-format on
     void groups()
     {
         QFETCH(int, record);
@@ -319,6 +323,7 @@ private Q_SLOTS:
         QVERIFY(!s.group("Notes") || !s.group("Notes")->isVisible());
     }
 
+    // clang-format off
     void chips_data()
     {
         QTest::addColumn<int>("record");
@@ -344,6 +349,7 @@ private Q_SLOTS:
                                        << "GRADES \u2014 TAP TO TAG \u00b7 1 SELECTED" << "8"
                                        << QByteArray("/staff/s2/grades") << QByteArray(R"({"grades":["9","8"]})");
     }
+    // clang-format on
     void chips()
     {
         QFETCH(int, record);
@@ -440,6 +446,7 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("POST", "/staff/s1/experience"), 0);
     }
 
+    // clang-format off
     void salaryTable_data()
     {
         QTest::addColumn<QList<qint64>>("credits"); // month, year pairs, in the record's order
@@ -456,6 +463,7 @@ private Q_SLOTS:
                                             << "Jan 2025 \u2014 \u20b910";
         QTest::newRow("no month") << QList<qint64>{0, 2024} << qint64(10) << "0/2024" << "Jan 2024 \u2014 \u20b910";
     }
+    // clang-format on
     void salaryTable()
     {
         QFETCH(QList<qint64>, credits);
@@ -503,12 +511,14 @@ private Q_SLOTS:
         QVERIFY(!card->findChild<QWidget *>("NextDue"));
         QVERIFY(showsText(card, "No salary credited for this year."));
         QCOMPARE(card->findChild<Tag *>("YearTotal")->text(), QStringLiteral("0 \u00b7 \u20b90"));
-        QCOMPARE(card->findChild<form::PickField *>()->options(), QStringList{QString::number(QDate::currentDate().year())});
+        QCOMPARE(card->findChild<form::PickField *>()->options(),
+                 QStringList{QString::number(QDate::currentDate().year())});
         QTest::mouseClick(s.pager->previousButton(), Qt::LeftButton);
         QTRY_VERIFY(showsText(s.body(), "Meera Iyer"));
         QCOMPARE(s.body()->findChild<SalaryCard *>()->chosenYear(), std::nullopt);
     }
 
+    // clang-format off
     void deleting_data()
     {
         QTest::addColumn<QString>("answer"); // the dialog button, or empty to dismiss
@@ -520,6 +530,7 @@ private Q_SLOTS:
         QTest::newRow("refused") << "DELETE" << 409 << 1 << false;
         QTest::newRow("removed") << "DELETE" << 200 << 1 << true;
     }
+    // clang-format on
     void deleting()
     {
         QFETCH(QString, answer);
@@ -577,12 +588,14 @@ private Q_SLOTS:
         QTest::qWait(500);
     }
 
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);

@@ -15,8 +15,7 @@ json::object obj(const QByteArray &text) { return dec::parse(text).as_object(); 
 QByteArray withNumber(const QByteArray &v)
 {
     return R"({"experienceYears":)" + v + R"(,"monthlySalary":)" + v + R"(,"salaryCredits":[{"month":)" + v +
-           R"(,"year":)" + v + R"(,"amount":)" + v + R"(}],"workExperience":[{"subjects":[{"batches":)" + v +
-           "}]}]}";
+           R"(,"year":)" + v + R"(,"amount":)" + v + R"(}],"workExperience":[{"subjects":[{"batches":)" + v + "}]}]}";
 }
 
 // A member whose every date field holds the same value.
@@ -36,6 +35,7 @@ QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0)
 class TstStaffRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void numbers_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -50,6 +50,7 @@ private Q_SLOTS:
         QTest::newRow("null") << QByteArray("null") << qint64(0);
         QTest::newRow("flag") << QByteArray("true") << qint64(0);
     }
+    // clang-format on
     void numbers()
     {
         QFETCH(QByteArray, value);
@@ -66,6 +67,7 @@ private Q_SLOTS:
         QCOMPARE(p.experienceYears, expected);
     }
 
+    // clang-format off
     void dates_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -77,6 +79,7 @@ private Q_SLOTS:
         QTest::newRow("number") << QByteArray("20190601") << QString();
         QTest::newRow("null") << QByteArray("null") << QString();
     }
+    // clang-format on
     void dates()
     {
         QFETCH(QByteArray, value);
@@ -102,6 +105,7 @@ private Q_SLOTS:
         QVERIFY(!Staff::fromJson(obj(R"({"status":"Active"})")).active());
     }
 
+    // clang-format off
     void textLists_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -110,6 +114,7 @@ private Q_SLOTS:
         QTest::newRow("null element") << QByteArray(R"([null,"Art"])") << QStringList{"null", "Art"};
         QTest::newRow("absent") << QByteArray("null") << QStringList{};
     }
+    // clang-format on
     void textLists()
     {
         QFETCH(QByteArray, value);
@@ -122,6 +127,7 @@ private Q_SLOTS:
         QCOMPARE(StaffPreview::fromJson(obj(R"({"profile":{"subjects":)" + value + "}}")).subjects, expected);
     }
 
+    // clang-format off
     void shapeFailures_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -134,12 +140,14 @@ private Q_SLOTS:
         QTest::newRow("activities a number") << QByteArray(R"({"extraCurricular":3})");
         QTest::newRow("achievement not an object") << QByteArray(R"({"achievements":["Gold"]})");
     }
+    // clang-format on
     void shapeFailures()
     {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(DecodeError, Staff::fromJson(obj(body)));
     }
 
+    // clang-format off
     void account_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -151,6 +159,7 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QByteArray(R"({"account":""})") << true;
         QTest::newRow("empty object") << QByteArray(R"({"account":{}})") << true;
     }
+    // clang-format on
     void account()
     {
         QFETCH(QByteArray, body);
@@ -181,6 +190,7 @@ private Q_SLOTS:
         QVERIFY(Staff::fromJson(obj("{}")).salaryCredits.isEmpty());
     }
 
+    // clang-format off
     void depts_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -191,6 +201,7 @@ private Q_SLOTS:
                                 << QStringList{"Science"};
         QTest::newRow("none") << QByteArray(R"({"departments":[""],"department":""})") << QStringList{};
     }
+    // clang-format on
     void depts()
     {
         QFETCH(QByteArray, body);
@@ -198,6 +209,7 @@ private Q_SLOTS:
         QCOMPARE(Staff::fromJson(obj(body)).depts(), expected);
     }
 
+    // clang-format off
     void yearsHere_data()
     {
         QTest::addColumn<QString>("joined");
@@ -211,6 +223,7 @@ private Q_SLOTS:
         QTest::newRow("unreadable") << QString("2024-13-01") << noon << qint64(-1);
         QTest::newRow("empty") << QString() << noon << qint64(-1);
     }
+    // clang-format on
     void yearsHere()
     {
         QFETCH(QString, joined);
@@ -242,6 +255,7 @@ private Q_SLOTS:
         QVERIFY(!StaffPreview::fromJson(obj(R"({"account":null,"profile":null})")).alreadyStaff);
     }
 
+    // clang-format off
     void alreadyStaff_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -253,6 +267,7 @@ private Q_SLOTS:
         QTest::newRow("false, else exists") << QByteArray(R"({"alreadyStaff":false,"exists":true})") << true;
         QTest::newRow("neither") << QByteArray(R"({"alreadyStaff":false,"exists":false})") << false;
     }
+    // clang-format on
     void alreadyStaff()
     {
         QFETCH(QByteArray, body);
@@ -260,6 +275,7 @@ private Q_SLOTS:
         QCOMPARE(StaffPreview::fromJson(obj(body)).alreadyStaff, expected);
     }
 
+    // clang-format off
     void previewShape_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -267,12 +283,14 @@ private Q_SLOTS:
         QTest::newRow("profile a list") << QByteArray(R"({"profile":[]})");
         QTest::newRow("subjects a text") << QByteArray(R"({"profile":{"subjects":"Maths"}})");
     }
+    // clang-format on
     void previewShape()
     {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(DecodeError, StaffPreview::fromJson(obj(body)));
     }
 
+    // clang-format off
     void draftNumbers_data()
     {
         QTest::addColumn<QString>("typed");
@@ -285,6 +303,7 @@ private Q_SLOTS:
         QTest::newRow("words") << QString("5 years") << QByteArray();
         QTest::newRow("empty") << QString() << QByteArray();
     }
+    // clang-format on
     void draftNumbers()
     {
         QFETCH(QString, typed);
@@ -321,8 +340,7 @@ private Q_SLOTS:
             keys << QString::fromUtf8(kv.key().data(), qsizetype(kv.key().size()));
         QCOMPARE(keys, (QStringList{"fullName", "role", "employeeType", "gender", "status", "email", "phone",
                                     "subjects", "qualification", "dateOfBirth", "joiningDate", "address", "city",
-                                    "state", "pincode", "emergencyContact", "notes", "experienceYears",
-                                    "ilvaranId"}));
+                                    "state", "pincode", "emergencyContact", "notes", "experienceYears", "ilvaranId"}));
         QCOMPARE(dec::serialize(b.at("subjects")), QByteArray(R"(["Maths","Physics"])"));
         QCOMPARE(dec::serialize(b.at("role")), QByteArray(R"("Teacher")"));
         QCOMPARE(dec::serialize(b.at("ilvaranId")), QByteArray(R"("ILV-100200")"));

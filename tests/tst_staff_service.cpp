@@ -35,64 +35,115 @@ const QList<CallCase> &cases()
 {
     static const QList<CallCase> c = {
         {"list whole roll", [](StaffService &s) { await(s.list({})); }, "GET", "/staff", {}, {}},
-        {"list blank search",
-         [](StaffService &s) { await(s.list({}, {.q = "   "})); },
-         "GET", "/staff", {}, {}},
+        {"list blank search", [](StaffService &s) { await(s.list({}, {.q = "   "})); }, "GET", "/staff", {}, {}},
         {"list trimmed search",
          [](StaffService &s) { await(s.list({}, {.q = "  Asha Rao "})); },
-         "GET", "/staff", {{"q", "Asha Rao"}}, {}},
+         "GET",
+         "/staff",
+         {{"q", "Asha Rao"}},
+         {}},
         {"list teachers",
          [](StaffService &s) { await(s.list("active", {.employeeType = "teaching"})); },
-         "GET", "/staff", {{"employeeType", "teaching"}, {"status", "active"}}, {}},
+         "GET",
+         "/staff",
+         {{"employeeType", "teaching"}, {"status", "active"}},
+         {}},
         {"list every filter",
          [](StaffService &s) {
-             await(s.list("inactive", {.q = "x", .role = "Head of Department", .employeeType = "non-teaching",
+             await(s.list("inactive", {.q = "x",
+                                       .role = "Head of Department",
+                                       .employeeType = "non-teaching",
                                        .subject = "Maths & Science"}));
          },
-         "GET", "/staff",
-         {{"q", "x"}, {"role", "Head of Department"}, {"employeeType", "non-teaching"}, {"status", "inactive"},
+         "GET",
+         "/staff",
+         {{"q", "x"},
+          {"role", "Head of Department"},
+          {"employeeType", "non-teaching"},
+          {"status", "inactive"},
           {"subject", "Maths & Science"}},
          {}},
         {"lookup trimmed",
          [](StaffService &s) { await(s.lookup("  ILV-100200 ")); },
-         "GET", "/staff/lookup", {{"ilvaranId", "ILV-100200"}}, {}},
+         "GET",
+         "/staff/lookup",
+         {{"ilvaranId", "ILV-100200"}},
+         {}},
         {"create",
          [](StaffService &s) { await(s.create(obj(R"({"fullName":"Asha","experienceYears":5})"))); },
-         "POST", "/staff", {}, R"({"fullName":"Asha","experienceYears":5})"},
+         "POST",
+         "/staff",
+         {},
+         R"({"fullName":"Asha","experienceYears":5})"},
         {"update",
          [](StaffService &s) { await(s.update(Odd, obj(R"({"fullName":"Asha"})"))); },
-         "PATCH", "/staff/" + OddPath, {}, R"({"fullName":"Asha"})"},
+         "PATCH",
+         "/staff/" + OddPath,
+         {},
+         R"({"fullName":"Asha"})"},
         {"setGrades",
-         [](StaffService &s) { await(s.setGrades(Odd, {"9", "10"})); },
-         "PATCH", "/staff/" + OddPath + "/grades", {}, R"({"grades":["9","10"]})"},
+         [](StaffService &s) {
+             await(s.setGrades(Odd, {"9", "10"}));
+         },
+         "PATCH",
+         "/staff/" + OddPath + "/grades",
+         {},
+         R"({"grades":["9","10"]})"},
         {"setDepartments",
          [](StaffService &s) { await(s.setDepartments("s1", {})); },
-         "PATCH", "/staff/s1/departments", {}, R"({"departments":[]})"},
+         "PATCH",
+         "/staff/s1/departments",
+         {},
+         R"({"departments":[]})"},
         {"setEmployeeType",
          [](StaffService &s) { await(s.setEmployeeType("s1", "non-teaching")); },
-         "PATCH", "/staff/s1/employee-type", {}, R"({"employeeType":"non-teaching"})"},
+         "PATCH",
+         "/staff/s1/employee-type",
+         {},
+         R"({"employeeType":"non-teaching"})"},
         {"assignRole",
          [](StaffService &s) { await(s.assignRole("s1", "Librarian")); },
-         "PATCH", "/staff/s1/role", {}, R"({"role":"Librarian"})"},
+         "PATCH",
+         "/staff/s1/role",
+         {},
+         R"({"role":"Librarian"})"},
         {"remove", [](StaffService &s) { await(s.remove(Odd)); }, "DELETE", "/staff/" + OddPath, {}, {}},
         {"addAchievement",
          [](StaffService &s) { await(s.addAchievement("s1", obj(R"({"title":"Gold","year":"2021"})"))); },
-         "POST", "/staff/s1/achievements", {}, R"({"title":"Gold","year":"2021"})"},
+         "POST",
+         "/staff/s1/achievements",
+         {},
+         R"({"title":"Gold","year":"2021"})"},
         {"removeAchievement",
          [](StaffService &s) { await(s.removeAchievement(Odd, "e/1#")); },
-         "DELETE", "/staff/" + OddPath + "/achievements/e%2F1%23", {}, {}},
+         "DELETE",
+         "/staff/" + OddPath + "/achievements/e%2F1%23",
+         {},
+         {}},
         {"addActivity",
          [](StaffService &s) { await(s.addActivity("s1", obj(R"({"activity":"Chess"})"))); },
-         "POST", "/staff/s1/activities", {}, R"({"activity":"Chess"})"},
+         "POST",
+         "/staff/s1/activities",
+         {},
+         R"({"activity":"Chess"})"},
         {"removeActivity",
          [](StaffService &s) { await(s.removeActivity("s1", "e2")); },
-         "DELETE", "/staff/s1/activities/e2", {}, {}},
+         "DELETE",
+         "/staff/s1/activities/e2",
+         {},
+         {}},
         {"addExperience",
          [](StaffService &s) { await(s.addExperience("s1", obj(R"({"institutionName":"Oak","fromYear":"2019"})"))); },
-         "POST", "/staff/s1/experience", {}, R"({"institutionName":"Oak","fromYear":"2019"})"},
+         "POST",
+         "/staff/s1/experience",
+         {},
+         R"({"institutionName":"Oak","fromYear":"2019"})"},
         {"removeExperience",
          [](StaffService &s) { await(s.removeExperience("s1", "w 3")); },
-         "DELETE", "/staff/s1/experience/w%203", {}, {}},
+         "DELETE",
+         "/staff/s1/experience/w%203",
+         {},
+         {}},
         {"grades", [](StaffService &s) { await(s.grades()); }, "GET", "/staff/grades", {}, {}},
         {"subjects", [](StaffService &s) { await(s.subjects()); }, "GET", "/staff/subjects", {}, {}},
     };
@@ -106,21 +157,17 @@ const QByteArray Member = R"({"staff":{"_id":"s1","fullName":"Asha Rao","role":"
 class TstStaffService : public QObject, ilv::test::ServiceFixture<StaffService> {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        startService();
-    }
-    void cleanup()
-    {
-        stopService();
-    }
+    void init() { startService(); }
+    void cleanup() { stopService(); }
 
+    // clang-format off
     void request_data()
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < cases().size(); ++i)
             QTest::newRow(cases()[i].name) << i;
     }
+    // clang-format on
     void request()
     {
         QFETCH(int, index);
@@ -132,7 +179,9 @@ private Q_SLOTS:
     }
 
     // Every call but remove needs an object reply.
+    // clang-format off
     void listReplyFails_data() { request_data(); }
+    // clang-format on
     void listReplyFails()
     {
         QFETCH(int, index);
@@ -159,6 +208,7 @@ private Q_SLOTS:
 
     // An accepted create without a readable member may have stored one: the
     // failure says so, and is still a decoding failure.
+    // clang-format off
     void createWithoutMember_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -169,6 +219,7 @@ private Q_SLOTS:
                                      << QByteArray("application/json");
         QTest::newRow("not JSON") << QByteArray("Created") << QByteArray("text/plain");
     }
+    // clang-format on
     void createWithoutMember()
     {
         QFETCH(QByteArray, body);

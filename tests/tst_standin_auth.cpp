@@ -179,8 +179,8 @@ void TestStandinAuth::signInRoundTrip()
     QCOMPARE(before.status, 401);
     QCOMPARE(before.message(), QStringLiteral("Not signed in"));
 
-    const HttpReply login = c.request("POST", "/auth/login",
-                                      R"({"identifier":")" + identifier + R"(","password":"demo1234"})");
+    const HttpReply login =
+        c.request("POST", "/auth/login", R"({"identifier":")" + identifier + R"(","password":"demo1234"})");
     QCOMPARE(login.status, 200);
     const QByteArray setCookie = login.header("set-cookie");
     QVERIFY(setCookie.startsWith("ilv_session="));
@@ -258,9 +258,9 @@ void TestStandinAuth::signUpThenSignIn()
         QVERIFY2(free.object().at("available").as_bool(), name.constData());
     }
 
-    const HttpReply again = c.request(
-        "POST", "/auth/register",
-        R"({"name":"Other","email":"KAVYA@sunrise.example","password":"secret99","role":"student"})");
+    const HttpReply again =
+        c.request("POST", "/auth/register",
+                  R"({"name":"Other","email":"KAVYA@sunrise.example","password":"secret99","role":"student"})");
     QCOMPARE(again.status, 409);
     QVERIFY(!again.message().isEmpty());
     const HttpReply sameName = c.request(
@@ -278,13 +278,26 @@ void TestStandinAuth::signUpRefused_data()
     QTest::newRow("not JSON") << QByteArray("{name:") << 400;
     QTest::newRow("a list") << QByteArray("[]") << 400;
     QTest::newRow("no name") << QByteArray(R"({"email":"a@b.example","password":"secret99","role":"student"})") << 400;
-    QTest::newRow("name a number") << QByteArray(R"({"name":5,"email":"a@b.example","password":"secret99","role":"student"})") << 400;
-    QTest::newRow("bad e-mail") << QByteArray(R"({"name":"A","email":"nope","password":"secret99","role":"student"})") << 400;
-    QTest::newRow("short password") << QByteArray(R"({"name":"A","email":"a@b.example","password":"12345","role":"student"})") << 400;
-    QTest::newRow("bad role") << QByteArray(R"({"name":"A","email":"a@b.example","password":"secret99","role":"admin"})") << 400;
-    QTest::newRow("trainer without type") << QByteArray(R"({"name":"A","email":"a@b.example","password":"secret99","role":"trainer"})") << 400;
-    QTest::newRow("institution without name") << QByteArray(R"({"name":"A","email":"a@b.example","password":"secret99","role":"trainer","trainerType":"institution"})") << 400;
-    QTest::newRow("bad username") << QByteArray(R"({"name":"A","email":"a@b.example","password":"secret99","role":"student","username":"a b"})") << 400;
+    QTest::newRow("name a number") << QByteArray(
+                                          R"({"name":5,"email":"a@b.example","password":"secret99","role":"student"})")
+                                   << 400;
+    QTest::newRow("bad e-mail") << QByteArray(R"({"name":"A","email":"nope","password":"secret99","role":"student"})")
+                                << 400;
+    QTest::newRow("short password") << QByteArray(
+                                           R"({"name":"A","email":"a@b.example","password":"12345","role":"student"})")
+                                    << 400;
+    QTest::newRow("bad role") << QByteArray(
+                                     R"({"name":"A","email":"a@b.example","password":"secret99","role":"admin"})")
+                              << 400;
+    QTest::newRow("trainer without type")
+        << QByteArray(R"({"name":"A","email":"a@b.example","password":"secret99","role":"trainer"})") << 400;
+    QTest::newRow("institution without name")
+        << QByteArray(
+               R"({"name":"A","email":"a@b.example","password":"secret99","role":"trainer","trainerType":"institution"})")
+        << 400;
+    QTest::newRow("bad username")
+        << QByteArray(R"({"name":"A","email":"a@b.example","password":"secret99","role":"student","username":"a b"})")
+        << 400;
 }
 
 void TestStandinAuth::signUpRefused()
@@ -377,19 +390,31 @@ void TestStandinAuth::malformed_data()
     QTest::newRow("no path") << QByteArray("GET api HTTP/1.1\r\n\r\n") << 400 << true;
     QTest::newRow("bad version") << QByteArray("GET /api/auth/me HTTP/9.9\r\n\r\n") << 505 << true;
     QTest::newRow("bad header") << QByteArray("GET /api/auth/me HTTP/1.1\r\nno colon here\r\n\r\n") << 400 << true;
-    QTest::newRow("huge head") << "GET /api/auth/me HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'x') + "\r\n\r\n" << 431 << true;
-    QTest::newRow("bad length") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 1x\r\n\r\n") << 400 << true;
-    QTest::newRow("negative length") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: -5\r\n\r\n") << 400 << true;
-    QTest::newRow("huge length") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n") << 413 << true;
-    QTest::newRow("two lengths") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}") << 400 << true;
-    QTest::newRow("chunked") << QByteArray("POST /api/auth/login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << 501 << true;
+    QTest::newRow("huge head") << "GET /api/auth/me HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'x') + "\r\n\r\n"
+                               << 431 << true;
+    QTest::newRow("bad length") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 1x\r\n\r\n") << 400
+                                << true;
+    QTest::newRow("negative length") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: -5\r\n\r\n") << 400
+                                     << true;
+    QTest::newRow("huge length") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n")
+                                 << 413 << true;
+    QTest::newRow("two lengths")
+        << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}") << 400
+        << true;
+    QTest::newRow("chunked") << QByteArray(
+                                    "POST /api/auth/login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+                             << 501 << true;
     QTest::newRow("unknown route") << QByteArray("GET /api/nowhere HTTP/1.1\r\n\r\n") << 404 << false;
     QTest::newRow("outside the prefix") << QByteArray("GET /auth/me HTTP/1.1\r\n\r\n") << 404 << false;
     QTest::newRow("not UTF-8") << QByteArray("GET /api/auth/%FF HTTP/1.1\r\n\r\n") << 404 << false;
     QTest::newRow("other method") << QByteArray("DELETE /api/auth/me HTTP/1.1\r\n\r\n") << 405 << false;
-    QTest::newRow("login body a text") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 4\r\n\r\n\"hi\"") << 400 << false;
-    QTest::newRow("login without password") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 26\r\n\r\n{\"identifier\":\"oakvantry\"}") << 400 << false;
-    QTest::newRow("login body null bytes") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 3\r\n\r\n\0\0\0", 55) << 400 << false;
+    QTest::newRow("login body a text") << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 4\r\n\r\n\"hi\"")
+                                       << 400 << false;
+    QTest::newRow("login without password")
+        << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 26\r\n\r\n{\"identifier\":\"oakvantry\"}")
+        << 400 << false;
+    QTest::newRow("login body null bytes")
+        << QByteArray("POST /api/auth/login HTTP/1.1\r\nContent-Length: 3\r\n\r\n\0\0\0", 55) << 400 << false;
 }
 
 void TestStandinAuth::malformed()

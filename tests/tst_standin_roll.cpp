@@ -110,8 +110,7 @@ void TestStandinRoll::scheduleTeachersAreOnTheRoll()
                 QVERIFY2(byId.contains(t.staff), qPrintable(t.staff));
                 const Staff m = byId.value(t.staff);
                 QCOMPARE(m.fullName, t.name);
-                QVERIFY2(m.subjects.contains(t.subject),
-                         qPrintable(m.fullName + QLatin1Char(' ') + t.subject));
+                QVERIFY2(m.subjects.contains(t.subject), qPrintable(m.fullName + QLatin1Char(' ') + t.subject));
                 QVERIFY2(m.grades.contains(g.grade), qPrintable(m.fullName + QLatin1Char(' ') + g.grade));
                 named.insert(t.staff);
             }
@@ -173,13 +172,11 @@ void TestStandinRoll::lookup_data()
     QTest::addColumn<bool>("already");
     QTest::addColumn<QString>("name"); // empty: any
 
-    QTest::newRow("staff: a platform trainer")
-        << true << QStringLiteral("ILV-TR-20002") << 0 << false << QString();
+    QTest::newRow("staff: a platform trainer") << true << QStringLiteral("ILV-TR-20002") << 0 << false << QString();
     QTest::newRow("staff: already on the roll, typed with blanks")
         << true << QStringLiteral("  ilv-tr-20001 ") << 0 << true << QStringLiteral("Meera Iyer");
     QTest::newRow("staff: nobody") << true << QStringLiteral("ILV-TR-99999") << 404 << false << QString();
-    QTest::newRow("student: a platform student")
-        << false << QStringLiteral("ILV-ST-30002") << 0 << false << QString();
+    QTest::newRow("student: a platform student") << false << QStringLiteral("ILV-ST-30002") << 0 << false << QString();
     QTest::newRow("student: already enrolled")
         << false << QStringLiteral("ILV-ST-30001") << 0 << true << QStringLiteral("Arjun Nair");
     QTest::newRow("student: nobody") << false << QStringLiteral("ILV-ST-99999") << 404 << false << QString();
@@ -242,9 +239,8 @@ void TestStandinRoll::studentFromEnrolmentToRemoval()
     QCOMPARE(edited.section, QStringLiteral("A"));
     QCOMPARE(edited.className, QStringLiteral("Grade 2"));
     QCOMPARE(edited.aadhaar, made.aadhaar);
-    const QList<Student> found =
-        await(students_->list(kYear, QStringLiteral("Grade 2"), QStringLiteral("Test Pupil"),
-                              QStringLiteral("A"), QStringLiteral("active")));
+    const QList<Student> found = await(students_->list(kYear, QStringLiteral("Grade 2"), QStringLiteral("Test Pupil"),
+                                                       QStringLiteral("A"), QStringLiteral("active")));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].id, made.id);
 
@@ -266,8 +262,7 @@ void TestStandinRoll::studentFromEnrolmentToRemoval()
     // More than the balance is refused and changes nothing.
     QVERIFY_THROWS_EXCEPTION(ApiException,
                              await(students_->recordPayment(made.id, kYear, reread->balance + 1, {}, {})));
-    QCOMPARE(feeRowOf(await(students_->fees(kYear, QStringLiteral("Grade 2"))), made.id)->balance,
-             paid->balance);
+    QCOMPARE(feeRowOf(await(students_->fees(kYear, QStringLiteral("Grade 2"))), made.id)->balance, paid->balance);
 
     await(students_->remove(made.id));
     QVERIFY(await(students_->list(kYear, {}, QStringLiteral("Test Pupil"), {}, {})).isEmpty());

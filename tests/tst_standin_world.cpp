@@ -246,8 +246,8 @@ void TestStandinWorld::seatHandedOverTwice()
     QVERIFY(standin_.running());
 
     const SeatData after = await(batches_->seats(kYear));
-    const auto again = std::find_if(after.seats.begin(), after.seats.end(),
-                                    [&](const Seat &s) { return s.id == seat->id; });
+    const auto again =
+        std::find_if(after.seats.begin(), after.seats.end(), [&](const Seat &s) { return s.id == seat->id; });
     QVERIFY(again != after.seats.end());
     QCOMPARE(again->holders.size(), seat->holders.size() + 2);
     QCOMPARE(again->current->staff, QStringLiteral("stf-108"));
@@ -283,8 +283,8 @@ void TestStandinWorld::handoverMovesOnlyThatSeat()
 
     const int before = teacherSlots(priya);
     QVERIFY(before > 0);
-    const Handover h = await(batches_->handover(second->id, QStringLiteral("stf-102"),
-                                                QStringLiteral("2026-02-02"), QStringLiteral("Timetable")));
+    const Handover h = await(batches_->handover(second->id, QStringLiteral("stf-102"), QStringLiteral("2026-02-02"),
+                                                QStringLiteral("Timetable")));
     QCOMPARE(h.name, QStringLiteral("Karan Malhotra"));
     QVERIFY(h.periods > 0);
     const int after = teacherSlots(priya);
@@ -302,8 +302,8 @@ void TestStandinWorld::handoverToUnknownStaff()
         QCOMPARE(e.statusCode(), 404);
     }
     const SeatData after = await(batches_->seats(kYear));
-    const auto same = std::find_if(after.seats.begin(), after.seats.end(),
-                                   [&](const Seat &s) { return s.id == seat.id; });
+    const auto same =
+        std::find_if(after.seats.begin(), after.seats.end(), [&](const Seat &s) { return s.id == seat.id; });
     QCOMPARE(same->holders.size(), seat.holders.size());
     QCOMPARE(same->current->staff, seat.current->staff);
 }
@@ -351,37 +351,38 @@ void TestStandinWorld::strictRequests_data()
 
     const QByteArray longName = "\"" + QByteArray(kLongText, 'x') + "\"";
     QTest::newRow("holiday with slashes")
-        << QByteArray("POST") << "/holidays"
-        << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025/02/03"})") << 400 << "date";
+        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025/02/03"})")
+        << 400 << "date";
     QTest::newRow("holiday without leading zeros")
-        << QByteArray("POST") << "/holidays"
-        << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025-2-3"})") << 400 << "date";
+        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025-2-3"})")
+        << 400 << "date";
     QTest::newRow("holiday on a day that does not exist")
-        << QByteArray("POST") << "/holidays"
-        << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025-02-30"})") << 400 << "date";
+        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025-02-30"})")
+        << 400 << "date";
     QTest::newRow("holiday as written") << QByteArray("POST") << "/holidays"
-                                        << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2026-02-03"})")
-                                        << 0 << "";
+                                        << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2026-02-03"})") << 0
+                                        << "";
     QTest::newRow("exit date with slashes")
-        << QByteArray("POST") << "/students/bulk-exit"
-        << QByteArray(R"({"ids":["stu1"],"exitDate":"2026/03/31"})") << 400 << "date";
+        << QByteArray("POST") << "/students/bulk-exit" << QByteArray(R"({"ids":["stu1"],"exitDate":"2026/03/31"})")
+        << 400 << "date";
     QTest::newRow("birth date with slashes")
-        << QByteArray("POST") << "/students"
-        << QByteArray(R"({"fullName":"Dated Pupil","dateOfBirth":"2015/04/09"})") << 400 << "dateOfBirth";
+        << QByteArray("POST") << "/students" << QByteArray(R"({"fullName":"Dated Pupil","dateOfBirth":"2015/04/09"})")
+        << 400 << "dateOfBirth";
     QTest::newRow("birth date as a date-time")
         << QByteArray("POST") << "/students"
         << QByteArray(R"({"fullName":"Dated Pupil","dateOfBirth":"2015-04-09T00:00:00.000Z"})") << 0 << "";
     QTest::newRow("joining date with slashes")
-        << QByteArray("POST") << "/staff"
-        << QByteArray(R"({"fullName":"Dated Member","joiningDate":"03/06/2024"})") << 400 << "joiningDate";
-    QTest::newRow("name at the cap")
-        << QByteArray("POST") << "/staff"
-        << QByteArray(R"({"fullName":)" + QByteArray("\"") + QByteArray(kLongText - 1, 'y') + "\"}") << 0 << "";
+        << QByteArray("POST") << "/staff" << QByteArray(R"({"fullName":"Dated Member","joiningDate":"03/06/2024"})")
+        << 400 << "joiningDate";
+    QTest::newRow("name at the cap") << QByteArray("POST") << "/staff"
+                                     << QByteArray(R"({"fullName":)" + QByteArray("\"") +
+                                                   QByteArray(kLongText - 1, 'y') + "\"}")
+                                     << 0 << "";
     QTest::newRow("name over the cap") << QByteArray("POST") << "/staff"
                                        << QByteArray(R"({"fullName":)" + longName + "}") << 400 << "too long";
-    QTest::newRow("notes over the cap")
-        << QByteArray("POST") << "/students"
-        << QByteArray(R"({"fullName":"Long Notes","notes":)" + longName + "}") << 400 << "too long";
+    QTest::newRow("notes over the cap") << QByteArray("POST") << "/students"
+                                        << QByteArray(R"({"fullName":"Long Notes","notes":)" + longName + "}") << 400
+                                        << "too long";
     QTest::newRow("syllabus name over the cap")
         << QByteArray("PUT") << "/syllabus?scope=extra"
         << QByteArray(R"({"grades":[{"id":"g","name":)" + longName + "}]}") << 400 << "too long";

@@ -30,6 +30,7 @@ struct FirstLogin {
 class TstStartScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void loginScreenComesWhole_data()
     {
         QTest::addColumn<int>("meDelay");
@@ -37,6 +38,7 @@ private Q_SLOTS:
         QTest::newRow("list in first") << 300 << 100;
         QTest::newRow("check in first") << 0 << 300;
     }
+    // clang-format on
 
     void loginScreenComesWhole()
     {

@@ -59,12 +59,14 @@ struct Screen {
     explicit Screen(const QList<QPair<int, QByteArray>> &diya = {{200, R"({"institutions":[],"coaching":[]})"}})
     {
         app.fake.on("GET", "/students").json(roll());
-        app.fake.on("GET", "/students/filters").json(R"({"classes":["8"],"years":["2024-25"],"sections":["B"],"total":3,"active":2})");
+        app.fake.on("GET", "/students/filters")
+            .json(R"({"classes":["8"],"years":["2024-25"],"sections":["B"],"total":3,"active":2})");
         app.fake.on("GET", "/students/fees").json(kFees);
         app.fake.on("GET", "/students/a/academics").json(kHistory);
         for (const auto &[status, body] : diya)
             app.fake.on("GET", "/students/b/academics").json(status, body);
-        app.fake.on("GET", "/students/c/academics").json(R"({"institutions":[],"coaching":[{"institutionName":"Bright"}]})");
+        app.fake.on("GET", "/students/c/academics")
+            .json(R"({"institutions":[],"coaching":[{"institutionName":"Bright"}]})");
         frame = std::make_unique<RootFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(900, 1000);
@@ -83,8 +85,7 @@ struct Screen {
         return waitUntil([&] { return (pager = frame->findChild<StudentProfilePage *>()) && pager->bodyWidget(); });
     }
     QWidget *body() const { return pager->bodyWidget(); }
-    template <typename C>
-    C *card() const
+    template <typename C> C *card() const
     {
         auto *c = body()->findChild<C *>();
         if (c && !c->isOpen())
@@ -101,10 +102,7 @@ struct Screen {
             }
         return nullptr;
     }
-    int academics(const char *id) const
-    {
-        return app.fake.count("GET", QByteArray("/students/") + id + "/academics");
-    }
+    int academics(const char *id) const { return app.fake.count("GET", QByteArray("/students/") + id + "/academics"); }
     bool go(int index)
     {
         pager->go(index);
@@ -127,6 +125,7 @@ class TstStudentProfile : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // clang-format off
     void percent_data()
     {
         QTest::addColumn<qint64>("total");
@@ -139,6 +138,7 @@ private Q_SLOTS:
         QTest::newRow("no maximum") << qint64(0) << qint64(0) << qint64(-1);
         QTest::newRow("huge") << qint64(1) << std::numeric_limits<qint64>::max() << qint64(0);
     }
+    // clang-format on
     void percent()
     {
         QFETCH(qint64, total);
@@ -178,7 +178,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.app.fake.count("GET", "/students/fees"), 1);
         auto query = s.app.fake.last("GET", "/students/fees")->queryItems();
         std::sort(query.begin(), query.end());
-        QCOMPARE(query, (QList<QPair<QString, QString>>{{"academicYear", "2024-25"}, {"className", "8"}, {"section", "B"}}));
+        QCOMPARE(query,
+                 (QList<QPair<QString, QString>>{{"academicYear", "2024-25"}, {"className", "8"}, {"section", "B"}}));
         auto *fees = s.card<FeesCard>();
         QTRY_VERIFY(showsText(fees->header(), "\u20b910,000 of \u20b930,000 paid"));
         QCOMPARE(fees->badgeTag()->text(), QStringLiteral("3"));
@@ -210,8 +211,8 @@ private Q_SLOTS:
         QVERIFY(showsText(s.card<FeesCard>(), "No fee structure for this class and year yet."));
         QTRY_COMPARE(s.academics("b"), 1);
         // A failed history stops the spinner and shows the note, no message.
-        QTRY_VERIFY(showsText(s.card<AcademicsCard>(),
-                              "No marks recorded yet. School records fill in as exams are entered."));
+        QTRY_VERIFY(
+            showsText(s.card<AcademicsCard>(), "No marks recorded yet. School records fill in as exams are entered."));
         QVERIFY(!showsText(s.body(), "Not yours."));
         QVERIFY(!s.pager->error());
 
@@ -252,6 +253,7 @@ private Q_SLOTS:
         QCOMPARE(s.academics("c"), 1);
     }
 
+    // clang-format off
     void deleting_data()
     {
         QTest::addColumn<int>("status");
@@ -260,12 +262,14 @@ private Q_SLOTS:
         QTest::newRow("unreachable") << 503 << "Could not reach ilvaran.";
         QTest::newRow("removed") << 200 << "";
     }
+    // clang-format on
     void deleting()
     {
         QFETCH(int, status);
         QFETCH(QString, message);
         Screen s;
-        s.app.fake.on("DELETE", "/students/b").json(status, status == 409 ? R"({"message":"Fees are still due."})" : "{}");
+        s.app.fake.on("DELETE", "/students/b")
+            .json(status, status == 409 ? R"({"message":"Fees are still due."})" : "{}");
         QVERIFY(s.open(1));
         QTest::mouseClick(findButton(s.body(), "Delete"), Qt::LeftButton);
         QWidget *dialog = nullptr;
@@ -285,12 +289,14 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("DELETE", "/students/b"), 1);
     }
 
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);

@@ -33,6 +33,7 @@ private Q_SLOTS:
         QVERIFY(!Student::fromJson(obj(R"({"status":"inactive"})")).active());
     }
 
+    // clang-format off
     void aadhaar_data()
     {
         QTest::addColumn<QString>("typed");
@@ -45,6 +46,7 @@ private Q_SLOTS:
         QTest::newRow("twelve with blanks") << QString("1234 5678 9012") << QString("XXXX XXXX 9012");
         QTest::newRow("twelve with dashes") << QString("1234-5678-9012") << QString("XXXX XXXX 9012");
     }
+    // clang-format on
     void aadhaar()
     {
         QFETCH(QString, typed);
@@ -52,6 +54,7 @@ private Q_SLOTS:
         QCOMPARE(maskAadhaar(typed), masked);
     }
 
+    // clang-format off
     void labels_data()
     {
         QTest::addColumn<QString>("className");
@@ -62,6 +65,7 @@ private Q_SLOTS:
         QTest::newRow("section") << QString() << QString("B") << QString("Class B");
         QTest::newRow("neither") << QString() << QString() << QString();
     }
+    // clang-format on
     void labels()
     {
         QFETCH(QString, className);
@@ -73,6 +77,7 @@ private Q_SLOTS:
         QCOMPARE(s.classLabel(), label);
     }
 
+    // clang-format off
     void tenure_data()
     {
         QTest::addColumn<QString>("admission");
@@ -82,6 +87,7 @@ private Q_SLOTS:
         QTest::newRow("left") << QString("2019-06-01") << QString("2023-03-31") << QString("2019 – 2023");
         QTest::newRow("exit alone") << QString() << QString("2023-03-31") << QString();
     }
+    // clang-format on
     void tenure()
     {
         QFETCH(QString, admission);
@@ -95,6 +101,7 @@ private Q_SLOTS:
             QCOMPARE(s.tenure().at(5), QChar(0x2013)); // an en dash between blanks
     }
 
+    // clang-format off
     void preview_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -104,6 +111,7 @@ private Q_SLOTS:
         QTest::newRow("alreadyStudent") << QByteArray(R"({"alreadyStudent":true,"exists":false})") << true;
         QTest::newRow("text flag") << QByteArray(R"({"alreadyStudent":"true"})") << false;
     }
+    // clang-format on
     void preview()
     {
         QFETCH(QByteArray, body);
@@ -115,8 +123,8 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(DecodeError, StudentPreview::fromJson(obj(R"({"account":"asha"})")));
         QVERIFY_THROWS_EXCEPTION(DecodeError, StudentPreview::fromJson(obj(R"({"profile":3})")));
-        const StudentPreview p = StudentPreview::fromJson(
-            obj(R"({"account":{"ilvaranId":"asha.rao1001","name":"Asha","email":"a@x"},"profile":{"city":"Pune","state":"MH","phone":98}})"));
+        const StudentPreview p = StudentPreview::fromJson(obj(
+            R"({"account":{"ilvaranId":"asha.rao1001","name":"Asha","email":"a@x"},"profile":{"city":"Pune","state":"MH","phone":98}})"));
         QCOMPARE(p.ilvaranId, QString("asha.rao1001"));
         QCOMPARE(p.phone, QString("98"));
         QCOMPARE(p.state, QString("MH"));
@@ -133,6 +141,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DecodeError, StudentFilters::fromJson(obj(R"({"sections":"A"})")));
     }
 
+    // clang-format off
     void marks_data()
     {
         QTest::addColumn<QByteArray>("subjects");
@@ -152,6 +161,7 @@ private Q_SLOTS:
                                    << qint64(200) << 66.5;
         QTest::newRow("none") << QByteArray("[]") << qint64(0) << qint64(0) << -1.0;
     }
+    // clang-format on
     void marks()
     {
         QFETCH(QByteArray, subjects);
@@ -179,12 +189,14 @@ private Q_SLOTS:
 
         QVERIFY(AcademicHistory::fromJson(obj("{}")).isEmpty());
         QVERIFY(!AcademicHistory::fromJson(obj(R"({"coaching":[{"institutionName":"Ace"}]})")).isEmpty());
-        QVERIFY(!AcademicHistory::fromJson(obj(R"({"institutions":[{"isCurrent":"true"}]})")).institutions[0].isCurrent);
+        QVERIFY(
+            !AcademicHistory::fromJson(obj(R"({"institutions":[{"isCurrent":"true"}]})")).institutions[0].isCurrent);
         QVERIFY_THROWS_EXCEPTION(DecodeError, AcademicHistory::fromJson(obj(R"({"coaching":{}})")));
         QVERIFY_THROWS_EXCEPTION(DecodeError,
                                  AcademicHistory::fromJson(obj(R"({"institutions":[{"records":[{"exams":[7]}]}]})")));
     }
 
+    // clang-format off
     void draftAadhaar_data()
     {
         QTest::addColumn<QString>("typed");
@@ -195,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("blanks only") << QString("   ") << QString();
         QTest::newRow("empty") << QString() << QString();
     }
+    // clang-format on
     void draftAadhaar()
     {
         QFETCH(QString, typed);
@@ -221,11 +234,13 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &kv : b)
             keys << QString::fromUtf8(kv.key().data(), qsizetype(kv.key().size()));
-        QCOMPARE(keys, (QStringList{"fullName", "rollNo", "className", "section", "academicYear", "gender",
-                                    "category", "bloodGroup", "status", "email", "phone", "dateOfBirth",
-                                    "admissionDate", "previousSchool", "fatherName", "motherName", "guardianName",
-                                    "guardianPhone", "emergencyContact", "address", "city", "state", "pincode",
-                                    "notes", "ilvaranId"}));
+        QCOMPARE(keys,
+                 (QStringList{
+                     "fullName",         "rollNo",         "className",  "section",    "academicYear", "gender",
+                     "category",         "bloodGroup",     "status",     "email",      "phone",        "dateOfBirth",
+                     "admissionDate",    "previousSchool", "fatherName", "motherName", "guardianName", "guardianPhone",
+                     "emergencyContact", "address",        "city",       "state",      "pincode",      "notes",
+                     "ilvaranId"}));
         QCOMPARE(dec::serialize(b.at("rollNo")), QByteArray(R"("15A")"));
 
         Student s;

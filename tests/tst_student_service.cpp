@@ -40,46 +40,87 @@ const QList<CallCase> &cases()
         {"list everything", [](StudentService &s) { await(s.list("", "", "", "", "")); }, "GET", "/students", {}, {}},
         {"list class, year, status",
          [](StudentService &s) { await(s.list("2024-2025", "10", " ", "", "active")); },
-         "GET", "/students", {{"className", "10"}, {"academicYear", "2024-2025"}, {"status", "active"}}, {}},
+         "GET",
+         "/students",
+         {{"className", "10"}, {"academicYear", "2024-2025"}, {"status", "active"}},
+         {}},
         {"list every key",
          [](StudentService &s) { await(s.list("2024-2025", "10", "  Asha  ", "A", "inactive")); },
-         "GET", "/students",
+         "GET",
+         "/students",
          {{"q", "Asha"}, {"className", "10"}, {"academicYear", "2024-2025"}, {"section", "A"}, {"status", "inactive"}},
          {}},
         {"lookup trimmed",
          [](StudentService &s) { await(s.lookup(" asha.rao1001\t")); },
-         "GET", "/students/lookup", {{"ilvaranId", "asha.rao1001"}}, {}},
+         "GET",
+         "/students/lookup",
+         {{"ilvaranId", "asha.rao1001"}},
+         {}},
         {"filters", [](StudentService &s) { await(s.filters()); }, "GET", "/students/filters", {}, {}},
         {"create",
          [](StudentService &s) { await(s.create(obj(R"({"fullName":"Asha","aadhaar":"123456789012"})"))); },
-         "POST", "/students", {}, R"({"fullName":"Asha","aadhaar":"123456789012"})", OneStudent},
+         "POST",
+         "/students",
+         {},
+         R"({"fullName":"Asha","aadhaar":"123456789012"})",
+         OneStudent},
         {"update",
          [](StudentService &s) { await(s.update(Odd, obj(R"({"fullName":"Asha"})"))); },
-         "PATCH", "/students/" + OddPath, {}, R"({"fullName":"Asha"})", OneStudent},
+         "PATCH",
+         "/students/" + OddPath,
+         {},
+         R"({"fullName":"Asha"})",
+         OneStudent},
         {"remove", [](StudentService &s) { await(s.remove(Odd)); }, "DELETE", "/students/" + OddPath, {}, {}},
         {"academics",
          [](StudentService &s) { await(s.academics(Odd)); },
-         "GET", "/students/" + OddPath + "/academics", {}, {}},
+         "GET",
+         "/students/" + OddPath + "/academics",
+         {},
+         {}},
         {"bulkActivate",
-         [](StudentService &s) { await(s.bulkActivate({"c", "a", "b"})); },
-         "POST", "/students/bulk-activate", {}, R"({"ids":["c","a","b"]})"},
+         [](StudentService &s) {
+             await(s.bulkActivate({"c", "a", "b"}));
+         },
+         "POST",
+         "/students/bulk-activate",
+         {},
+         R"({"ids":["c","a","b"]})"},
         {"bulkExit",
-         [](StudentService &s) { await(s.bulkExit({"b", "a"}, "2025-04-30")); },
-         "POST", "/students/bulk-exit", {}, R"({"ids":["b","a"],"exitDate":"2025-04-30"})"},
+         [](StudentService &s) {
+             await(s.bulkExit({"b", "a"}, "2025-04-30"));
+         },
+         "POST",
+         "/students/bulk-exit",
+         {},
+         R"({"ids":["b","a"],"exitDate":"2025-04-30"})"},
         {"fees of a profile",
          [](StudentService &s) { await(s.fees("2024-2025", "10", {}, "A")); },
-         "GET", "/students/fees", {{"className", "10"}, {"academicYear", "2024-2025"}, {"section", "A"}}, {}},
+         "GET",
+         "/students/fees",
+         {{"className", "10"}, {"academicYear", "2024-2025"}, {"section", "A"}},
+         {}},
         {"fees of the fees screen",
          [](StudentService &s) { await(s.fees("2024-2025", "", " ravi ")); },
-         "GET", "/students/fees", {{"academicYear", "2024-2025"}, {"q", "ravi"}}, {}},
+         "GET",
+         "/students/fees",
+         {{"academicYear", "2024-2025"}, {"q", "ravi"}},
+         {}},
         {"fees of all years", [](StudentService &s) { await(s.fees("", "", "  ")); }, "GET", "/students/fees", {}, {}},
         {"recordPayment",
          [](StudentService &s) { await(s.recordPayment(Odd, "2024-2025", 2500, "Cash", "")); },
-         "POST", "/students/" + OddPath + "/fees/payment", {},
-         R"({"amount":2500,"mode":"Cash","note":"","academicYear":"2024-2025"})", OneFee},
+         "POST",
+         "/students/" + OddPath + "/fees/payment",
+         {},
+         R"({"amount":2500,"mode":"Cash","note":"","academicYear":"2024-2025"})",
+         OneFee},
         {"payTerm",
          [](StudentService &s) { await(s.payTerm("st1", "", "Term 1")); },
-         "POST", "/students/st1/fees/pay-term", {}, R"({"termName":"Term 1","academicYear":""})", OneFee},
+         "POST",
+         "/students/st1/fees/pay-term",
+         {},
+         R"({"termName":"Term 1","academicYear":""})",
+         OneFee},
     };
     return c;
 }
@@ -89,21 +130,17 @@ const QList<CallCase> &cases()
 class TstStudentService : public QObject, ilv::test::ServiceFixture<StudentService> {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        startService();
-    }
-    void cleanup()
-    {
-        stopService();
-    }
+    void init() { startService(); }
+    void cleanup() { stopService(); }
 
+    // clang-format off
     void request_data()
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < cases().size(); ++i)
             QTest::newRow(cases()[i].name) << i;
     }
+    // clang-format on
     void request()
     {
         QFETCH(int, index);
@@ -113,6 +150,7 @@ private Q_SLOTS:
         ilv::test::verifySoleRequest(*fake_, c.method, c.path, c.query, c.body);
     }
 
+    // clang-format off
     void wholeRepliesMustBeObjects_data()
     {
         QTest::addColumn<int>("index");
@@ -124,6 +162,7 @@ private Q_SLOTS:
             QTest::newRow(cases()[i].name) << i;
         }
     }
+    // clang-format on
     void wholeRepliesMustBeObjects()
     {
         QFETCH(int, index);
@@ -142,6 +181,7 @@ private Q_SLOTS:
         }
     }
 
+    // clang-format off
     void createWithoutStudent_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -150,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("student a list") << QByteArray(R"({"student":[]})") << QByteArray("application/json");
         QTest::newRow("not JSON") << QByteArray("Created") << QByteArray("text/plain");
     }
+    // clang-format on
     void createWithoutStudent()
     {
         QFETCH(QByteArray, body);
@@ -202,6 +243,7 @@ private Q_SLOTS:
     // The service has recorded the payment once it accepts it: an answer
     // without a readable account is success without one, never a failure that
     // invites paying again.
+    // clang-format off
     void paymentWithoutAccount_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -214,6 +256,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("") << QByteArray("application/json");
         QTest::newRow("not JSON") << QByteArray("Recorded") << QByteArray("text/plain");
     }
+    // clang-format on
     void paymentWithoutAccount()
     {
         QFETCH(QByteArray, body);

@@ -93,7 +93,8 @@ struct Screen {
             return false;
         QTest::mouseClick(pill, Qt::LeftButton);
         QAbstractButton *choice = nullptr;
-        if (!waitUntil([&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
+        if (!waitUntil(
+                [&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
             return false;
         QTest::mouseClick(choice, Qt::LeftButton);
         return waitUntil([&] { return !frame->topOverlayContent(); });
@@ -172,8 +173,9 @@ private Q_SLOTS:
         QVERIFY(pick("STATUS", "Active", 2));
         QVERIFY(pick("YEAR", "2024-2025", 3));
         QVERIFY(pick("CLASS", "10", 4));
-        QCOMPARE(s.app.fake.last("GET", "/students")->queryItems(),
-                 (QList<QPair<QString, QString>>{{"className", "10"}, {"academicYear", "2024-2025"}, {"status", "active"}}));
+        QCOMPARE(
+            s.app.fake.last("GET", "/students")->queryItems(),
+            (QList<QPair<QString, QString>>{{"className", "10"}, {"academicYear", "2024-2025"}, {"status", "active"}}));
         QCOMPARE(s.app.fake.count("GET", "/students/filters"), 1);
         QVERIFY(waitUntil([&] { return s.count() == "4 shown \u00b7 filtered"; }));
         QVERIFY(s.pick("10", "Any"));
@@ -309,6 +311,7 @@ private Q_SLOTS:
 
     // A failed bulk call shows why and keeps the selection, with both
     // buttons usable again; so does a failed reload after a good call.
+    // clang-format off
     void bulkFailures_data()
     {
         QTest::addColumn<int>("status");
@@ -320,6 +323,7 @@ private Q_SLOTS:
         QTest::newRow("unreachable") << 503 << QByteArray("{}") << false << "Could not reach ilvaran.";
         QTest::newRow("reload fails") << 200 << QByteArray("{}") << true << "Could not load students.";
     }
+    // clang-format on
     void bulkFailures()
     {
         QFETCH(int, status);
@@ -460,6 +464,7 @@ private Q_SLOTS:
         QCOMPARE(tiles[2]->y(), tiles[0]->y());
     }
 
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<int>("width");
@@ -472,6 +477,7 @@ private Q_SLOTS:
         QTest::newRow("narrow light") << 400 << false << false;
         QTest::newRow("narrow dark selecting") << 400 << true << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(int, width);

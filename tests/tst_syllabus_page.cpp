@@ -45,9 +45,7 @@ struct Screen {
         // Saves sent at the close end before the client goes.
         frame.reset();
         auto &service = lookup<SyllabusService>();
-        waitUntil([&] {
-            return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra);
-        });
+        waitUntil([&] { return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra); });
         QTest::qWait(50);
     }
     // Opens the editor from its hub tile and waits for its load to end.
@@ -282,6 +280,7 @@ private Q_SLOTS:
         QVERIFY(showsText(page, "1 ch · 1 topics · 3 h"));
     }
 
+    // clang-format off
     void profileFigures_data()
     {
         QTest::addColumn<QByteArray>("chapters");
@@ -300,13 +299,14 @@ private Q_SLOTS:
         QTest::newRow("half up") << ch(1) + "," + ch(0) + "," + ch(0) + "," + ch(0)
                                  << QStringList{"4", "4", "1h", "0.3h"} << QList<double>{1, 0, 0, 0};
     }
+    // clang-format on
     void profileFigures()
     {
         QFETCH(QByteArray, chapters);
         QFETCH(QStringList, tiles);
         QFETCH(QList<double>, bars);
-        Screen s(R"({"grades":[{"name":"G","subjects":[{"name":"S","regulations":[{"name":"R","chapters":[)"
-                 + chapters + "]}]}]}]}");
+        Screen s(R"({"grades":[{"name":"G","subjects":[{"name":"S","regulations":[{"name":"R","chapters":[)" +
+                 chapters + "]}]}]}]}");
         SyllabusPage *page = s.open();
         QVERIFY(page);
         click(page, "G");
@@ -368,6 +368,7 @@ private Q_SLOTS:
         QVERIFY(!findButton(reg, "CHAPTERS"));
     }
 
+    // clang-format off
     void hours_data()
     {
         QTest::addColumn<QString>("text");
@@ -382,6 +383,7 @@ private Q_SLOTS:
         QTest::newRow("huge") << "99999999999999999999" << std::numeric_limits<qint64>::max();
         QTest::newRow("huge negative") << "-99999999999999999999" << std::numeric_limits<qint64>::min();
     }
+    // clang-format on
     void hours()
     {
         QFETCH(QString, text);

@@ -7,10 +7,7 @@
 using namespace ilv;
 
 namespace {
-json::object obj(const char *text)
-{
-    return dec::parse(QByteArray(text)).as_object();
-}
+json::object obj(const char *text) { return dec::parse(QByteArray(text)).as_object(); }
 SyllabusTree tree(const char *gradesJson)
 {
     const json::value v = dec::parse(QByteArray(gradesJson));
@@ -67,6 +64,7 @@ private Q_SLOTS:
         QCOMPARE(newId(), QStringLiteral("id-c903"));
     }
 
+    // clang-format off
     void hours_data()
     {
         QTest::addColumn<QByteArray>("topic");
@@ -81,6 +79,7 @@ private Q_SLOTS:
         QTest::newRow("missing") << QByteArray(R"({})") << qint64(0);
         QTest::newRow("flag") << QByteArray(R"({"hours":true})") << qint64(0);
     }
+    // clang-format on
     void hours()
     {
         QFETCH(QByteArray, topic);
@@ -88,6 +87,7 @@ private Q_SLOTS:
         QCOMPARE(Topic::fromJson(obj(topic.constData())).hours, hours);
     }
 
+    // clang-format off
     void listShapes_data()
     {
         QTest::addColumn<QByteArray>("grades");
@@ -101,6 +101,7 @@ private Q_SLOTS:
         QTest::newRow("grades object") << QByteArray(R"({})") << true;
         QTest::newRow("grades null") << QByteArray("null") << false;
     }
+    // clang-format on
     void listShapes()
     {
         QFETCH(QByteArray, grades);
@@ -126,10 +127,9 @@ private Q_SLOTS:
         grades.front().subjects.front().open = true;
         QCOMPARE(
             dec::serialize(syllabusToJson(grades)),
-            QByteArray(
-                R"([{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths","regulations":)"
-                R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
-                R"([{"id":"t1","name":"Counting","hours":2},{"id":"t2","name":"Adding","hours":3}]}]}]}]}])"));
+            QByteArray(R"([{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths","regulations":)"
+                       R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
+                       R"([{"id":"t1","name":"Counting","hours":2},{"id":"t2","name":"Adding","hours":3}]}]}]}]}])"));
     }
 
     void derivedFigures()
@@ -138,8 +138,8 @@ private Q_SLOTS:
         QCOMPARE(empty.totalHours(), qint64(0));
         QCOMPARE(empty.topicCount(), qint64(0));
 
-        const Regulation r = Regulation::fromJson(obj(
-            R"({"chapters":[{"topics":[{"hours":2},{"hours":4}]},{"topics":[]},{"topics":[{"hours":-1}]}]})"));
+        const Regulation r = Regulation::fromJson(
+            obj(R"({"chapters":[{"topics":[{"hours":2},{"hours":4}]},{"topics":[]},{"topics":[{"hours":-1}]}]})"));
         QCOMPARE(r.chapters.front().hours(), qint64(6));
         QCOMPARE(std::next(r.chapters.begin())->hours(), qint64(0));
         QCOMPARE(r.totalHours(), qint64(5));

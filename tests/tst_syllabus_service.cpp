@@ -26,6 +26,7 @@ private Q_SLOTS:
         QCOMPARE(grades.front().name, QStringLiteral("Karate"));
     }
 
+    // clang-format off
     void loadReplies_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -35,6 +36,7 @@ private Q_SLOTS:
         QTest::newRow("reply is a list") << QByteArray("[]") << true;
         QTest::newRow("grades is an object") << QByteArray(R"({"grades":{}})") << true;
     }
+    // clang-format on
     void loadReplies()
     {
         QFETCH(QByteArray, reply);
@@ -85,9 +87,10 @@ private Q_SLOTS:
     void extraEditIsStoredUnderItsScope()
     {
         FakeService fake;
-        fake.on("GET", "/syllabus").json(200, R"({"grades":[{"id":"g1","name":"Grade 1","subjects":)"
-                                              R"([{"id":"s1","name":"Karate","regulations":[{"id":"r1",)"
-                                              R"("name":"Belts","chapters":[]}]}]}]})");
+        fake.on("GET", "/syllabus")
+            .json(200, R"({"grades":[{"id":"g1","name":"Grade 1","subjects":)"
+                       R"([{"id":"s1","name":"Karate","regulations":[{"id":"r1",)"
+                       R"("name":"Belts","chapters":[]}]}]}]})");
         fake.on("PUT", "/syllabus").json(200, R"({"ok":true,"scope":"extra"})");
         auto api = fake.client();
         SyllabusService service(*api);

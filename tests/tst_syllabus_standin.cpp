@@ -138,8 +138,7 @@ void TestSyllabusStandin::editorSavesThroughTheHolder()
         QVERIFY(!c.error());
     }
     const SyllabusTree back = await(service.load(SyllabusScope::curriculum));
-    QCOMPARE(back.front().subjects.front().regulations.front().chapters.back().name,
-             QStringLiteral("Fractions"));
+    QCOMPARE(back.front().subjects.front().regulations.front().chapters.back().name, QStringLiteral("Fractions"));
 }
 
 void TestSyllabusStandin::examPlanChanges()
@@ -147,7 +146,8 @@ void TestSyllabusStandin::examPlanChanges()
     ExamService exams(*api_);
     QList<ExamYear> plan = await(exams.load());
     QCOMPARE(plan.size(), 3); // the past year, the current one and the next
-    QVERIFY(std::any_of(plan.cbegin(), plan.cend(), [](const ExamYear &y) { return y.year == QStringLiteral("2025-26"); }));
+    QVERIFY(
+        std::any_of(plan.cbegin(), plan.cend(), [](const ExamYear &y) { return y.year == QStringLiteral("2025-26"); }));
     // The plan holds the year tree's grades only, with their exams.
     QVERIFY(!planGrade(plan, "2025-26", "Grade 7"));
     const ExamGrade *g3 = planGrade(plan, "2025-26", "Grade 3");

@@ -84,10 +84,7 @@ struct Host {
     QList<QAbstractButton *> days() const { return grid->findChildren<QAbstractButton *>("DayCell"); }
     QWidget *overlay() const { return frame->topOverlayContent(); }
     QString monthTitle() const { return grid->findChild<QLabel *>("MonthTitle")->text(); }
-    void openCalendar()
-    {
-        QTest::mouseClick(findByNameButton("Calendar"), Qt::LeftButton);
-    }
+    void openCalendar() { QTest::mouseClick(findByNameButton("Calendar"), Qt::LeftButton); }
     QAbstractButton *findByNameButton(const QString &name) const
     {
         for (auto *b : grid->findChildren<QAbstractButton *>())
@@ -102,6 +99,7 @@ struct Host {
 class TstTimetableGrid : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void dayText_data()
     {
         QTest::addColumn<QString>("text");
@@ -115,6 +113,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << "";
         QTest::newRow("year 999") << "999-1-5" << "0999-01-05";
     }
+    // clang-format on
     void dayText()
     {
         QFETCH(QString, text);
@@ -136,9 +135,15 @@ private Q_SLOTS:
         QCOMPARE(h.cell("Mon", "P2")->accessibleDescription(), QStringLiteral("Free"));
         QCOMPARE(h.grid->subtitle(), QStringLiteral("Auto-generated \u00b7 pick a date to read a day's topics."));
 
-        h.grid->setInput({"2025-26", "Grade 1", "A", {}, {}, ::week(R"({"days":[
+        h.grid->setInput({"2025-26",
+                          "Grade 1",
+                          "A",
+                          {},
+                          {},
+                          ::week(R"({"days":[
             {"weekday":2,"slots":[{"period":1,"subject":"A"},{"period":2,"subject":"B"}]},
-            {"weekday":2,"slots":[{"period":2,"subject":"C"},{"period":4,"subject":"D"}]}]})"), {}});
+            {"weekday":2,"slots":[{"period":2,"subject":"C"},{"period":4,"subject":"D"}]}]})"),
+                          {}});
         QCOMPARE(h.blocks(), QStringList({"Tue"}));
         QVERIFY(waitUntil([&] { return showsText(h.block("Tue"), "3 periods"); }));
         QStringList cells;
@@ -169,7 +174,8 @@ private Q_SLOTS:
         {
             Host h(std::nullopt);
             QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
-            QCOMPARE(h.grid->subtitle(), QStringLiteral("Not generated yet \u2014 run Auto generate on Schedule academics."));
+            QCOMPARE(h.grid->subtitle(),
+                     QStringLiteral("Not generated yet \u2014 run Auto generate on Schedule academics."));
             QVERIFY(!h.findByNameButton("Calendar")->isVisibleTo(h.grid));
             QVERIFY(showsText(h.grid, "This section has no generated timetable yet."));
         }
@@ -182,6 +188,7 @@ private Q_SLOTS:
     }
 
     // A picked date dates the blocks in its Monday-to-Sunday week.
+    // clang-format off
     void pickedWeek_data()
     {
         QTest::addColumn<QString>("picked");
@@ -189,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("sunday") << "2025-03-09";
         QTest::newRow("monday") << "2025-03-03";
     }
+    // clang-format on
     void pickedWeek()
     {
         QFETCH(QString, picked);
@@ -345,7 +353,8 @@ private Q_SLOTS:
         QStringList order;
         for (int i = 0; i < 4; ++i) {
             auto *w = QApplication::focusWidget();
-            order << w->parentWidget()->parentWidget()->accessibleName() + " " + qobject_cast<QAbstractButton *>(w)->text();
+            order << w->parentWidget()->parentWidget()->accessibleName() + " " +
+                         qobject_cast<QAbstractButton *>(w)->text();
             QTest::keyClick(w, Qt::Key_Tab);
         }
         QCOMPARE(order, QStringList({"Mon P1", "Mon P2", "Wed P2", "Sun P1"}));
@@ -357,29 +366,35 @@ private Q_SLOTS:
     {
         Host h;
         QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
-        h.app.fake.on("GET", "/batches/diary").json(R"({"periods":[{"period":1,"subject":"Mathematics","teacher":"Meera Iyer",
+        h.app.fake.on("GET", "/batches/diary")
+            .json(R"({"periods":[{"period":1,"subject":"Mathematics","teacher":"Meera Iyer",
             "topic":"Shapes","exam":"","chapters":[{"regulation":"CBSE","name":"Shapes"},{"regulation":"","name":"Measurement"}]}]})");
         h.grid->setPickedDate("2025-07-09");
         QTest::mouseClick(h.cell("Mon", "P1"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.overlay() && showsText(h.overlay(), "Mathematics"); }));
         const auto get = h.app.fake.last("GET", "/batches/diary");
-        QCOMPARE(get->queryItems(), (QList<QPair<QString, QString>>{
-                                        {"year", "2025-26"}, {"grade", "Grade 1"}, {"section", "A"}, {"date", "2025-07-07"}}));
+        QCOMPARE(get->queryItems(),
+                 (QList<QPair<QString, QString>>{
+                     {"year", "2025-26"}, {"grade", "Grade 1"}, {"section", "A"}, {"date", "2025-07-07"}}));
         for (const QString text : {"Section A \u00b7 P1", "07 Jul 2025", "Shapes", "None"})
             QVERIFY2(waitUntil([&] { return showsText(h.overlay(), text); }), qPrintable(text));
 
         QTest::mouseClick(inPlace(h.overlay(), "Edit"), Qt::LeftButton);
         QAbstractButton *picker = nullptr;
-        QVERIFY(waitUntil([&] { return (picker = findButton(h.overlay(), "Shapes")) && picker->objectName() == "ChapterPicker"; }));
+        QVERIFY(waitUntil(
+            [&] { return (picker = findButton(h.overlay(), "Shapes")) && picker->objectName() == "ChapterPicker"; }));
         QTest::mouseClick(picker, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return findButton(h.overlay(), "\u2014 No topic \u2014"); }));
         QTest::mouseClick(inPlace(h.overlay(), "\u2014 No topic \u2014"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.overlay() && findButton(h.overlay(), "No topic"); }));
-        h.app.fake.on("PATCH", "/batches/diary").json(R"({"periods":[{"period":1,"subject":"Mathematics","topic":""}]})");
+        h.app.fake.on("PATCH", "/batches/diary")
+            .json(R"({"periods":[{"period":1,"subject":"Mathematics","topic":""}]})");
         QTest::mouseClick(inPlace(h.overlay(), "SAVE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.app.fake.count("PATCH", "/batches/diary") == 1; }));
-        QCOMPARE(h.app.fake.last("PATCH", "/batches/diary")->body,
-                 QByteArray(R"({"year":"2025-26","grade":"Grade 1","section":"A","date":"2025-07-07","period":1,"topic":""})"));
+        QCOMPARE(
+            h.app.fake.last("PATCH", "/batches/diary")->body,
+            QByteArray(
+                R"({"year":"2025-26","grade":"Grade 1","section":"A","date":"2025-07-07","period":1,"topic":""})"));
         QVERIFY(waitUntil([&] { return showsText(h.overlay(), "Not assigned"); }));
         QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/diary_sheet.png")));
         QTest::mouseClick(inPlace(h.overlay(), "Close"), Qt::LeftButton);
@@ -396,14 +411,16 @@ private Q_SLOTS:
         QTest::mouseClick(h.cell("Wed", "P2"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.overlay() && showsText(h.overlay(), "No subject scheduled"); }));
         QVERIFY(waitUntil([&] {
-            return showsText(h.overlay(), "Nothing is scheduled for this period \u2014 a holiday, outside the session, or "
-                                          "the year hasn't been generated yet.");
+            return showsText(h.overlay(),
+                             "Nothing is scheduled for this period \u2014 a holiday, outside the session, or "
+                             "the year hasn't been generated yet.");
         }));
         QTest::keyClick(h.overlay(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !h.overlay(); }));
         h.app.fake.on("GET", "/batches/diary").json(400, R"({"message":"The date must be a date (YYYY-MM-DD)."})");
         QTest::mouseClick(h.cell("Wed", "P2"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return h.overlay() && showsText(h.overlay(), "The date must be a date (YYYY-MM-DD)."); }));
+        QVERIFY(
+            waitUntil([&] { return h.overlay() && showsText(h.overlay(), "The date must be a date (YYYY-MM-DD)."); }));
     }
 
     // SAVE pressed again while its call runs sends nothing more; a refusal
@@ -424,10 +441,14 @@ private Q_SLOTS:
         QTest::mouseClick(picker, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return findButton(h.overlay(), "Shapes"); }));
         QTest::mouseClick(inPlace(h.overlay(), "Shapes"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return h.overlay() && findButton(h.overlay(), "Shapes") &&
-                                       findButton(h.overlay(), "Shapes")->objectName() == "ChapterPicker"; }));
+        QVERIFY(waitUntil([&] {
+            return h.overlay() && findButton(h.overlay(), "Shapes") &&
+                   findButton(h.overlay(), "Shapes")->objectName() == "ChapterPicker";
+        }));
 
-        h.app.fake.on("PATCH", "/batches/diary").json(400, R"({"message":"Pick one of the chapters of Mathematics."})").delay(300);
+        h.app.fake.on("PATCH", "/batches/diary")
+            .json(400, R"({"message":"Pick one of the chapters of Mathematics."})")
+            .delay(300);
         QPointer<QAbstractButton> save = inPlace(h.overlay(), "SAVE");
         QTest::mouseClick(save, Qt::LeftButton);
         if (save)

@@ -60,6 +60,7 @@ struct Screen {
 class TstTrainerInstitutes : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void groups_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -74,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("only current") << QByteArray(R"({"institutes":[{"name":"A","current":true}]})")
                                       << QStringList{"CURRENT", "A"};
     }
+    // clang-format on
     void groups()
     {
         QFETCH(QByteArray, reply);
@@ -85,6 +87,7 @@ private Q_SLOTS:
         QVERIFY(showsText(s.page, "The schools you teach at, past and present."));
     }
 
+    // clang-format off
     void notes_data()
     {
         QTest::addColumn<int>("status");
@@ -98,6 +101,7 @@ private Q_SLOTS:
         QTest::newRow("server error") << 500 << QByteArray("{}") << failed;
         QTest::newRow("a list, not an object") << 200 << QByteArray("[]") << failed;
     }
+    // clang-format on
     void notes()
     {
         QFETCH(int, status);
@@ -110,6 +114,7 @@ private Q_SLOTS:
         QVERIFY(s.shownOrder().isEmpty());
     }
 
+    // clang-format off
     void subtitles_data()
     {
         QTest::addColumn<QByteArray>("institute");
@@ -119,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("to alone") << QByteArray(R"({"name":"A","to":"2023"})") << "2023";
         QTest::newRow("none") << QByteArray(R"({"name":"A"})") << "";
     }
+    // clang-format on
     void subtitles()
     {
         QFETCH(QByteArray, institute);

@@ -190,6 +190,7 @@ private Q_SLOTS:
         QVERIFY(!bare.findChild<QWidget *>("AchievementsCard"));
     }
 
+    // clang-format off
     void upiCheck_data()
     {
         QTest::addColumn<QString>("upi");
@@ -209,6 +210,7 @@ private Q_SLOTS:
         QTest::newRow("blank inside") << "me ra@bank" << false;
         QTest::newRow("capital bank") << "AB@Bank" << true;
     }
+    // clang-format on
     void upiCheck()
     {
         QFETCH(QString, upi);
@@ -281,8 +283,9 @@ private Q_SLOTS:
         c.add("Crash");
         c.save();
         QVERIFY(c.settled());
-        verifySoleRequest(c.app.fake, "PATCH", "/store/settings", {},
-                          R"({"storeName":"New name","upiId":"meera@okaxis","categories":["Olympiad","Worksheets","Crash"]})");
+        verifySoleRequest(
+            c.app.fake, "PATCH", "/store/settings", {},
+            R"({"storeName":"New name","upiId":"meera@okaxis","categories":["Olympiad","Worksheets","Crash"]})");
         QCOMPARE(c.card->message(), QString("Saved."));
         QVERIFY(c.card->succeeded());
         QVERIFY(showsText(c.card.get(), "Saved."));
@@ -319,6 +322,7 @@ private Q_SLOTS:
         QVERIFY(findButton(c.card.get(), "SAVE SETTINGS"));
     }
 
+    // clang-format off
     void saveFails_data()
     {
         QTest::addColumn<int>("status");
@@ -329,6 +333,7 @@ private Q_SLOTS:
         QTest::newRow("server error") << 500 << QByteArray("{}") << "Could not save.";
         QTest::newRow("unreadable reply") << 200 << QByteArray(R"({"categories":"A"})") << "Could not save.";
     }
+    // clang-format on
     void saveFails()
     {
         QFETCH(int, status);

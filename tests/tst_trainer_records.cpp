@@ -19,6 +19,7 @@ TrainerProfile trainer(const QByteArray &text) { return TrainerProfile::fromJson
 class TestTrainerRecords : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void institute_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -30,6 +31,7 @@ private slots:
         QTest::newRow("from only") << QByteArray(R"({"current":1,"from":"2019","to":null})") << false << "2019";
         QTest::newRow("neither") << QByteArray("{}") << false << "";
     }
+    // clang-format on
     void institute()
     {
         QFETCH(QByteArray, body);
@@ -40,6 +42,7 @@ private slots:
         QCOMPARE(m.period(), period);
     }
 
+    // clang-format off
     void experience_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -49,6 +52,7 @@ private slots:
         QTest::newRow("fraction text") << QByteArray("\"7.5\"") << qint64(0);
         QTest::newRow("word") << QByteArray("\"seven\"") << qint64(0);
     }
+    // clang-format on
     void experience()
     {
         QFETCH(QByteArray, value);
@@ -56,6 +60,7 @@ private slots:
         QCOMPARE(trainer("{\"experienceYears\":" + value + "}").experienceYears, years);
     }
 
+    // clang-format off
     void derived_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -72,6 +77,7 @@ private slots:
         QTest::newRow("contact text flag") << QByteArray(R"({"showContact":"true","website":"w"})") << "Trainer" << ""
                                            << true;
     }
+    // clang-format on
     void derived()
     {
         QFETCH(QByteArray, body);
@@ -108,6 +114,7 @@ private slots:
         QCOMPARE(t.achievements[1].meta(), QStringLiteral("Olympiad \u00b7 State"));
     }
 
+    // clang-format off
     void wrongKinds_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -118,6 +125,7 @@ private slots:
         QTest::newRow("work subjects text") << QByteArray(R"({"workExperience":[{"subjects":"Maths"}]})");
         QTest::newRow("achievement item") << QByteArray(R"({"achievements":[null]})");
     }
+    // clang-format on
     void wrongKinds()
     {
         QFETCH(QByteArray, body);
@@ -138,7 +146,8 @@ private slots:
         test::FakeService fake;
         fake.on("GET", "/profile").json(200, R"({"name":"Ria","storeName":"x","email":"e","experienceYears":"3"})");
         fake.on("GET", "/store/settings").json(200, R"({"storeName":"Ria store","categories":["JEE"]})");
-        fake.on("PATCH", "/store/settings").json(200, R"({"storeName":"New","upiId":"ria@upi","categories":["A","B"]})");
+        fake.on("PATCH", "/store/settings")
+            .json(200, R"({"storeName":"New","upiId":"ria@upi","categories":["A","B"]})");
         auto api = fake.client();
         ProfileService service(*api);
 
@@ -155,7 +164,8 @@ private slots:
 
         // Empty values still send all three keys.
         (void)test::await(service.updateStoreSettings({}, "", ""));
-        QCOMPARE(fake.last("PATCH", "/store/settings")->body, QByteArray(R"({"storeName":"","upiId":"","categories":[]})"));
+        QCOMPARE(fake.last("PATCH", "/store/settings")->body,
+                 QByteArray(R"({"storeName":"","upiId":"","categories":[]})"));
     }
 
     void trainerCallFailures()
@@ -171,6 +181,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ApiException, test::await(service.updateStoreSettings({}, "x", "y")));
     }
 
+    // clang-format off
     void mine_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -182,6 +193,7 @@ private slots:
         QTest::newRow("institutes object") << QByteArray(R"({"institutes":{}})") << -1;
         QTest::newRow("item text") << QByteArray(R"({"institutes":["Oak"]})") << -1;
     }
+    // clang-format on
     void mine()
     {
         QFETCH(QByteArray, body);

@@ -80,6 +80,7 @@ struct Shell {
 class TstTrainerShell : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void railOrBar_data()
     {
         QTest::addColumn<int>("width");
@@ -88,6 +89,7 @@ private Q_SLOTS:
         QTest::newRow("719 bar") << 719 << false;
         QTest::newRow("1280 rail") << 1280 << true;
     }
+    // clang-format on
     void railOrBar()
     {
         QFETCH(int, width);
@@ -140,6 +142,7 @@ private Q_SLOTS:
         QCOMPARE(s.shell->findChild<FloatingNav *>()->index(), 3);
     }
 
+    // clang-format off
     void storeName_data()
     {
         QTest::addColumn<QByteArray>("me");
@@ -148,6 +151,7 @@ private Q_SLOTS:
         QTest::newRow("name only") << QByteArray(R"({"user":{"name":"Ravi","role":"trainer"}})") << "Ravi";
         QTest::newRow("nobody") << QByteArray() << "Your store";
     }
+    // clang-format on
     void storeName()
     {
         QFETCH(QByteArray, me);
@@ -166,6 +170,7 @@ private Q_SLOTS:
     }
 
     // Profile and settings both, or the note and no store section.
+    // clang-format off
     void accountBothOrNothing_data()
     {
         QTest::addColumn<int>("profileStatus");
@@ -177,6 +182,7 @@ private Q_SLOTS:
         QTest::newRow("profile fails") << 500 << 200 << kSettings << false;
         QTest::newRow("settings unreadable") << 200 << 200 << QByteArray(R"({"categories":"Maths"})") << false;
     }
+    // clang-format on
     void accountBothOrNothing()
     {
         QFETCH(int, profileStatus);

@@ -90,6 +90,7 @@ struct Workspace {
 class TstTrainerShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<int>("width");
@@ -99,6 +100,7 @@ private Q_SLOTS:
         QTest::newRow("narrow light") << 420 << false;
         QTest::newRow("narrow dark") << 420 << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(int, width);

@@ -33,7 +33,8 @@ const QByteArray kStaff = R"({"staff":[
  {"_id":"s3","staffId":"ST-3","fullName":"Anil Kumar","employeeType":"teaching"},
  {"_id":"s9","staffId":"ST-9","fullName":"Office","employeeType":"non-teaching"}]})";
 
-const QByteArray kHandover = R"({"handedTo":{"name":"Ravi Das","from":"2025-03-07"},"reattributed":{"periods":0},"closed":{"name":"Meera Iyer"}})";
+const QByteArray kHandover =
+    R"({"handedTo":{"name":"Ravi Das","from":"2025-03-07"},"reattributed":{"periods":0},"closed":{"name":"Meera Iyer"}})";
 
 // Clicks the button `text` under `root` once it shows (a rebuilt part shows
 // its controls on the next turn).
@@ -96,6 +97,7 @@ struct Host {
 class TstTrainersCard : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void states_data()
     {
         QTest::addColumn<int>("seatsStatus");
@@ -118,6 +120,7 @@ private Q_SLOTS:
                                   << QByteArray(R"({"seats":[{"id":"a","seatId":"T-9","current":{"staff":"s1","name":"M","from":"2025-06-02"},"holders":[]}]})")
                                   << 200 << "1 academic teacher \u00b7 3 teaching staff" << "1" << "";
     }
+    // clang-format on
     void states()
     {
         QFETCH(int, seatsStatus);
@@ -182,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(SeatRow::changesText(three->seat()), QString()); // one holder
         // Idle: Ravi holds nothing now.
         QCOMPARE(h.card->idleCount(), 1);
-        QVERIFY(showsText(h.card, "1 teaching staff hold no seat this year \u2014 the generator didn't give them periods."));
+        QVERIFY(showsText(h.card,
+                          "1 teaching staff hold no seat this year \u2014 the generator didn't give them periods."));
 
         // Open the second row: its holders, in order, past ones handed over.
         QVERIFY(tap(two, "T-02"));
@@ -246,8 +250,9 @@ private Q_SLOTS:
         // A second press while it runs sends nothing more.
         QVERIFY(tap(f, "REASSIGNING\u2026"));
         QTest::keyClick(reason, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return h.frame->messageBar()->text() ==
-                                       "T-01 \u2192 Ravi Das from 07 Mar 2025. 0 period(s) re-assigned."; }));
+        QVERIFY(waitUntil([&] {
+            return h.frame->messageBar()->text() == "T-01 \u2192 Ravi Das from 07 Mar 2025. 0 period(s) re-assigned.";
+        }));
         QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 1);
         QCOMPARE(h.app.fake.last("POST", "/seats/seat%2F1/handover")->body,
                  QByteArray(R"({"staff":"s2","from":"2026-03-07","note":"Moved city"})"));
@@ -291,6 +296,7 @@ private Q_SLOTS:
 
     // The picker's bounds without session dates, and with an end before
     // the start: still usable.
+    // clang-format off
     void pickerBounds_data()
     {
         QTest::addColumn<QByteArray>("session");
@@ -300,6 +306,7 @@ private Q_SLOTS:
         QTest::newRow("reversed") << QByteArray(R"({"from":"2025-09-01","to":"2025-06-30"})") << QDate(2025, 6, 30)
                                   << QDate(2025, 9, 1);
     }
+    // clang-format on
     void pickerBounds()
     {
         QFETCH(QByteArray, session);
@@ -307,7 +314,8 @@ private Q_SLOTS:
         QFETCH(QDate, max);
         Clock::Fixed now(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
         Host h;
-        h.app.fake.on("GET", "/seats").json(R"({"session":)" + session + R"(,"seats":[{"id":"a","seatId":"T-1","current":null,"holders":[]}]})");
+        h.app.fake.on("GET", "/seats")
+            .json(R"({"session":)" + session + R"(,"seats":[{"id":"a","seatId":"T-1","current":null,"holders":[]}]})");
         h.app.fake.on("GET", "/staff").json(kStaff);
         QVERIFY(h.make());
         ReassignForm *f = h.form(0);
@@ -321,6 +329,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f->startDate() == min.addDays(1).toString(Qt::ISODate); }));
     }
 
+    // clang-format off
     void parseDay_data()
     {
         QTest::addColumn<QString>("text");
@@ -331,6 +340,7 @@ private Q_SLOTS:
         QTest::newRow("two parts") << "2025-06" << QDate();
         QTest::newRow("empty") << "" << QDate();
     }
+    // clang-format on
     void parseDay()
     {
         QFETCH(QString, text);

@@ -93,7 +93,10 @@ struct Host {
         QVERIFY2(b, qPrintable(text));
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    bool loaded() { return waitUntil([&] { return sheet() && !sheet()->isLoading(); }); }
+    bool loaded()
+    {
+        return waitUntil([&] { return sheet() && !sheet()->isLoading(); });
+    }
     // Goes to step 7 and generates.
     void toPreview()
     {
@@ -173,7 +176,8 @@ private Q_SLOTS:
         QVERIFY(s->holidays().holidays.isEmpty());
         QVERIFY(s->scopes().isEmpty());
         h.click("NEXT \u2192");
-        QVERIFY(waitUntil([&] { return showsText(s, "No teaching staff yet \u2014 add them under Trainers & staff."); }));
+        QVERIFY(
+            waitUntil([&] { return showsText(s, "No teaching staff yet \u2014 add them under Trainers & staff."); }));
         QVERIFY(showsText(s, "Teaching staff \u00b7 0"));
         h.click("NEXT \u2192");
         QVERIFY(waitUntil([&] { return showsText(s, "No holidays on the calendar yet."); }));
@@ -282,12 +286,14 @@ private Q_SLOTS:
         QCOMPARE(*h.answer, std::optional<bool>(false));
     }
 
+    // clang-format off
     void cancelAndDismiss_data()
     {
         QTest::addColumn<bool>("viaCancel");
         QTest::newRow("cancel") << true;
         QTest::newRow("esc") << false;
     }
+    // clang-format on
     void cancelAndDismiss()
     {
         QFETCH(bool, viaCancel);
@@ -375,6 +381,7 @@ private Q_SLOTS:
         QCOMPARE(cellsOf(day("Wed")), QStringList({"Mat"}));
     }
 
+    // clang-format off
     void weekGridCases_data()
     {
         QTest::addColumn<QByteArray>("weekly");
@@ -384,13 +391,14 @@ private Q_SLOTS:
         QTest::newRow("out of range") << QByteArray(R"({"7":["Art"],"-1":["Art"],"2":[]})") << QStringList() << 0;
         QTest::newRow("ragged") << QByteArray(R"({"5":["a"],"2":["a","b","c"]})") << QStringList({"Tue", "Fri"}) << 3;
     }
+    // clang-format on
     void weekGridCases()
     {
         QFETCH(QByteArray, weekly);
         QFETCH(QStringList, days);
         QFETCH(int, columns);
-        const GenSection sec =
-            GenSection::fromJson(json::parse(("{\"section\":\"A\",\"weekly\":" + weekly + "}").toStdString()).as_object());
+        const GenSection sec = GenSection::fromJson(
+            json::parse(("{\"section\":\"A\",\"weekly\":" + weekly + "}").toStdString()).as_object());
         WeekGrid grid(sec);
         QStringList shown;
         for (QWidget *d : grid.findChildren<QWidget *>("WeekDay"))
@@ -445,7 +453,10 @@ private Q_SLOTS:
         }));
         h.confirm("ASSIGN");
         QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview && h.run()->error(); }));
-        QVERIFY(waitUntil([&] { return s->findChild<Preview *>() && showsText(s->findChild<Preview *>(), "Weekly timetable \u00b7 Grade 1 \u00b7 Section A"); }));
+        QVERIFY(waitUntil([&] {
+            return s->findChild<Preview *>() &&
+                   showsText(s->findChild<Preview *>(), "Weekly timetable \u00b7 Grade 1 \u00b7 Section A");
+        }));
         QVERIFY(!h.run()->error()->isEmpty());
         QVERIFY(!s->isCommitted());
 
@@ -472,12 +483,14 @@ private Q_SLOTS:
 
     // Closing while the reads or the commit are out: the answer is the
     // flag as it stood, and the late replies change nothing.
+    // clang-format off
     void closeWhileBusy_data()
     {
         QTest::addColumn<bool>("duringCommit");
         QTest::newRow("gathering") << false;
         QTest::newRow("commit") << true;
     }
+    // clang-format on
     void closeWhileBusy()
     {
         QFETCH(bool, duringCommit);

@@ -24,8 +24,10 @@ const QByteArray kStaff = R"({"staff":[
 const QByteArray kHolidays = R"({"holidays":[
  {"id":"h1","name":"Independence Day","category":"Government holiday","from":"2025-08-15","to":"2025-08-15"},
  {"id":"h2","name":"Winter break","category":"Vacation","from":"2025-12-24","to":"2026-01-02"}],"totalDays":11})";
-const QByteArray kScope = R"({"counts":{"activities":2},"subjects":[{"kind":"subject","name":"Maths"},{"kind":"subject","name":"English"},{"kind":"extra","name":"Chess"}],"totals":{"chapters":24,"allHours":310}})";
-const QByteArray kExams = R"({"exams":[{"name":"Unit Test 1","subjects":[{"name":"Maths","chapters":[{"name":"a"},{"name":"b"}]}]},{"name":"Half-yearly","subjects":[{"name":"Maths","chapters":[{"name":"a"},{"name":"b"},{"name":"c"}]}]}]})";
+const QByteArray kScope =
+    R"({"counts":{"activities":2},"subjects":[{"kind":"subject","name":"Maths"},{"kind":"subject","name":"English"},{"kind":"extra","name":"Chess"}],"totals":{"chapters":24,"allHours":310}})";
+const QByteArray kExams =
+    R"({"exams":[{"name":"Unit Test 1","subjects":[{"name":"Maths","chapters":[{"name":"a"},{"name":"b"}]}]},{"name":"Half-yearly","subjects":[{"name":"Maths","chapters":[{"name":"a"},{"name":"b"},{"name":"c"}]}]}]})";
 const QByteArray kPlan = R"({"checks":{"teacherClashes":1},"totals":{"grades":2,"sections":3,"schoolDays":212},
  "warnings":[{"grade":"Grade 1","message":"No teacher for Art — it shows as a shortage."},{"grade":"Grade 2","message":"No teacher for Music — it shows as a shortage."},{"grade":"Grade 2","message":"x"}],
  "grades":[{"grade":"Grade 1","sections":[
@@ -61,12 +63,14 @@ void shoot(QWidget *w, const QString &name)
 class TstWizardShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);
@@ -111,7 +115,8 @@ private Q_SLOTS:
         }
         shoot(&frame, "step7_idle" + suffix);
         click(sheet, "START GENERATING");
-        QVERIFY(waitUntil([&] { return findButton(sheet, "START GENERATING") && app.fake.count("GET", "/batches/generate") == 1; }));
+        QVERIFY(waitUntil(
+            [&] { return findButton(sheet, "START GENERATING") && app.fake.count("GET", "/batches/generate") == 1; }));
         shoot(&frame, "step7_failed" + suffix);
         click(sheet, "START GENERATING");
         QVERIFY(waitUntil([&] { return findButton(sheet, "ASSIGN TO RECORDS"); }));

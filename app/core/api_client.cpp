@@ -220,13 +220,9 @@ QCoro::Task<> ApiClient::clearCookies()
     co_return;
 }
 
-bool ApiClient::hasCookies() const
-{
-    return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty();
-}
+bool ApiClient::hasCookies() const { return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty(); }
 
-QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query,
-                                         std::optional<json::value> body)
+QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query, std::optional<json::value> body)
 {
     if (hasDotSegment(path))
         throw std::invalid_argument("The request path names no resource: " + path.toStdString());

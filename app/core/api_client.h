@@ -94,8 +94,8 @@ public:
     static constexpr int kDeadlineMs = 60000;
 
     struct Options {
-        QString baseUrl;          // e.g. "https://host/api"; paths are appended as text
-        QString cookieDir;        // the cookie store's folder; empty keeps cookies in memory
+        QString baseUrl;   // e.g. "https://host/api"; paths are appended as text
+        QString cookieDir; // the cookie store's folder; empty keeps cookies in memory
         int connectTimeoutMs = 15000;
         int receiveTimeoutMs = 30000; // the longest silence while waiting for the reply
         int deadlineMs = kDeadlineMs;

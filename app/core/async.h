@@ -71,8 +71,7 @@ private:
     std::exception_ptr error_;
 };
 
-template <typename T>
-class Outcome : public OutcomeBase {
+template <typename T> class Outcome : public OutcomeBase {
 public:
     // The answer; on a failure it throws that failure (a checked error).
     T &value()
@@ -93,28 +92,25 @@ private:
     std::optional<T> value_;
 };
 
-template <>
-class Outcome<void> : public OutcomeBase {};
+template <> class Outcome<void> : public OutcomeBase {
+};
 
 namespace detail {
 
 bool isAbandoned(const std::exception_ptr &e);
 
 // Calls fn(args...) on a later turn of the event loop while `context` lives.
-template <typename Fn, typename... Args>
-void later(QObject *context, Fn fn, Args... args)
+template <typename Fn, typename... Args> void later(QObject *context, Fn fn, Args... args)
 {
     if (!context)
         return;
     // shared_ptr: the queued functor must be copyable even when fn is not.
     auto call = std::make_shared<std::tuple<Fn, Args...>>(std::move(fn), std::move(args)...);
     QMetaObject::invokeMethod(
-        context, [call] { std::apply([](auto &f, auto &...a) { f(std::move(a)...); }, *call); },
-        Qt::QueuedConnection);
+        context, [call] { std::apply([](auto &f, auto &...a) { f(std::move(a)...); }, *call); }, Qt::QueuedConnection);
 }
 
-template <typename T>
-QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
 {
     Outcome<T> out;
     try {
@@ -128,8 +124,7 @@ QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
     co_return out;
 }
 
-template <typename T, typename Fn>
-QCoro::Task<> drive(QPointer<QObject> context, QCoro::Task<T> task, Fn done)
+template <typename T, typename Fn> QCoro::Task<> drive(QPointer<QObject> context, QCoro::Task<T> task, Fn done)
 {
     Outcome<T> out = co_await settle(std::move(task));
     if (!context || isAbandoned(out.error()))
@@ -140,8 +135,7 @@ QCoro::Task<> drive(QPointer<QObject> context, QCoro::Task<T> task, Fn done)
 } // namespace detail
 
 // Awaits `task` and hands its outcome to `done` under the contract above.
-template <typename T, typename Fn>
-void run(QObject *context, QCoro::Task<T> &&task, Fn done)
+template <typename T, typename Fn> void run(QObject *context, QCoro::Task<T> &&task, Fn done)
 {
     // The driver catches everything, so dropping its task loses nothing.
     auto driver = detail::drive<T, Fn>(QPointer<QObject>(context), std::move(task), std::move(done));
@@ -150,12 +144,12 @@ void run(QObject *context, QCoro::Task<T> &&task, Fn done)
 
 // A callable that runs `fn` with copies of its arguments on a later turn of
 // the event loop, and only while `context` lives.
-template <typename Fn>
-auto guard(QObject *context, Fn fn)
+template <typename Fn> auto guard(QObject *context, Fn fn)
 {
     return [ctx = QPointer<QObject>(context), fn = std::make_shared<Fn>(std::move(fn))](auto &&...args) {
-        detail::later(ctx.data(), [fn](auto... a) { (*fn)(std::move(a)...); },
-                      std::decay_t<decltype(args)>(std::forward<decltype(args)>(args))...);
+        detail::later(
+            ctx.data(), [fn](auto... a) { (*fn)(std::move(a)...); },
+            std::decay_t<decltype(args)>(std::forward<decltype(args)>(args))...);
     };
 }
 

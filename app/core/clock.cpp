@@ -16,10 +16,7 @@ QDateTime Clock::now()
 
 void Clock::setFixed(std::optional<QDateTime> moment) { fixed() = std::move(moment); }
 
-Clock::Fixed::Fixed(QDateTime moment) : previous_(Clock::fixed())
-{
-    Clock::fixed() = std::move(moment);
-}
+Clock::Fixed::Fixed(QDateTime moment) : previous_(Clock::fixed()) { Clock::fixed() = std::move(moment); }
 
 Clock::Fixed::~Fixed() { Clock::fixed() = std::move(previous_); }
 

@@ -14,8 +14,7 @@
 
 namespace ilv {
 
-template <typename T>
-class Completion : public std::enable_shared_from_this<Completion<T>> {
+template <typename T> class Completion : public std::enable_shared_from_this<Completion<T>> {
 public:
     bool done() const { return value_.has_value() || abandoned_; }
 

@@ -57,18 +57,12 @@ QString fromUtf8(json::string_view s) { return QString::fromUtf8(s.data(), qsize
 QString textForm(const json::value &v)
 {
     switch (v.kind()) {
-    case json::kind::string:
-        return fromUtf8(v.get_string());
-    case json::kind::int64:
-        return QString::number(v.get_int64());
-    case json::kind::uint64:
-        return QString::number(v.get_uint64());
-    case json::kind::double_:
-        return realText(v.get_double());
-    case json::kind::bool_:
-        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    case json::kind::null:
-        return QStringLiteral("null");
+    case json::kind::string: return fromUtf8(v.get_string());
+    case json::kind::int64: return QString::number(v.get_int64());
+    case json::kind::uint64: return QString::number(v.get_uint64());
+    case json::kind::double_: return realText(v.get_double());
+    case json::kind::bool_: return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case json::kind::null: return QStringLiteral("null");
     case json::kind::array: {
         QString out = QStringLiteral("[");
         bool first = true;
@@ -123,10 +117,7 @@ std::optional<QString> optText(const json::value *v)
     return textForm(*v);
 }
 
-QString strictText(const json::object &o, std::string_view key)
-{
-    return strictOptText(o, key).value_or(QString());
-}
+QString strictText(const json::object &o, std::string_view key) { return strictOptText(o, key).value_or(QString()); }
 
 std::optional<QString> strictOptText(const json::object &o, std::string_view key)
 {
@@ -201,23 +192,19 @@ qint64 integer(const json::value *v, Numbers mode)
     if (!v)
         return 0;
     switch (v->kind()) {
-    case json::kind::int64:
-        return v->get_int64();
+    case json::kind::int64: return v->get_int64();
     case json::kind::uint64: {
         auto u = v->get_uint64();
-        return u > uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                 : qint64(u);
+        return u > uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
     }
-    case json::kind::double_:
-        return saturate(v->get_double());
+    case json::kind::double_: return saturate(v->get_double());
     case json::kind::string:
         if (mode == Numbers::OrNumericText) {
             auto s = v->get_string();
             return parseWhole(std::string_view(s.data(), s.size())).value_or(0);
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -233,12 +220,9 @@ double real(const json::value *v, Numbers mode)
     if (!v)
         return 0;
     switch (v->kind()) {
-    case json::kind::int64:
-        return double(v->get_int64());
-    case json::kind::uint64:
-        return double(v->get_uint64());
-    case json::kind::double_:
-        return v->get_double();
+    case json::kind::int64: return double(v->get_int64());
+    case json::kind::uint64: return double(v->get_uint64());
+    case json::kind::double_: return v->get_double();
     case json::kind::string: {
         if (mode != Numbers::OrNumericText)
             return 0;
@@ -252,8 +236,7 @@ double real(const json::value *v, Numbers mode)
             return 0;
         return d;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

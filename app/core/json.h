@@ -53,10 +53,7 @@ inline QString text(const json::object &o, std::string_view key) { return text(f
 
 // Optional lenient text: none when absent or null.
 std::optional<QString> optText(const json::value *v);
-inline std::optional<QString> optText(const json::object &o, std::string_view key)
-{
-    return optText(field(o, key));
-}
+inline std::optional<QString> optText(const json::object &o, std::string_view key) { return optText(field(o, key)); }
 
 // Strict text (the signed-in user): a text, or empty when absent or null;
 // another kind fails the decoding.
@@ -98,8 +95,7 @@ inline double real(const json::object &o, std::string_view key, Numbers mode = N
     return real(field(o, key), mode);
 }
 std::optional<double> optReal(const json::value *v, Numbers mode = Numbers::OrNumericText);
-inline std::optional<double> optReal(const json::object &o, std::string_view key,
-                                     Numbers mode = Numbers::OrNumericText)
+inline std::optional<double> optReal(const json::object &o, std::string_view key, Numbers mode = Numbers::OrNumericText)
 {
     return optReal(field(o, key), mode);
 }
@@ -116,10 +112,7 @@ inline bool flag(const json::value *v) { return v && v->is_bool() && v->get_bool
 inline bool flag(const json::object &o, std::string_view key) { return flag(field(o, key)); }
 // True unless the value is exactly false.
 inline bool flagDefaultTrue(const json::value *v) { return !(v && v->is_bool() && !v->get_bool()); }
-inline bool flagDefaultTrue(const json::object &o, std::string_view key)
-{
-    return flagDefaultTrue(field(o, key));
-}
+inline bool flagDefaultTrue(const json::object &o, std::string_view key) { return flagDefaultTrue(field(o, key)); }
 // A JSON boolean, or none for anything else.
 inline std::optional<bool> optBool(const json::value *v)
 {
@@ -138,17 +131,14 @@ inline const json::array &list(const json::object &o, std::string_view key) { re
 
 // An object: absent or null gives the empty object; another kind fails.
 const json::object &object(const json::value *v, std::string_view key);
-inline const json::object &object(const json::object &o, std::string_view key)
-{
-    return object(field(o, key), key);
-}
+inline const json::object &object(const json::object &o, std::string_view key) { return object(field(o, key), key); }
 
 // Optional object: none when absent or null; another kind fails.
 const json::object *optObject(const json::object &o, std::string_view key);
 
 struct TextList {
-    bool dropEmpty = false;    // empty texts are left out
-    bool nullAsEmpty = false;  // a null element reads "" rather than "null"
+    bool dropEmpty = false;   // empty texts are left out
+    bool nullAsEmpty = false; // a null element reads "" rather than "null"
 };
 // A list of texts: each element's text form, in order.
 QStringList texts(const json::value *v, std::string_view key, TextList opts = {});
@@ -158,8 +148,7 @@ inline QStringList texts(const json::object &o, std::string_view key, TextList o
 }
 
 // A list of records: every element must be an object, decoded by fn.
-template <typename T, typename Fn>
-QList<T> records(const json::value *v, std::string_view key, Fn &&fn)
+template <typename T, typename Fn> QList<T> records(const json::value *v, std::string_view key, Fn &&fn)
 {
     const json::array &a = list(v, key);
     QList<T> out;
@@ -168,14 +157,12 @@ QList<T> records(const json::value *v, std::string_view key, Fn &&fn)
         out.push_back(fn(asObject(e, key)));
     return out;
 }
-template <typename T, typename Fn>
-QList<T> records(const json::object &o, std::string_view key, Fn &&fn)
+template <typename T, typename Fn> QList<T> records(const json::object &o, std::string_view key, Fn &&fn)
 {
     return records<T>(field(o, key), key, std::forward<Fn>(fn));
 }
 // Shorthand for records decoded by T::fromJson.
-template <typename T>
-QList<T> records(const json::object &o, std::string_view key)
+template <typename T> QList<T> records(const json::object &o, std::string_view key)
 {
     return records<T>(field(o, key), key, [](const json::object &e) { return T::fromJson(e); });
 }

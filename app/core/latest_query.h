@@ -33,8 +33,7 @@
 
 namespace ilv {
 
-template <typename T>
-class LatestQuery {
+template <typename T> class LatestQuery {
 public:
     using Make = std::function<QCoro::Task<T>()>;
     using Done = std::function<void(Outcome<T>)>;
@@ -136,8 +135,7 @@ private:
     }
 
     static QCoro::Task<std::optional<Outcome<T>>> await(std::shared_ptr<State> state, quint64 n,
-                                                         std::optional<QCoro::Task<T>> task,
-                                                         std::exception_ptr failed)
+                                                        std::optional<QCoro::Task<T>> task, std::exception_ptr failed)
     {
         Outcome<T> out;
         if (task)

@@ -102,8 +102,7 @@ bool write(const QString &path, const QByteArray &bytes)
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes.constData(), bytes.size()) &&
-              ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     // rename replaces the name itself: a link is replaced, its target untouched.
     if (ok && ::rename(temp.constData(), target.constData()) != 0) {
@@ -139,8 +138,7 @@ void removeLeftovers(const QString &path)
     const QFileInfo info(path);
     const QString name = info.fileName();
     const QDir dir = info.dir();
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries)
         if (isLeftoverOf(entry, name))
             ::unlink(native(dir.filePath(entry)).constData());

@@ -19,8 +19,7 @@
 
 namespace ilv {
 
-Root::Root(QWidget *parent)
-    : QWidget(parent), auth_(lookup<AuthController>(this)), layout_(new QStackedLayout(this))
+Root::Root(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this)), layout_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("Root"));
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -79,14 +78,10 @@ QWidget *Root::_build(Row row)
         page->setFocusPolicy(Qt::NoFocus);
         return page;
     }
-    case Row::Login:
-        return new LoginPage;
-    case Row::Institute:
-        return new AppShell;
-    case Row::Trainer:
-        return new TrainerShell;
-    case Row::NotAvailable:
-        return new NotAvailablePage;
+    case Row::Login: return new LoginPage;
+    case Row::Institute: return new AppShell;
+    case Row::Trainer: return new TrainerShell;
+    case Row::NotAvailable: return new NotAvailablePage;
     }
     return new QWidget;
 }

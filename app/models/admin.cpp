@@ -7,10 +7,7 @@ namespace ilv {
 namespace {
 
 // Numbers only: a numeric text reads 0.
-qint64 count(const json::object &o, std::string_view key)
-{
-    return dec::integer(o, key, dec::Numbers::Only);
-}
+qint64 count(const json::object &o, std::string_view key) { return dec::integer(o, key, dec::Numbers::Only); }
 
 // A JSON number as a real number; anything else, a numeric text too, is none.
 std::optional<double> percent(const json::object &o, std::string_view key)

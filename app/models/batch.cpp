@@ -14,10 +14,7 @@ namespace {
 // The rules these records share, all built on core/json.h.
 
 // Lenient text, kept exactly as sent (dates are not shortened).
-QString _str(const json::object &o, std::string_view key)
-{
-    return dec::text(o, key);
-}
+QString _str(const json::object &o, std::string_view key) { return dec::text(o, key); }
 
 std::string_view trimmedView(std::string_view s)
 {
@@ -30,10 +27,7 @@ std::string_view trimmedView(std::string_view s)
 
 // A whole number of a numeric text, white space around it ignored; 0 when
 // it does not parse.
-qint64 _wholeText(std::string_view s)
-{
-    return dec::parseWhole(trimmedView(s)).value_or(0);
-}
+qint64 _wholeText(std::string_view s) { return dec::parseWhole(trimmedView(s)).value_or(0); }
 
 // The integer rule: a JSON number by dec::integer, a numeric text with white
 // space around it allowed, anything else 0.
@@ -45,21 +39,12 @@ qint64 _int(const json::value *v)
     }
     return dec::integer(v, dec::Numbers::OrNumericText);
 }
-qint64 _int(const json::object &o, std::string_view key)
-{
-    return _int(dec::field(o, key));
-}
+qint64 _int(const json::object &o, std::string_view key) { return _int(dec::field(o, key)); }
 
 // A text list: every element's text form, a null element reading "null".
 constexpr dec::TextList kTextList{.dropEmpty = false, .nullAsEmpty = false};
-QStringList _strs(const json::value *v, std::string_view key)
-{
-    return dec::texts(v, key, kTextList);
-}
-QStringList _strs(const json::object &o, std::string_view key)
-{
-    return dec::texts(o, key, kTextList);
-}
+QStringList _strs(const json::value *v, std::string_view key) { return dec::texts(v, key, kTextList); }
+QStringList _strs(const json::object &o, std::string_view key) { return dec::texts(o, key, kTextList); }
 
 // A nested record: absent or null decodes from the empty object.
 template <typename T> T _nested(const json::object &o, std::string_view key)
@@ -70,19 +55,10 @@ template <typename T> T _nested(const json::object &o, std::string_view key)
 // Keys read and not kept go through their rule all the same, so a wrong
 // kind fails. Only lists and objects can fail; a text, number or flag kept by
 // nobody needs no reading.
-void _readList(const json::object &o, std::string_view key)
-{
-    (void)dec::list(o, key);
-}
-void _readObject(const json::object &o, std::string_view key)
-{
-    (void)dec::object(o, key);
-}
+void _readList(const json::object &o, std::string_view key) { (void)dec::list(o, key); }
+void _readObject(const json::object &o, std::string_view key) { (void)dec::object(o, key); }
 
-QString _orDefault(QString s, const char *fallback)
-{
-    return s.isEmpty() ? QString::fromLatin1(fallback) : s;
-}
+QString _orDefault(QString s, const char *fallback) { return s.isEmpty() ? QString::fromLatin1(fallback) : s; }
 
 } // namespace
 
@@ -227,8 +203,7 @@ HolidayData HolidayData::fromJson(const json::object &o)
     for (const auto &entry : dec::object(o, "dates")) {
         const json::value &ref = entry.value();
         // A bare id or an object holding "id"; none reads as the empty id.
-        const std::optional<QString> id =
-            ref.is_object() ? dec::optText(ref.get_object(), "id") : dec::optText(&ref);
+        const std::optional<QString> id = ref.is_object() ? dec::optText(ref.get_object(), "id") : dec::optText(&ref);
         const auto hit = byId.constFind(id.value_or(QString()));
         if (hit != byId.cend())
             d.dates.insert(dec::fromUtf8(entry.key()), d.holidays[*hit]);
@@ -236,10 +211,7 @@ HolidayData HolidayData::fromJson(const json::object &o)
     return d;
 }
 
-ExamChapterTag ExamChapterTag::fromJson(const json::object &o)
-{
-    return {_str(o, "name")};
-}
+ExamChapterTag ExamChapterTag::fromJson(const json::object &o) { return {_str(o, "name")}; }
 
 ExamSubjectTag ExamSubjectTag::fromJson(const json::object &o)
 {
@@ -265,10 +237,7 @@ qint64 GradeExam::chapterCount() const
 
 // --- generated plan and its commit -----------------------------------------
 
-GenWarning GenWarning::fromJson(const json::object &o)
-{
-    return {_str(o, "grade"), _str(o, "message")};
-}
+GenWarning GenWarning::fromJson(const json::object &o) { return {_str(o, "grade"), _str(o, "message")}; }
 
 GenSection GenSection::fromJson(const json::object &o)
 {
@@ -282,8 +251,7 @@ GenSection GenSection::fromJson(const json::object &o)
         QStringList periods = _strs(&entry.value(), "weekly");
         // "1" and "01" name the same weekday: the later list wins, in the
         // earlier one's place.
-        auto it =
-            std::find_if(s.weekly.begin(), s.weekly.end(), [&](const auto &p) { return p.first == *day; });
+        auto it = std::find_if(s.weekly.begin(), s.weekly.end(), [&](const auto &p) { return p.first == *day; });
         if (it != s.weekly.end())
             it->second = std::move(periods);
         else
@@ -306,10 +274,7 @@ GenChapterPlan GenChapterPlan::fromJson(const json::object &o)
     return {_str(o, "subject"), _str(o, "chapter"), _str(o, "startDate"), _str(o, "endDate")};
 }
 
-GenExamDate GenExamDate::fromJson(const json::object &o)
-{
-    return {_str(o, "name"), _str(o, "date")};
-}
+GenExamDate GenExamDate::fromJson(const json::object &o) { return {_str(o, "name"), _str(o, "date")}; }
 
 GenGrade GenGrade::fromJson(const json::object &o)
 {
@@ -436,20 +401,11 @@ GradeScope GradeScope::fromJson(const json::object &o)
 
 // --- timetables -------------------------------------------------------------
 
-TtSlot TtSlot::fromJson(const json::object &o)
-{
-    return {_int(o, "period"), _str(o, "subject"), _str(o, "teacher")};
-}
+TtSlot TtSlot::fromJson(const json::object &o) { return {_int(o, "period"), _str(o, "subject"), _str(o, "teacher")}; }
 
-TtDay TtDay::fromJson(const json::object &o)
-{
-    return {_int(o, "weekday"), dec::records<TtSlot>(o, "slots")};
-}
+TtDay TtDay::fromJson(const json::object &o) { return {_int(o, "weekday"), dec::records<TtSlot>(o, "slots")}; }
 
-TtTeacher TtTeacher::fromJson(const json::object &o)
-{
-    return {_str(o, "subject"), _str(o, "name"), _str(o, "staff")};
-}
+TtTeacher TtTeacher::fromJson(const json::object &o) { return {_str(o, "subject"), _str(o, "name"), _str(o, "staff")}; }
 
 SectionTimetable SectionTimetable::fromJson(const json::object &o)
 {
@@ -527,10 +483,7 @@ DiaryPeriod DiaryPeriod::fromJson(const json::object &o)
     return p;
 }
 
-SectionDay SectionDay::fromJson(const json::object &o)
-{
-    return {dec::records<DiaryPeriod>(o, "periods")};
-}
+SectionDay SectionDay::fromJson(const json::object &o) { return {dec::records<DiaryPeriod>(o, "periods")}; }
 
 std::optional<DiaryPeriod> SectionDay::periodAt(qint64 period) const
 {

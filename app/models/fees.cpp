@@ -57,10 +57,7 @@ FeeTerm FeeTerm::fromJson(const json::object &o)
     return t;
 }
 
-Payment Payment::fromJson(const json::object &o)
-{
-    return {ymd(o, "date"), _str(o, "mode"), _str(o, "termName")};
-}
+Payment Payment::fromJson(const json::object &o) { return {ymd(o, "date"), _str(o, "mode"), _str(o, "termName")}; }
 
 QString FeeRow::concession() const
 {

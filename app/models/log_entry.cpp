@@ -68,9 +68,9 @@ LogsData LogsData::fromJson(const json::object &o)
     d.latest = readPointInTime(o, "latest");
     for (const auto &kv : dec::object(o, "groups")) {
         const std::string_view key(kv.key().data(), kv.key().size());
-        d.groups.push_back({dec::fromUtf8(kv.key()), dec::records<LogEntry>(&kv.value(), key, [](const json::object &e) {
-                                return LogEntry::fromJson(e);
-                            })});
+        d.groups.push_back(
+            {dec::fromUtf8(kv.key()),
+             dec::records<LogEntry>(&kv.value(), key, [](const json::object &e) { return LogEntry::fromJson(e); })});
     }
     return d;
 }
@@ -84,7 +84,7 @@ LogTone toneOf(const QString &action)
         QStringLiteral("requested"), QStringLiteral("approved"),
     };
     static const QStringList removed{
-        QStringLiteral("removed"),  QStringLiteral("revoked"),     QStringLiteral("dropped"),
+        QStringLiteral("removed"),     QStringLiteral("revoked"),  QStringLiteral("dropped"),
         QStringLiteral("unscheduled"), QStringLiteral("untaught"), QStringLiteral("deactivated"),
         QStringLiteral("declined"),
     };

@@ -47,7 +47,7 @@ struct LogEntry {
 };
 
 struct LogsData {
-    QList<QPair<QString, qint64>> areas;           // class key -> count, reply order
+    QList<QPair<QString, qint64>> areas; // class key -> count, reply order
     qint64 total = 0;
     qint64 byInstitute = 0;
     qint64 byStaff = 0;

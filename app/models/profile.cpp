@@ -8,7 +8,6 @@ namespace ilv {
 
 namespace {
 
-
 } // namespace
 
 InstituteStats InstituteStats::fromJson(const json::object &o)
@@ -65,10 +64,7 @@ QString InstituteProfile::subtitle() const
     return s.isEmpty() ? QStringLiteral("Institution") : s;
 }
 
-bool InstituteProfile::contactHiddenButSet() const
-{
-    return !showContact && (!phone.isEmpty() || !website.isEmpty());
-}
+bool InstituteProfile::contactHiddenButSet() const { return !showContact && (!phone.isEmpty() || !website.isEmpty()); }
 
 DashboardStats DashboardStats::fromJson(const json::object &o)
 {

@@ -5,10 +5,7 @@
 
 namespace ilv {
 
-DemoAccount DemoAccount::fromJson(const json::object &o)
-{
-    return {dec::text(o, "label"), dec::text(o, "identifier")};
-}
+DemoAccount DemoAccount::fromJson(const json::object &o) { return {dec::text(o, "label"), dec::text(o, "identifier")}; }
 
 DemoAccounts DemoAccounts::fromJson(const json::object &o)
 {

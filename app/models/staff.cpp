@@ -34,10 +34,7 @@ std::optional<qint64> _whole(const QString &typed)
 
 } // namespace
 
-WorkSubject WorkSubject::fromJson(const json::object &o)
-{
-    return {_str(o, "subject"), _num(o, "batches")};
-}
+WorkSubject WorkSubject::fromJson(const json::object &o) { return {_str(o, "subject"), _num(o, "batches")}; }
 
 qint64 WorkExperience::batches() const
 {
@@ -58,8 +55,7 @@ WorkExperience WorkExperience::fromJson(const json::object &o)
 
 ExtraCurricular ExtraCurricular::fromJson(const json::object &o)
 {
-    return {_str(o, "_id"), _str(o, "activity"), _str(o, "category"), _str(o, "role"),
-            _str(o, "institutionName")};
+    return {_str(o, "_id"), _str(o, "activity"), _str(o, "category"), _str(o, "role"), _str(o, "institutionName")};
 }
 
 Achievement Achievement::fromJson(const json::object &o)

@@ -71,7 +71,7 @@ struct Staff {
         static SalaryCredit fromJson(const json::object &o);
     };
 
-    QString id; // the service's identifier, used in every path
+    QString id;      // the service's identifier, used in every path
     QString staffId; // the institute's code, shown to users
     QString fullName;
     QString email;
@@ -95,7 +95,7 @@ struct Staff {
     QStringList grades;
     QStringList subjects;
     qint64 experienceYears = 0;
-    bool account = false; // has a platform sign-in
+    bool account = false;     // has a platform sign-in
     qint64 monthlySalary = 0; // rupees
     QList<SalaryCredit> salaryCredits;
     QList<WorkExperience> workExperience;
@@ -151,8 +151,8 @@ struct StaffDraft {
     QString pincode;
     QString emergencyContact;
     QString notes;
-    QString experienceYears; // as typed
-    QString monthlySalary;   // as typed
+    QString experienceYears;          // as typed
+    QString monthlySalary;            // as typed
     std::optional<QString> ilvaranId; // set only when created from a preview
 
     // Start values for a member found by the look-up (identifier included)

@@ -139,10 +139,7 @@ std::optional<double> Exam::pct() const
     return double(total()) / double(m) * 100.0;
 }
 
-Exam Exam::fromJson(const json::object &o)
-{
-    return {_str(o, "name"), dec::records<ExamSubject>(o, "subjects")};
-}
+Exam Exam::fromJson(const json::object &o) { return {_str(o, "name"), dec::records<ExamSubject>(o, "subjects")}; }
 
 } // namespace marks
 

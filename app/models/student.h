@@ -46,7 +46,7 @@ struct Student {
     QString state;
     QString pincode;
     QString notes;
-    QString status; // "active", or "inactive" after exit
+    QString status;  // "active", or "inactive" after exit
     QString aadhaar; // shown only masked
 
     bool active() const { return status == QLatin1String("active"); }
@@ -163,7 +163,7 @@ struct StudentDraft {
     QString state;
     QString pincode;
     QString notes;
-    QString aadhaar; // as typed; never filled from a stored record
+    QString aadhaar;                  // as typed; never filled from a stored record
     std::optional<QString> ilvaranId; // set only when enrolled from a preview
 
     // The academic year offered to a new student: from June on the present

@@ -18,8 +18,7 @@ constexpr qint64 saturatingAdd(qint64 a, qint64 b)
 }
 
 // The saturating sum of f(x) over a range.
-template <typename Range, typename F>
-qint64 saturatingSum(const Range &range, F f)
+template <typename Range, typename F> qint64 saturatingSum(const Range &range, F f)
 {
     qint64 sum = 0;
     for (const auto &x : range)

@@ -104,10 +104,7 @@ std::optional<SyllabusScope> scopeFromName(const QString &name)
     return std::nullopt;
 }
 
-QString newId()
-{
-    return _prefix + QString::number(_counter++);
-}
+QString newId() { return _prefix + QString::number(_counter++); }
 
 void noteSyllabusId(const QString &id)
 {
@@ -226,9 +223,6 @@ SyllabusTree syllabusFromJson(const json::value *grades)
     return tree;
 }
 
-json::array syllabusToJson(const SyllabusTree &grades)
-{
-    return _childrenJson(grades);
-}
+json::array syllabusToJson(const SyllabusTree &grades) { return _childrenJson(grades); }
 
 } // namespace ilv

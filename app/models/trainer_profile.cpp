@@ -14,7 +14,6 @@ QStringList textList(const json::value *v, std::string_view key)
 }
 QStringList textList(const json::object &o, std::string_view key) { return textList(dec::field(o, key), key); }
 
-
 const QString dot = QStringLiteral(" \u00b7 ");
 
 } // namespace
@@ -92,15 +91,13 @@ QString TrainerProfile::subtitle() const
 {
     QString years;
     if (experienceYears > 0)
-        years = QString::number(experienceYears) + (experienceYears == 1 ? QStringLiteral(" yr") : QStringLiteral(" yrs"));
+        years =
+            QString::number(experienceYears) + (experienceYears == 1 ? QStringLiteral(" yr") : QStringLiteral(" yrs"));
     const QString s = joinNonEmpty({headline, years, place()}, dot);
     return s.isEmpty() ? QStringLiteral("Trainer") : s;
 }
 
-bool TrainerProfile::contactHiddenButSet() const
-{
-    return !showContact && (!phone.isEmpty() || !website.isEmpty());
-}
+bool TrainerProfile::contactHiddenButSet() const { return !showContact && (!phone.isEmpty() || !website.isEmpty()); }
 
 StoreSettings StoreSettings::fromJson(const json::object &o)
 {

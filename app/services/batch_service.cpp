@@ -6,10 +6,7 @@ namespace ilv {
 namespace {
 
 // The reply of every call must be an object.
-const json::object &_map(const json::value &body)
-{
-    return dec::asObject(body, "reply");
-}
+const json::object &_map(const json::value &body) { return dec::asObject(body, "reply"); }
 
 // A body of text values, keys in the order given.
 struct Field {
@@ -24,10 +21,7 @@ json::object _body(std::initializer_list<Field> fields)
     return o;
 }
 
-template <typename T> T _decode(const json::value &body)
-{
-    return T::fromJson(_map(body));
-}
+template <typename T> T _decode(const json::value &body) { return T::fromJson(_map(body)); }
 
 } // namespace
 
@@ -83,15 +77,13 @@ QCoro::Task<GradeDetail> BatchService::grade(QString year, QString grade)
 QCoro::Task<GradeTimetables> BatchService::timetables(QString year, QString grade)
 {
     Query query{{QStringLiteral("year"), year}, {QStringLiteral("grade"), grade}};
-    co_return _decode<GradeTimetables>(
-        co_await api_.get(QStringLiteral("/batches/timetable"), std::move(query)));
+    co_return _decode<GradeTimetables>(co_await api_.get(QStringLiteral("/batches/timetable"), std::move(query)));
 }
 
 QCoro::Task<GradeDetail> BatchService::saveSections(QString year, QString grade)
 {
     json::object body = _body({{"year", year}, {"grade", grade}});
-    co_return _decode<GradeDetail>(
-        co_await api_.post(QStringLiteral("/batches/save-sections"), std::move(body)));
+    co_return _decode<GradeDetail>(co_await api_.post(QStringLiteral("/batches/save-sections"), std::move(body)));
 }
 
 QCoro::Task<GradeDetail> BatchService::addSection(QString year, QString grade, QString section)
@@ -106,17 +98,15 @@ QCoro::Task<GradeDetail> BatchService::shuffle(QString year, QString grade, QStr
     co_return _decode<GradeDetail>(co_await api_.post(QStringLiteral("/batches/shuffle"), std::move(body)));
 }
 
-QCoro::Task<GradeDetail> BatchService::importStudents(QString fromYear, QString fromGrade,
-                                                      QStringList sections, QString toYear, QString toGrade,
-                                                      bool shuffle)
+QCoro::Task<GradeDetail> BatchService::importStudents(QString fromYear, QString fromGrade, QStringList sections,
+                                                      QString toYear, QString toGrade, bool shuffle)
 {
     json::object body = _body({{"fromYear", fromYear}, {"fromGrade", fromGrade}});
     body["sections"] = dec::toJson(sections);
     body["toYear"] = dec::toJson(toYear);
     body["toGrade"] = dec::toJson(toGrade);
     body["shuffle"] = shuffle;
-    co_return _decode<GradeDetail>(
-        co_await api_.post(QStringLiteral("/batches/import-students"), std::move(body)));
+    co_return _decode<GradeDetail>(co_await api_.post(QStringLiteral("/batches/import-students"), std::move(body)));
 }
 
 // --- holidays and exams -----------------------------------------------------
@@ -132,8 +122,7 @@ QCoro::Task<HolidayData> BatchService::holidays(QString year, QString grade)
 QCoro::Task<HolidayData> BatchService::addHoliday(QString year, QString name, QString category, QString from,
                                                   QString to, QString grade)
 {
-    json::object body =
-        _body({{"year", year}, {"name", name}, {"category", category}, {"from", from}, {"to", to}});
+    json::object body = _body({{"year", year}, {"name", name}, {"category", category}, {"from", from}, {"to", to}});
     body["allGrades"] = true;
     if (!grade.isEmpty())
         body["grade"] = dec::toJson(grade);
@@ -166,8 +155,7 @@ QCoro::Task<GenPlan> BatchService::generate(QString year)
 QCoro::Task<CommitResult> BatchService::commit(QString year)
 {
     json::object body = _body({{"year", year}});
-    co_return _decode<CommitResult>(
-        co_await api_.post(QStringLiteral("/batches/generate/commit"), std::move(body)));
+    co_return _decode<CommitResult>(co_await api_.post(QStringLiteral("/batches/generate/commit"), std::move(body)));
 }
 
 // --- seats ------------------------------------------------------------------
@@ -196,8 +184,8 @@ QCoro::Task<SectionDay> BatchService::diary(QString year, QString grade, QString
     co_return _decode<SectionDay>(co_await api_.get(QStringLiteral("/batches/diary"), std::move(query)));
 }
 
-QCoro::Task<SectionDay> BatchService::setPeriodTopic(QString year, QString grade, QString section,
-                                                     QString date, qint64 period, QString topic)
+QCoro::Task<SectionDay> BatchService::setPeriodTopic(QString year, QString grade, QString section, QString date,
+                                                     qint64 period, QString topic)
 {
     json::object body = _body({{"year", year}, {"grade", grade}, {"section", section}, {"date", date}});
     body["period"] = period;
@@ -213,9 +201,8 @@ QCoro::Task<GradeScope> BatchService::scope(QString year, QString grade)
     co_return _decode<GradeScope>(co_await api_.get(QStringLiteral("/batches/scope"), std::move(query)));
 }
 
-QCoro::Task<GradeScope> BatchService::setChapterIncluded(QString year, QString grade, QString kind,
-                                                         QString subject, QString regulation, QString name,
-                                                         bool included)
+QCoro::Task<GradeScope> BatchService::setChapterIncluded(QString year, QString grade, QString kind, QString subject,
+                                                         QString regulation, QString name, bool included)
 {
     json::object body = _body({{"year", year},
                                {"grade", grade},

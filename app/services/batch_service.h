@@ -33,14 +33,13 @@ public:
     [[nodiscard]] QCoro::Task<GradeDetail> addSection(QString year, QString grade, QString section);
     // mode: "keep" (section sizes stay) or "even" (split evenly).
     [[nodiscard]] QCoro::Task<GradeDetail> shuffle(QString year, QString grade, QString mode);
-    [[nodiscard]] QCoro::Task<GradeDetail> importStudents(QString fromYear, QString fromGrade,
-                                                          QStringList sections, QString toYear,
-                                                          QString toGrade, bool shuffle);
+    [[nodiscard]] QCoro::Task<GradeDetail> importStudents(QString fromYear, QString fromGrade, QStringList sections,
+                                                          QString toYear, QString toGrade, bool shuffle);
 
     // Holidays of a year, or of one grade when `grade` is not empty.
     [[nodiscard]] QCoro::Task<HolidayData> holidays(QString year, QString grade = {});
-    [[nodiscard]] QCoro::Task<HolidayData> addHoliday(QString year, QString name, QString category,
-                                                      QString from, QString to, QString grade);
+    [[nodiscard]] QCoro::Task<HolidayData> addHoliday(QString year, QString name, QString category, QString from,
+                                                      QString to, QString grade);
     [[nodiscard]] QCoro::Task<HolidayData> removeHoliday(QString year, QString id, QString grade);
 
     [[nodiscard]] QCoro::Task<QList<GradeExam>> exams(QString year, QString grade);
@@ -54,13 +53,12 @@ public:
 
     [[nodiscard]] QCoro::Task<SectionDay> diary(QString year, QString grade, QString section, QString date);
     // An empty topic clears it.
-    [[nodiscard]] QCoro::Task<SectionDay> setPeriodTopic(QString year, QString grade, QString section,
-                                                         QString date, qint64 period, QString topic);
+    [[nodiscard]] QCoro::Task<SectionDay> setPeriodTopic(QString year, QString grade, QString section, QString date,
+                                                         qint64 period, QString topic);
 
     [[nodiscard]] QCoro::Task<GradeScope> scope(QString year, QString grade);
-    [[nodiscard]] QCoro::Task<GradeScope> setChapterIncluded(QString year, QString grade, QString kind,
-                                                             QString subject, QString regulation,
-                                                             QString name, bool included);
+    [[nodiscard]] QCoro::Task<GradeScope> setChapterIncluded(QString year, QString grade, QString kind, QString subject,
+                                                             QString regulation, QString name, bool included);
 
 private:
     ApiClient &api_;

@@ -63,15 +63,15 @@ QCoro::Task<QList<ExamYear>> ExamService::setDate(QString year, QString grade, Q
     co_return parseExamPlan(co_await api_.patch(_exams, std::move(body)));
 }
 
-QCoro::Task<QList<ExamYear>> ExamService::addChapter(QString year, QString grade, QString examId,
-                                                     QString subject, QString regulation, QString chapter)
+QCoro::Task<QList<ExamYear>> ExamService::addChapter(QString year, QString grade, QString examId, QString subject,
+                                                     QString regulation, QString chapter)
 {
     json::value body = _chapterBody(year, grade, examId, subject, regulation, chapter);
     co_return parseExamPlan(co_await api_.post(_chapters, std::move(body)));
 }
 
-QCoro::Task<QList<ExamYear>> ExamService::removeChapter(QString year, QString grade, QString examId,
-                                                        QString subject, QString regulation, QString chapter)
+QCoro::Task<QList<ExamYear>> ExamService::removeChapter(QString year, QString grade, QString examId, QString subject,
+                                                        QString regulation, QString chapter)
 {
     json::value body = _chapterBody(year, grade, examId, subject, regulation, chapter);
     co_return parseExamPlan(co_await api_.del(_chapters, std::move(body)));

@@ -18,14 +18,11 @@ public:
     [[nodiscard]] QCoro::Task<QList<ExamYear>> addExam(QString year, QString grade, QString name);
     [[nodiscard]] QCoro::Task<QList<ExamYear>> removeExam(QString year, QString grade, QString examId);
     // `date`: "YYYY-MM-DD".
-    [[nodiscard]] QCoro::Task<QList<ExamYear>> setDate(QString year, QString grade, QString examId,
-                                                       QString date);
-    [[nodiscard]] QCoro::Task<QList<ExamYear>> addChapter(QString year, QString grade, QString examId,
-                                                          QString subject, QString regulation,
-                                                          QString chapter);
+    [[nodiscard]] QCoro::Task<QList<ExamYear>> setDate(QString year, QString grade, QString examId, QString date);
+    [[nodiscard]] QCoro::Task<QList<ExamYear>> addChapter(QString year, QString grade, QString examId, QString subject,
+                                                          QString regulation, QString chapter);
     [[nodiscard]] QCoro::Task<QList<ExamYear>> removeChapter(QString year, QString grade, QString examId,
-                                                             QString subject, QString regulation,
-                                                             QString chapter);
+                                                             QString subject, QString regulation, QString chapter);
 
 private:
     ApiClient &api_;

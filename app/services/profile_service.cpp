@@ -32,8 +32,7 @@ QCoro::Task<StoreSettings> ProfileService::storeSettings()
     co_return StoreSettings::fromJson(dec::asObject(body));
 }
 
-QCoro::Task<StoreSettings> ProfileService::updateStoreSettings(QStringList categories, QString storeName,
-                                                               QString upiId)
+QCoro::Task<StoreSettings> ProfileService::updateStoreSettings(QStringList categories, QString storeName, QString upiId)
 {
     json::object body;
     body["storeName"] = dec::toJson(storeName);

@@ -57,8 +57,8 @@ QCoro::Task<> _ignoreBody(QCoro::Task<json::value> call)
 
 } // namespace
 
-QCoro::Task<QList<Student>> StudentService::list(QString academicYear, QString className, QString q,
-                                                 QString section, QString status)
+QCoro::Task<QList<Student>> StudentService::list(QString academicYear, QString className, QString q, QString section,
+                                                 QString status)
 {
     Query query;
     _add(query, "q", q.trimmed());

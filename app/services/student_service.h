@@ -22,8 +22,8 @@ public:
     explicit StudentService(ApiClient &api) : api_(api) {}
 
     // Empty values are left out of the query; q is trimmed.
-    [[nodiscard]] QCoro::Task<QList<Student>> list(QString academicYear, QString className, QString q,
-                                                   QString section, QString status);
+    [[nodiscard]] QCoro::Task<QList<Student>> list(QString academicYear, QString className, QString q, QString section,
+                                                   QString status);
     [[nodiscard]] QCoro::Task<StudentPreview> lookup(QString ilvaranId);
     [[nodiscard]] QCoro::Task<StudentFilters> filters();
     // Throws WriteUncertain when the accepted reply holds no readable student.

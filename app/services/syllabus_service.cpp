@@ -8,10 +8,7 @@
 namespace ilv {
 
 namespace {
-Query _scopeQuery(SyllabusScope scope)
-{
-    return Query{{QStringLiteral("scope"), scopeName(scope)}};
-}
+Query _scopeQuery(SyllabusScope scope) { return Query{{QStringLiteral("scope"), scopeName(scope)}}; }
 } // namespace
 
 struct SyllabusService::Chain {
@@ -62,7 +59,8 @@ struct SyllabusService::Chain {
 };
 
 SyllabusService::SyllabusService(ApiClient &api)
-    : api_(api), chains_{std::make_shared<Chain>(SyllabusScope::curriculum), std::make_shared<Chain>(SyllabusScope::extra)}
+    : api_(api), chains_{std::make_shared<Chain>(SyllabusScope::curriculum),
+                         std::make_shared<Chain>(SyllabusScope::extra)}
 {
 }
 

@@ -11,8 +11,7 @@ namespace {
 AppScope *g_current = nullptr;
 }
 
-AppScope::AppScope(ApiClient &api, SettingsController &settings)
-    : api_(api), settings_(settings), previous_(g_current)
+AppScope::AppScope(ApiClient &api, SettingsController &settings) : api_(api), settings_(settings), previous_(g_current)
 {
     g_current = this;
 }

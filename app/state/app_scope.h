@@ -31,8 +31,7 @@ public:
     AuthController &auth();
 
     // A service: any type constructible from the ApiClient alone.
-    template <typename T>
-    T &service()
+    template <typename T> T &service()
     {
         for (auto &slot : slots_)
             if (slot.type == std::type_index(typeid(T)))
@@ -61,8 +60,7 @@ AppScope &scopeFor(const QObject *from);
 
 // lookup<StaffService>(this), lookup<AuthController>(this), lookup<ApiClient>(this) ...
 // `from` is the looking widget; the scope above it (the application's) answers.
-template <typename T>
-T &lookup(const QObject *from = nullptr)
+template <typename T> T &lookup(const QObject *from = nullptr)
 {
     AppScope &scope = detail::scopeFor(from);
     if constexpr (std::is_same_v<T, ApiClient>)

@@ -33,8 +33,8 @@ QCoro::Task<> AuthController::restore()
         user.reset(); // any failure: nobody is signed in
     }
     if (!user && demoPending_) {
-        const auto loaded = co_await qCoro(this, &AuthController::startDemoLoaded,
-                                           std::chrono::milliseconds(kStartDemoWait));
+        const auto loaded =
+            co_await qCoro(this, &AuthController::startDemoLoaded, std::chrono::milliseconds(kStartDemoWait));
         Q_UNUSED(loaded);
     }
     if (user) {
@@ -46,8 +46,7 @@ QCoro::Task<> AuthController::restore()
     Q_EMIT changed();
 }
 
-template <typename Call>
-QCoro::Task<bool> AuthController::_signIn(Call call)
+template <typename Call> QCoro::Task<bool> AuthController::_signIn(Call call)
 {
     error_.reset();
     busy_ = true;

@@ -43,8 +43,7 @@ Q_SIGNALS:
     void startDemoLoaded();
 
 private:
-    template <typename Call>
-    QCoro::Task<bool> _signIn(Call call);
+    template <typename Call> QCoro::Task<bool> _signIn(Call call);
 
     AuthService &service_;
     std::optional<SessionUser> user_;

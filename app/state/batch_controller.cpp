@@ -6,9 +6,7 @@
 
 namespace ilv {
 
-BatchController::BatchController(BatchService &service, QObject *parent) : QObject(parent), service_(service)
-{
-}
+BatchController::BatchController(BatchService &service, QObject *parent) : QObject(parent), service_(service) {}
 
 QCoro::Task<> BatchController::load()
 {

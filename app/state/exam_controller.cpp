@@ -72,14 +72,12 @@ QCoro::Task<> ExamController::_run(QString key, PlanCall call)
 
 QCoro::Task<> ExamController::addExam(QString year, QString grade, QString name)
 {
-    return _run(addExamKey(year, grade),
-                [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); });
+    return _run(addExamKey(year, grade), [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); });
 }
 
 QCoro::Task<> ExamController::removeExam(QString year, QString grade, QString examId)
 {
-    return _run(examKey(examId),
-                [year, grade, examId](ExamService &s) { return s.removeExam(year, grade, examId); });
+    return _run(examKey(examId), [year, grade, examId](ExamService &s) { return s.removeExam(year, grade, examId); });
 }
 
 QCoro::Task<> ExamController::setDate(QString year, QString grade, QString examId, QString date)
@@ -91,21 +89,18 @@ QCoro::Task<> ExamController::setDate(QString year, QString grade, QString examI
 QCoro::Task<> ExamController::addChapter(QString year, QString grade, QString examId, QString subject,
                                          QString regulation, QString chapter)
 {
-    return _run(chapterKey(examId, regulation, chapter), [=](ExamService &s) {
-        return s.addChapter(year, grade, examId, subject, regulation, chapter);
-    });
+    return _run(chapterKey(examId, regulation, chapter),
+                [=](ExamService &s) { return s.addChapter(year, grade, examId, subject, regulation, chapter); });
 }
 
 QCoro::Task<> ExamController::removeChapter(QString year, QString grade, QString examId, QString subject,
                                             QString regulation, QString chapter)
 {
-    return _run(chapterKey(examId, regulation, chapter), [=](ExamService &s) {
-        return s.removeChapter(year, grade, examId, subject, regulation, chapter);
-    });
+    return _run(chapterKey(examId, regulation, chapter),
+                [=](ExamService &s) { return s.removeChapter(year, grade, examId, subject, regulation, chapter); });
 }
 
-std::optional<Exam> ExamController::findExam(const QString &year, const QString &grade,
-                                             const QString &examId) const
+std::optional<Exam> ExamController::findExam(const QString &year, const QString &grade, const QString &examId) const
 {
     if (!years_)
         return std::nullopt;

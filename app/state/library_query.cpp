@@ -17,12 +17,13 @@ void LibraryQuery::start()
 
 void LibraryQuery::loadExams()
 {
-    examList_.start([s = &service_] { return s->exams(); }, [this](Outcome<QStringList> r) {
-        if (!r.ok())
-            return; // only "all exams" is offered
-        exams_ = std::move(r.value());
-        Q_EMIT changed();
-    });
+    examList_.start([s = &service_] { return s->exams(); },
+                    [this](Outcome<QStringList> r) {
+                        if (!r.ok())
+                            return; // only "all exams" is offered
+                        exams_ = std::move(r.value());
+                        Q_EMIT changed();
+                    });
 }
 
 void LibraryQuery::_begin()
@@ -67,18 +68,18 @@ void LibraryQuery::loadMore()
         return; // while a first page loads, the page count is not yet this listing's
     loadingMore_ = true;
     Q_EMIT changed();
-    more_.start(
-        [s = &service_, exam = exam_, next = page_ + 1, q = q_, sort = sort_] { return s->templates(exam, next, q, sort); },
-        [this](Outcome<TemplatePage> r) {
-            loadingMore_ = false;
-            if (r.ok()) {
-                TemplatePage &p = r.value();
-                items_.append(std::move(p.templates));
-                page_ = p.page;
-                pages_ = p.pages;
-            }
-            Q_EMIT changed();
-        });
+    more_.start([s = &service_, exam = exam_, next = page_ + 1, q = q_,
+                 sort = sort_] { return s->templates(exam, next, q, sort); },
+                [this](Outcome<TemplatePage> r) {
+                    loadingMore_ = false;
+                    if (r.ok()) {
+                        TemplatePage &p = r.value();
+                        items_.append(std::move(p.templates));
+                        page_ = p.page;
+                        pages_ = p.pages;
+                    }
+                    Q_EMIT changed();
+                });
 }
 
 void LibraryQuery::search(QString text)

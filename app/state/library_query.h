@@ -23,8 +23,7 @@ class LibraryQuery : public QObject {
 public:
     static constexpr int defaultSearchDelayMs = 450;
 
-    explicit LibraryQuery(LibraryService &service, int searchDelayMs = defaultSearchDelayMs,
-                          QObject *parent = nullptr);
+    explicit LibraryQuery(LibraryService &service, int searchDelayMs = defaultSearchDelayMs, QObject *parent = nullptr);
 
     const QList<Template> &items() const { return items_; }
     const QStringList &exams() const { return exams_; }

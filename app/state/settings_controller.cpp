@@ -10,22 +10,16 @@
 
 namespace ilv {
 
-SettingsController::SettingsController(QString folder, QObject *parent)
-    : QObject(parent), folder_(std::move(folder))
-{
-}
+SettingsController::SettingsController(QString folder, QObject *parent) : QObject(parent), folder_(std::move(folder)) {}
 
 SettingsController::~SettingsController() = default;
 
 QString SettingsController::modeName(ThemeMode mode)
 {
     switch (mode) {
-    case ThemeMode::Light:
-        return QStringLiteral("light");
-    case ThemeMode::Dark:
-        return QStringLiteral("dark");
-    case ThemeMode::System:
-        break;
+    case ThemeMode::Light: return QStringLiteral("light");
+    case ThemeMode::Dark: return QStringLiteral("dark");
+    case ThemeMode::System: break;
     }
     return QStringLiteral("system");
 }

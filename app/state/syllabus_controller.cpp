@@ -15,10 +15,7 @@ SyllabusController::SyllabusController(SyllabusService &service, int saveDelayMs
     connect(&timer_, &QTimer::timeout, this, &SyllabusController::_sendNow);
 }
 
-SyllabusController::~SyllabusController()
-{
-    dispose();
-}
+SyllabusController::~SyllabusController() { dispose(); }
 
 std::optional<QString> SyllabusController::error() const
 {

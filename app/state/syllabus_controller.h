@@ -42,10 +42,7 @@ public:
     ~SyllabusController() override;
 
     static QString loadErrorText() { return QStringLiteral("Could not load the syllabus."); }
-    static QString saveErrorText()
-    {
-        return QStringLiteral("Could not save. Your last change may not have stuck.");
-    }
+    static QString saveErrorText() { return QStringLiteral("Could not save. Your last change may not have stuck."); }
 
     SyllabusScope scope() const { return scope_; }
     // The tree of `scope`; its records may be handed back to the operations

@@ -100,9 +100,10 @@ public:
         const qint64 range = qint64(bar->maximum) - bar->minimum;
         int handle = length;
         if (range > 0)
-            handle = int(qBound(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep), qint64(length)));
-        const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
-                                                  bar->upsideDown);
+            handle = int(
+                qBound(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep), qint64(length)));
+        const int start =
+            sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
         auto span = [&](int from, int size) {
             return across ? QRect(r.x() + from, r.y(), size, r.height()) : QRect(r.x(), r.y() + from, r.width(), size);
         };
@@ -126,8 +127,8 @@ public:
         const QRect handle = proxy()->subControlRect(cc, option, SC_ScrollBarSlider, widget);
         if (handle.isEmpty())
             return;
-        const bool hot = (option->activeSubControls & SC_ScrollBarSlider) &&
-                         (option->state & (State_MouseOver | State_Sunken));
+        const bool hot =
+            (option->activeSubControls & SC_ScrollBarSlider) && (option->state & (State_MouseOver | State_Sunken));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(Qt::NoPen);
@@ -180,7 +181,8 @@ private:
         bool same = true;
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
             same = same && pal.color(group, QPalette::Base) == QColor(Qt::transparent) &&
-                   pal.color(group, QPalette::Highlight) == b.sunken && pal.color(group, QPalette::HighlightedText) == b.ink;
+                   pal.color(group, QPalette::Highlight) == b.sunken &&
+                   pal.color(group, QPalette::HighlightedText) == b.ink;
             pal.setColor(group, QPalette::Base, Qt::transparent);
             pal.setColor(group, QPalette::Highlight, b.sunken);
             pal.setColor(group, QPalette::HighlightedText, b.ink);

@@ -98,8 +98,7 @@ void ThemeDriver::_follow()
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
     animation_->setEasingCurve(QEasingCurve::Linear);
-    connect(animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { _step(v.toDouble()); });
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { _step(v.toDouble()); });
     connect(animation_, &QVariantAnimation::finished, this, &ThemeDriver::_finish);
     animation_->start();
 }

@@ -54,8 +54,8 @@ public:
             });
             QTimer::singleShot(20000, this, [this] { finish("timeout"); });
         }
-        if (!ready_.isEmpty() && !seen_ && w->isVisible()
-            && (QByteArray(w->metaObject()->className()).contains(ready_) || w->objectName().toUtf8().contains(ready_))) {
+        if (!ready_.isEmpty() && !seen_ && w->isVisible() &&
+            (QByteArray(w->metaObject()->className()).contains(ready_) || w->objectName().toUtf8().contains(ready_))) {
             seen_ = true;
             QTimer::singleShot(0, this, [this] { finish("complete"); });
         }

@@ -83,8 +83,8 @@ xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, const std::strin
     for (int depth = 0; depth < 2; ++depth) {
         std::vector<xcb_window_t> next;
         for (xcb_window_t w : level) {
-            const bool named = property(c, w, netName, utf8) == title
-                || property(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == title;
+            const bool named =
+                property(c, w, netName, utf8) == title || property(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == title;
             if (named && viewable(c, w))
                 return w;
             for (xcb_window_t k : children(c, w))
@@ -104,10 +104,7 @@ int usage()
 }
 
 // Waits until the server has handled every request sent so far.
-void sync(xcb_connection_t *c)
-{
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
+void sync(xcb_connection_t *c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -123,7 +120,8 @@ bool hasXtest(xcb_connection_t *c)
 bool fake(xcb_connection_t *c, uint8_t type, uint8_t detail, xcb_window_t root = XCB_WINDOW_NONE, int16_t x = 0,
           int16_t y = 0)
 {
-    xcb_generic_error_t *e = xcb_request_check(c, xcb_test_fake_input_checked(c, type, detail, XCB_CURRENT_TIME, root, x, y, 0));
+    xcb_generic_error_t *e =
+        xcb_request_check(c, xcb_test_fake_input_checked(c, type, detail, XCB_CURRENT_TIME, root, x, y, 0));
     if (e) {
         std::fprintf(stderr, "ilv_xtool: fake input failed (X error %d)\n", int(e->error_code));
         std::free(e);
@@ -139,11 +137,12 @@ constexpr uint32_t kShiftL = 0xffe1, kControlL = 0xffe3, kAltL = 0xffe9, kSuperL
 uint32_t keysymOf(const std::string &name)
 {
     static const std::pair<const char *, uint32_t> named[] = {
-        {"Tab", 0xff09}, {"Return", 0xff0d}, {"Enter", 0xff0d}, {"Escape", 0xff1b}, {"BackSpace", 0xff08},
-        {"Delete", 0xffff}, {"Home", 0xff50}, {"Left", 0xff51}, {"Up", 0xff52}, {"Right", 0xff53},
-        {"Down", 0xff54}, {"Page_Up", 0xff55}, {"Page_Down", 0xff56}, {"End", 0xff57}, {"Insert", 0xff63},
-        {"space", 0x20}, {"shift", kShiftL}, {"ctrl", kControlL}, {"control", kControlL}, {"alt", kAltL},
-        {"super", kSuperL}, {"Shift_L", kShiftL}, {"Control_L", kControlL}, {"Alt_L", kAltL},
+        {"Tab", 0xff09},       {"Return", 0xff0d},   {"Enter", 0xff0d},        {"Escape", 0xff1b},
+        {"BackSpace", 0xff08}, {"Delete", 0xffff},   {"Home", 0xff50},         {"Left", 0xff51},
+        {"Up", 0xff52},        {"Right", 0xff53},    {"Down", 0xff54},         {"Page_Up", 0xff55},
+        {"Page_Down", 0xff56}, {"End", 0xff57},      {"Insert", 0xff63},       {"space", 0x20},
+        {"shift", kShiftL},    {"ctrl", kControlL},  {"control", kControlL},   {"alt", kAltL},
+        {"super", kSuperL},    {"Shift_L", kShiftL}, {"Control_L", kControlL}, {"Alt_L", kAltL},
     };
     for (const auto &[n, sym] : named)
         if (name == n)
@@ -363,7 +362,8 @@ int main(int argc, char **argv)
             xcb_disconnect(c);
             return 1;
         }
-        auto *at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, int16_t(x), int16_t(y)), nullptr);
+        auto *at =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, int16_t(x), int16_t(y)), nullptr);
         if (!at) {
             xcb_disconnect(c);
             return 1;

@@ -34,8 +34,17 @@ struct Reply {
     bool noAnswer = false; // keep the connection open and never answer
     bool cutBody = false;  // announce the whole body, send half, then close
 
-    Reply &json(int s, const QByteArray &b) { status = s; body = b; return *this; }
-    Reply &json(const QByteArray &b) { body = b; return *this; }
+    Reply &json(int s, const QByteArray &b)
+    {
+        status = s;
+        body = b;
+        return *this;
+    }
+    Reply &json(const QByteArray &b)
+    {
+        body = b;
+        return *this;
+    }
     Reply &raw(int s, const QByteArray &b, const QByteArray &contentType = "text/plain")
     {
         status = s;
@@ -43,20 +52,36 @@ struct Reply {
         headers.push_back({"Content-Type", contentType});
         return *this;
     }
-    Reply &header(const QByteArray &name, const QByteArray &value) { headers.push_back({name, value}); return *this; }
+    Reply &header(const QByteArray &name, const QByteArray &value)
+    {
+        headers.push_back({name, value});
+        return *this;
+    }
     Reply &setCookie(const QByteArray &cookie) { return header("Set-Cookie", cookie); }
-    Reply &delay(int ms) { delayMs = ms; return *this; }
-    Reply &hang() { noAnswer = true; return *this; }
-    Reply &cut() { cutBody = true; return *this; }
+    Reply &delay(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+    Reply &hang()
+    {
+        noAnswer = true;
+        return *this;
+    }
+    Reply &cut()
+    {
+        cutBody = true;
+        return *this;
+    }
 };
 
 struct Request {
     QByteArray method;
-    QByteArray path;     // below the base: "/auth/me", raw (still percent-encoded)
-    QByteArray rawPath;  // as sent: "/api/auth/me"
-    QByteArray query;    // raw, without "?"
+    QByteArray path;                       // below the base: "/auth/me", raw (still percent-encoded)
+    QByteArray rawPath;                    // as sent: "/api/auth/me"
+    QByteArray query;                      // raw, without "?"
     QHash<QByteArray, QByteArray> headers; // lower-case names
-    QByteArray cookie;   // the Cookie header, empty when none
+    QByteArray cookie;                     // the Cookie header, empty when none
     QByteArray body;
 
     // The decoded query, in order.
@@ -125,8 +150,7 @@ void verifySoleRequest(const FakeService &fake, const QByteArray &method, const 
 // a test class to build in init() and drop in cleanup():
 //
 //   class TstStaffService : public QObject, ServiceFixture<StaffService> { ... };
-template <typename S>
-class ServiceFixture {
+template <typename S> class ServiceFixture {
 protected:
     void startService()
     {
@@ -153,8 +177,7 @@ protected:
 struct AwaitTimeout : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-template <typename T>
-T await(QCoro::Task<T> &&task, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+template <typename T> T await(QCoro::Task<T> &&task, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
 } // namespace ilv::test
 
@@ -170,15 +193,13 @@ namespace ilv::test {
 namespace detail {
 struct Nothing {};
 // Shared with the runner, which may outlive the wait after a time-out.
-template <typename T>
-struct AwaitState {
+template <typename T> struct AwaitState {
     std::optional<std::conditional_t<std::is_void_v<T>, Nothing, T>> result;
     std::exception_ptr error;
     bool done = false;
     QEventLoop *loop = nullptr;
 };
-template <typename T>
-QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state)
+template <typename T> QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -196,8 +217,7 @@ QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state
 }
 } // namespace detail
 
-template <typename T>
-T await(QCoro::Task<T> &&task, std::chrono::milliseconds deadline)
+template <typename T> T await(QCoro::Task<T> &&task, std::chrono::milliseconds deadline)
 {
     auto state = std::make_shared<detail::AwaitState<T>>();
     auto running = detail::runToEnd<T>(std::move(task), state);

@@ -49,8 +49,8 @@ public:
     {
         if (::geteuid() != 0)
             return;
-        // Real and effective ids both (access() checks the real one); the
-        // saved id stays root, so the switch can be undone.
+            // Real and effective ids both (access() checks the real one); the
+            // saved id stays root, so the switch can be undone.
 #if defined(__linux__)
         ok_ = ::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0 &&
               ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;

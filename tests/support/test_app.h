@@ -42,8 +42,7 @@ QWidget *findByName(const QWidget *root, const QString &text);
 // Whether any visible label under `root` shows exactly `text`.
 bool showsText(const QWidget *root, const QString &text);
 // Spins the event loop until `cond` holds or `timeoutMs` passes.
-template <typename Cond>
-bool waitUntil(Cond cond, int timeoutMs = 5000);
+template <typename Cond> bool waitUntil(Cond cond, int timeoutMs = 5000);
 // The button `text` in `root` once it lies inside the window (a sheet rises
 // into place first); null when it never does.
 QAbstractButton *inPlace(const QWidget *root, const QString &text);
@@ -67,8 +66,7 @@ void addShotRows(std::initializer_list<Shot> shots);
 #include <QDeadlineTimer>
 
 namespace ilv::test {
-template <typename Cond>
-bool waitUntil(Cond cond, int timeoutMs)
+template <typename Cond> bool waitUntil(Cond cond, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!cond()) {

@@ -98,7 +98,8 @@ public:
         setText(section.title);
         setAccessibleDescription(section.description);
         setAttribute(Qt::WA_Hover);
-        number_ = oneLine(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')), T::mono(ColorRole::muted, 9.5, 700), this);
+        number_ = oneLine(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
+                          T::mono(ColorRole::muted, 9.5, 700), this);
         number_->setObjectName(QStringLiteral("TileNumber"));
         title_ = oneLine(section.title, T::title(ColorRole::ink), this);
         description_ = oneLine(section.description, T::small(ColorRole::muted).withSize(11), this);
@@ -213,9 +214,8 @@ public:
         int n = 0;
         for (const HubSection &s : HubPage::sections()) {
             auto *tile = new Tile(s, ++n, this);
-            QObject::connect(tile, &QAbstractButton::clicked, this, [this, key = s.key] {
-                nav::show(this, HubPage::_pageFor(key));
-            });
+            QObject::connect(tile, &QAbstractButton::clicked, this,
+                             [this, key = s.key] { nav::show(this, HubPage::_pageFor(key)); });
             tiles_.push_back(tile);
         }
     }

@@ -105,10 +105,7 @@ struct TemplateCard {
     static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, 10.5); }
     static TextStyle soldStyle() { return T::mono(ColorRole::muted, 10.5); }
     static int tagHeight() { return TagPainter::size(QStringLiteral("X")).height(); }
-    static int topHeight()
-    {
-        return std::max(kSquare, 2 * lineHeightOf(titleStyle()) + kTitleGap + tagHeight());
-    }
+    static int topHeight() { return std::max(kSquare, 2 * lineHeightOf(titleStyle()) + kTitleGap + tagHeight()); }
     static int bottomHeight() { return std::max(lineHeightOf(priceStyle()), kStar); }
     static int height() { return topHeight() + 2 * kRuleGap + 1 + bottomHeight(); }
 

@@ -17,8 +17,7 @@ class LibraryQuery;
 class RollView;
 class TextLabel;
 struct Template;
-template <typename Record>
-class Roll;
+template <typename Record> class Roll;
 
 class LibraryPage : public QWidget {
     Q_OBJECT

@@ -162,8 +162,7 @@ protected:
 // One demo row: icon, kind, label and identifier.
 class TestCard : public Tappable {
 public:
-    TestCard(const QString &kind, Icon icon, const DemoAccount &account, QWidget *parent = nullptr)
-        : Tappable(parent)
+    TestCard(const QString &kind, Icon icon, const DemoAccount &account, QWidget *parent = nullptr) : Tappable(parent)
     {
         setText(account.label);
         setAccessibleDescription(kind + QStringLiteral(", ") + account.identifier);
@@ -433,9 +432,6 @@ void LoginPage::_showDemo()
     demoSlot_->addWidget(panel);
 }
 
-void LoginPage::_openSignup()
-{
-    nav::show(this, new SignupPage);
-}
+void LoginPage::_openSignup() { nav::show(this, new SignupPage); }
 
 } // namespace ilv

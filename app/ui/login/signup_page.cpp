@@ -177,7 +177,8 @@ public:
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(new Caption(QStringLiteral("Username")), 0, Qt::AlignVCenter);
-        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)), 0, Qt::AlignVCenter);
+        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)), 0,
+                        Qt::AlignVCenter);
         head->addStretch();
         mark_ = new TextLabel(QString(), T::small(ColorRole::muted));
         mark_->setMaxLines(1);
@@ -206,11 +207,8 @@ public:
         QString mark;
         TextStyle style = T::small(ColorRole::muted);
         switch (status) {
-        case S::Idle:
-            break;
-        case S::Checking:
-            mark = QStringLiteral("checking…");
-            break;
+        case S::Idle: break;
+        case S::Checking: mark = QStringLiteral("checking…"); break;
         case S::Available:
             mark = QStringLiteral("✓ available");
             style = T::small(ColorRole::ink).withWeight(700);
@@ -269,10 +267,7 @@ private:
 
 namespace {
 
-Caption *caption(const QString &text)
-{
-    return new Caption(text);
-}
+Caption *caption(const QString &text) { return new Caption(text); }
 
 // The product's initial on an accent square.
 class InitialMark : public QWidget {
@@ -542,7 +537,7 @@ void SignupPage::_setType(const QString &type)
     institutionPart_->setVisible(coaching || type_ == QLatin1String("institution"));
     institutionLabel_->setText(coaching ? QStringLiteral("Coaching centre name") : QStringLiteral("Institution name"));
     institution_->setHint(coaching ? QStringLiteral("Sunrise Coaching Centre")
-                                              : QStringLiteral("Oakvantry High School"));
+                                   : QStringLiteral("Oakvantry High School"));
     institution_->setAccessibleName(coaching ? QStringLiteral("Coaching centre name")
                                              : QStringLiteral("Institution name"));
     _refresh();
@@ -580,6 +575,5 @@ void SignupPage::back()
     check_.cancel();
     nav::pop(this);
 }
-
 
 } // namespace ilv

@@ -95,8 +95,8 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
     tl->setSpacing(0);
     tl->addLayout(titled(QStringLiteral("Theme"), QStringLiteral("Light, dark, or follow the device.")));
     tl->addSpacing(11);
-    segments_ = new SegmentedControl({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")}, {},
-                                     theme);
+    segments_ =
+        new SegmentedControl({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")}, {}, theme);
     connect(segments_, &SegmentedControl::picked, this, [this](int i) { settings_.setThemeMode(kModes[i]); });
     tl->addWidget(segments_);
     l->addWidget(theme);
@@ -106,8 +106,8 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
     gl->setContentsMargins(12, 8, 8, 8);
     gl->setSpacing(11);
     gl->addWidget(new IlvIcon(Icon::grid, 17, ColorRole::ink2), 0, Qt::AlignVCenter);
-    gl->addLayout(titled(QStringLiteral("Grid background"), QStringLiteral("Draw the graph-paper backdrop across the app.")),
-                  1);
+    gl->addLayout(
+        titled(QStringLiteral("Grid background"), QStringLiteral("Draw the graph-paper backdrop across the app.")), 1);
     switch_ = new Switch(QStringLiteral("Grid background"), grid);
     connect(switch_, &QAbstractButton::clicked, this, [this](bool on) { settings_.setShowGrid(on); });
     gl->addWidget(switch_, 0, Qt::AlignVCenter);
@@ -119,7 +119,8 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
 
 void AppearanceCard::_refresh()
 {
-    segments_->setCurrent(int(std::find(std::begin(kModes), std::end(kModes), settings_.themeMode()) - std::begin(kModes)));
+    segments_->setCurrent(
+        int(std::find(std::begin(kModes), std::end(kModes), settings_.themeMode()) - std::begin(kModes)));
     switch_->setChecked(settings_.showGrid());
 }
 

@@ -66,7 +66,8 @@ void AccountPage::_showProfile()
         profileShown_ = new ProfileView(*profile_, [this](InstituteProfile edited) {
             profile_ = std::move(edited);
             // The view that called may be the one replaced: swap it later.
-            QMetaObject::invokeMethod(this, [this] { _showProfile(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { _showProfile(); }, Qt::QueuedConnection);
         });
     } else if (failed_) {
         profileShown_ = new EmptyNote(QStringLiteral("Could not load your profile."));

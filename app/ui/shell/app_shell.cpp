@@ -17,12 +17,9 @@ QList<NavEntry> destinations()
 QWidget *screenFor(int index)
 {
     switch (index) {
-    case 1:
-        return new LibraryPage;
-    case 2:
-        return new AccountPage;
-    default:
-        return new HubPage;
+    case 1: return new LibraryPage;
+    case 2: return new AccountPage;
+    default: return new HubPage;
     }
 }
 } // namespace

@@ -12,10 +12,12 @@ DestinationShell::DestinationShell(const QList<NavEntry> &destinations, std::fun
                                    QWidget *parent)
     : QWidget(parent), count_(int(destinations.size())), pageFor_(std::move(pageFor))
 {
-    rail_ = new NavRail(index_, destinations, [this](int i) { select(i); }, this);
+    rail_ = new NavRail(
+        index_, destinations, [this](int i) { select(i); }, this);
     page_ = pageFor_(index_);
     page_->setParent(this);
-    nav_ = new FloatingNav(index_, destinations, [this](int i) { select(i); }, this);
+    nav_ = new FloatingNav(
+        index_, destinations, [this](int i) { select(i); }, this);
     _layout();
 }
 
@@ -49,10 +51,7 @@ void DestinationShell::select(int index)
         _focusEntry();
 }
 
-QWidget *DestinationShell::currentEntry() const
-{
-    return showsRail() ? rail_->entry(index_) : nav_->entry(index_);
-}
+QWidget *DestinationShell::currentEntry() const { return showsRail() ? rail_->entry(index_) : nav_->entry(index_); }
 
 void DestinationShell::_focusEntry()
 {

@@ -12,8 +12,8 @@
 namespace ilv {
 
 namespace {
-constexpr int kInset = 6;    // inside the bar's border
-constexpr int kPillH = 44;   // 12 + icon + 12
+constexpr int kInset = 6;  // inside the bar's border
+constexpr int kPillH = 44; // 12 + icon + 12
 constexpr int kIcon = 20;
 constexpr int kLabelGap = 8;
 

@@ -81,8 +81,9 @@ public:
             oneLine(m.current ? QStringLiteral("Current") : QStringLiteral("Previous"), T::label(ColorRole::muted, 9)));
         head->addLayout(titles, 1);
         l->addLayout(head);
-        const QList<QPair<QString, QString>> rows = {
-            {QStringLiteral("Role"), m.role}, {QStringLiteral("Period"), m.period()}, {QStringLiteral("Detail"), m.detail}};
+        const QList<QPair<QString, QString>> rows = {{QStringLiteral("Role"), m.role},
+                                                     {QStringLiteral("Period"), m.period()},
+                                                     {QStringLiteral("Detail"), m.detail}};
         for (const auto &[label, value] : rows) {
             if (value.isEmpty())
                 continue;
@@ -203,7 +204,8 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
     QVBoxLayout *l = page.layout;
     l->addWidget(new TextLabel(QStringLiteral("Institutes"), T::display(ColorRole::ink)));
     l->addSpacing(4);
-    l->addWidget(new TextLabel(QStringLiteral("The schools you teach at, past and present."), T::small(ColorRole::muted)));
+    l->addWidget(
+        new TextLabel(QStringLiteral("The schools you teach at, past and present."), T::small(ColorRole::muted)));
     l->addSpacing(20);
     slot_ = new QVBoxLayout;
     slot_->setContentsMargins(0, 0, 0, 0);

@@ -132,10 +132,11 @@ QWidget *aboutCard(const TrainerProfile &profile)
 {
     QVBoxLayout *l = nullptr;
     Card *card = titledCard(QStringLiteral("AboutCard"), QStringLiteral("About"), l);
-    auto *about = profile.about.isEmpty()
-                      ? new TextLabel(QStringLiteral("No description yet — this is what institutions and students see."),
-                                      T::small(ColorRole::muted))
-                      : new TextLabel(profile.about, T::body(ColorRole::ink));
+    auto *about =
+        profile.about.isEmpty()
+            ? new TextLabel(QStringLiteral("No description yet — this is what institutions and students see."),
+                            T::small(ColorRole::muted))
+            : new TextLabel(profile.about, T::body(ColorRole::ink));
     about->setObjectName(QStringLiteral("AboutText"));
     l->addWidget(about);
     const QList<QPair<QString, QString>> rows = {
@@ -378,8 +379,8 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     store->addWidget(slugLine_);
 
     QVBoxLayout *cats = nullptr;
-    l->addWidget(panel(QStringLiteral("Categories"), QStringLiteral("Group and arrange your templates in the store."),
-                       cats));
+    l->addWidget(
+        panel(QStringLiteral("Categories"), QStringLiteral("Group and arrange your templates in the store."), cats));
     chipBox_ = new QWidget;
     chipBox_->setObjectName(QStringLiteral("CategoryChips"));
     auto *flow = new FlowLayout(chipBox_, 6);
@@ -454,7 +455,8 @@ void StoreSettingsCard::_showChips()
     }
     QList<QWidget *> crosses;
     for (const QString &c : std::as_const(categories_)) {
-        auto *chip = new RemovableChip(c, [this, c] { _removeCategory(c); }, chipBox_);
+        auto *chip = new RemovableChip(
+            c, [this, c] { _removeCategory(c); }, chipBox_);
         crosses << chip->findChild<IconButton *>();
         flow->addWidget(chip);
     }

@@ -227,15 +227,12 @@ private:
 QWidget *pageFor(int index)
 {
     switch (index) {
-    case 1:
-        return new InstitutesPage;
+    case 1: return new InstitutesPage;
     case 2:
         // The same library as the institute's, with its defaults each time.
         return new LibraryPage;
-    case 3:
-        return new TrainerAccountPage;
-    default:
-        return new MySpacePage;
+    case 3: return new TrainerAccountPage;
+    default: return new MySpacePage;
     }
 }
 

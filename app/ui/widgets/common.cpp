@@ -53,7 +53,10 @@ TagPainter::Colors TagPainter::colorsFor(TagTone tone, const BrandTokens &t)
     return {t.sunken, t.muted, t.line, false};
 }
 
-TextStyle TagPainter::textStyle(TagTone tone) { return T::label(ColorRole::ink, kFontSize).withStrike(tone == TagTone::strike); }
+TextStyle TagPainter::textStyle(TagTone tone)
+{
+    return T::label(ColorRole::ink, kFontSize).withStrike(tone == TagTone::strike);
+}
 
 QSize TagPainter::size(const QString &shown)
 {
@@ -190,7 +193,10 @@ Callout::Callout(QWidget *content, Icon icon, bool strong, QWidget *parent) : QW
     _build(content, icon);
 }
 
-Callout *Callout::failure(const QString &text, QWidget *parent) { return new Callout(text, Icon::warning, true, parent); }
+Callout *Callout::failure(const QString &text, QWidget *parent)
+{
+    return new Callout(text, Icon::warning, true, parent);
+}
 
 void Callout::_build(QWidget *content, Icon icon)
 {
@@ -277,7 +283,10 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(int(std::ceil(style().size * style().lineHeight)));
     }
-    static TextStyle style() { return T::mono(ColorRole::ink, StatTileMetrics::kValueSize, StatTileMetrics::kValueWeight); }
+    static TextStyle style()
+    {
+        return T::mono(ColorRole::ink, StatTileMetrics::kValueSize, StatTileMetrics::kValueWeight);
+    }
     void setText(const QString &t)
     {
         text_ = t;
@@ -381,7 +390,8 @@ void StatTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, rect(), StatTileMetrics::kRadius, highlighted_ ? b.accent : b.surface, highlighted_ ? b.accent : b.line);
+    paintBox(p, rect(), StatTileMetrics::kRadius, highlighted_ ? b.accent : b.surface,
+             highlighted_ ? b.accent : b.line);
 }
 
 // Avatar

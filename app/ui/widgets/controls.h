@@ -183,9 +183,21 @@ class Card : public QFrame {
     Q_OBJECT
 public:
     explicit Card(QWidget *parent = nullptr);
-    void setFill(ColorRole fill) { fill_ = fill; update(); }
-    void setBorder(ColorRole border) { border_ = border; update(); }
-    void setRadius(qreal r) { radius_ = r; update(); }
+    void setFill(ColorRole fill)
+    {
+        fill_ = fill;
+        update();
+    }
+    void setBorder(ColorRole border)
+    {
+        border_ = border;
+        update();
+    }
+    void setRadius(qreal r)
+    {
+        radius_ = r;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -24,7 +24,9 @@ Qt::InputMethodHints hintsFor(Keyboard keyboard)
 
 void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool focused, bool flagged)
 {
-    const qreal width = focused ? InputMetrics::focusBorder : flagged ? InputMetrics::flaggedBorder : InputMetrics::border;
+    const qreal width = focused   ? InputMetrics::focusBorder
+                        : flagged ? InputMetrics::flaggedBorder
+                                  : InputMetrics::border;
     paintBox(p, rect, InputMetrics::radius, b.sunken, focused || flagged ? b.ink : b.line, width);
 }
 
@@ -60,16 +62,15 @@ void hideQtHint(QWidget *w)
 }
 
 // One line of text in the box: the hint font's height or the text's.
-int lineHeight()
-{
-    return qMax(QFontMetrics(textFont()).height(), 14);
-}
+int lineHeight() { return qMax(QFontMetrics(textFont()).height(), 14); }
 
 } // namespace
 
 // Caption
 
-Caption::Caption(const QString &text, QWidget *parent) : TextLabel(text.toUpper(), T::label(ColorRole::muted), parent) {}
+Caption::Caption(const QString &text, QWidget *parent) : TextLabel(text.toUpper(), T::label(ColorRole::muted), parent)
+{
+}
 
 void Caption::setText(const QString &text) { TextLabel::setText(text.toUpper()); }
 
@@ -305,7 +306,8 @@ void InputArea::setFlagged(bool on)
 
 QSize InputArea::sizeHint() const
 {
-    const int h = QFontMetrics(textFont()).lineSpacing() * lines_ + 2 * (InputMetrics::padY + int(InputMetrics::border));
+    const int h =
+        QFontMetrics(textFont()).lineSpacing() * lines_ + 2 * (InputMetrics::padY + int(InputMetrics::border));
     return {200, h};
 }
 

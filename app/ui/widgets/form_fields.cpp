@@ -214,8 +214,7 @@ void DateField::pick()
 
 // SheetForm
 
-SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
-                     QWidget *parent)
+SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey, QWidget *parent)
     : QWidget(parent), fields_(fields), requiredKey_(requiredKey)
 {
     using M = SheetFormMetrics;
@@ -312,10 +311,11 @@ QCoro::Task<std::optional<Values>> showSheetForm(QWidget *from, QString title, Q
 void showSheetForm(QWidget *from, const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
                    std::function<void(std::optional<Values>)> done)
 {
-    run(from, showSheetForm(from, title, fields, requiredKey), [done = std::move(done)](Outcome<std::optional<Values>> r) {
-        if (r.ok() && done)
-            done(std::move(r.value()));
-    });
+    run(from, showSheetForm(from, title, fields, requiredKey),
+        [done = std::move(done)](Outcome<std::optional<Values>> r) {
+            if (r.ok() && done)
+                done(std::move(r.value()));
+        });
 }
 
 } // namespace ilv::form

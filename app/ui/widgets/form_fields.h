@@ -61,8 +61,7 @@ void setTextOf(QWidget *input, const QString &text);
 class Holders {
 public:
     // Adds `input` under `key` with `text`, and returns it.
-    template <typename W>
-    W *add(const QString &key, W *input, const QString &text = {})
+    template <typename W> W *add(const QString &key, W *input, const QString &text = {})
     {
         _add(key, input, text);
         return input;
@@ -193,5 +192,3 @@ void showSheetForm(QWidget *from, const QString &title, const QList<SheetEntry> 
                    std::function<void(std::optional<Values>)> done);
 
 } // namespace ilv::form
-
-

@@ -84,10 +84,7 @@ void GridPainter::paint(QPainter &painter, const QRect &area, QPoint origin, con
 
 bool GridPainter::shouldRepaint(const GridPainter &old) const { return old.line_ != line_ || old.dark_ != dark_; }
 
-GridBackground::GridBackground(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+GridBackground::GridBackground(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void GridBackground::setChild(QWidget *child)
 {

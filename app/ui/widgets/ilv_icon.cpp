@@ -103,8 +103,8 @@ QString iconName(Icon icon) { return QString::fromLatin1(def(icon).name); }
 Icon logCategoryIcon(const QString &key)
 {
     static const std::pair<const char *, Icon> known[] = {
-        {"users", Icon::users},   {"calendar", Icon::calendar},   {"cap", Icon::cap}, {"book", Icon::book},
-        {"clipboard", Icon::clipboard}, {"lock", Icon::lock}, {"user", Icon::user},
+        {"users", Icon::users},         {"calendar", Icon::calendar}, {"cap", Icon::cap},   {"book", Icon::book},
+        {"clipboard", Icon::clipboard}, {"lock", Icon::lock},         {"user", Icon::user},
     };
     for (const auto &[name, icon] : known)
         if (key == QLatin1String(name))
@@ -263,8 +263,7 @@ bool IlvChevron::animating() const { return animation_ && animation_->state() ==
 void IlvChevron::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintIcon(p, Icon::chevronDown, QRectF(0, 0, size_, size_), BrandContext::brand(this).color(role_),
-              180.0 * turn_);
+    paintIcon(p, Icon::chevronDown, QRectF(0, 0, size_, size_), BrandContext::brand(this).color(role_), 180.0 * turn_);
 }
 
 } // namespace ilv

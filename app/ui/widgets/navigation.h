@@ -116,8 +116,7 @@ namespace detail {
 // The page's raw answer: empty when it closed without one.
 [[nodiscard]] QCoro::Task<QVariant> answerOf(QWidget *from, Page *page);
 
-template <typename T>
-QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> raw)
+template <typename T> QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> raw)
 {
     const QVariant v = co_await std::move(raw);
     if (v.metaType() != QMetaType::fromType<T>())
@@ -129,8 +128,7 @@ QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> raw)
 } // namespace nav
 
 // A page that answers a value of type T to whoever pushed it.
-template <typename T>
-class ResultPage : public Page {
+template <typename T> class ResultPage : public Page {
 public:
     using Result = T;
     using Page::Page;
@@ -142,8 +140,7 @@ public:
 namespace nav {
 
 // The typed forms for a ResultPage: none when it closed without answering.
-template <typename T>
-[[nodiscard]] QCoro::Task<std::optional<T>> push(QWidget *from, ResultPage<T> *page)
+template <typename T> [[nodiscard]] QCoro::Task<std::optional<T>> push(QWidget *from, ResultPage<T> *page)
 {
     return detail::typed<T>(detail::answerOf(from, page));
 }

@@ -34,8 +34,7 @@ namespace ilv {
 void showSheet(QWidget *from, QWidget *content, std::function<void(std::optional<QVariant>)> done);
 
 namespace detail {
-template <typename T>
-QCoro::Task<std::optional<T>> typedAnswer(QCoro::Task<std::optional<QVariant>> raw)
+template <typename T> QCoro::Task<std::optional<T>> typedAnswer(QCoro::Task<std::optional<QVariant>> raw)
 {
     const std::optional<QVariant> v = co_await std::move(raw);
     if (!v || v->metaType() != QMetaType::fromType<T>())
@@ -45,8 +44,7 @@ QCoro::Task<std::optional<T>> typedAnswer(QCoro::Task<std::optional<QVariant>> r
 } // namespace detail
 
 // The typed forms: none when dismissed or answered with another type.
-template <typename T>
-[[nodiscard]] QCoro::Task<std::optional<T>> showSheet(QWidget *from, QWidget *content)
+template <typename T> [[nodiscard]] QCoro::Task<std::optional<T>> showSheet(QWidget *from, QWidget *content)
 {
     return detail::typedAnswer<T>(showSheet(from, content));
 }
@@ -69,8 +67,7 @@ void showSheet(QWidget *from, QWidget *content, std::type_identity_t<std::functi
 // Closes the sheet or dialog that `inside` lies in with `answer`.
 bool closeOverlay(QWidget *inside, const QVariant &answer);
 // The same with a typed answer, as showSheet<T> reads it.
-template <typename T>
-bool answerOverlay(QWidget *inside, T answer)
+template <typename T> bool answerOverlay(QWidget *inside, T answer)
 {
     return closeOverlay(inside, QVariant::fromValue(std::move(answer)));
 }

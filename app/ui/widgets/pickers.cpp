@@ -50,8 +50,8 @@ protected:
         paintTextLine(p, QRectF(M::kPadX, 0, width() - M::kPadX - right, height()), text(),
                       T::body(dimmed_ ? ColorRole::ink2 : ColorRole::ink), b);
         if (current_)
-            paintIcon(p, Icon::tick, QRectF(width() - M::kPadX - M::kTick, (height() - M::kTick) / 2.0, M::kTick, M::kTick),
-                      b.ink);
+            paintIcon(p, Icon::tick,
+                      QRectF(width() - M::kPadX - M::kTick, (height() - M::kTick) / 2.0, M::kTick, M::kTick), b.ink);
         paintFocusRing(p, QRectF(rect()).adjusted(2, 1, -2, -1), 6);
     }
 
@@ -178,7 +178,8 @@ QSize PickField::minimumSizeHint() const { return {80, sizeHint().height()}; }
 
 void PickField::_open()
 {
-    auto sheet = titled_ ? pickSheet(this, labels_, options_, hint_, value_, false) : pickSheet(this, options_, labels_, value_);
+    auto sheet =
+        titled_ ? pickSheet(this, labels_, options_, hint_, value_, false) : pickSheet(this, options_, labels_, value_);
     run(this, std::move(sheet), [this](Outcome<std::optional<QString>> r) {
         if (r.ok() && r.value())
             Q_EMIT changed(*r.value());

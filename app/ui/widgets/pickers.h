@@ -60,8 +60,7 @@ struct PickSheetMetrics {
 // `ink` with a tick and the others in `ink2`. Answers the picked value, or
 // none when dismissed.
 [[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, Labels labels, QStringList options,
-                                                            QString title, QString current,
-                                                            bool includeAny = false);
+                                                            QString title, QString current, bool includeAny = false);
 
 // The pick sheet without a title: one row per option in T::body, `ink`,
 // the current one ticked. Answers the picked option, none when dismissed.

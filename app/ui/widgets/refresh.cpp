@@ -59,10 +59,7 @@ Refresh::~Refresh()
         qApp->removeEventFilter(this);
 }
 
-bool Refresh::_atTop() const
-{
-    return !bar_ || bar_->value() <= bar_->minimum();
-}
+bool Refresh::_atTop() const { return !bar_ || bar_->value() <= bar_->minimum(); }
 
 bool Refresh::trigger()
 {
@@ -115,9 +112,10 @@ void Refresh::_place()
     const QRect vp = viewport_->geometry();
     // While pulled the spinner comes down from above the edge; at rest it
     // sits just below it.
-    const int top = running_ ? kRestTop : int(pull_ * (kRestTop + RefreshIndicator::kSize) / kThreshold) - RefreshIndicator::kSize;
-    indicator_->setGeometry(vp.x() + (vp.width() - RefreshIndicator::kSize) / 2, vp.y() + top,
-                            RefreshIndicator::kSize, RefreshIndicator::kSize);
+    const int top =
+        running_ ? kRestTop : int(pull_ * (kRestTop + RefreshIndicator::kSize) / kThreshold) - RefreshIndicator::kSize;
+    indicator_->setGeometry(vp.x() + (vp.width() - RefreshIndicator::kSize) / 2, vp.y() + top, RefreshIndicator::kSize,
+                            RefreshIndicator::kSize);
 }
 
 bool Refresh::_wheel(QWheelEvent *e)
@@ -197,8 +195,7 @@ bool Refresh::eventFilter(QObject *watched, QEvent *e)
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

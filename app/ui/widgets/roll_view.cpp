@@ -17,7 +17,8 @@ namespace ilv {
 
 int PersonRow::height(bool withTags)
 {
-    const int text = lineHeightOf(T::title(ColorRole::ink)) + kLineGap + lineHeightOf(T::mono(ColorRole::ink2, kLineSize));
+    const int text =
+        lineHeightOf(T::title(ColorRole::ink)) + kLineGap + lineHeightOf(T::mono(ColorRole::ink2, kLineSize));
     const int tags = withTags ? kTagsGap + TagPainter::size(QStringLiteral("A")).height() : 0;
     return qMax(kAvatar, text + tags);
 }
@@ -369,8 +370,9 @@ void RollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
             }
             content.setLeft(box.right() + RollMetrics::kCheckGap);
         } else if (chevron_) {
-            const QRectF icon(content.right() - RollMetrics::kChevron, content.center().y() - RollMetrics::kChevron / 2.0,
-                              RollMetrics::kChevron, RollMetrics::kChevron);
+            const QRectF icon(content.right() - RollMetrics::kChevron,
+                              content.center().y() - RollMetrics::kChevron / 2.0, RollMetrics::kChevron,
+                              RollMetrics::kChevron);
             paintIcon(*p, Icon::chevronRight, icon, t.muted);
             content.setRight(icon.left() - RollMetrics::kChevronGap);
         }
@@ -635,8 +637,8 @@ void RollView::mouseDoubleClickEvent(QMouseEvent *e)
     hold_.stop();
     doubleClick_ = true;
     const QModelIndex index = indexAt(e->position().toPoint());
-    pressed_ = index.isValid() && (index.flags() & Qt::ItemIsEnabled) ? QPersistentModelIndex(index)
-                                                                      : QPersistentModelIndex();
+    pressed_ =
+        index.isValid() && (index.flags() & Qt::ItemIsEnabled) ? QPersistentModelIndex(index) : QPersistentModelIndex();
     e->accept();
 }
 
@@ -696,9 +698,7 @@ bool RollView::viewportEvent(QEvent *e)
         _hover({});
         break;
     case QEvent::HoverMove:
-    case QEvent::HoverEnter:
-        _hover(indexAt(static_cast<QHoverEvent *>(e)->position().toPoint()));
-        break;
+    case QEvent::HoverEnter: _hover(indexAt(static_cast<QHoverEvent *>(e)->position().toPoint())); break;
     default: break;
     }
     return QListView::viewportEvent(e);

@@ -143,7 +143,11 @@ public:
     virtual QString textOf(int record) const = 0;
     // The section a record belongs to; a row opens one when it differs from
     // the row before.
-    virtual QString sectionOf(int record) const { Q_UNUSED(record) return {}; }
+    virtual QString sectionOf(int record) const
+    {
+        Q_UNUSED(record)
+        return {};
+    }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -173,8 +177,7 @@ private:
     bool header_ = false;
 };
 
-template <typename Record>
-class Roll : public RollModel {
+template <typename Record> class Roll : public RollModel {
 public:
     struct Describe {
         // Identifies a record across reloads (selection, replace, remove).
@@ -260,8 +263,7 @@ private:
     bool chevron_ = true;
 };
 
-template <typename Record>
-class RollPainter : public RollDelegate {
+template <typename Record> class RollPainter : public RollDelegate {
 public:
     using Paint = std::function<void(QPainter &, const RollCell &, const Record &)>;
     using Height = std::function<int(const Record &)>;
@@ -273,10 +275,7 @@ public:
     }
 
 protected:
-    int contentHeight(int record) const override
-    {
-        return heightOf_ ? heightOf_(roll_.record(record)) : height_;
-    }
+    int contentHeight(int record) const override { return heightOf_ ? heightOf_(roll_.record(record)) : height_; }
     void paintRecord(QPainter &p, const RollCell &cell, int record) const override
     {
         paint_(p, cell, roll_.record(record));

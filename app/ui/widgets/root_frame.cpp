@@ -95,8 +95,8 @@ public:
         const bool sheet = kind_ != RootFrame::OverlayKind::Dialog;
         const int w = qMin(area.width(), sheet ? kSheetMaxWidth : qMin(kDialogMaxWidth, area.width() - 48));
         const int maxH = kind_ == RootFrame::OverlayKind::Sheet ? int(area.height() * 0.85)
-                         : sheet                               ? area.height()
-                                                               : area.height() - 48;
+                         : sheet                                ? area.height()
+                                                                : area.height() - 48;
         QLayout *l = panel_->layout();
         int h = l->hasHeightForWidth() ? l->totalHeightForWidth(w) : l->totalSizeHint().height();
         h = qBound(0, h, qMax(0, maxH));
@@ -188,7 +188,8 @@ private:
         QWidget *target = content_->focusProxy();
         if (!target)
             for (QWidget *w = panel_->nextInFocusChain(); w && w != panel_; w = w->nextInFocusChain())
-                if (panel_->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                if (panel_->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus)) {
                     target = w;
                     break;
                 }
@@ -380,8 +381,7 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
         g_frame = this;
     background_->setChild(stack_);
     background_->setShowGrid(settings_.showGrid());
-    connect(&settings_, &SettingsController::changed, this,
-            [this] { background_->setShowGrid(settings_.showGrid()); });
+    connect(&settings_, &SettingsController::changed, this, [this] { background_->setShowGrid(settings_.showGrid()); });
     message_ = new MessageBar(this);
     theme_ = new ThemeDriver(settings_, this);
     qApp->installEventFilter(this);
@@ -431,9 +431,8 @@ std::shared_ptr<OverlayAnswer> RootFrame::openOverlay(QWidget *content, OverlayK
 {
     auto *entry = new OverlayEntry(this, content, kind);
     overlays_.append(entry);
-    connect(entry, &QObject::destroyed, this, [this] {
-        overlays_.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
-    });
+    connect(entry, &QObject::destroyed, this,
+            [this] { overlays_.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); }); });
     _layers();
     return entry->answerHandle();
 }

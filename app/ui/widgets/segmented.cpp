@@ -26,10 +26,7 @@ public:
         setAccessibleDescription(on ? QStringLiteral("current") : QString());
         update();
     }
-    QSize sizeHint() const override
-    {
-        return {qCeil(QFontMetricsF(font_()).horizontalAdvance(text())) + 16, height()};
-    }
+    QSize sizeHint() const override { return {qCeil(QFontMetricsF(font_()).horizontalAdvance(text())) + 16, height()}; }
     QSize minimumSizeHint() const override { return {24, height()}; }
 
 protected:

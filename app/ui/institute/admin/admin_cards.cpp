@@ -265,9 +265,9 @@ CappedScroll::CappedScroll(QWidget *content, int cap, QWidget *parent) : QScroll
 QSize CappedScroll::sizeHint() const
 {
     const QWidget *w = widget();
-    const int h = w ? (w->hasHeightForWidth() && width() > 0 ? w->heightForWidth(viewport()->width())
-                                                             : w->sizeHint().height())
-                    : 0;
+    const int h =
+        w ? (w->hasHeightForWidth() && width() > 0 ? w->heightForWidth(viewport()->width()) : w->sizeHint().height())
+          : 0;
     return {QScrollArea::sizeHint().width(), qMin(h, cap_)};
 }
 
@@ -345,8 +345,8 @@ int StaffAccess::columnsFor(int width)
 
 StaffAccess::StaffAccess(const QList<AccessArea> &areas, const QList<AccessStaff> &staff, QWidget *parent)
     : CollapseCard(QStringLiteral("Staff access control"),
-                   {.subtitle = QStringLiteral("Which of the nine tiles each staff login may open"), .index = 2}, nullptr,
-                   parent)
+                   {.subtitle = QStringLiteral("Which of the nine tiles each staff login may open"), .index = 2},
+                   nullptr, parent)
 {
     setObjectName(QStringLiteral("StaffAccess"));
     setData(areas, staff);
@@ -383,7 +383,8 @@ void FeesControl::setSummary(const FeesSummary &s)
     setSubtitle(QStringLiteral("Billed and collected \u00b7 ") + s.year);
     setBadge(qlonglong(s.students));
     QWidget *body = column();
-    auto *grid = new AspectGrid(&FeesControl::columnsFor, [](int) { return 2.1; }, kGap);
+    auto *grid = new AspectGrid(
+        &FeesControl::columnsFor, [](int) { return 2.1; }, kGap);
     grid->setObjectName(QStringLiteral("FeesTiles"));
     grid->addTile(new StatTile(money(s.billed), QStringLiteral("billed")));
     grid->addTile(new StatTile(money(s.collected), QStringLiteral("collected"), {.highlighted = true}));
@@ -421,7 +422,8 @@ void SalaryControl::setSummary(const SalarySummary &s)
     tl->addWidget(new StatTile(money(s.paid), QStringLiteral("credited \u00b7 ") + QString::number(s.paidCount),
                                {.highlighted = true}),
                   1);
-    tl->addWidget(new StatTile(money(s.pending), QStringLiteral("pending \u00b7 ") + QString::number(s.pendingCount)), 1);
+    tl->addWidget(new StatTile(money(s.pending), QStringLiteral("pending \u00b7 ") + QString::number(s.pendingCount)),
+                  1);
     body->layout()->addWidget(tiles);
     auto *meter = new Meter(creditedShare(s.paid, s.pending));
     meter->setObjectName(QStringLiteral("SalaryMeter"));
@@ -448,8 +450,9 @@ void SalaryControl::setSummary(const SalarySummary &s)
         body->layout()->addWidget(ruledList(rows, kListCap, QStringLiteral("SalaryList")));
     }
     body->layout()->addWidget(new TextLabel(
-        QStringLiteral("Salary is never shown to trainers or on the public profile \u2014 it\u2019s visible here because "
-                       "this is the institution\u2019s own account."),
+        QStringLiteral(
+            "Salary is never shown to trainers or on the public profile \u2014 it\u2019s visible here because "
+            "this is the institution\u2019s own account."),
         T::small(ColorRole::muted)));
     setChild(body);
 }

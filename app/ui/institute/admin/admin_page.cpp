@@ -36,7 +36,8 @@ Overview::Overview(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Overview"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    grid_ = new AspectGrid(&Overview::columnsFor, [](int) { return 2.2; }, kGap);
+    grid_ = new AspectGrid(
+        &Overview::columnsFor, [](int) { return 2.2; }, kGap);
     l->addWidget(grid_);
     const auto tile = [this](const QString &label, bool highlighted) {
         auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
@@ -145,10 +146,10 @@ QList<AccessRequest> RequestApproval::ordered(const QList<AccessRequest> &reques
 }
 
 RequestApproval::RequestApproval(const RequestQueue &queue, const BusyKeys &busy, Decide decide, QWidget *parent)
-    : CollapseCard(QStringLiteral("Request approval"),
-                   {.subtitle = QStringLiteral("Staff asking for access to a section"), .index = 1,
-                    .initiallyOpen = true},
-                   nullptr, parent),
+    : CollapseCard(
+          QStringLiteral("Request approval"),
+          {.subtitle = QStringLiteral("Staff asking for access to a section"), .index = 1, .initiallyOpen = true},
+          nullptr, parent),
       decide_(std::move(decide))
 {
     setObjectName(QStringLiteral("RequestApproval"));
@@ -171,9 +172,8 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     auto *tl = new QHBoxLayout(tiles);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(kGap);
-    tl->addWidget(new StatTile(QString::number(q.pending), QStringLiteral("waiting on you"),
-                               {.highlighted = q.pending > 0}),
-                  1);
+    tl->addWidget(
+        new StatTile(QString::number(q.pending), QStringLiteral("waiting on you"), {.highlighted = q.pending > 0}), 1);
     tl->addWidget(new StatTile(QString::number(q.approved), QStringLiteral("approved")), 1);
     tl->addWidget(new StatTile(QString::number(q.declined), QStringLiteral("declined"), {.dim = true}), 1);
     l->addWidget(tiles);
@@ -188,10 +188,11 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
             l->addWidget(row);
         }
     }
-    l->addWidget(new TextLabel(QStringLiteral("Approving adds the section to that staff member\u2019s record \u2014 the "
-                                              "same grant as adding them to a tile in Staff access control, and saved "
-                                              "but not yet enforced."),
-                               T::small(ColorRole::muted)));
+    l->addWidget(
+        new TextLabel(QStringLiteral("Approving adds the section to that staff member\u2019s record \u2014 the "
+                                     "same grant as adding them to a tile in Staff access control, and saved "
+                                     "but not yet enforced."),
+                      T::small(ColorRole::muted)));
     if (hadFocus)
         header()->setFocus(Qt::OtherFocusReason);
     setChild(body);
@@ -206,7 +207,8 @@ void RequestApproval::setBusy(const BusyKeys &busy)
 
 // AdminPage
 
-AdminPage::AdminPage(QWidget *parent) : Page(QStringLiteral("Admin panel"), parent), service_(lookup<AdminService>(this))
+AdminPage::AdminPage(QWidget *parent)
+    : Page(QStringLiteral("Admin panel"), parent), service_(lookup<AdminService>(this))
 {
     setObjectName(QStringLiteral("AdminPage"));
     auto *live = oneLine(QStringLiteral("LIVE"), T::label(ColorRole::muted, 9.5));
@@ -252,9 +254,8 @@ AdminPage::AdminPage(QWidget *parent) : Page(QStringLiteral("Admin panel"), pare
     col.layout->addLayout(cards_);
     col.layout->addStretch(1);
 
-    refresh_ = new Refresh(scroll_, [page = QPointer<AdminPage>(this), service = &service_] {
-        return _load(page, *service);
-    });
+    refresh_ =
+        new Refresh(scroll_, [page = QPointer<AdminPage>(this), service = &service_] { return _load(page, *service); });
     ilv::run(this, _load(this, service_), [](Outcome<void>) {});
     _redraw(false);
 }

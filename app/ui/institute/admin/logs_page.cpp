@@ -39,7 +39,7 @@ QString logDayLabel(const std::optional<QDateTime> &time, const QDateTime &now)
 {
     if (!time)
         return QStringLiteral("Unknown");
-    static const char *const weekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+    static const char *const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                            "Friday", "Saturday", "Sunday"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -267,8 +267,7 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     paintMark(p, mark, e.actor, t);
     paintTextLine(p, QRectF(right - rightWidth, c.top(), rightWidth - M::kMark - M::kMarkGap, M::kMark), e.actor.name,
                   nameStyle(), t, Qt::AlignRight);
-    paintTextLine(p,
-                  QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lines().actor),
+    paintTextLine(p, QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lines().actor),
                   actorLine(e.actor), actorStyle(), t, Qt::AlignRight);
     // Summary and action.
     const qreal middleRight = right - rightWidth - M::kGap;
@@ -322,7 +321,10 @@ QString accessibleTextOf(const LogRowItem &item)
 // Turns the wheel's vertical turns into horizontal scrolling of a strip.
 class SidewaysWheel : public QObject {
 public:
-    explicit SidewaysWheel(QScrollArea *area) : QObject(area), area_(area) { area->viewport()->installEventFilter(this); }
+    explicit SidewaysWheel(QScrollArea *area) : QObject(area), area_(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -378,7 +380,8 @@ QSize ClassTab::sizeHint() const
     const QFontMetricsF label(tabLabelStyle(false).font());
     const QFontMetricsF badge(badgeStyle(false).font());
     const qreal labelW = label.horizontalAdvance(shown_);
-    const qreal badgeW = qMax<qreal>(kBadgeHeight + 2, badge.horizontalAdvance(QString::number(count_)) + 2 * kBadgePadX);
+    const qreal badgeW =
+        qMax<qreal>(kBadgeHeight + 2, badge.horizontalAdvance(QString::number(count_)) + 2 * kBadgePadX);
     return {qCeil(kTabPadX * 2 + labelW + kBadgeGap + badgeW), kTabHeight};
 }
 

@@ -50,8 +50,8 @@ constexpr int kChipIcon = 12;
 constexpr int kChipGap = 5;
 } // namespace
 
-OutlineChip::OutlineChip(std::optional<Icon> icon, const QString &label, ColorRole color, ColorRole border,
-                         double size, QWidget *parent)
+OutlineChip::OutlineChip(std::optional<Icon> icon, const QString &label, ColorRole color, ColorRole border, double size,
+                         QWidget *parent)
     : Tappable(parent), icon_(icon), color_(color), border_(border), size_(size)
 {
     setLabel(label);

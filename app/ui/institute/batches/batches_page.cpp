@@ -81,8 +81,7 @@ TextLabel *oneLine(const QString &text, const TextStyle &style)
 // A square badge holding an icon: sunken with a line border, or accent.
 class Badge : public QWidget {
 public:
-    Badge(Icon icon, int size, bool accent, QWidget *parent = nullptr)
-        : QWidget(parent), icon_(icon), accent_(accent)
+    Badge(Icon icon, int size, bool accent, QWidget *parent = nullptr) : QWidget(parent), icon_(icon), accent_(accent)
     {
         setFixedSize(size, size);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -266,7 +265,8 @@ public:
             tag->setAttribute(Qt::WA_TransparentForMouseEvents);
             markSlot_->addWidget(tag, 0, Qt::AlignVCenter);
         } else if (y.isLatest) {
-            auto *chip = new OutlineChip(std::nullopt, QStringLiteral("SET CURRENT"), ColorRole::ink, ColorRole::ink, 9);
+            auto *chip =
+                new OutlineChip(std::nullopt, QStringLiteral("SET CURRENT"), ColorRole::ink, ColorRole::ink, 9);
             chip->setObjectName(QStringLiteral("SetCurrent"));
             QObject::connect(chip, &QAbstractButton::clicked, this, [this] { page_->_activate(name_); });
             markSlot_->addWidget(chip, 0, Qt::AlignVCenter);
@@ -316,8 +316,8 @@ private:
             }
             if (!syllabus.isEmpty()) {
                 const bool importing = busy.isBusy(BatchController::importKey(name_));
-                auto *import = new OutlineChip(Icon::arrowDown,
-                                               importing ? QStringLiteral("Importing\u2026") : QStringLiteral("Import all"));
+                auto *import = new OutlineChip(Icon::arrowDown, importing ? QStringLiteral("Importing\u2026")
+                                                                          : QStringLiteral("Import all"));
                 import->setObjectName(QStringLiteral("ImportAll"));
                 QObject::connect(import, &QAbstractButton::clicked, this, [this] { page_->_import(name_); });
                 row->addWidget(import);
@@ -541,9 +541,6 @@ void BatchesPage::_openGrade(const QString &year, const QString &grade)
     });
 }
 
-void BatchesPage::_openSchedule(const QString &year)
-{
-    nav::show(this, new SchedulePage(year));
-}
+void BatchesPage::_openSchedule(const QString &year) { nav::show(this, new SchedulePage(year)); }
 
 } // namespace ilv

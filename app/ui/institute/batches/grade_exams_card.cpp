@@ -122,7 +122,8 @@ QString GradeExamsCard::subtitleFor(const QList<GradeExam> &exams)
 
 GradeExamsCard::GradeExamsCard(const QString &year, const QString &grade, std::optional<int> cardNumber,
                                QWidget *parent)
-    : CollapseCard(QStringLiteral("Exams"), {.subtitle = QStringLiteral("Loading\u2026"), .index = cardNumber}, nullptr, parent)
+    : CollapseCard(QStringLiteral("Exams"), {.subtitle = QStringLiteral("Loading\u2026"), .index = cardNumber}, nullptr,
+                   parent)
 {
     setObjectName(QStringLiteral("GradeExamsCard"));
     auto *content = new QWidget;
@@ -151,7 +152,8 @@ void GradeExamsCard::_redraw()
         setSubtitle(subtitleFor(*exams_));
         setBadge(qint64(exams_->size()));
         if (exams_->isEmpty())
-            list_->addWidget(new EmptyNote(QStringLiteral("No exams for this grade yet \u2014 add them in Exam Cell.")));
+            list_->addWidget(
+                new EmptyNote(QStringLiteral("No exams for this grade yet \u2014 add them in Exam Cell.")));
         for (const GradeExam &e : *exams_)
             list_->addWidget(new ExamRow(e));
     }

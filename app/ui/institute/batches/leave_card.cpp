@@ -243,8 +243,8 @@ private:
 };
 
 LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, Listener listener, QWidget *parent)
-    : CollapseCard(QStringLiteral("Leave management"), {.subtitle = QStringLiteral("Loading\u2026"), .index = cardNumber},
-                   nullptr, parent),
+    : CollapseCard(QStringLiteral("Leave management"),
+                   {.subtitle = QStringLiteral("Loading\u2026"), .index = cardNumber}, nullptr, parent),
       year_(year), grade_(grade), listener_(std::move(listener))
 {
     setObjectName(QStringLiteral("LeaveCard"));
@@ -309,8 +309,8 @@ void LeaveCard::_redraw()
     if (!data_) {
         list_->addWidget(new Skeleton);
     } else if (data_->holidays.isEmpty()) {
-        list_->addWidget(
-            new EmptyNote(QStringLiteral("No holidays yet \u2014 add government holidays, exam holidays or vacations.")));
+        list_->addWidget(new EmptyNote(
+            QStringLiteral("No holidays yet \u2014 add government holidays, exam holidays or vacations.")));
     } else {
         for (const Holiday &h : data_->holidays) {
             auto *row = new SunkenBox;

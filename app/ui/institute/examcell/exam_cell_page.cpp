@@ -66,10 +66,7 @@ ExamCellPage::ExamCellPage(QWidget *parent)
     run(this, c_->load(), [](Outcome<void>) {});
 }
 
-ExamCellPage::~ExamCellPage()
-{
-    c_->dispose();
-}
+ExamCellPage::~ExamCellPage() { c_->dispose(); }
 
 void ExamCellPage::showTab(int tab)
 {

@@ -37,8 +37,7 @@ QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
     return l;
 }
 
-template <typename W>
-W *focusKey(W *w, const QString &key)
+template <typename W> W *focusKey(W *w, const QString &key)
 {
     w->setProperty("examFocusKey", key);
     return w;
@@ -66,13 +65,14 @@ TextStyle toggleStyle() { return T::small(ColorRole::ink); }
 
 // ChapterToggle
 
-ChapterToggle::ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap,
-                             QWidget *parent)
+ChapterToggle::ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap, QWidget *parent)
     : Tappable(parent), tagged_(tagged), busy_(busy), label_(label)
 {
     setObjectName(QStringLiteral("ChapterToggle"));
     setText(label);
-    setAccessibleDescription(busy ? QStringLiteral("busy") : tagged ? QStringLiteral("tagged") : QStringLiteral("untagged"));
+    setAccessibleDescription(busy     ? QStringLiteral("busy")
+                             : tagged ? QStringLiteral("tagged")
+                                      : QStringLiteral("untagged"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (busy) {
         spinner_ = new Spinner(Spinner::kSmall, tagged ? ColorRole::onAccent : ColorRole::muted, this);
@@ -180,7 +180,8 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
     name->setMaxLines(2);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(name, 1);
-    auto *count = new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")), T::mono(ColorRole::muted, 10.5));
+    auto *count =
+        new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")), T::mono(ColorRole::muted, 10.5));
     count->setObjectName(QStringLiteral("TagSubjectCount"));
     count->setMaxLines(1);
     count->setWrapping(false);
@@ -219,7 +220,8 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
                 if (!now)
                     return;
                 if (_isTagged(*now, subject, regulation, chapter))
-                    run(c, c->removeChapter(year_, grade_, examId_, subject, regulation, chapter), [](Outcome<void>) {});
+                    run(c, c->removeChapter(year_, grade_, examId_, subject, regulation, chapter),
+                        [](Outcome<void>) {});
                 else
                     run(c, c->addChapter(year_, grade_, examId_, subject, regulation, chapter), [](Outcome<void>) {});
             };

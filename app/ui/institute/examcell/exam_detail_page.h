@@ -29,8 +29,7 @@ struct Exam;
 class ChapterToggle : public Tappable {
     Q_OBJECT
 public:
-    ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap,
-                  QWidget *parent = nullptr);
+    ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
     bool isTagged() const { return tagged_; }
     bool isBusy() const { return busy_; }
 
@@ -59,8 +58,7 @@ public:
 
 private:
     void _rebuild();
-    bool _isTagged(const Exam &exam, const QString &subject, const QString &regulation,
-                   const QString &chapter) const;
+    bool _isTagged(const Exam &exam, const QString &subject, const QString &regulation, const QString &chapter) const;
     QWidget *_tagSubject(const Exam &exam, const Subject &subject, int index);
 
     QPointer<ExamController> c_;

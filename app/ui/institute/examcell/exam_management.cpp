@@ -64,8 +64,7 @@ TextLabel *passive(TextLabel *label)
 }
 
 // Marks a control so that the focus finds it again after a redraw.
-template <typename W>
-W *focusKey(W *w, const QString &key)
+template <typename W> W *focusKey(W *w, const QString &key)
 {
     w->setProperty("examFocusKey", key);
     return w;
@@ -130,8 +129,8 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         if (spinner_)
-            spinner_->setGeometry((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2,
-                                  Spinner::kSmall, Spinner::kSmall);
+            spinner_->setGeometry((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2, Spinner::kSmall,
+                                  Spinner::kSmall);
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -400,8 +399,8 @@ QWidget *ExamManagement::_yearCard(const ExamYear &year)
     auto *count = new TextLabel(plural(year.examCount(), QStringLiteral("exam")), T::mono(ColorRole::muted, 10.5));
     count->setMaxLines(1);
     count->setWrapping(false);
-    auto *header = focusKey(cardHeader(year.year, T::title(ColorRole::ink), count, open),
-                            QStringLiteral("year:") + year.year);
+    auto *header =
+        focusKey(cardHeader(year.year, T::title(ColorRole::ink), count, open), QStringLiteral("year:") + year.year);
     connect(header, &QAbstractButton::clicked, this, [this, name = year.year] {
         if (!openYears_.remove(name))
             openYears_.insert(name);

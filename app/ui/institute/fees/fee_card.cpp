@@ -80,7 +80,8 @@ protected:
             QColor h = t.ink;
             h.setAlphaF(isDown() ? 0.06 : 0.03);
             QPainterPath clip;
-            clip.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, 0), RollMetrics::kRadius - 1, RollMetrics::kRadius - 1);
+            clip.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, 0), RollMetrics::kRadius - 1,
+                                RollMetrics::kRadius - 1);
             p.save();
             p.setClipPath(clip);
             p.fillRect(rect(), h);
@@ -191,7 +192,8 @@ public:
             }
         }
         if (!term.remarks.isEmpty())
-            indented(new TextLabel(term.remarks, T::small(ColorRole::muted)))->setObjectName(QStringLiteral("TermRemarks"));
+            indented(new TextLabel(term.remarks, T::small(ColorRole::muted)))
+                ->setObjectName(QStringLiteral("TermRemarks"));
         if (!term.paid) {
             if (term.started()) {
                 button_ = new Button(QStringLiteral("MARK PAID"), Button::Filled);
@@ -200,7 +202,8 @@ public:
                 line->addWidget(button_);
                 line->addStretch();
                 l->addLayout(line);
-                QObject::connect(button_, &QAbstractButton::clicked, this, [markPaid = std::move(markPaid)] { markPaid(); });
+                QObject::connect(button_, &QAbstractButton::clicked, this,
+                                 [markPaid = std::move(markPaid)] { markPaid(); });
             } else {
                 indented(oneLine(QStringLiteral("Opens ") + term.startDate, T::label(ColorRole::muted, 9.5)))
                     ->setObjectName(QStringLiteral("TermOpens"));
@@ -249,7 +252,8 @@ QWidget *confirmPaid(const FeeRow &row, const FeeTerm &term)
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(24, 22, 20, 16);
     l->setSpacing(0);
-    l->addWidget(new TextLabel(QStringLiteral("Mark ") + term.name + QStringLiteral(" paid?"), T::title(ColorRole::ink)));
+    l->addWidget(
+        new TextLabel(QStringLiteral("Mark ") + term.name + QStringLiteral(" paid?"), T::title(ColorRole::ink)));
     l->addSpacing(12);
     l->addWidget(new TextLabel(QStringLiteral("Record ") + money(term.amount) + QStringLiteral(" as received for ") +
                                    row.fullName + QStringLiteral(". This adds a payment entry."),
@@ -357,13 +361,13 @@ void FeeLine::paintBar(QPainter &p, const QRectF &card, const BrandTokens &t)
 
 void FeeLine::paint(QPainter &p, const QRectF &c, const FeeRow &row, qreal turn, const BrandTokens &t)
 {
-    AvatarPainter::paint(p, QRectF(c.left(), c.center().y() - kAvatar / 2.0, kAvatar, kAvatar), initialsOf(row.fullName),
-                         t);
+    AvatarPainter::paint(p, QRectF(c.left(), c.center().y() - kAvatar / 2.0, kAvatar, kAvatar),
+                         initialsOf(row.fullName), t);
     // A negative turn leaves the chevron's room empty (a widget draws it).
     qreal right = c.right();
     if (turn >= 0)
-        paintIcon(p, Icon::chevronDown,
-                  QRectF(right - kChevron, c.center().y() - kChevron / 2.0, kChevron, kChevron), t.muted, 180 * turn);
+        paintIcon(p, Icon::chevronDown, QRectF(right - kChevron, c.center().y() - kChevron / 2.0, kChevron, kChevron),
+                  t.muted, 180 * turn);
     right -= kChevron + kChevronGap;
 
     // The balance over the account's state, right-aligned.
@@ -438,9 +442,9 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     top->addWidget(close);
     l->addLayout(top);
     l->addSpacing(4);
-    l->addWidget(new TextLabel(QStringLiteral("For ") + row.fullName + QStringLiteral(" \u00b7 balance ") +
-                                   money(row.balance),
-                               T::small(ColorRole::ink2)));
+    l->addWidget(
+        new TextLabel(QStringLiteral("For ") + row.fullName + QStringLiteral(" \u00b7 balance ") + money(row.balance),
+                      T::small(ColorRole::ink2)));
     l->addSpacing(12);
     // The message and the room below it show together.
     errorBox_ = Callout::failure(QString());
@@ -591,7 +595,8 @@ void FeeCard::_build()
 void FeeCard::_refresh()
 {
     net_->setValue(row_.net < 1 ? QStringLiteral("\u2014") : money(row_.net));
-    net_->setLabel(row_.discount < 1 ? QStringLiteral("total (net)") : QStringLiteral("net after \u2212") + money(row_.discount));
+    net_->setLabel(row_.discount < 1 ? QStringLiteral("total (net)")
+                                     : QStringLiteral("net after \u2212") + money(row_.discount));
     paid_->setValue(money(row_.paid));
     balance_->setValue(money(row_.balance));
     termsLabel_->setText(QStringLiteral("TERM FEES \u00b7 ") +
@@ -629,7 +634,7 @@ void FeeCard::_recordPayment()
         if (!answer)
             return;
         _send(kAdhoc, lookup<StudentService>(this).recordPayment(row_.id, paymentYear(), answer->amount, answer->mode,
-                                                                  answer->note));
+                                                                 answer->note));
     });
 }
 

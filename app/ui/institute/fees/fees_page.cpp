@@ -366,13 +366,13 @@ public:
         auto *wrap = new FlowLayout(pills, 8);
         wrap->setContentsMargins(0, 0, 0, 0);
         classPill = new FilterPill(QStringLiteral("Class"));
-        statusPill = new FilterPill(QStringLiteral("Status"), {},
-                                    {QStringLiteral("paid"), QStringLiteral("pending"), QStringLiteral("overdue"),
-                                     QStringLiteral("no-fee")},
-                                    {{QStringLiteral("paid"), QStringLiteral("Paid")},
-                                     {QStringLiteral("pending"), QStringLiteral("Pending")},
-                                     {QStringLiteral("overdue"), QStringLiteral("Overdue")},
-                                     {QStringLiteral("no-fee"), QStringLiteral("No fee set")}});
+        statusPill = new FilterPill(
+            QStringLiteral("Status"), {},
+            {QStringLiteral("paid"), QStringLiteral("pending"), QStringLiteral("overdue"), QStringLiteral("no-fee")},
+            {{QStringLiteral("paid"), QStringLiteral("Paid")},
+             {QStringLiteral("pending"), QStringLiteral("Pending")},
+             {QStringLiteral("overdue"), QStringLiteral("Overdue")},
+             {QStringLiteral("no-fee"), QStringLiteral("No fee set")}});
         concessionPill = new FilterPill(QStringLiteral("Concession"), {},
                                         {QStringLiteral("merit"), QStringLiteral("quota"), QStringLiteral("special")},
                                         {{QStringLiteral("merit"), QStringLiteral("Merit")},
@@ -451,8 +451,7 @@ private:
     bool byKey_ = false;
 };
 
-FeesPage::FeesPage(QWidget *parent)
-    : Page(QStringLiteral("Fees"), parent), filtersQuery_(this), query_(this, 300)
+FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filtersQuery_(this), query_(this, 300)
 {
     setObjectName(QStringLiteral("FeesPage"));
     auto *l = new QVBoxLayout(body());
@@ -555,16 +554,17 @@ void FeesPage::resizeEvent(QResizeEvent *e)
 
 void FeesPage::_boot()
 {
-    filtersQuery_.start([this] { return lookup<StudentService>(this).filters(); }, [this](Outcome<StudentFilters> r) {
-        if (r.ok()) {
-            filters_ = std::move(r.value());
-            if (year_.isEmpty() && !filters_.years.isEmpty())
-                year_ = filters_.years.first();
-            header_->classPill->setOptions(filters_.classes);
-            _redraw();
-        }
-        _load();
-    });
+    filtersQuery_.start([this] { return lookup<StudentService>(this).filters(); },
+                        [this](Outcome<StudentFilters> r) {
+                            if (r.ok()) {
+                                filters_ = std::move(r.value());
+                                if (year_.isEmpty() && !filters_.years.isEmpty())
+                                    year_ = filters_.years.first();
+                                header_->classPill->setOptions(filters_.classes);
+                                _redraw();
+                            }
+                            _load();
+                        });
 }
 
 void FeesPage::_load(std::function<void()> done)
@@ -672,8 +672,8 @@ void FeesPage::_toggle(int record)
     const QString key = rowKey(row);
     FeeCard *card = cards_.value(key);
     if (!card) {
-        card = new FeeCard(row, year_, [this](std::function<void()> done) { _load(std::move(done)); },
-                           list_->viewport());
+        card = new FeeCard(
+            row, year_, [this](std::function<void()> done) { _load(std::move(done)); }, list_->viewport());
         card->hide();
         cards_.insert(key, card);
         connect(card, &FeeCard::resized, this, [this] { list_->relayout(); });

@@ -19,8 +19,7 @@ class QStackedWidget;
 
 namespace ilv {
 
-template <typename T>
-class Completion;
+template <typename T> class Completion;
 class Callout;
 class FeeCard;
 class FilterPill;
@@ -28,8 +27,7 @@ class Input;
 class Refresh;
 class RollView;
 class SectionLabel;
-template <typename Record>
-class Roll;
+template <typename Record> class Roll;
 
 // The year chips: the given years and the six around the present one
 // (the academic year turns in June), latest first by plain text, and the

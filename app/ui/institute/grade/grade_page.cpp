@@ -291,11 +291,10 @@ void GradePage::_redrawSections()
         QList<UnderlineTabs::Item> items;
         for (const BatchSection &s : d.sections)
             items.push_back({s.section, QStringLiteral("Section ") + s.section, s.count});
-        tabsSlot_->addWidget(new UnderlineTabs(items, picked_.value_or(QString()),
-                                               [this](const QString &key) {
-                                                   // After the tap: the redraw replaces the tabs.
-                                                   QTimer::singleShot(0, this, [this, key] { _pick(key); });
-                                               }));
+        tabsSlot_->addWidget(new UnderlineTabs(items, picked_.value_or(QString()), [this](const QString &key) {
+            // After the tap: the redraw replaces the tabs.
+            QTimer::singleShot(0, this, [this, key] { _pick(key); });
+        }));
     }
     if (!shown) {
         delete grid_;

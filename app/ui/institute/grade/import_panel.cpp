@@ -139,8 +139,8 @@ QString failureText(const OutcomeBase &r)
 
 QString ImportPanel::outcomeLine(const GradeDetail &reply)
 {
-    QString out = QStringLiteral("Imported ") + QString::number(reply.imported.value_or(0)) +
-                  QStringLiteral(" student(s)");
+    QString out =
+        QStringLiteral("Imported ") + QString::number(reply.imported.value_or(0)) + QStringLiteral(" student(s)");
     if (reply.skipped && *reply.skipped >= 1)
         out += QStringLiteral(", skipped ") + QString::number(*reply.skipped);
     if (reply.shuffled)
@@ -164,8 +164,8 @@ ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onI
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(new TextLabel(QStringLiteral("Import students"), T::title(ColorRole::ink).withSize(13)));
-    titles->addWidget(new TextLabel(QStringLiteral("Promote a cohort from another year & grade."),
-                                    T::small(ColorRole::muted)));
+    titles->addWidget(
+        new TextLabel(QStringLiteral("Promote a cohort from another year & grade."), T::small(ColorRole::muted)));
     hl->addLayout(titles, 1);
     chevron_ = new IlvChevron(false, 16);
     hl->addWidget(chevron_);
@@ -262,14 +262,14 @@ void ImportPanel::_redraw()
             _redraw();
         });
     }));
-    picks->addWidget(new SourcePick(QStringLiteral("Grade"), fromGrade_, grades, !fromYear_.isEmpty(),
-                                    [this](QString v) {
-                                        QTimer::singleShot(0, this, [this, v] {
-                                            fromGrade_ = v;
-                                            picked_.clear();
-                                            _redraw();
-                                        });
-                                    }));
+    picks->addWidget(
+        new SourcePick(QStringLiteral("Grade"), fromGrade_, grades, !fromYear_.isEmpty(), [this](QString v) {
+            QTimer::singleShot(0, this, [this, v] {
+                fromGrade_ = v;
+                picked_.clear();
+                _redraw();
+            });
+        }));
     content_->addLayout(picks);
 
     if (!fromGrade_.isEmpty()) {
@@ -301,10 +301,10 @@ void ImportPanel::_redraw()
         row->addWidget(new IlvIcon(Icon::crossingArrows, 16, ColorRole::ink2), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new TextLabel(QStringLiteral("Shuffle into new sections"),
-                                       T::body(ColorRole::ink).withWeight(600)));
-        texts->addWidget(new TextLabel(QStringLiteral("Mix the cohort across the picked sections."),
-                                       T::small(ColorRole::muted)));
+        texts->addWidget(
+            new TextLabel(QStringLiteral("Shuffle into new sections"), T::body(ColorRole::ink).withWeight(600)));
+        texts->addWidget(
+            new TextLabel(QStringLiteral("Mix the cohort across the picked sections."), T::small(ColorRole::muted)));
         row->addLayout(texts, 1);
         auto *sw = new Switch(QStringLiteral("Shuffle into new sections"));
         sw->setChecked(shuffleInto_);
@@ -340,8 +340,7 @@ void ImportPanel::_import()
     message_.reset();
     failed_ = false;
     _redraw();
-    run(this,
-        lookup<BatchService>(this).importStudents(fromYear_, fromGrade_, picked_, year_, grade_, shuffleInto_),
+    run(this, lookup<BatchService>(this).importStudents(fromYear_, fromGrade_, picked_, year_, grade_, shuffleInto_),
         [this](Outcome<GradeDetail> r) {
             importing_ = false;
             if (r.ok()) {

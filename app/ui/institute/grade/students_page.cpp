@@ -41,9 +41,10 @@ void paintStudent(QPainter &p, const RollCell &cell, const BatchStudent &s, bool
     const bool active = s.status == QLatin1String("active");
     const QString tag = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
     const QSize tagSize = TagPainter::size(tag);
-    TagPainter::paint(p, QRectF(r.right() - tagSize.width(), r.center().y() - tagSize.height() / 2.0, tagSize.width(),
-                                tagSize.height()),
-                      tag, active ? TagTone::quiet : TagTone::strike, cell.tokens);
+    TagPainter::paint(
+        p,
+        QRectF(r.right() - tagSize.width(), r.center().y() - tagSize.height() / 2.0, tagSize.width(), tagSize.height()),
+        tag, active ? TagTone::quiet : TagTone::strike, cell.tokens);
     const qreal x = r.left() + kAvatar + 12;
     const qreal w = r.right() - tagSize.width() - 12 - x;
     const QString detail = StudentRow::detailLine(s, withSection);
@@ -175,19 +176,20 @@ void StudentsPage::_build()
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("StudentRoll"));
     new ColumnMargins(view_);
-    roll_ = new Roll<BatchStudent>({.key =
-                                        [](const BatchStudent &s) {
-                                            return QStringList{s.section, s.instituteId, s.rollNo, s.fullName}.join(
-                                                QLatin1Char('|'));
-                                        },
-                                    .text = [this](const BatchStudent &s) {
-                                        const QString d = StudentRow::detailLine(s, tab_ == QLatin1String("all"));
-                                        return d.isEmpty() ? s.fullName : s.fullName + QStringLiteral(", ") + d;
-                                    }});
-    auto *rows = new RollPainter<BatchStudent>(*roll_, kAvatar, [this](QPainter &p, const RollCell &cell,
-                                                                       const BatchStudent &s) {
-        paintStudent(p, cell, s, tab_ == QLatin1String("all"));
-    });
+    roll_ = new Roll<BatchStudent>(
+        {.key =
+             [](const BatchStudent &s) {
+                 return QStringList{s.section, s.instituteId, s.rollNo, s.fullName}.join(QLatin1Char('|'));
+             },
+         .text =
+             [this](const BatchStudent &s) {
+                 const QString d = StudentRow::detailLine(s, tab_ == QLatin1String("all"));
+                 return d.isEmpty() ? s.fullName : s.fullName + QStringLiteral(", ") + d;
+             }});
+    auto *rows = new RollPainter<BatchStudent>(*roll_, kAvatar,
+                                               [this](QPainter &p, const RollCell &cell, const BatchStudent &s) {
+                                                   paintStudent(p, cell, s, tab_ == QLatin1String("all"));
+                                               });
     rows->setShowsChevron(false);
     view_->setRoll(roll_, rows);
     host_->addWidget(view_);
@@ -266,10 +268,7 @@ void StudentsPage::_redraw()
     _redrawRows();
 }
 
-QList<BatchStudent> StudentsPage::shownStudents() const
-{
-    return roll_ ? roll_->records() : QList<BatchStudent>{};
-}
+QList<BatchStudent> StudentsPage::shownStudents() const { return roll_ ? roll_->records() : QList<BatchStudent>{}; }
 
 void StudentsPage::_redrawRows()
 {

@@ -16,8 +16,7 @@ namespace ilv {
 class ImportPanel;
 class RollView;
 class SectionActions;
-template <typename Record>
-class Roll;
+template <typename Record> class Roll;
 
 class StudentsPage : public Page {
     Q_OBJECT

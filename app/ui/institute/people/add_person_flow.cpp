@@ -30,11 +30,9 @@ QString location(const QString &city, const QString &state)
 }
 
 // What tells the two flows apart.
-template <typename Preview>
-struct Flow;
+template <typename Preview> struct Flow;
 
-template <>
-struct Flow<StaffPreview> {
+template <> struct Flow<StaffPreview> {
     static constexpr bool staff = true;
     static constexpr int labelWidth = 96;
     static QString title() { return QStringLiteral("Add staff"); }
@@ -47,7 +45,10 @@ struct Flow<StaffPreview> {
     static QString tag() { return QStringLiteral("on roll"); }
     static QString already() { return QStringLiteral(" is already on your staff roll."); }
     static bool isAlready(const StaffPreview &p) { return p.alreadyStaff; }
-    static QCoro::Task<StaffPreview> lookup(QObject *from, QString id) { return ilv::lookup<StaffService>(from).lookup(id); }
+    static QCoro::Task<StaffPreview> lookup(QObject *from, QString id)
+    {
+        return ilv::lookup<StaffService>(from).lookup(id);
+    }
     static QList<QPair<QString, QString>> rows(const StaffPreview &p)
     {
         return {{QStringLiteral("Email"), p.email},
@@ -59,8 +60,7 @@ struct Flow<StaffPreview> {
     }
 };
 
-template <>
-struct Flow<StudentPreview> {
+template <> struct Flow<StudentPreview> {
     static constexpr bool staff = false;
     static constexpr int labelWidth = 90;
     static QString title() { return QStringLiteral("Enrol student"); }
@@ -85,8 +85,6 @@ struct Flow<StudentPreview> {
     }
 };
 
-
-
 // A detail row: the label upper-cased in a fixed column, the value beside.
 QWidget *detailRow(const QString &label, const QString &value, int labelWidth)
 {
@@ -103,8 +101,7 @@ QWidget *detailRow(const QString &label, const QString &value, int labelWidth)
     return row;
 }
 
-template <typename Preview>
-QWidget *previewCard(const Preview &p)
+template <typename Preview> QWidget *previewCard(const Preview &p)
 {
     using F = Flow<Preview>;
     auto *card = new Card;
@@ -171,8 +168,7 @@ void clear(QLayout *l)
         if (QWidget *w = item->widget()) {
             w->hide();
             w->deleteLater();
-        }
-        else if (QLayout *inner = item->layout())
+        } else if (QLayout *inner = item->layout())
             clear(inner);
         delete item;
     }
@@ -213,8 +209,7 @@ AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flo
     this->setFocusProxy(field_);
 }
 
-template <typename Preview>
-void AddPersonFlow<Preview>::find()
+template <typename Preview> void AddPersonFlow<Preview>::find()
 {
     if (busy_)
         return;
@@ -237,8 +232,7 @@ void AddPersonFlow<Preview>::find()
     });
 }
 
-template <typename Preview>
-void AddPersonFlow<Preview>::_redraw()
+template <typename Preview> void AddPersonFlow<Preview>::_redraw()
 {
     using F = Flow<Preview>;
     clear(results_);

@@ -19,8 +19,7 @@ namespace ilv {
 class Button;
 class Input;
 
-template <typename Preview>
-class AddPersonFlow : public ResultPage<Preview> {
+template <typename Preview> class AddPersonFlow : public ResultPage<Preview> {
 public:
     explicit AddPersonFlow(QWidget *parent = nullptr);
 

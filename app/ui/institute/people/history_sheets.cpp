@@ -4,14 +4,14 @@ namespace ilv {
 
 QCoro::Task<std::optional<form::Values>> showExperienceForm(QWidget *context)
 {
-    return form::showSheetForm(context, QStringLiteral("Add work experience"),
-                               {
-                                   {QStringLiteral("institutionName"), QStringLiteral("Institution"),
-                                    QStringLiteral("Oakvantry High School")},
-                                   {QStringLiteral("fromYear"), QStringLiteral("From year"), QStringLiteral("2018")},
-                                   {QStringLiteral("toYear"), QStringLiteral("To year"), QStringLiteral("Present")},
-                               },
-                               QStringLiteral("institutionName"));
+    return form::showSheetForm(
+        context, QStringLiteral("Add work experience"),
+        {
+            {QStringLiteral("institutionName"), QStringLiteral("Institution"), QStringLiteral("Oakvantry High School")},
+            {QStringLiteral("fromYear"), QStringLiteral("From year"), QStringLiteral("2018")},
+            {QStringLiteral("toYear"), QStringLiteral("To year"), QStringLiteral("Present")},
+        },
+        QStringLiteral("institutionName"));
 }
 
 QCoro::Task<std::optional<form::Values>> showActivityForm(QWidget *context)

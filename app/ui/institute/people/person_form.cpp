@@ -27,8 +27,7 @@ PersonForm<Record>::PersonForm(const QString &title, QWidget *parent) : ResultPa
     scroll_ = col.scroll;
 }
 
-template <typename Record>
-void PersonForm<Record>::placeError()
+template <typename Record> void PersonForm<Record>::placeError()
 {
     errorSlot_ = new QVBoxLayout;
     errorSlot_->setContentsMargins(0, 0, 0, 0);
@@ -36,8 +35,7 @@ void PersonForm<Record>::placeError()
     list_->addLayout(errorSlot_);
 }
 
-template <typename Record>
-void PersonForm<Record>::_addField(const QString &label, QWidget *child, QBoxLayout *into)
+template <typename Record> void PersonForm<Record>::_addField(const QString &label, QWidget *child, QBoxLayout *into)
 {
     auto *f = new Field(label, child);
     if (into)
@@ -54,8 +52,7 @@ QWidget *PersonForm<Record>::input(const QString &key, const QString &label, con
     return field(label, c_.add(key, form::makeInput(hint, lines, keyboard)), into);
 }
 
-template <typename Record>
-QHBoxLayout *PersonForm<Record>::row()
+template <typename Record> QHBoxLayout *PersonForm<Record>::row()
 {
     auto *r = new QHBoxLayout;
     r->setContentsMargins(0, 0, 0, 0);
@@ -64,24 +61,21 @@ QHBoxLayout *PersonForm<Record>::row()
     return r;
 }
 
-template <typename Record>
-void PersonForm<Record>::section(const QString &label)
+template <typename Record> void PersonForm<Record>::section(const QString &label)
 {
     list_->addSpacing(list_->count() > 1 ? 8 : 0);
     list_->addWidget(new SectionLabel(label));
     list_->addSpacing(kGap);
 }
 
-template <typename Record>
-void PersonForm<Record>::note(const QString &text, double size)
+template <typename Record> void PersonForm<Record>::note(const QString &text, double size)
 {
     auto *n = new TextLabel(text, T::small(ColorRole::muted).withSize(size));
     list_->addWidget(n);
     list_->addSpacing(14);
 }
 
-template <typename Record>
-void PersonForm<Record>::finishList(const QString &button)
+template <typename Record> void PersonForm<Record>::finishList(const QString &button)
 {
     list_->addSpacing(6);
     save_ = new Button(button, Button::Filled);
@@ -95,8 +89,7 @@ void PersonForm<Record>::finishList(const QString &button)
         this->setFocusProxy(order_.first());
 }
 
-template <typename Record>
-void PersonForm<Record>::save()
+template <typename Record> void PersonForm<Record>::save()
 {
     // One save at a time, whichever way it was asked for.
     if (saving_)
@@ -127,8 +120,7 @@ void PersonForm<Record>::save()
     });
 }
 
-template <typename Record>
-void PersonForm<Record>::_redraw()
+template <typename Record> void PersonForm<Record>::_redraw()
 {
     if (save_)
         save_->setBusy(saving_);

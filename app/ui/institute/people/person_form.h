@@ -24,8 +24,7 @@ namespace ilv {
 class Button;
 class Callout;
 
-template <typename Record>
-class PersonForm : public ResultPage<Record> {
+template <typename Record> class PersonForm : public ResultPage<Record> {
 public:
     bool isSaving() const { return saving_; }
     QString error() const { return error_; }
@@ -53,8 +52,7 @@ protected:
     void placeError();
     // A Field labelled `label` with `child`, added to `into` (the list when
     // null); returns the child.
-    template <typename W>
-    W *field(const QString &label, W *child, QBoxLayout *into = nullptr)
+    template <typename W> W *field(const QString &label, W *child, QBoxLayout *into = nullptr)
     {
         _addField(label, child, into);
         return child;

@@ -25,8 +25,7 @@ constexpr int kAvatar = 54;
 // A chevron of the paging bar: ink, or muted at 30 % when disabled.
 class Chevron : public Tappable {
 public:
-    Chevron(const QString &name, bool up)
-        : up_(up)
+    Chevron(const QString &name, bool up) : up_(up)
     {
         setText(name);
         setFixedSize(kChevron + 16, kChevron + 16);
@@ -168,8 +167,7 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
 
 // TagChip
 
-TagChip::TagChip(const QString &text, TagTone tone, QWidget *parent)
-    : Tappable(parent), tone_(tone)
+TagChip::TagChip(const QString &text, TagTone tone, QWidget *parent) : Tappable(parent), tone_(tone)
 {
     setText(text);
     setCheckable(false);
@@ -251,7 +249,8 @@ ProfilePager::ProfilePager(int count, int index, QWidget *parent)
     next_ = next;
     connect(prev, &QAbstractButton::clicked, this, [this] { go(i_ - 1); });
     connect(next, &QAbstractButton::clicked, this, [this] { go(i_ + 1); });
-    for (auto [key, step] : {std::pair{Qt::Key_Left, -1}, {Qt::Key_PageUp, -1}, {Qt::Key_Right, 1}, {Qt::Key_PageDown, 1}}) {
+    for (auto [key, step] :
+         {std::pair{Qt::Key_Left, -1}, {Qt::Key_PageUp, -1}, {Qt::Key_Right, 1}, {Qt::Key_PageDown, 1}}) {
         auto *s = new QShortcut(QKeySequence(key), this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, [this, step] { go(i_ + step); });
@@ -323,7 +322,8 @@ void ProfilePager::draw()
     if (pending_)
         return;
     pending_ = true;
-    QMetaObject::invokeMethod(this, [this] { redrawNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { redrawNow(); }, Qt::QueuedConnection);
 }
 
 void ProfilePager::redrawNow()

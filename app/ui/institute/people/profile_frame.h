@@ -115,8 +115,7 @@ private:
 };
 
 namespace detail {
-template <typename T, typename Fn>
-QCoro::Task<> settleThen(QCoro::Task<T> task, Fn done)
+template <typename T, typename Fn> QCoro::Task<> settleThen(QCoro::Task<T> task, Fn done)
 {
     Outcome<T> out = co_await ilv::detail::settle(std::move(task));
     if (!ilv::detail::isAbandoned(out.error()))
@@ -127,8 +126,7 @@ QCoro::Task<> settleThen(QCoro::Task<T> task, Fn done)
 // Awaits `task` and hands its outcome to `done` at once, also after the page
 // that started it has gone: `done` checks what it touches (a QPointer). A
 // change the service made must still reach the list.
-template <typename T, typename Fn>
-void detached(QCoro::Task<T> &&task, Fn done)
+template <typename T, typename Fn> void detached(QCoro::Task<T> &&task, Fn done)
 {
     auto driver = detail::settleThen<T, Fn>(std::move(task), std::move(done));
     Q_UNUSED(driver);

@@ -202,11 +202,18 @@ QString monthLine(qint64 month, qint64 year, qint64 amount)
 
 const QStringList &AssignCard::departments()
 {
-    static const QStringList all = {
-        QStringLiteral("Science"),          QStringLiteral("Mathematics"),  QStringLiteral("English"),
-        QStringLiteral("Tamil"),            QStringLiteral("Social Science"), QStringLiteral("Computer Science"),
-        QStringLiteral("Physical Education"), QStringLiteral("Arts"),       QStringLiteral("Administration"),
-        QStringLiteral("Library"),          QStringLiteral("Accounts"),     QStringLiteral("Front Office")};
+    static const QStringList all = {QStringLiteral("Science"),
+                                    QStringLiteral("Mathematics"),
+                                    QStringLiteral("English"),
+                                    QStringLiteral("Tamil"),
+                                    QStringLiteral("Social Science"),
+                                    QStringLiteral("Computer Science"),
+                                    QStringLiteral("Physical Education"),
+                                    QStringLiteral("Arts"),
+                                    QStringLiteral("Administration"),
+                                    QStringLiteral("Library"),
+                                    QStringLiteral("Accounts"),
+                                    QStringLiteral("Front Office")};
     return all;
 }
 
@@ -248,8 +255,7 @@ AssignCard::AssignCard(Actions actions, QWidget *parent)
     setObjectName(QStringLiteral("AssignCard"));
 }
 
-QWidget *AssignCard::_chips(const QStringList &options, const QStringList &held,
-                            std::function<void(QStringList)> send)
+QWidget *AssignCard::_chips(const QStringList &options, const QStringList &held, std::function<void(QStringList)> send)
 {
     auto *box = new QWidget;
     auto *flow = new FlowLayout(box, 6);
@@ -288,8 +294,8 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
     l->addWidget(new Field(QStringLiteral("Staff type"), type));
 
     const QStringList depts = member.depts();
-    auto *deptLine = new TextLabel(QStringLiteral("DEPARTMENTS \u2014 TAP TO TAG \u00b7 ") + QString::number(depts.size()) +
-                                       QStringLiteral(" SELECTED"),
+    auto *deptLine = new TextLabel(QStringLiteral("DEPARTMENTS \u2014 TAP TO TAG \u00b7 ") +
+                                       QString::number(depts.size()) + QStringLiteral(" SELECTED"),
                                    T::label(ColorRole::muted, 9.5));
     deptLine->setObjectName(QStringLiteral("DepartmentsLine"));
     l->addWidget(deptLine);
@@ -346,13 +352,14 @@ void HistoryCard::fill(const Staff &member)
     QVBoxLayout *l;
     QWidget *box = column(&l, 10);
 
-    const qsizetype counts[] = {member.workExperience.size(), member.extraCurricular.size(), member.achievements.size()};
+    const qsizetype counts[] = {member.workExperience.size(), member.extraCurricular.size(),
+                                member.achievements.size()};
     const char *const names[] = {"Curriculum", "Extra", "Awards"};
     auto *tabs = new QHBoxLayout;
     tabs->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
-        auto *tab = new HistoryTab(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(names[i])).arg(counts[i]).toUpper(),
-                                   i == tab_);
+        auto *tab = new HistoryTab(
+            QStringLiteral("%1 (%2)").arg(QString::fromLatin1(names[i])).arg(counts[i]).toUpper(), i == tab_);
         connect(tab, &QAbstractButton::clicked, this, [this, i] {
             tab_ = i;
             redraw_();
@@ -378,8 +385,8 @@ void HistoryCard::fill(const Staff &member)
         for (const Achievement &a : member.achievements)
             views.push_back(achievementView(a));
     if (views.isEmpty()) {
-        const char *const empties[] = {"No work experience recorded yet.", "No extra-curricular activities recorded yet.",
-                                       "No achievements recorded yet."};
+        const char *const empties[] = {"No work experience recorded yet.",
+                                       "No extra-curricular activities recorded yet.", "No achievements recorded yet."};
         l->addWidget(new EmptyNote(QString::fromUtf8(empties[tab_])));
     }
     const int tab = tab_;
@@ -473,11 +480,10 @@ void SalaryCard::fill(const Staff &member)
         auto *text = new QVBoxLayout;
         text->setSpacing(2);
         text->addWidget(new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, 12, 600)));
-        const QString detail =
-            profile::joinShown({paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
-                                c.creditedOn.isEmpty() ? QString() : QStringLiteral("on ") + c.creditedOn, c.mode,
-                                c.remarks},
-                               dot());
+        const QString detail = profile::joinShown(
+            {paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
+             c.creditedOn.isEmpty() ? QString() : QStringLiteral("on ") + c.creditedOn, c.mode, c.remarks},
+            dot());
         text->addWidget(new TextLabel(detail, T::small(ColorRole::muted)));
         h->addLayout(text, 1);
         l->addWidget(line);

@@ -52,11 +52,21 @@ QStringList pieces(const QString &text)
 const QStringList &StaffForm::roles()
 {
     static const QStringList all{
-        QStringLiteral("Principal"),         QStringLiteral("Vice Principal"), QStringLiteral("Head of Department"),
-        QStringLiteral("Senior Teacher"),    QStringLiteral("Teacher"),        QStringLiteral("Assistant Teacher"),
-        QStringLiteral("Lab Assistant"),     QStringLiteral("Librarian"),      QStringLiteral("Counselor"),
-        QStringLiteral("Physical Education"), QStringLiteral("Accountant"),    QStringLiteral("Office Administrator"),
-        QStringLiteral("Clerk"),             QStringLiteral("Receptionist"),   QStringLiteral("Support Staff"),
+        QStringLiteral("Principal"),
+        QStringLiteral("Vice Principal"),
+        QStringLiteral("Head of Department"),
+        QStringLiteral("Senior Teacher"),
+        QStringLiteral("Teacher"),
+        QStringLiteral("Assistant Teacher"),
+        QStringLiteral("Lab Assistant"),
+        QStringLiteral("Librarian"),
+        QStringLiteral("Counselor"),
+        QStringLiteral("Physical Education"),
+        QStringLiteral("Accountant"),
+        QStringLiteral("Office Administrator"),
+        QStringLiteral("Clerk"),
+        QStringLiteral("Receptionist"),
+        QStringLiteral("Support Staff"),
         QStringLiteral("Other"),
     };
     return all;
@@ -70,8 +80,9 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
     setObjectName(QStringLiteral("StaffForm"));
     // Editing wins when both are given; the identifier goes only with a
     // creation from a preview.
-    const StaffDraft start = staff_ ? StaffDraft::fromStaff(*staff_) : preview_ ? StaffDraft::fromPreview(*preview_)
-                                                                              : StaffDraft();
+    const StaffDraft start = staff_     ? StaffDraft::fromStaff(*staff_)
+                             : preview_ ? StaffDraft::fromPreview(*preview_)
+                                        : StaffDraft();
     role_ = start.role;
     type_ = start.employeeType;
     gender_ = start.gender;
@@ -79,14 +90,15 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
 
     QVBoxLayout *l = list();
     if (preview_ && !staff_) {
-        l->addWidget(new Callout(QStringLiteral("Adding ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId,
-                                 Icon::user));
+        l->addWidget(new Callout(
+            QStringLiteral("Adding ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId, Icon::user));
         l->addSpacing(12);
     }
     placeError();
     section(QStringLiteral("Identity"));
     input(QStringLiteral("fullName"), QStringLiteral("Full name"), QStringLiteral("Meera Raghavan"));
-    _pick(QStringLiteral("Gender"), &gender_, {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
+    _pick(QStringLiteral("Gender"), &gender_,
+          {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
           {{QStringLiteral("male"), QStringLiteral("Male")},
            {QStringLiteral("female"), QStringLiteral("Female")},
            {QStringLiteral("other"), QStringLiteral("Other")}});
@@ -103,7 +115,8 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
     field(QStringLiteral("Joining date"), c_.add(QStringLiteral("joiningDate"), new form::DateField(dates())));
     input(QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
     if (!subjectSuggestions.isEmpty()) {
-        l->addWidget(new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"), T::label(ColorRole::muted, 9.5)));
+        l->addWidget(
+            new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"), T::label(ColorRole::muted, 9.5)));
         l->addSpacing(6);
         auto *tags = new QWidget;
         tags->setObjectName(QStringLiteral("SubjectSuggestions"));

@@ -38,13 +38,22 @@ PersonRow rowOf(const Staff &m)
 
 const QStringList &StaffListPage::roles()
 {
-    static const QStringList all = {
-        QStringLiteral("Principal"),          QStringLiteral("Vice Principal"), QStringLiteral("Head of Department"),
-        QStringLiteral("Senior Teacher"),     QStringLiteral("Teacher"),        QStringLiteral("Assistant Teacher"),
-        QStringLiteral("Lab Assistant"),      QStringLiteral("Librarian"),      QStringLiteral("Counselor"),
-        QStringLiteral("Physical Education"), QStringLiteral("Accountant"),     QStringLiteral("Office Administrator"),
-        QStringLiteral("Clerk"),              QStringLiteral("Receptionist"),   QStringLiteral("Support Staff"),
-        QStringLiteral("Other")};
+    static const QStringList all = {QStringLiteral("Principal"),
+                                    QStringLiteral("Vice Principal"),
+                                    QStringLiteral("Head of Department"),
+                                    QStringLiteral("Senior Teacher"),
+                                    QStringLiteral("Teacher"),
+                                    QStringLiteral("Assistant Teacher"),
+                                    QStringLiteral("Lab Assistant"),
+                                    QStringLiteral("Librarian"),
+                                    QStringLiteral("Counselor"),
+                                    QStringLiteral("Physical Education"),
+                                    QStringLiteral("Accountant"),
+                                    QStringLiteral("Office Administrator"),
+                                    QStringLiteral("Clerk"),
+                                    QStringLiteral("Receptionist"),
+                                    QStringLiteral("Support Staff"),
+                                    QStringLiteral("Other")};
     return all;
 }
 
@@ -55,8 +64,9 @@ StaffListPage::StaffListPage(QWidget *parent)
       load_(this, kSearchDelayMs)
 {
     setObjectName(QStringLiteral("StaffListPage"));
-    auto *rows = new RollPainter<Staff>(*roll_, PersonRow::height(true),
-                                        [](QPainter &p, const RollCell &cell, const Staff &m) { rowOf(m).paint(p, cell); });
+    auto *rows =
+        new RollPainter<Staff>(*roll_, PersonRow::height(true),
+                               [](QPainter &p, const RollCell &cell, const Staff &m) { rowOf(m).paint(p, cell); });
     view()->setRoll(roll_, rows);
 
     tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),
@@ -66,9 +76,10 @@ StaffListPage::StaffListPage(QWidget *parent)
     setTiles(new CountGrid(tiles_, 4, 560));
 
     auto *role = new FilterPill(QStringLiteral("Role"), {}, roles());
-    auto *type = new FilterPill(QStringLiteral("Type"), {}, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
-                                {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
-                                 {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
+    auto *type =
+        new FilterPill(QStringLiteral("Type"), {}, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
+                       {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
+                        {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
     auto *status = new FilterPill(QStringLiteral("Status"), {}, {QStringLiteral("active"), QStringLiteral("inactive")},
                                   {{QStringLiteral("active"), QStringLiteral("Active")},
                                    {QStringLiteral("inactive"), QStringLiteral("Inactive")}});
@@ -99,7 +110,10 @@ StaffListPage::StaffListPage(QWidget *parent)
                                            [this](Outcome<QList<Staff>> r) { _loaded(std::move(r)); });
     });
 
-    addAction_ = [this] { addStaff(this, subjects_, [this](Staff s) { putFirst(s); }, [this] { reload(); }); };
+    addAction_ = [this] {
+        addStaff(
+            this, subjects_, [this](Staff s) { putFirst(s); }, [this] { reload(); });
+    };
     openAction_ = [this](const QList<Staff> &rows, int index) {
         const Callbacks cb = callbacks();
         nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects_, grades_));
@@ -127,8 +141,8 @@ const QList<Staff> &StaffListPage::rows() const { return roll_->records(); }
 
 QCoro::Task<QList<Staff>> StaffListPage::_list()
 {
-    return lookup<StaffService>(this).list(status_, {.q = searchField()->text(), .role = role_, .employeeType = type_,
-                                                     .subject = subject_});
+    return lookup<StaffService>(this).list(
+        status_, {.q = searchField()->text(), .role = role_, .employeeType = type_, .subject = subject_});
 }
 
 void StaffListPage::_load()

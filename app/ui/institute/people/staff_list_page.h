@@ -27,8 +27,7 @@
 namespace ilv {
 
 class FilterPill;
-template <typename Record>
-class Roll;
+template <typename Record> class Roll;
 
 class StaffListPage : public RollPage {
     Q_OBJECT

@@ -66,13 +66,13 @@ QList<profile::Row> employmentRows(const Staff &m)
 QList<profile::Row> academicRows(const Staff &m)
 {
     const auto here = m.yearsHere();
-    return {{QStringLiteral("Experience"),
-             m.experienceYears < 1 ? QString() : QString::number(m.experienceYears) + QStringLiteral(" years")},
-            {QStringLiteral("Years here"),
-             here ? QString::number(*here) + (*here == 1 ? QStringLiteral(" year") : QStringLiteral(" years"))
-                  : QString()},
-            {QStringLiteral("Subjects"), m.subjects.join(QStringLiteral(", "))},
-            {QStringLiteral("Grades"), m.grades.join(QStringLiteral(", "))}};
+    return {
+        {QStringLiteral("Experience"),
+         m.experienceYears < 1 ? QString() : QString::number(m.experienceYears) + QStringLiteral(" years")},
+        {QStringLiteral("Years here"),
+         here ? QString::number(*here) + (*here == 1 ? QStringLiteral(" year") : QStringLiteral(" years")) : QString()},
+        {QStringLiteral("Subjects"), m.subjects.join(QStringLiteral(", "))},
+        {QStringLiteral("Grades"), m.grades.join(QStringLiteral(", "))}};
 }
 
 QList<profile::Row> contactRows(const Staff &m)
@@ -157,11 +157,10 @@ void StaffProfilePage::edit()
 void StaffProfilePage::remove()
 {
     const Staff member = shown();
-    confirmRemoval(member.fullName,
-                   QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
-                   member.id,
-                   [this](const QString &id) { return lookup<StaffService>(this).remove(id); }, onDeleted_,
-                   kSaveFailed);
+    confirmRemoval(
+        member.fullName, QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
+        member.id, [this](const QString &id) { return lookup<StaffService>(this).remove(id); }, onDeleted_,
+        kSaveFailed);
 }
 
 QWidget *StaffProfilePage::buildBody()
@@ -222,7 +221,10 @@ void StaffProfilePage::updateBody()
                         m.active() ? TagTone::solid : TagTone::strike}};
     if (m.account)
         tags.push_back({QStringLiteral("has login"), TagTone::outline});
-    refill(header_, profile::header(m.fullName, m.staffId, tags, [this] { edit(); }, [this] { remove(); }), 18);
+    refill(header_,
+           profile::header(
+               m.fullName, m.staffId, tags, [this] { edit(); }, [this] { remove(); }),
+           18);
 
     const auto here = m.yearsHere();
     refill(tiles_,

@@ -145,7 +145,8 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     if (!settled || !account) {
         setSubtitle(std::nullopt);
         setBadge({});
-        setChild(settled ? static_cast<QWidget *>(new EmptyNote(QStringLiteral("No fee structure for this class and year yet.")))
+        setChild(settled ? static_cast<QWidget *>(
+                               new EmptyNote(QStringLiteral("No fee structure for this class and year yet.")))
                          : spinnerBox());
         return;
     }

@@ -32,14 +32,16 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
 
     QVBoxLayout *l = list();
     if (preview_ && !student_) {
-        l->addWidget(new Callout(
-            QStringLiteral("Enrolling ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId, Icon::cap));
+        l->addWidget(new Callout(QStringLiteral("Enrolling ") + preview_->name + QStringLiteral(" \u00b7 ") +
+                                     preview_->ilvaranId,
+                                 Icon::cap));
         l->addSpacing(12);
     }
     placeError();
     section(QStringLiteral("Identity"));
     input(QStringLiteral("fullName"), QStringLiteral("Full name"), QStringLiteral("Aarav Menon"));
-    _pick(QStringLiteral("Gender"), &gender_, {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
+    _pick(QStringLiteral("Gender"), &gender_,
+          {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
           {{QStringLiteral("male"), QStringLiteral("Male")},
            {QStringLiteral("female"), QStringLiteral("Female")},
            {QStringLiteral("other"), QStringLiteral("Other")}});
@@ -55,7 +57,8 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
           {}, kinds);
     input(QStringLiteral("aadhaar"),
           isEdit() ? QStringLiteral("Aadhaar (leave blank to keep)") : QStringLiteral("Aadhaar"),
-          QStringLiteral("\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"), 1, Keyboard::Number);
+          QStringLiteral("\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"), 1,
+          Keyboard::Number);
     note(QStringLiteral("Stored securely \u2014 shown only as the last four digits."), 10);
 
     section(QStringLiteral("Enrolment"));

@@ -153,11 +153,10 @@ void StudentProfilePage::edit()
 void StudentProfilePage::remove()
 {
     const Student student = shown();
-    confirmRemoval(student.fullName,
-                   QStringLiteral("This removes the student and their record permanently. It can\u2019t be undone."),
-                   student.id,
-                   [this](const QString &id) { return lookup<StudentService>(this).remove(id); }, onDeleted_,
-                   kReachFailed);
+    confirmRemoval(
+        student.fullName,
+        QStringLiteral("This removes the student and their record permanently. It can\u2019t be undone."), student.id,
+        [this](const QString &id) { return lookup<StudentService>(this).remove(id); }, onDeleted_, kReachFailed);
 }
 
 QWidget *StudentProfilePage::buildBody()
@@ -204,8 +203,9 @@ void StudentProfilePage::updateBody()
     tags.push_back({s.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
                     s.active() ? TagTone::solid : TagTone::strike});
     refill(header_,
-           profile::header(s.fullName, profile::joinShown({s.instituteId, s.ilvaranId}, QStringLiteral(" \u00b7 ")), tags,
-                           [this] { edit(); }, [this] { remove(); }),
+           profile::header(
+               s.fullName, profile::joinShown({s.instituteId, s.ilvaranId}, QStringLiteral(" \u00b7 ")), tags,
+               [this] { edit(); }, [this] { remove(); }),
            18);
 
     profile::fillGroup(groups_[0], personalRows(s), kLabelWidth);

@@ -32,8 +32,8 @@ PersonRow rowOf(const Student &s)
     if (cls.startsWith(QLatin1String("Class ")))
         cls = cls.mid(6);
     QStringList parts;
-    for (const QString &part : {s.instituteId, cls, s.academicYear,
-                                s.rollNo.isEmpty() ? QString() : QStringLiteral("R") + s.rollNo})
+    for (const QString &part :
+         {s.instituteId, cls, s.academicYear, s.rollNo.isEmpty() ? QString() : QStringLiteral("R") + s.rollNo})
         if (!part.isEmpty())
             parts << part;
     r.line = parts.join(QStringLiteral(" \u00b7 "));
@@ -56,8 +56,9 @@ QWidget *exitSheet(qsizetype count, const QDate &today)
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(16, 14, 16, 12);
     l->setSpacing(10);
-    auto *help = new TextLabel(QStringLiteral("Relieve ") + QString::number(count) + QStringLiteral(" \u2014 exit date"),
-                               T::title(ColorRole::ink));
+    auto *help =
+        new TextLabel(QStringLiteral("Relieve ") + QString::number(count) + QStringLiteral(" \u2014 exit date"),
+                      T::title(ColorRole::ink));
     help->setObjectName(QStringLiteral("ExitHelp"));
     l->addWidget(help);
     auto *cal = new QCalendarWidget;
@@ -120,10 +121,9 @@ StudentsListPage::StudentsListPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("StudentsListPage"));
     roll_->setSelectable(true);
-    auto *rows = new RollPainter<Student>(*roll_, PersonRow::height(false),
-                                          [](QPainter &p, const RollCell &cell, const Student &s) {
-                                              rowOf(s).paint(p, cell);
-                                          });
+    auto *rows =
+        new RollPainter<Student>(*roll_, PersonRow::height(false),
+                                 [](QPainter &p, const RollCell &cell, const Student &s) { rowOf(s).paint(p, cell); });
     view()->setRoll(roll_, rows);
 
     close_ = new IconButton(Icon::cross, QStringLiteral("Close"), 16, ColorRole::ink);
@@ -179,7 +179,10 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     });
     setRefreshAction([this] { return _reloadBoth(this, alive()); });
 
-    addAction_ = [this] { enrolStudent(this, [this](Student s) { putFirst(s); }, [this] { reload(); }); };
+    addAction_ = [this] {
+        enrolStudent(
+            this, [this](Student s) { putFirst(s); }, [this] { reload(); });
+    };
     openAction_ = [this](const QList<Student> &rows, int index) {
         const Callbacks cb = callbacks();
         nav::show(this, new StudentProfilePage(rows, index, cb.replace, cb.drop));
@@ -210,7 +213,8 @@ void StudentsListPage::_load()
 
 void StudentsListPage::_loadFilters()
 {
-    filters_.start([this] { return _filtersCall(); }, [this](Outcome<StudentFilters> r) { _filtersLoaded(std::move(r)); });
+    filters_.start([this] { return _filtersCall(); },
+                   [this](Outcome<StudentFilters> r) { _filtersLoaded(std::move(r)); });
 }
 
 void StudentsListPage::reload() { _load(); }

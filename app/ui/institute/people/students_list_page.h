@@ -31,8 +31,7 @@ class Button;
 class FilterPill;
 class IconButton;
 class TextLabel;
-template <typename Record>
-class Roll;
+template <typename Record> class Roll;
 
 // The bar of bulk actions shown while students are selected.
 class BulkBar : public QWidget {
@@ -91,8 +90,7 @@ public:
 
 private:
     static QCoro::Task<> _reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive);
-    static QCoro::Task<> _bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive,
-                               QCoro::Task<> call);
+    static QCoro::Task<> _bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive, QCoro::Task<> call);
     void _load();
     void _loadFilters();
     [[nodiscard]] QCoro::Task<QList<Student>> _list();

@@ -30,8 +30,8 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     auto *segHost = new QWidget;
     auto *sl = new QHBoxLayout(segHost);
     sl->setContentsMargins(16, 12, 16, 12);
-    segments_ = new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")},
-                                     {.idleFill = ColorRole::paper});
+    segments_ =
+        new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")}, {.idleFill = ColorRole::paper});
     segments_->setObjectName(QStringLiteral("ProfileSegments"));
     segments_->setMaximumWidth(kColumn);
     segments_->setCurrent(segment_);
@@ -96,7 +96,8 @@ void InstituteProfilePage::_redraw()
         col.layout->addWidget(new ProfileView(*profile_, [this](InstituteProfile saved) {
             profile_ = std::move(saved);
             // The view that called is the one replaced: swap it later.
-            QMetaObject::invokeMethod(this, [this] { _redraw(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { _redraw(); }, Qt::QueuedConnection);
         }));
         col.layout->addStretch(1);
     }

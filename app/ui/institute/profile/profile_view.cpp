@@ -67,8 +67,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {qCeil(_labelW(QStringLiteral("ID")) + 6 + _monoW() + 8 + _labelW(QStringLiteral("COPIED"))) + 20,
-                26};
+        return {qCeil(_labelW(QStringLiteral("ID")) + 6 + _monoW() + 8 + _labelW(QStringLiteral("COPIED"))) + 20, 26};
     }
 
 protected:
@@ -246,7 +245,8 @@ QWidget *atAGlance(const InstituteProfile &profile)
     l->addWidget(noteLabel);
     const QString subtitle = s.academicYear.isEmpty() ? QStringLiteral("Counted from your roster")
                                                       : QStringLiteral("Counted · ") + s.academicYear;
-    auto *card = new CollapseCard(QStringLiteral("At a glance"), {.subtitle = subtitle, .initiallyOpen = true}, content);
+    auto *card =
+        new CollapseCard(QStringLiteral("At a glance"), {.subtitle = subtitle, .initiallyOpen = true}, content);
     card->setObjectName(QStringLiteral("AtAGlance"));
     return card;
 }
@@ -298,8 +298,8 @@ public:
         }
         if (profile.contactHiddenButSet()) {
             l->addSpacing(12);
-            auto *note =
-                new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."), Icon::lock);
+            auto *note = new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."),
+                                     Icon::lock);
             note->setObjectName(QStringLiteral("Callout"));
             l->addWidget(note);
         }
@@ -360,7 +360,8 @@ ProfileView::ProfileView(InstituteProfile profile, std::function<void(InstituteP
     l->setSpacing(8);
     l->addWidget(new Identity(profile_, this));
     l->addWidget(atAGlance(profile_));
-    l->addWidget(new About(profile_, [this] { _edit(); }, this));
+    l->addWidget(new About(
+        profile_, [this] { _edit(); }, this));
     l->addWidget(manage(profile_.institute));
 }
 

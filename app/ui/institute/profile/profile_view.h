@@ -14,8 +14,7 @@ class ProfileView : public QWidget {
     Q_OBJECT
 public:
     // `onChanged` receives the profile that an edit saved.
-    ProfileView(InstituteProfile profile, std::function<void(InstituteProfile)> onChanged,
-                QWidget *parent = nullptr);
+    ProfileView(InstituteProfile profile, std::function<void(InstituteProfile)> onChanged, QWidget *parent = nullptr);
 
     const InstituteProfile &profile() const { return profile_; }
 

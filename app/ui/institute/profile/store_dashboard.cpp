@@ -73,8 +73,8 @@ public:
         l->setSpacing(4);
         auto *top = new QHBoxLayout;
         top->setSpacing(8);
-        auto *name = new TextLabel(r.userName.isEmpty() ? QStringLiteral("A student") : r.userName,
-                                   T::title(ColorRole::ink));
+        auto *name =
+            new TextLabel(r.userName.isEmpty() ? QStringLiteral("A student") : r.userName, T::title(ColorRole::ink));
         name->setMaxLines(1);
         top->addWidget(name, 1);
         top->addWidget(stars(r.rating), 0, Qt::AlignVCenter);

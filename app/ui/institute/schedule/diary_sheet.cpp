@@ -146,8 +146,7 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
 
 void DiarySheet::_redraw()
 {
-    title_->setText(record_ && !record_->subject.isEmpty() ? record_->subject
-                                                           : QStringLiteral("No subject scheduled"));
+    title_->setText(record_ && !record_->subject.isEmpty() ? record_->subject : QStringLiteral("No subject scheduled"));
     while (QLayoutItem *it = body_->takeAt(0)) {
         delete it->widget();
         delete it;
@@ -199,15 +198,16 @@ void DiarySheet::_redraw()
             row->addWidget(cancel);
             auto *save = new Button(saving_ ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"), Button::Filled);
             save->setAvailable(!saving_);
-            connect(save, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { _save(); }); });
+            connect(save, &QAbstractButton::clicked, this,
+                    [this] { QTimer::singleShot(0, this, [this] { _save(); }); });
             row->addWidget(save);
             tl->addLayout(row);
         }
         body_->addWidget(labelledRow(QStringLiteral("Assigned topic"), topic));
-        body_->addWidget(labelledRow(
-            QStringLiteral("Teacher"),
-            new TextLabel(record_->teacher.isEmpty() ? QStringLiteral("Not assigned") : record_->teacher,
-                          T::body(ColorRole::ink))));
+        body_->addWidget(
+            labelledRow(QStringLiteral("Teacher"),
+                        new TextLabel(record_->teacher.isEmpty() ? QStringLiteral("Not assigned") : record_->teacher,
+                                      T::body(ColorRole::ink))));
         body_->addWidget(labelledRow(
             QStringLiteral("Exam"),
             new TextLabel(record_->exam.isEmpty() ? QStringLiteral("None") : record_->exam, T::body(ColorRole::ink))));

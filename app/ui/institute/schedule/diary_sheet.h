@@ -18,8 +18,8 @@ class TextLabel;
 class DiarySheet : public QWidget {
     Q_OBJECT
 public:
-    DiarySheet(const QString &year, const QString &grade, const QString &section, const QString &date,
-               qint64 period, QWidget *parent = nullptr);
+    DiarySheet(const QString &year, const QString &grade, const QString &section, const QString &date, qint64 period,
+               QWidget *parent = nullptr);
 
     const std::optional<DiaryPeriod> &record() const { return record_; }
     bool isEditing() const { return editing_; }

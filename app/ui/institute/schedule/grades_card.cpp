@@ -107,8 +107,9 @@ GradeRow::GradeRow(const QString &year, const BatchGrade &grade, QWidget *parent
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(14)));
-    texts->addWidget(new TextLabel(plural(grade.sections.size(), QStringLiteral("section")) + QStringLiteral(" \u00b7 ") +
-                                       QString::number(grade.total) + QStringLiteral(" students"),
+    texts->addWidget(new TextLabel(plural(grade.sections.size(), QStringLiteral("section")) +
+                                       QStringLiteral(" \u00b7 ") + QString::number(grade.total) +
+                                       QStringLiteral(" students"),
                                    T::small(ColorRole::muted)));
     hl->addLayout(texts, 1);
     chevron_ = new IlvChevron(false, 16);

@@ -105,7 +105,8 @@ void ChapterPill::paintEvent(QPaintEvent *)
     else
         paintBox(p, box, radius, Qt::transparent, b.line);
     const QString hours = hoursText();
-    const qreal hoursWidth = hours.isEmpty() ? 0 : QFontMetricsF(pillHours().font()).horizontalAdvance(hours) + kPillGap;
+    const qreal hoursWidth =
+        hours.isEmpty() ? 0 : QFontMetricsF(pillHours().font()).horizontalAdvance(hours) + kPillGap;
     paintTextLine(p, box.adjusted(kPillPadX, 0, -kPillPadX - hoursWidth, 0), text(), pillName(in), b);
     if (!hours.isEmpty()) {
         TextStyle hs = pillHours();
@@ -188,7 +189,8 @@ void SubjectPortion::_redraw()
         top->addWidget(new Tag(QStringLiteral("extra"), TagTone::outline));
     const ScopeTotals &t = subject_.totals;
     if (t.included > 0 && t.included < t.chapters)
-        top->addWidget(new Tag(QString::number(t.chapters - t.included) + QStringLiteral(" dropped"), TagTone::outline));
+        top->addWidget(
+            new Tag(QString::number(t.chapters - t.included) + QStringLiteral(" dropped"), TagTone::outline));
     head_->addLayout(top);
     head_->addSpacing(2);
     head_->addWidget(new TextLabel(totalsLine(t, QStringLiteral(" chapters \u00b7 ")), T::small(ColorRole::muted)));
@@ -273,11 +275,12 @@ void PortionCard::_loadScope()
     BatchService *service = &lookup<BatchService>(this);
     const QString year = year_, grade = grade_;
     // Latest wins: an answer for a grade chosen before is dropped.
-    query_.start([service, year, grade] { return service->scope(year, grade); }, [this](Outcome<GradeScope> r) {
-        scope_ = r.ok() ? r.value() : GradeScope{};
-        loading_ = false;
-        _redraw();
-    });
+    query_.start([service, year, grade] { return service->scope(year, grade); },
+                 [this](Outcome<GradeScope> r) {
+                     scope_ = r.ok() ? r.value() : GradeScope{};
+                     loading_ = false;
+                     _redraw();
+                 });
 }
 
 void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter)

@@ -17,10 +17,7 @@ namespace ilv {
 
 namespace {
 
-TextStyle chipStyle(bool selected)
-{
-    return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(12);
-}
+TextStyle chipStyle(bool selected) { return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(12); }
 
 void clear(QVBoxLayout *l)
 {
@@ -188,9 +185,9 @@ void TimetableCard::_redraw()
         labels << QStringLiteral("Sec ") + s.section;
     }
     const qsizetype at = names.indexOf(section_);
-    sectionSlot_->addWidget(chipRow(this, labels, at < 0 ? QString() : labels[at], [this, names, labels](const QString &l) {
-        _pickSection(names.value(labels.indexOf(l)));
-    }));
+    sectionSlot_->addWidget(
+        chipRow(this, labels, at < 0 ? QString() : labels[at],
+                [this, names, labels](const QString &l) { _pickSection(names.value(labels.indexOf(l))); }));
     if (!grid_) {
         grid_ = new TimetableGrid;
         gridSlot_->addWidget(grid_);

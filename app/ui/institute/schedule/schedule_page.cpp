@@ -114,10 +114,10 @@ void SchedulePage::_redraw()
         const BatchYear &y = *year_;
         auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));
         col.layout->addWidget(heading);
-        auto *line = new TextLabel(y.year + QStringLiteral(" \u00b7 ") + plural(grades.size(), QStringLiteral("grade")) +
-                                       QStringLiteral(" \u00b7 ") + QString::number(y.total) +
-                                       QStringLiteral(" students"),
-                                   T::small(ColorRole::muted));
+        auto *line =
+            new TextLabel(y.year + QStringLiteral(" \u00b7 ") + plural(grades.size(), QStringLiteral("grade")) +
+                              QStringLiteral(" \u00b7 ") + QString::number(y.total) + QStringLiteral(" students"),
+                          T::small(ColorRole::muted));
         line->setObjectName(QStringLiteral("ScheduleLine"));
         col.layout->addWidget(line);
         col.layout->addWidget(new ScheduleSummary(y.schedule));

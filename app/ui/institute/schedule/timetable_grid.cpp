@@ -126,8 +126,7 @@ protected:
         const TextStyle style = T::mono(ColorRole::ink, 11.5, 600);
         p.setFont(style.font());
         p.setPen(number);
-        p.drawText(box.adjusted(0, 0, 0, holiday_ && !picked_ ? -5 : 0), Qt::AlignCenter,
-                   QString::number(day_.day()));
+        p.drawText(box.adjusted(0, 0, 0, holiday_ && !picked_ ? -5 : 0), Qt::AlignCenter, QString::number(day_.day()));
         if (holiday_ && !picked_) {
             QColor dot = b.ink;
             if (!inSession_)
@@ -175,8 +174,7 @@ protected:
             paintBox(p, box, 7, b.surface, b.line);
         const ColorRole text = filled ? ColorRole::onAccent : ColorRole::muted;
         const QRectF inner = box.adjusted(7, 6, -6, -6);
-        paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), 13), text_(),
-                      T::label(text, 9), b);
+        paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), 13), text_(), T::label(text, 9), b);
         paintTextLine(p, QRectF(inner.left(), inner.top() + 15, inner.width(), 17), abbreviation(),
                       T::title(text).withSize(13), b);
         if (!teacher_.isEmpty())
@@ -530,10 +528,7 @@ void TimetableGrid::setPickedDate(const QString &date)
     _redraw();
 }
 
-bool TimetableGrid::_hasDays() const
-{
-    return input_.timetable && !input_.timetable->days.isEmpty();
-}
+bool TimetableGrid::_hasDays() const { return input_.timetable && !input_.timetable->days.isEmpty(); }
 
 QString TimetableGrid::subtitle() const
 {

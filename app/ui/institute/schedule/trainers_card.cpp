@@ -128,7 +128,8 @@ QWidget *holderRow(const SeatHolder &h)
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(line(h.name, T::body(ColorRole::ink).withWeight(600)));
-    QString span = prettyDay(h.from) + QStringLiteral(" \u2192 ") + (current ? QStringLiteral("present") : prettyDay(h.to));
+    QString span =
+        prettyDay(h.from) + QStringLiteral(" \u2192 ") + (current ? QStringLiteral("present") : prettyDay(h.to));
     if (!h.note.isEmpty())
         span += QStringLiteral(" \u00b7 ") + h.note;
     auto *spanLabel = line(span, T::small(ColorRole::muted));
@@ -521,8 +522,8 @@ void SeatRow::_header()
     row->addWidget(new CodeChip(seat_.seatId), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    auto *name = line(seat_.current ? seat_.current->name : QStringLiteral("Vacant"),
-                      T::body(ColorRole::ink).withWeight(600));
+    auto *name =
+        line(seat_.current ? seat_.current->name : QStringLiteral("Vacant"), T::body(ColorRole::ink).withWeight(600));
     name->setObjectName(QStringLiteral("SeatHolderName"));
     col->addWidget(name);
     if (seat_.current) {
@@ -573,8 +574,9 @@ void SeatRow::_setReassigning(bool on)
 void SeatRow::_handedOver(const Handover &h)
 {
     _setReassigning(false);
-    showMessage(this, seat_.seatId + QStringLiteral(" \u2192 ") + h.name + QStringLiteral(" from ") + prettyDay(h.from) +
-                          QStringLiteral(". ") + QString::number(h.periods) + QStringLiteral(" period(s) re-assigned."));
+    showMessage(this, seat_.seatId + QStringLiteral(" \u2192 ") + h.name + QStringLiteral(" from ") +
+                          prettyDay(h.from) + QStringLiteral(". ") + QString::number(h.periods) +
+                          QStringLiteral(" period(s) re-assigned."));
     if (reload_)
         reload_();
 }
@@ -676,8 +678,8 @@ void TrainersCard::_redraw()
         setSubtitle(QStringLiteral("Loading\u2026"));
         setBadge({});
     } else {
-        setSubtitle(QString::number(seatCount) + (seatCount == 1 ? QStringLiteral(" academic teacher")
-                                                                  : QStringLiteral(" academic teachers")) +
+        setSubtitle(QString::number(seatCount) +
+                    (seatCount == 1 ? QStringLiteral(" academic teacher") : QStringLiteral(" academic teachers")) +
                     QStringLiteral(" \u00b7 ") + QString::number(staff_.size()) + QStringLiteral(" teaching staff"));
         setBadge(seatCount > 0 ? qint64(seatCount) : qint64(staff_.size()));
     }
@@ -685,7 +687,8 @@ void TrainersCard::_redraw()
     if (!loaded_)
         note_->addWidget(new Spinner, 0, Qt::AlignHCenter);
     else if (staff_.isEmpty())
-        note_->addWidget(new EmptyNote(QStringLiteral("No teaching staff yet \u2014 add them under Trainers & staff.")));
+        note_->addWidget(
+            new EmptyNote(QStringLiteral("No teaching staff yet \u2014 add them under Trainers & staff.")));
     else if (seatCount == 0)
         note_->addWidget(new EmptyNote(QStringLiteral("No academic teachers for ") + year_ +
                                        QStringLiteral(" yet \u2014 run Auto generate and they're minted from the "
@@ -693,8 +696,9 @@ void TrainersCard::_redraw()
     const int idle = idleCount();
     const bool rows = loaded_ && !staff_.isEmpty() && seatCount > 0;
     idle_->setVisible(rows && idle > 0);
-    idle_->setText(QString::number(idle) +
-                   QStringLiteral(" teaching staff hold no seat this year \u2014 the generator didn't give them periods."));
+    idle_->setText(
+        QString::number(idle) +
+        QStringLiteral(" teaching staff hold no seat this year \u2014 the generator didn't give them periods."));
     _rows();
 }
 

@@ -52,8 +52,7 @@ class ReassignForm : public QWidget {
     Q_OBJECT
 public:
     ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
-                 std::function<void()> cancel, std::function<void(const Handover &)> done,
-                 QWidget *parent = nullptr);
+                 std::function<void()> cancel, std::function<void(const Handover &)> done, QWidget *parent = nullptr);
 
     QString staffId() const { return staffId_; }
     QString startDate() const { return start_; }

@@ -199,8 +199,8 @@ public:
         header_->setText(chapter_.name);
         trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
         name_->setText(chapter_.name);
-        figures_->setText(topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ")
-                          + QString::number(chapter_.hours()) + QLatin1Char('h'));
+        figures_->setText(topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ") +
+                          QString::number(chapter_.hours()) + QLatin1Char('h'));
         QByteArray shape;
         for (const Topic &t : chapter_.topics)
             shape += QByteArray::number(quintptr(&t), 16) + ',';
@@ -281,8 +281,8 @@ QString RegulationFigures::average(qint64 totalHours, qsizetype chapters)
         tenth = 0;
     }
     const bool zero = whole == 0 && tenth == 0;
-    return (negative && !zero ? QStringLiteral("-") : QString()) + QString::number(whole) + QLatin1Char('.')
-        + QString::number(tenth);
+    return (negative && !zero ? QStringLiteral("-") : QString()) + QString::number(whole) + QLatin1Char('.') +
+           QString::number(tenth);
 }
 
 double RegulationFigures::share(qint64 hours, qint64 largest)
@@ -300,8 +300,7 @@ qint64 RegulationFigures::largest(const Regulation &r)
 
 RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regulation, SyllabusController &holder,
                                QWidget *parent)
-    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation),
-      c_(&holder)
+    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation), c_(&holder)
 {
     setObjectName(QStringLiteral("RegulationPage"));
     _build();
@@ -404,10 +403,7 @@ void RegulationPage::selectTab(int tab)
     _refresh();
 }
 
-int RegulationPage::tileColumns() const
-{
-    return tiles_ ? TileGrid::columnsFor(tiles_->width()) : 0;
-}
+int RegulationPage::tileColumns() const { return tiles_ ? TileGrid::columnsFor(tiles_->width()) : 0; }
 
 void RegulationPage::_refresh()
 {
@@ -429,7 +425,8 @@ void RegulationPage::_refreshProfile()
     auto *tiles = new TileGrid({
         new StatTile(QString::number(chapters), QStringLiteral("chapters")),
         new StatTile(QString::number(r.topicCount()), QStringLiteral("topics")),
-        new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"), {.highlighted = true}),
+        new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"),
+                     {.highlighted = true}),
         new StatTile(RegulationFigures::average(r.totalHours(), chapters) + QLatin1Char('h'),
                      QStringLiteral("avg / chapter"), {.dim = true}),
     });
@@ -439,7 +436,8 @@ void RegulationPage::_refreshProfile()
     profileLayout_->addWidget(new SectionLabel(QStringLiteral("Chapter breakdown")));
     profileLayout_->addSpacing(8);
     if (r.chapters.empty())
-        profileLayout_->addWidget(new EmptyNote(QStringLiteral("No chapters yet — add chapters to see the breakdown.")));
+        profileLayout_->addWidget(
+            new EmptyNote(QStringLiteral("No chapters yet — add chapters to see the breakdown.")));
     const qint64 largest = RegulationFigures::largest(r);
     int position = 0;
     for (const Chapter &ch : r.chapters) {
@@ -454,9 +452,8 @@ void RegulationPage::_refreshProfile()
         line->addWidget(name, 1);
         TextStyle figStyle = T::mono(ColorRole::muted, 10.5, 600);
         figStyle.tabularFigures = true;
-        auto *fig = new TextLabel(QString::number(ch.hours()) + QStringLiteral("h · ")
-                                      + topicsText(qsizetype(ch.topics.size())),
-                                  figStyle);
+        auto *fig = new TextLabel(
+            QString::number(ch.hours()) + QStringLiteral("h · ") + topicsText(qsizetype(ch.topics.size())), figStyle);
         fig->setObjectName(QStringLiteral("BreakdownFigures"));
         fig->setWrapping(false);
         line->addWidget(fig);

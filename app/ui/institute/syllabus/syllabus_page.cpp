@@ -163,10 +163,7 @@ SyllabusPage::~SyllabusPage()
             delete row.data();
 }
 
-QString SyllabusPage::saveStateText() const
-{
-    return saveState_->text();
-}
+QString SyllabusPage::saveStateText() const { return saveState_->text(); }
 
 void SyllabusPage::_build()
 {
@@ -217,8 +214,8 @@ void SyllabusPage::_build()
     addBox_ = new QWidget;
     auto *al = column(addBox_, {0, 16, 0, 0}, 8);
     al->addWidget(new TextLabel(QStringLiteral("ADD GRADE"), T::label(ColorRole::muted)));
-    al->addWidget(new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"),
-                             [this](const QString &name) { c_->addGrade(name); }));
+    al->addWidget(
+        new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"), [this](const QString &name) { c_->addGrade(name); }));
     list.layout->addWidget(addBox_);
     list.layout->addStretch(1);
     stack_->addWidget(listHost);
@@ -297,8 +294,8 @@ QByteArray SyllabusPage::_shape() const
                 continue;
             for (const Regulation &r : sb.regulations) {
                 ptr(&r);
-                s += QByteArray::number(qsizetype(r.chapters.size())) + ':' + QByteArray::number(r.topicCount())
-                    + ':' + QByteArray::number(r.totalHours()) + ':' + r.name.toUtf8().toHex() + ';';
+                s += QByteArray::number(qsizetype(r.chapters.size())) + ':' + QByteArray::number(r.topicCount()) + ':' +
+                     QByteArray::number(r.totalHours()) + ':' + r.name.toUtf8().toHex() + ';';
             }
         }
     }
@@ -352,8 +349,8 @@ void SyllabusPage::_rebuildCards()
                 sc->setObjectName(QStringLiteral("SubjectCard"));
                 sc->setFill(ColorRole::sunken);
                 auto *sl = column(sc, {}, 0);
-                auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(13),
-                                      qsizetype(s.regulations.size()), s.open, 14);
+                auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(13), qsizetype(s.regulations.size()),
+                                      s.open, 14);
                 connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
                 sl->addWidget(sh);
                 if (s.open) {
@@ -369,19 +366,17 @@ void SyllabusPage::_rebuildCards()
                         sil->addWidget(row);
                     }
                     if (editable)
-                        sil->addWidget(_rowFor(&s, QStringLiteral("Regulation / paper (e.g. Paper I)"),
-                                               [this, subject = &s](const QString &name) {
-                                                   c_->addRegulation(*subject, name);
-                                               }));
+                        sil->addWidget(
+                            _rowFor(&s, QStringLiteral("Regulation / paper (e.g. Paper I)"),
+                                    [this, subject = &s](const QString &name) { c_->addRegulation(*subject, name); }));
                     sl->addWidget(si);
                 }
                 il->addWidget(sc);
             }
             if (editable)
-                il->addWidget(_rowFor(&g,
-                                      extra ? QStringLiteral("e.g. Karate, Yoga, Drawing")
-                                            : QStringLiteral("e.g. Mathematics"),
-                                      [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); }));
+                il->addWidget(_rowFor(
+                    &g, extra ? QStringLiteral("e.g. Karate, Yoga, Drawing") : QStringLiteral("e.g. Mathematics"),
+                    [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); }));
             cl->addWidget(inner);
         }
         cardsLayout_->addWidget(card);

@@ -17,7 +17,11 @@ public:
     explicit HeaderButton(QWidget *parent = nullptr);
     void setRadius(qreal r) { radius_ = r; }
     // Draws the row as a box of its own (fill, line-coloured border).
-    void setBox(std::optional<ColorRole> fill) { box_ = fill; update(); }
+    void setBox(std::optional<ColorRole> fill)
+    {
+        box_ = fill;
+        update();
+    }
 
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }

@@ -122,8 +122,7 @@ struct Gathered {
     QList<QList<GradeExam>> exams;
 };
 
-template <typename T>
-QCoro::Task<> settleInto(QCoro::Task<T> &task, T &into, std::exception_ptr &failure)
+template <typename T> QCoro::Task<> settleInto(QCoro::Task<T> &task, T &into, std::exception_ptr &failure)
 {
     try {
         into = co_await std::move(task);
@@ -260,7 +259,8 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     title->setObjectName(QStringLiteral("WizardTitle"));
     title->setMaxLines(1);
     titles->addWidget(title);
-    auto *sub = new TextLabel(QStringLiteral("Timetable, day-by-day plan and exam schedule"), T::small(ColorRole::muted));
+    auto *sub =
+        new TextLabel(QStringLiteral("Timetable, day-by-day plan and exam schedule"), T::small(ColorRole::muted));
     sub->setMaxLines(1);
     titles->addWidget(sub);
     head->addLayout(titles, 1);
@@ -374,10 +374,7 @@ void AutoGenerateSheet::setFraction(double f)
     updateGeometry();
 }
 
-QSize AutoGenerateSheet::sizeHint() const
-{
-    return {640, int(_frameHeight() * fraction_)};
-}
+QSize AutoGenerateSheet::sizeHint() const { return {640, int(_frameHeight() * fraction_)}; }
 
 QSize AutoGenerateSheet::minimumSizeHint() const { return {200, 200}; }
 
@@ -431,7 +428,9 @@ void AutoGenerateSheet::_redraw()
 {
     const bool last = step_ == kSteps - 1;
     for (int i = 0; i < pips_.size(); ++i)
-        pips_[i]->setStatus(i < step_ ? PipStatus::done : i == step_ ? PipStatus::current : PipStatus::future,
+        pips_[i]->setStatus(i < step_    ? PipStatus::done
+                            : i == step_ ? PipStatus::current
+                                         : PipStatus::future,
                             !last && i <= step_);
     footer_->setVisible(!last);
     const auto label = [](Button *b, const QString &text) {
@@ -489,8 +488,7 @@ void AutoGenerateSheet::_showBody()
 
 void AutoGenerateSheet::_gather()
 {
-    run(this,
-        wizard::gatherAll(&lookup<BatchService>(this), &lookup<StaffService>(this), year_, grades_),
+    run(this, wizard::gatherAll(&lookup<BatchService>(this), &lookup<StaffService>(this), year_, grades_),
         [this](Outcome<wizard::Gathered> r) {
             if (r.ok()) {
                 wizard::Gathered &g = r.value();

@@ -46,8 +46,8 @@ protected:
         else
             paintBox(p, box, 6, b.surface, b.line);
         const QRectF inner = box.adjusted(3, 6, -3, -6);
-        const TextStyle label = filled_ ? T::label(ColorRole::onAccent, 7.5).withOpacity(0.7)
-                                        : T::label(ColorRole::muted, 7.5);
+        const TextStyle label =
+            filled_ ? T::label(ColorRole::onAccent, 7.5).withOpacity(0.7) : T::label(ColorRole::muted, 7.5);
         const TextStyle subject = T::title(filled_ ? ColorRole::onAccent : ColorRole::muted).withSize(11);
         const int lh = lineHeightOf(label);
         paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), lh), QStringLiteral("P%1").arg(period_),
@@ -273,8 +273,7 @@ void Preview::_redraw()
         body_->addSpacing(8);
         QList<QWidget *> chips;
         for (int i = 0; i < grade->sections.size(); ++i) {
-            auto *c = new MiniChip(QStringLiteral("Sec ") + grade->sections[i].section,
-                                   section == &grade->sections[i]);
+            auto *c = new MiniChip(QStringLiteral("Sec ") + grade->sections[i].section, section == &grade->sections[i]);
             c->setProperty("chipKind", QStringLiteral("section"));
             const int g = grade_;
             connect(c, &QAbstractButton::clicked, this, [this, g, i] { _choose(g, i); });

@@ -91,23 +91,17 @@ void StepRun::_show()
 {
     clearLater(body_);
     switch (phase_) {
-    case Phase::idle:
-        body_->addWidget(_idle());
-        break;
+    case Phase::idle: body_->addWidget(_idle()); break;
     case Phase::running:
         body_->addWidget(spinnerView(QStringLiteral("Generating\u2026"),
                                      QStringLiteral("Laying out the week, pacing chapters, assigning teachers.")));
         break;
-    case Phase::preview:
-        body_->addWidget(new Preview(*plan_, error_, [this] { _commit(); }));
-        break;
+    case Phase::preview: body_->addWidget(new Preview(*plan_, error_, [this] { _commit(); })); break;
     case Phase::committing:
         body_->addWidget(spinnerView(QStringLiteral("Writing to the records\u2026"),
                                      QStringLiteral("Timetables, the diary and exam dates.")));
         break;
-    case Phase::done:
-        body_->addWidget(_done());
-        break;
+    case Phase::done: body_->addWidget(_done()); break;
     }
     body_->addStretch();
 }
@@ -197,29 +191,30 @@ void StepRun::_commit()
     if (phase_ != Phase::preview || asking_)
         return;
     asking_ = true;
-    confirmDialog(this, QStringLiteral("Assign to records"),
-                  QStringLiteral("This replaces the year's existing timetable and daily plan. A backup is taken first."),
-                  QStringLiteral("Assign"), [this](bool yes) {
-                      asking_ = false;
-                      if (!yes || phase_ != Phase::preview)
-                          return;
-                      phase_ = Phase::committing;
-                      error_.reset();
-                      _show();
-                      run(this, lookup<BatchService>(this).commit(year_), [this](Outcome<CommitResult> r) {
-                          if (r.ok()) {
-                              result_ = r.value();
-                              phase_ = Phase::done;
-                              _show();
-                              if (committed_)
-                                  committed_();
-                          } else {
-                              error_ = failureText(r);
-                              phase_ = Phase::preview;
-                              _show();
-                          }
-                      });
-                  });
+    confirmDialog(
+        this, QStringLiteral("Assign to records"),
+        QStringLiteral("This replaces the year's existing timetable and daily plan. A backup is taken first."),
+        QStringLiteral("Assign"), [this](bool yes) {
+            asking_ = false;
+            if (!yes || phase_ != Phase::preview)
+                return;
+            phase_ = Phase::committing;
+            error_.reset();
+            _show();
+            run(this, lookup<BatchService>(this).commit(year_), [this](Outcome<CommitResult> r) {
+                if (r.ok()) {
+                    result_ = r.value();
+                    phase_ = Phase::done;
+                    _show();
+                    if (committed_)
+                        committed_();
+                } else {
+                    error_ = failureText(r);
+                    phase_ = Phase::preview;
+                    _show();
+                }
+            });
+        });
 }
 
 } // namespace ilv::wizard

@@ -52,9 +52,9 @@ QWidget *tableRow(const QList<TextLabel *> &cells, bool header)
 StepYear::StepYear(const QString &year, const QStringList &grades, QWidget *parent) : QWidget(parent)
 {
     const QString count = QString::number(grades.size()) + QStringLiteral(" grades");
-    QVBoxLayout *c = frameOf(this, QStringLiteral("Academic year"),
-                             QStringLiteral("The plan is generated for this session and its ") + count +
-                                 QStringLiteral("."));
+    QVBoxLayout *c =
+        frameOf(this, QStringLiteral("Academic year"),
+                QStringLiteral("The plan is generated for this session and its ") + count + QStringLiteral("."));
     auto *box = new Box(ColorRole::sunken, 10);
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(20, 20, 20, 20);

@@ -4,6 +4,7 @@
 // their amounts, concurrent actions on one card, and screenshots.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/institute/fees/fees_page.h"

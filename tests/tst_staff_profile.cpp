@@ -4,6 +4,7 @@
 // the salary card, deleting, and the roll closing while a reply is pending.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "ui/institute/people/profile_frame.h"
 #include "ui/institute/people/staff_cards.h"

@@ -4,6 +4,7 @@
 // the callbacks, and closing mid-request.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "ui/institute/people/students_list_page.h"
 #include "ui/widgets/common.h"

@@ -3,6 +3,7 @@
 
 #include "support/test_app.h"
 #include "core/clock.h"
+#include "core/json.h"
 #include "models/batch_text.h"
 #include "ui/institute/schedule/diary_sheet.h"
 #include "ui/institute/schedule/timetable_grid.h"

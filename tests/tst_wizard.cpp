@@ -3,6 +3,7 @@
 // previewing and committing, and how it answers.
 
 #include "support/test_app.h"
+#include "core/json.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/institute/schedule/wizard/plan_preview.h"
 #include "ui/institute/schedule/wizard/step_run.h"

@@ -84,10 +84,10 @@ QWidget *identity(const TrainerProfile &profile)
         auto *flow = new FlowLayout(chips, 8);
         flow->setContentsMargins(0, 0, 0, 0);
         if (!profile.ilvaranId.isEmpty())
-            flow->addWidget(new CopyChip(QStringLiteral("ID"), profile.ilvaranId, profile.ilvaranId));
+            flow->addWidget(new CopyChip(QStringLiteral("ID"), profile.ilvaranId));
         if (!profile.storeSlug.isEmpty())
-            flow->addWidget(new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/") + profile.storeSlug,
-                                         storeLink(profile.storeSlug), Icon::globe));
+            flow->addWidget(new CopyChip(QStringLiteral("STORE"), storeLink(profile.storeSlug),
+                                         {.shown = QStringLiteral("/s/") + profile.storeSlug, .icon = Icon::globe}));
         l->addSpacing(12);
         l->addWidget(chips);
     }
@@ -242,7 +242,8 @@ public:
         l->setContentsMargins(10, 5, 6, 5);
         l->setSpacing(4);
         l->addWidget(oneLine(text, T::small(ColorRole::ink).withWeight(600)), 0, Qt::AlignVCenter);
-        auto *cross = new IconButton(Icon::cross, QStringLiteral("Remove ") + text, 12, ColorRole::muted);
+        auto *cross =
+            new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = 12, .color = ColorRole::muted});
         connect(cross, &QAbstractButton::clicked, this, std::move(remove));
         l->addWidget(cross, 0, Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -139,8 +139,7 @@ int timeScroll(RollView *view, std::vector<Frame> &frames)
     return count;
 }
 
-template <typename Get>
-std::vector<double> column(const std::vector<Frame> &frames, Get get)
+template <typename Get> std::vector<double> column(const std::vector<Frame> &frames, Get get)
 {
     std::vector<double> out;
     out.reserve(frames.size());
@@ -178,8 +177,8 @@ void printFrames(const std::vector<Frame> &frames)
     }
     if (frames.empty())
         return;
-    const Frame worst = *std::max_element(frames.begin(), frames.end(),
-                                          [](const Frame &a, const Frame &b) { return a.ms < b.ms; });
+    const Frame worst =
+        *std::max_element(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) { return a.ms < b.ms; });
     std::printf("  worst frame            %.2f ms: processor %.2f ms, paint %.2f ms, %d new rows\n", worst.ms,
                 worst.cpuMs, worst.paintMs, worst.drawn);
 }

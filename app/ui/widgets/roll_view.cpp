@@ -347,8 +347,8 @@ void RollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
         RowState s{hovered, pressed, focusRing, false, model->inSelectionMode()};
         s.selected = s.selectionMode && model->isSelected(model->keyOf(record));
         const QTransform &m = p->worldTransform();
-        const bool whole = m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
-                           m.dy() == std::floor(m.dy());
+        const bool whole =
+            m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());
         if (keep_ && whole) {
             p->drawImage(cardRect(option.rect).topLeft(), _keptRow(option.rect, record, s, t, p->device(), view));
         } else {

@@ -174,9 +174,11 @@ private Q_SLOTS:
         QWidget *sheet = s.sheet();
         auto *sheetCard = sheet->findChild<QWidget *>("InstituteSheetCard");
         QVERIFY(sheetCard);
-        // Clear of the window's edges on every side but the top.
-        const QRect inFrame(sheetCard->mapTo(s.frame.get(), QPoint()), sheetCard->size());
-        QVERIFY(inFrame.left() > 0 && inFrame.bottom() < s.frame->height() - 1);
+        // Clear of the window's edges on every side but the top, once it has slid in.
+        QVERIFY(waitUntil([&] {
+            const QRect inFrame(sheetCard->mapTo(s.frame.get(), QPoint()), sheetCard->size());
+            return inFrame.left() > 0 && inFrame.bottom() < s.frame->height() - 1;
+        }));
         QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(sheetCard->width() / 2, 8));
         QTest::qWait(100);
         QVERIFY(s.sheet());

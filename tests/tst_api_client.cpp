@@ -4,6 +4,7 @@
 #include "core/cookie_store.h"
 #include "support/fake_service.h"
 #include "support/file_faults.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -313,7 +314,7 @@ private Q_SLOTS:
             auto api = fake.client(dir.path());
             (void)await(api->get("/set"));
         }
-        QTest::qWait(1100);
+        pauseFor(1100);
         {
             auto api = fake.client(dir.path());
             (void)await(api->get("/me"));
@@ -439,7 +440,7 @@ private Q_SLOTS:
         } catch (const TransportError &e) {
             QCOMPARE(e.kind(), TransportError::Kind::Aborted);
         }
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(peer.requests().size(), 1);
     }
 

@@ -6,11 +6,14 @@
 #include "core/write_uncertain.h"
 
 #include "support/fake_service.h"
+#include "support/waits.h"
 
+#include <QCoro/QCoroTimer>
 #include <QTest>
 
 using namespace ilv;
 using ilv::test::FakeService;
+using ilv::test::quietFor;
 
 namespace {
 
@@ -83,7 +86,7 @@ private Q_SLOTS:
         bool called = false;
         run(context.get(), answer(5), [&](Outcome<int>) { called = true; });
         context.reset();
-        QTest::qWait(20);
+        quietFor(20);
         QVERIFY(!called);
 
         // A failure arrives as a failed outcome; the frame going, as nothing.
@@ -92,7 +95,7 @@ private Q_SLOTS:
         run(&alive, failWith(ApiException("No", 400)), [&](Outcome<int> r) { failed = !r.ok(); });
         run(&alive, failWith(Abandoned()), [&](Outcome<int>) { called = true; });
         QTRY_COMPARE(failed, std::optional<bool>(true));
-        QTest::qWait(20);
+        quietFor(20);
         QVERIFY(!called);
     }
 
@@ -108,10 +111,10 @@ private Q_SLOTS:
         QTRY_COMPARE(seen, QStringList{"Asha"}); // a copy, on a later turn
         tell(QStringLiteral("Ravi"));
         list.reset(); // the list went before the turn came
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(seen, QStringList{"Asha"});
         tell(QStringLiteral("Mira"));
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(seen, QStringList{"Asha"});
     }
 
@@ -135,7 +138,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fake.hangUps().size(), 1);
         QCOMPARE(fake.hangUps().first().queryItems().value(0).second, QStringLiteral("o"));
         QVERIFY(!query.busy());
-        QTest::qWait(900); // past the older answer's delay
+        quietFor(900); // past the older answer's delay
         QCOMPARE(applied, QStringList{"new"});
     }
 
@@ -185,7 +188,7 @@ private Q_SLOTS:
             QVERIFY(fake.waitForRequests(1));
         }
         QTRY_COMPARE(fake.hangUps().size(), 1);
-        QTest::qWait(600);
+        quietFor(600);
         QVERIFY(!called);
         QCOMPARE(fake.count("GET", "/never"), 0);
     }
@@ -220,6 +223,22 @@ private Q_SLOTS:
         }();
         QVERIFY_THROWS_EXCEPTION(TransportError, ilv::test::await(std::move(never)));
         QCOMPARE(fake.requests().size(), 2);
+    }
+
+    // The tests' await gives up at its deadline instead of hanging the run;
+    // the task it leaves may still end, without harm.
+    void awaitGivesUpAtItsDeadline()
+    {
+        bool ended = false;
+        auto late = [&]() -> QCoro::Task<int> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            ended = true;
+            co_return 1;
+        };
+        QVERIFY_THROWS_EXCEPTION(ilv::test::AwaitTimeout, ilv::test::await(late(), std::chrono::milliseconds(30)));
+        QVERIFY(!ended);
+        QTRY_VERIFY(ended);
+        QCOMPARE(ilv::test::await(answer(7), std::chrono::milliseconds(30)), 7);
     }
 };
 

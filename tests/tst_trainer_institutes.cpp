@@ -4,6 +4,7 @@
 
 #include "core/config.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/trainer/institutes_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(s.page, "NOT ON ILVARAN"));
         QWidget *card = s.page->findChild<QWidget *>("InstituteCard");
         QTest::mouseClick(card, Qt::LeftButton);
-        QTest::qWait(300);
+        quietFor(300);
         QVERIFY(!s.sheet());
         QCOMPARE(card->focusPolicy(), Qt::NoFocus);
     }

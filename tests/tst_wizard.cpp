@@ -3,6 +3,7 @@
 // previewing and committing, and how it answers.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/institute/schedule/wizard/plan_preview.h"
 #include "ui/institute/schedule/wizard/step_run.h"
@@ -511,7 +512,7 @@ private Q_SLOTS:
         h.click("Close");
         QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
         QCOMPARE(*h.answer, std::optional<bool>(false));
-        QTest::qWait(500);
+        quietFor(500);
         QVERIFY(!h.sheet());
     }
 

@@ -8,6 +8,7 @@
 // Prints each figure's median over the runs (the scroll's frames pooled).
 
 #include "bench_support.h"
+#include "core/json.h"
 #include "models/fees.h"
 #include "theme/app_theme.h"
 #include "ui/institute/fees/fee_card.h"

@@ -2,6 +2,7 @@
 // dark, to build/screenshots/add-people/ for a person to look at.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/add_person_flow.h"

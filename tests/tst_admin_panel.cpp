@@ -1,6 +1,7 @@
 // Admin panel records and AdminService against the fake service.
 
 #include "models/admin.h"
+#include "core/json.h"
 #include "services/admin_service.h"
 #include "support/fake_service.h"
 

@@ -3,6 +3,7 @@
 // counts tell the same story as the staff and student rolls.
 
 #include "services/admin_service.h"
+#include "core/json.h"
 #include "services/auth_service.h"
 #include "services/batch_service.h"
 #include "services/institutes_service.h"

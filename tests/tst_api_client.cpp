@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/cookie_store.h"
+#include "core/json.h"
 #include "support/fake_service.h"
 #include "support/file_faults.h"
 #include "support/waits.h"

@@ -2,6 +2,7 @@
 // latest-wins query against a scripted service.
 
 #include "core/async.h"
+#include "core/json.h"
 #include "core/latest_query.h"
 #include "core/write_uncertain.h"
 

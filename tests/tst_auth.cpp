@@ -1,6 +1,7 @@
 // Sign-in records, calls and state against the scripted service.
 
 #include "core/config.h"
+#include "core/json.h"
 #include "services/auth_service.h"
 #include "state/auth_controller.h"
 #include "support/fake_service.h"

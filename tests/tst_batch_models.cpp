@@ -1,6 +1,7 @@
 // Decoding of the academic records and the academic text functions.
 
 #include "models/batch.h"
+#include "core/json.h"
 #include "models/batch_schedule.h"
 #include "models/batch_text.h"
 

@@ -3,6 +3,7 @@
 // widths, opening a grade, and closing while a write is held.
 
 #include "support/test_app.h"
+#include "core/json.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/batches/batches_page.h"

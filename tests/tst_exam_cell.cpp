@@ -2,6 +2,7 @@
 // hub tile, driven by clicks and typing against the fake.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "state/exam_controller.h"
 #include "support/test_app.h"
 #include "support/waits.h"

@@ -1,5 +1,6 @@
 // Exam-plan records, parseExamPlan and prettyDate.
 
+#include "core/json.h"
 #include "models/exam_plan.h"
 
 #include <QTest>

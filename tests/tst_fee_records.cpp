@@ -1,6 +1,7 @@
 // Decoding of the fee records and the state of a term against a fixed clock.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "models/fees.h"
 
 #include <QTest>

@@ -1,6 +1,7 @@
 // A file of ours that cannot be written is said in the window, once per run.
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "main/ilvaran_app.h"
 #include "state/settings_controller.h"
 #include "support/fake_service.h"

@@ -1,5 +1,6 @@
 // Library records: templates and pages as the reply carries them.
 
+#include "core/json.h"
 #include "models/template.h"
 
 #include <QTest>

@@ -1,6 +1,7 @@
 // Activity log records, its vocabulary and LogsService.
 
 #include "models/log_entry.h"
+#include "core/json.h"
 #include "services/logs_service.h"
 #include "support/fake_service.h"
 

@@ -3,6 +3,7 @@
 // details in reply order, failures, and screenshots in both themes.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"

@@ -1,6 +1,7 @@
 // Institute profile and store dashboard records, and ProfileService.
 
 #include "models/profile.h"
+#include "core/json.h"
 #include "services/profile_service.h"
 #include "support/fake_service.h"
 

@@ -1,6 +1,7 @@
 // The institute's profile view: its four cards and the two chips.
 
 #include "core/config.h"
+#include "core/json.h"
 #include "models/profile.h"
 #include "support/test_app.h"
 #include "support/waits.h"

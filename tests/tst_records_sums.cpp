@@ -2,6 +2,7 @@
 // the 64-bit range, as the numbers they add do, instead of wrapping.
 
 #include "models/staff.h"
+#include "core/json.h"
 #include "models/student.h"
 #include "models/syllabus.h"
 

@@ -2,6 +2,7 @@
 // against the scripted service.
 
 #include "support/test_app.h"
+#include "core/json.h"
 #include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/institute/schedule/grades_card.h"

@@ -2,6 +2,7 @@
 // one before sending anything: "/staff/" with no id would name the roll.
 
 #include "services/admin_service.h"
+#include "core/json.h"
 #include "services/batch_service.h"
 #include "services/staff_service.h"
 #include "services/student_service.h"

@@ -334,14 +334,8 @@ private Q_SLOTS:
         QTest::keyClicks(user, "er");
         // The first check fails while the field holds "older": the newer
         // check still decides, and the button stays blocked meanwhile.
-        QElapsedTimer t;
-        t.start();
-        while (page.usernameStatus() != Status::Taken && t.elapsed() < 5000) {
-            QCOMPARE(page.usernameStatus(), Status::Checking);
-            QVERIFY(!canCreate(&page));
-            QTest::qWait(20); // samples the status while the checks run
-        }
-        QCOMPARE(page.usernameStatus(), Status::Taken);
+        QVERIFY(holdsUntil([&] { return page.usernameStatus() == Status::Checking && !canCreate(&page); },
+                           [&] { return page.usernameStatus() == Status::Taken; }));
         QCOMPARE(checks(app), 2);
     }
 

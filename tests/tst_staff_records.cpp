@@ -1,6 +1,7 @@
 // Decoding of the staff records and what is derived from them.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "models/staff.h"
 
 #include <QTest>

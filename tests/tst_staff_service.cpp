@@ -1,6 +1,7 @@
 // The staff calls as the service receives them, and how their replies fail.
 
 #include "services/staff_service.h"
+#include "core/json.h"
 #include "support/fake_service.h"
 
 #include <QTest>

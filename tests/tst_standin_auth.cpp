@@ -1,6 +1,7 @@
 // The stand-in service over real HTTP: the sign-in round trip, sign-up,
 // the username check, the demo list, and malformed requests.
 
+#include "core/json.h"
 #include "support/standin_process.h"
 
 #include <boost/json.hpp>

@@ -3,6 +3,7 @@
 // sections, look-ups, and a student from enrolment to removal with a payment.
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "services/batch_service.h"
 #include "services/staff_service.h"
 #include "services/student_service.h"

@@ -4,6 +4,7 @@
 // see (the syllabus, the exam plan) reach them and the activity log.
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "models/syllabus.h"
 #include "services/batch_service.h"
 #include "services/exam_service.h"

@@ -2,6 +2,7 @@
 // from them.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "models/student.h"
 
 #include <QTest>

@@ -2,6 +2,7 @@
 // replies fail.
 
 #include "services/student_service.h"
+#include "core/json.h"
 #include "support/fake_service.h"
 
 #include <QTest>

@@ -2,6 +2,7 @@
 // scope switches do to it. A short save delay stands in for the 600 ms.
 
 #include "services/syllabus_service.h"
+#include "core/json.h"
 #include "state/syllabus_controller.h"
 #include "support/fake_service.h"
 #include "support/waits.h"

@@ -2,6 +2,7 @@
 // reached from the hub, driven by clicks and typing against the fake.
 
 #include "services/syllabus_service.h"
+#include "core/json.h"
 #include "state/syllabus_controller.h"
 #include "support/test_app.h"
 #include "support/waits.h"

@@ -1,5 +1,6 @@
 // Syllabus records: identifiers, decoding, writing and derived figures.
 
+#include "core/json.h"
 #include "models/syllabus.h"
 
 #include <QTest>

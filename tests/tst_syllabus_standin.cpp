@@ -1,6 +1,7 @@
 // The syllabus, exam-plan and library calls against the stand-in service.
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "services/exam_service.h"
 #include "services/library_service.h"
 #include "services/syllabus_service.h"

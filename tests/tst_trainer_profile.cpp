@@ -4,6 +4,7 @@
 // concurrent edits and failures.
 
 #include "core/config.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/trainer/trainer_profile_view.h"

@@ -2,6 +2,7 @@
 // InstitutesService.
 
 #include "models/my_institute.h"
+#include "core/json.h"
 #include "models/trainer_profile.h"
 #include "services/institutes_service.h"
 #include "services/profile_service.h"

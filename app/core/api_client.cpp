@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/cookie_store.h"
+#include "core/json.h"
 #include "core/private_files.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -194,7 +195,9 @@ QCoro::Task<json::value> ApiClient::get(QString path, Query query)
     return send("GET", std::move(path), std::move(query), std::nullopt);
 }
 
-QCoro::Task<json::value> ApiClient::post(QString path, std::optional<json::value> body)
+QCoro::Task<json::value> ApiClient::post(QString path) { return send("POST", std::move(path), {}, std::nullopt); }
+
+QCoro::Task<json::value> ApiClient::post(QString path, json::value body)
 {
     return send("POST", std::move(path), {}, std::move(body));
 }
@@ -209,7 +212,9 @@ QCoro::Task<json::value> ApiClient::patch(QString path, json::value body)
     return send("PATCH", std::move(path), {}, std::move(body));
 }
 
-QCoro::Task<json::value> ApiClient::del(QString path, std::optional<json::value> body)
+QCoro::Task<json::value> ApiClient::del(QString path) { return send("DELETE", std::move(path), {}, std::nullopt); }
+
+QCoro::Task<json::value> ApiClient::del(QString path, json::value body)
 {
     return send("DELETE", std::move(path), {}, std::move(body));
 }

@@ -2,7 +2,7 @@
 // The one REST client. Every service holds the same instance; no screen
 // talks to it directly.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -111,11 +111,13 @@ public:
     static std::unique_ptr<ApiClient> create();
 
     [[nodiscard]] QCoro::Task<json::value> get(QString path, Query query = {});
-    [[nodiscard]] QCoro::Task<json::value> post(QString path, std::optional<json::value> body = std::nullopt);
+    [[nodiscard]] QCoro::Task<json::value> post(QString path);
+    [[nodiscard]] QCoro::Task<json::value> post(QString path, json::value body);
     [[nodiscard]] QCoro::Task<json::value> put(QString path, json::value body, Query query = {});
     [[nodiscard]] QCoro::Task<json::value> patch(QString path, json::value body);
     // DELETE; `delete` is a keyword.
-    [[nodiscard]] QCoro::Task<json::value> del(QString path, std::optional<json::value> body = std::nullopt);
+    [[nodiscard]] QCoro::Task<json::value> del(QString path);
+    [[nodiscard]] QCoro::Task<json::value> del(QString path, json::value body);
 
     // Ends every request in flight with TransportError Aborted, their
     // replies unread, so that the calls awaiting them finish now, and refuses

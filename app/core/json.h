@@ -2,6 +2,8 @@
 // The decoding rules every record's fromJson uses. No record re-implements
 // them: a variant of a rule is an option here, never a copy.
 
+#include "core/json_fwd.h"
+
 #include <boost/json.hpp>
 
 #include <QList>
@@ -10,18 +12,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 namespace ilv {
-
-namespace json = boost::json;
-
-// A reply body that is not what the record needs. Never an ApiException.
-class DecodeError : public std::runtime_error {
-public:
-    explicit DecodeError(const std::string &what) : std::runtime_error(what) {}
-};
 
 namespace dec {
 

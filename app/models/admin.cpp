@@ -1,5 +1,6 @@
 #include "models/admin.h"
 
+#include "core/json.h"
 #include "models/log_entry.h"
 
 namespace ilv {

@@ -2,7 +2,7 @@
 // The admin panel: one reply with the overview, the access areas and
 // requests, the fee and salary summaries and the recent activity.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QDateTime>
 #include <QList>

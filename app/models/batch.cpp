@@ -1,4 +1,5 @@
 #include "models/batch.h"
+#include "core/json.h"
 #include "models/batch_schedule.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 // The academic-year tree of an institute and the detail of one grade.
 // Dates are kept as sent ("YYYY-MM-DD"), never validated or shortened.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // Holidays, grade exams, generated plans, seats, the syllabus portion,
 // timetables and the class diary of an academic year.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QMap>

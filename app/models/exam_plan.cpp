@@ -1,5 +1,7 @@
 #include "models/exam_plan.h"
 
+#include "core/json.h"
+
 #include <array>
 
 namespace ilv {

@@ -3,7 +3,7 @@
 // and the syllabus chapters tagged to them (by names, never identifiers).
 // Distinct from the marks records of a student that share some names.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

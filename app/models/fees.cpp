@@ -1,6 +1,7 @@
 #include "models/fees.h"
 
 #include "core/clock.h"
+#include "core/json.h"
 
 namespace ilv {
 

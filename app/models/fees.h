@@ -3,7 +3,7 @@
 // computes them. The client only decodes them and derives a term's state
 // from its dates.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

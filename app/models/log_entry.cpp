@@ -1,5 +1,7 @@
 #include "models/log_entry.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "models/my_institute.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 QString MyInstitute::period() const

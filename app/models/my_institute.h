@@ -1,7 +1,7 @@
 #pragma once
 // An institute the signed-in trainer teaches at, now or earlier.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "models/profile.h"
 
+#include "core/json.h"
 #include "models/text_join.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The institute's public profile and the store dashboard.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

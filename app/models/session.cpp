@@ -1,5 +1,7 @@
 #include "models/session.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 SessionUser SessionUser::fromJson(const json::object &o)

@@ -1,7 +1,7 @@
 #pragma once
 // The signed-in user.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "models/staff.h"
+#include "core/json.h"
 #include "models/sums.h"
 
 #include "core/clock.h"

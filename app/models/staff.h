@@ -3,7 +3,7 @@
 // salary, and the preview of a platform account found by its identifier.
 // Records are replaced, never changed: every change goes to the service.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

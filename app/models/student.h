@@ -3,7 +3,7 @@
 // by its identifier, the roll's filter choices and counts, and a student's
 // earlier schooling with exam marks. The fee records live beside it.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "models/fees.h"
 
 #include <QList>

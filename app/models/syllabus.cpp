@@ -1,4 +1,5 @@
 #include "models/syllabus.h"
+#include "core/json.h"
 #include "models/sums.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // address while its siblings are added or removed; the editing operations
 // find a record by its address. The whole tree is replaced only by a load.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "models/template.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 Template Template::fromJson(const json::object &o)

@@ -1,7 +1,7 @@
 #pragma once
 // The library's question-bank templates and one page of a listing.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "models/trainer_profile.h"
 
+#include "core/json.h"
 #include "models/text_join.h"
 
 namespace ilv {

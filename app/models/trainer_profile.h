@@ -1,7 +1,7 @@
 #pragma once
 // The trainer's own profile with its entries, and the trainer's store settings.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "services/auth_service.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 namespace {

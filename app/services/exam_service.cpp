@@ -1,5 +1,7 @@
 #include "services/exam_service.h"
 
+#include "core/json.h"
+
 #include <initializer_list>
 
 namespace ilv {

@@ -1,5 +1,7 @@
 #include "services/institutes_service.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 QCoro::Task<QList<MyInstitute>> InstitutesService::mine()

@@ -1,5 +1,7 @@
 #include "services/library_service.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 QCoro::Task<TemplatePage> LibraryService::templates(QString exam, qint64 page, QString q, QString sort)

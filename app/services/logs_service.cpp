@@ -1,5 +1,7 @@
 #include "services/logs_service.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 QCoro::Task<LogsData> LogsService::load()

@@ -1,5 +1,7 @@
 #include "services/profile_service.h"
 
+#include "core/json.h"
+
 namespace ilv {
 
 QCoro::Task<InstituteProfile> ProfileService::get()

@@ -1,4 +1,5 @@
 #include "services/staff_service.h"
+#include "core/json.h"
 #include "services/id_segment.h"
 
 namespace ilv {

@@ -1,6 +1,7 @@
 #include "services/syllabus_service.h"
 
 #include "core/completion.h"
+#include "core/json.h"
 
 #include <optional>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "support/fake_service.h"
 
+#include "core/json.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>

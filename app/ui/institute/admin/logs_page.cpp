@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/json.h"
 #include "services/logs_service.h"
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"

@@ -1,5 +1,6 @@
 #include "ui/institute/people/staff_cards.h"
 
+#include "core/json.h"
 #include "models/sums.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"

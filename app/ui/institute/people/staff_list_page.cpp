@@ -67,6 +67,7 @@ StaffListPage::StaffListPage(QWidget *parent)
     auto *rows =
         new RollPainter<Staff>(*roll_, PersonRow::height(true),
                                [](QPainter &p, const RollCell &cell, const Staff &m) { rowOf(m).paint(p, cell); });
+    rows->setKeepsRows(true);
     view()->setRoll(roll_, rows);
 
     tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),

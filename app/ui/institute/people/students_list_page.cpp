@@ -124,6 +124,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     auto *rows =
         new RollPainter<Student>(*roll_, PersonRow::height(false),
                                  [](QPainter &p, const RollCell &cell, const Student &s) { rowOf(s).paint(p, cell); });
+    rows->setKeepsRows(true);
     view()->setRoll(roll_, rows);
 
     close_ = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::ink});

@@ -606,12 +606,147 @@ QStringList weekPattern(const QList<Subject> &subjects)
     return out;
 }
 
+// The slots of the week a teacher teaches in elsewhere, one bit a slot.
+using BusyWeek = QHash<QString, quint64>;
+using TeacherOf = QHash<QString, const Teacher *>; // subject -> teacher, none for a shortage
+
+// A week of subjects well interleaved: at each slot the subject with the
+// most periods left, preferring one whose teacher is free then and that
+// does not repeat the period before.
+QStringList interleave(const QStringList &pattern, const TeacherOf &teacherOf, const BusyWeek &busy)
+{
+    QMap<QString, int> left;
+    for (const QString &sub : pattern)
+        ++left[sub];
+    QStringList out;
+    for (int i = 0; i < pattern.size(); ++i) {
+        QString best;
+        int bestScore = -1;
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            if (it.value() == 0)
+                continue;
+            const Teacher *t = teacherOf.value(it.key());
+            const bool free = !t || !(busy.value(t->id) >> i & 1);
+            const bool repeat = i % kPeriodsPerDay != 0 && out.last() == it.key();
+            const int score = (free ? 1000 : 0) + (repeat ? 0 : 100) + it.value();
+            if (score > bestScore) {
+                best = it.key();
+                bestScore = score;
+            }
+        }
+        --left[best];
+        out << best;
+    }
+    return out;
+}
+
+struct Arrangement {
+    QStringList subjects; // one a slot, Monday's first period first
+    int clashes = 0;      // slots whose teacher teaches elsewhere then
+};
+
+// Moves the periods of a week so that as few as possible stand where their
+// teacher teaches elsewhere: the periods that fit stay, and a maximum
+// matching of periods to the slots where their teacher is free places the
+// others. Those it cannot place take the slots left over, each a clash.
+Arrangement arrange(const QStringList &start, const TeacherOf &teacherOf, const BusyWeek &busy)
+{
+    const int n = int(start.size());
+    const auto free = [&](int k, int slot) {
+        const Teacher *t = teacherOf.value(start[k]);
+        return !t || !(busy.value(t->id) >> slot & 1);
+    };
+    QList<int> slotOf(n, -1), periodAt(n, -1); // period k <-> slot
+    for (int k = 0; k < n; ++k)
+        if (free(k, k)) {
+            slotOf[k] = k;
+            periodAt[k] = k;
+        }
+    QList<bool> seen;
+    const std::function<bool(int)> place = [&](int k) {
+        for (int s = 0; s < n; ++s) {
+            if (seen[s] || !free(k, s))
+                continue;
+            seen[s] = true;
+            if (periodAt[s] < 0 || place(periodAt[s])) {
+                slotOf[k] = s;
+                periodAt[s] = k;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int k = 0; k < n; ++k)
+        if (slotOf[k] < 0) {
+            seen.fill(false, n);
+            place(k);
+        }
+    Arrangement out;
+    out.subjects = QStringList(n, QString());
+    int spare = 0;
+    for (int k = 0; k < n; ++k) {
+        if (slotOf[k] < 0) {
+            while (periodAt[spare] >= 0)
+                ++spare;
+            slotOf[k] = spare;
+            periodAt[spare] = k;
+            ++out.clashes;
+        }
+        out.subjects[slotOf[k]] = start[k];
+    }
+    return out;
+}
+
+// How many sections each teacher teaches in at each slot of the week.
+class Timeslots {
+public:
+    void add(const QStringList &week, const TeacherOf &teacherOf, int by)
+    {
+        for (int i = 0; i < week.size(); ++i)
+            if (const Teacher *t = teacherOf.value(week[i])) {
+                QList<int> &c = count_[t->id];
+                if (c.isEmpty())
+                    c = QList<int>(64, 0);
+                c[i] += by;
+            }
+    }
+    BusyWeek busy() const
+    {
+        BusyWeek out;
+        for (auto it = count_.cbegin(); it != count_.cend(); ++it)
+            for (int i = 0; i < it.value().size(); ++i)
+                if (it.value()[i] > 0)
+                    out[it.key()] |= quint64(1) << i;
+        return out;
+    }
+    // Every section beyond the first that a teacher stands in at one time.
+    qint64 clashes() const
+    {
+        qint64 n = 0;
+        for (const QList<int> &c : count_)
+            for (int k : c)
+                n += std::max(0, k - 1);
+        return n;
+    }
+
+private:
+    QHash<QString, QList<int>> count_;
+};
+
+struct SectionWeek {
+    int grade;   // in the plan's grades
+    int section; // in that grade's sections
+    TeacherOf teacherOf;
+    QStringList subjects;
+};
+
 Plan makePlan(const Year &y)
 {
     Plan plan;
     plan.days = schoolDays(y);
     QHash<QString, int> load; // teacher id -> sections taught
-    QHash<QString, int> busy; // "staff|slot" -> sections placed there
+    Timeslots taken;
+    QList<SectionWeek> weeks;
     QSet<QString> used;
     for (const Grade &g : y.grades) {
         if (g.sections.isEmpty()) {
@@ -628,57 +763,53 @@ Plan makePlan(const Year &y)
             PlannedSection ps;
             ps.section = g.sections[k].name;
             // Each subject's teacher: the least loaded candidate.
-            QHash<QString, const Teacher *> teacherOf;
+            TeacherOf teacherOf;
+            QHash<QString, QList<const Teacher *>> candidates;
             for (const Subject &sub : g.subjects) {
                 const Teacher *pick = nullptr;
                 for (const Teacher &t : teachers())
-                    if (t.subjects.contains(sub.name) && n >= t.fromGrade && n <= t.toGrade &&
-                        (!pick || load.value(t.id) < load.value(pick->id)))
-                        pick = &t;
-                teacherOf.insert(sub.name, pick);
-                if (pick) {
-                    ++load[pick->id];
-                    used.insert(pick->id);
-                } else {
-                    shortages.insert(sub.name);
-                }
-            }
-            // Fill the week period by period with the subject that has the most
-            // periods left and whose teacher is free then.
-            QHash<QString, int> left;
-            for (const QString &sub : pattern)
-                ++left[sub];
-            const auto busyKey = [](const Teacher *t, int i) { return t->id + QLatin1Char('|') + QString::number(i); };
-            for (int i = 0; i < pattern.size(); ++i) {
-                QString best;
-                int bestScore = 0;
-                for (auto it = left.cbegin(); it != left.cend(); ++it) {
-                    if (it.value() == 0)
-                        continue;
-                    const Teacher *t = teacherOf.value(it.key());
-                    const bool free = !t || busy.value(busyKey(t, i)) == 0;
-                    const bool repeat =
-                        !ps.week.isEmpty() && i % kPeriodsPerDay != 0 && ps.week.last().subject == it.key();
-                    const int score = (free ? 1000 : 0) + (repeat ? 0 : 100) + it.value();
-                    if (best.isEmpty() || score > bestScore || (score == bestScore && it.key() < best)) {
-                        best = it.key();
-                        bestScore = score;
+                    if (t.subjects.contains(sub.name) && n >= t.fromGrade && n <= t.toGrade) {
+                        candidates[sub.name] << &t;
+                        if (!pick || load.value(t.id) < load.value(pick->id))
+                            pick = &t;
                     }
-                }
-                --left[best];
-                const Teacher *t = teacherOf.value(best);
-                if (t && ++busy[busyKey(t, i)] > 1)
-                    ++plan.clashes;
-                ps.week.push_back({i % kPeriodsPerDay + 1, best, t ? t->name : QString(), t ? t->id : QString()});
+                teacherOf.insert(sub.name, pick);
+                if (pick)
+                    ++load[pick->id];
+                else
+                    shortages.insert(sub.name);
             }
+            const BusyWeek busy = taken.busy();
+            Arrangement week = arrange(interleave(pattern, teacherOf, busy), teacherOf, busy);
+            // Clashes left: another qualified teacher takes a subject where
+            // that leaves fewer.
+            for (bool better = true; better && week.clashes > 0;) {
+                better = false;
+                for (const Subject &sub : g.subjects)
+                    for (const Teacher *t : candidates.value(sub.name)) {
+                        const Teacher *was = teacherOf.value(sub.name);
+                        if (week.clashes == 0 || t == was)
+                            continue;
+                        TeacherOf trial = teacherOf;
+                        trial.insert(sub.name, t);
+                        const Arrangement other = arrange(interleave(pattern, trial, busy), trial, busy);
+                        if (other.clashes < week.clashes) {
+                            --load[was->id];
+                            ++load[t->id];
+                            teacherOf = trial;
+                            week = other;
+                            better = true;
+                        }
+                    }
+            }
+            for (const Subject &sub : g.subjects)
+                if (const Teacher *t = teacherOf.value(sub.name))
+                    used.insert(t->id);
+            taken.add(week.subjects, teacherOf, 1);
+            weeks.push_back({int(plan.grades.size()), int(pg.sections.size()), teacherOf, week.subjects});
             pg.sections.push_back(ps);
             ++plan.sections;
         }
-        for (const QString &s : shortages)
-            plan.warnings.push_back(
-                json::object{{"grade", str(g.name)},
-                             {"message", str(QStringLiteral("No teacher for %1 — it shows as a shortage.").arg(s))}});
-
         // Pace the included chapters of each regulation over the school
         // days, each taking a share of the session in proportion to its hours.
         const int days = int(plan.days.size());
@@ -719,6 +850,34 @@ Plan makePlan(const Year &y)
         }
         plan.grades.push_back(pg);
     }
+    // Each week again with all the others in place, for as long as that
+    // leaves fewer clashes: a section planned early can make way for a
+    // later one.
+    for (bool better = taken.clashes() > 0; better;) {
+        better = false;
+        for (SectionWeek &w : weeks) {
+            taken.add(w.subjects, w.teacherOf, -1);
+            const BusyWeek busy = taken.busy();
+            int before = 0;
+            for (int i = 0; i < w.subjects.size(); ++i)
+                if (const Teacher *t = w.teacherOf.value(w.subjects[i]))
+                    before += busy.value(t->id) >> i & 1;
+            const Arrangement now = arrange(w.subjects, w.teacherOf, busy);
+            if (now.clashes < before) {
+                w.subjects = now.subjects;
+                better = true;
+            }
+            taken.add(w.subjects, w.teacherOf, 1);
+        }
+    }
+    for (const SectionWeek &w : weeks) {
+        PlannedSection &ps = plan.grades[w.grade].sections[w.section];
+        for (int i = 0; i < w.subjects.size(); ++i) {
+            const Teacher *t = w.teacherOf.value(w.subjects[i]);
+            ps.week.push_back({i % kPeriodsPerDay + 1, w.subjects[i], t ? t->name : QString(), t ? t->id : QString()});
+        }
+    }
+    plan.clashes = taken.clashes();
     plan.staff = used.size();
     return plan;
 }
@@ -733,7 +892,7 @@ json::object planJson(const Year &y, const Plan &plan)
             json::object teachersOf;
             for (int d = 0; d < kWorkingDays.size(); ++d) {
                 json::array periods;
-                for (int p = 0; p < kPeriodsPerDay; ++p) {
+                for (int p = 0; p < kPeriodsPerDay && d * kPeriodsPerDay + p < ps.week.size(); ++p) {
                     const Slot &s = ps.week[d * kPeriodsPerDay + p];
                     periods.push_back(str(s.subject));
                     if (!s.staff.isEmpty())

@@ -84,6 +84,8 @@ struct Host {
     }
     QList<QAbstractButton *> days() const { return grid->findChildren<QAbstractButton *>("DayCell"); }
     QWidget *overlay() const { return frame->topOverlayContent(); }
+    // A control below the grid, made after it: Tab reaches it last.
+    void addButtonBelow() { home->layout()->addWidget(new Button("After")); }
     QString monthTitle() const { return grid->findChild<QLabel *>("MonthTitle")->text(); }
     void openCalendar() { QTest::mouseClick(findByNameButton("Calendar"), Qt::LeftButton); }
     QAbstractButton *findByNameButton(const QString &name) const
@@ -292,6 +294,7 @@ private Q_SLOTS:
     void calendarKeys()
     {
         Host h(::week(kWeek), "2024-06-01", "2025-03-31");
+        h.addButtonBelow();
         QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
         h.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
@@ -333,7 +336,10 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return !h.grid->isCalendarOpen(); }));
         QCOMPARE(h.grid->pickedDate(), QStringLiteral("2024-07-06"));
-        // Opened again: the picked day is the Tab stop.
+        // The focus leaves with the calendar, back to its button.
+        QVERIFY(waitUntil([&] { return focused() == "Calendar"; }));
+        // Opened again: the picked day is the Tab stop, after the paging
+        // buttons, also once the month was paged.
         h.openCalendar();
         stops.clear();
         for (auto *d : h.days())
@@ -341,24 +347,87 @@ private Q_SLOTS:
                 stops << d;
         QCOMPARE(stops.size(), 1);
         QCOMPARE(stops.first()->text(), QStringLiteral("06 Jul 2024"));
+        QVERIFY(waitUntil([&] { return stops.first()->isVisible(); }));
+        h.findByNameButton("Calendar")->setFocus(Qt::TabFocusReason);
+        for (const QString expect : {"clear", "Previous month", "Next month", "06 Jul 2024"})
+            QVERIFY2(press(Qt::Key_Tab, expect), qPrintable(expect));
+        QVERIFY(press(Qt::Key_PageDown, "06 Aug 2024"));
+        QVERIFY(press(Qt::Key_Backtab, "01 Aug 2024"));
+        QVERIFY(press(Qt::Key_Backtab, "Next month"));
+        QVERIFY(press(Qt::Key_Tab, "01 Aug 2024"));
     }
 
-    // Tab goes through the periods of the week in order.
+    // Tab goes from the calendar button through the periods of the week in
+    // order, also once a picked date rebuilt them, and then past the grid.
     void periodsByTab()
+    {
+        Host h;
+        h.addButtonBelow();
+        QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        h.grid->setPickedDate("2025-07-09");
+        QVERIFY(waitUntil([&] { return h.cell("Sun", "P1")->isVisible(); }));
+        h.findByNameButton("Calendar")->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto *w = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            QVERIFY(w);
+            order << (w->objectName() == "PeriodCell" ? w->parentWidget()->parentWidget()->accessibleName() + " "
+                                                      : "") +
+                         w->text();
+        }
+        QCOMPARE(order, QStringList({"clear", "Mon P1", "Mon P2", "Wed P2", "Sun P1", "After"}));
+    }
+
+    // The diary by keyboard alone: the focus follows the controls that
+    // replace one another, from Edit to the topic field and its list, to
+    // SAVE, which keeps it while the call runs, and back to Edit.
+    void diaryByKeyboard()
     {
         Host h;
         QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
         h.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        h.app.fake.on("GET", "/batches/diary").json(R"({"periods":[{"period":1,"subject":"Mathematics","teacher":"",
+            "topic":"","exam":"","chapters":[{"regulation":"CBSE","name":"Shapes"},{"regulation":"","name":"Measurement"}]}]})");
+        h.app.fake.on("PATCH", "/batches/diary")
+            .json(R"({"periods":[{"period":1,"subject":"Mathematics","topic":"Shapes"}]})")
+            .delay(300);
+        h.grid->setPickedDate("2025-07-09");
         h.cell("Mon", "P1")->setFocus(Qt::TabFocusReason);
-        QStringList order;
-        for (int i = 0; i < 4; ++i) {
-            auto *w = QApplication::focusWidget();
-            order << w->parentWidget()->parentWidget()->accessibleName() + " " +
-                         qobject_cast<QAbstractButton *>(w)->text();
-            QTest::keyClick(w, Qt::Key_Tab);
-        }
-        QCOMPARE(order, QStringList({"Mon P1", "Mon P2", "Wed P2", "Sun P1"}));
+        auto focused = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        };
+        auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return h.overlay() && findButton(h.overlay(), "Edit"); }));
+        key(Qt::Key_Tab); // past the close button
+        QCOMPARE(focused(), QStringLiteral("EditTopic"));
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return focused() == "ChapterPicker"; }));
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return focused() == "ChapterRow"; })); // "— No topic —"
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil(
+            [&] { return focused() == "ChapterPicker" && QApplication::focusWidget()->accessibleName() == "Shapes"; }));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("SaveTopic"));
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return findButton(h.overlay(), "SAVING\u2026"); }));
+        QCOMPARE(focused(), QStringLiteral("SaveTopic"));
+        key(Qt::Key_Return); // sends nothing more
+        QVERIFY(waitUntil([&] { return focused() == "EditTopic"; }));
+        QVERIFY(showsText(h.overlay(), "Shapes"));
+        QCOMPARE(h.app.fake.count("PATCH", "/batches/diary"), 1);
+        QCOMPARE(h.app.fake.last("PATCH", "/batches/diary")->json().at("topic").as_string(), "Shapes");
+        // Esc closes the sheet; the period has the focus again.
+        key(Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !h.overlay(); }));
+        QCOMPARE(QApplication::focusWidget(), h.cell("Mon", "P1"));
     }
 
     // A period of a dated week opens its class diary; the topic editor

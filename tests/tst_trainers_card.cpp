@@ -8,6 +8,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
@@ -292,6 +293,31 @@ private Q_SLOTS:
         ReassignForm *again = h.row(2)->form();
         QVERIFY(again->staffId().isEmpty() && again->startDate().isEmpty());
         QCOMPARE(again->findChild<QLineEdit *>()->text(), QStringLiteral("Resigned"));
+    }
+
+    // By keyboard: "Reassign this seat" hands the focus to the form's first
+    // field; Cancel hands it back.
+    void formFocus()
+    {
+        Host h;
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        QVERIFY(h.make());
+        SeatRow *r = h.row(0);
+        QVERIFY(tap(r, "T-01"));
+        QAbstractButton *reassign = findButton(r, "Reassign this seat");
+        QVERIFY(waitUntil([&] { return reassign->isVisible(); }));
+        reassign->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(reassign, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return r->form() && QApplication::focusWidget() == r->form()->firstField(); }));
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Taking over"));
+        for (int i = 0; i < 3; ++i) // the date, the reason, Cancel
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), findButton(r->form(), "Cancel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !r->isReassigning() && QApplication::focusWidget() == reassign; }));
     }
 
     // The picker's bounds without session dates, and with an end before

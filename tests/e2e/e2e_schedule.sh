@@ -1,62 +1,134 @@
 # The schedule screen against the stand-in: the demo institute opens
 # Batches, the current year's Schedule academics, the timetable card's
-# Section B and a Wednesday picked in its calendar; screenshots light and
-# dark under schedule/.
+# Section B of Grade 1, picks Wednesday 4 June in its calendar and opens
+# that day's first period in the class diary, all by keyboard from the
+# calendar button on; it sets the period's topic and saves it, and the
+# stand-in then holds it. Screenshots light and dark under schedule/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/schedule"
 
+# What the stand-in holds for Grade 1 B's first period on 4 June 2025.
+cookies=$WORK/curl.cookies
+password=$(sed -n 's/^ILVARAN_DEMO_PASSWORD:STRING=//p' "$BIN/../CMakeCache.txt" 2>/dev/null || true)
+diary_of_day() {
+  curl -sf -b "$cookies" \
+    "http://127.0.0.1:${E2E_PORT}/api/batches/diary?year=2025-26&grade=Grade%201&section=B&date=2025-06-04" \
+    || die "cannot read the diary from the stand-in"
+}
+# first_period FIELD: the text of a field of period 1 in the diary on stdin;
+# "chapter" is its first chapter option.
+first_period() {
+  local body
+  body=$(grep -o '"period":1,[^]]*' || true)
+  case $1 in
+    topic) sed -n 's/.*"topic":"\([^"]*\)".*/\1/p' <<< "$body" ;;
+    chapter) sed -n 's/.*"chapters":\[{"regulation":"[^"]*","name":"\([^"]*\)".*/\1/p' <<< "$body" ;;
+  esac
+}
+
+# open_schedule AFTER: from the hub, Batches and the current year's
+# Schedule academics (the past year folded first); waits for the requests
+# after line AFTER.
+open_schedule() {
+  click 680 220
+  local tree
+  tree=$(wait_request "GET /api/batches cookie" 20 "$1")
+  settle 1
+  click 600 235 # the past year's header
+  settle 0.8
+  click 640 385 # Schedule academics
+  wait_request "GET /api/batches/timetable cookie" 20 "$tree" > /dev/null
+  wait_request "GET /api/batches/scope cookie" 20 "$tree" > /dev/null
+  settle 1.2
+}
+# pick_wednesday: card 05's Section B of Grade 1 and its calendar, then
+# Wednesday 4 June by keyboard: Tab reaches the month's first school day
+# (2 June) and the arrows move on; Enter is left to the caller.
+pick_wednesday() {
+  click 640 521 # card 05's header
+  settle 1
+  click 367 623 # Sec B
+  settle 1
+  click 969 679 # the calendar button
+  settle 0.8
+  keys Tab Tab Tab Right Right
+  settle 0.5
+}
+# open_first_period: from the calendar button, Tab passes "clear" and
+# Monday's and Tuesday's six periods to Wednesday's first, and Enter opens
+# its diary.
+open_first_period() {
+  keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+}
+
 sign_in_demo
 settle 0.3
+curl -sf -c "$cookies" -H 'Content-Type: application/json' \
+  -d "{\"identifier\":\"office@oakvantry.example\",\"password\":\"${password:-demo1234}\"}" \
+  "http://127.0.0.1:${E2E_PORT}/api/auth/login" > /dev/null || die "cannot sign in to the stand-in"
+before=$(diary_of_day)
+chapter=$(first_period chapter <<< "$before")
+[ -n "$chapter" ] || die "the period offers no chapter: $before"
+[ -z "$(first_period topic <<< "$before")" ] || die "the period has a topic already: $before"
+start=$(wc -l < "$REQUESTS")
 
-# Batches; fold the past year, then the current year's schedule.
-click 680 220
-tree=$(wait_request "GET /api/batches cookie" 20 "$login")
-settle 1
-click 600 235
-settle 0.8
-click 640 385
-page=$(wait_request "GET /api/batches cookie" 20 "$tree")
-wait_request "GET /api/batches/timetable cookie" 20 "$tree" > /dev/null
-wait_request "GET /api/batches/scope cookie" 20 "$tree" > /dev/null
-settle 1.2
+open_schedule "$start"
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_light
-
-# Card 05: Section B's week, and Wednesday 4 June picked in the calendar.
-click 640 504
-settle 1
-click 367 606
-settle 0.8
-click 969 663
-settle 0.9
+pick_wednesday
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_calendar
-click 537 810
+# Enter picks the day; the focus is back on the calendar button.
+page=$(wc -l < "$REQUESTS")
+keys Return
 settle 0.9
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_week
 none_after "$page" '^GET /api/batches/diary' "a diary was read before a period was tapped"
 
-# Dark: the setting is read at start; the session is kept.
+# The diary: Tab reaches Edit; Enter opens the topic field and Enter its
+# list, where Tab passes "— No topic —" to the first chapter; Enter picks
+# it, and Tab Tab Enter saves.
+open_first_period
+read=$(wait_request "GET /api/batches/diary cookie" 20 "$page")
+settle 1
+keys Tab Return
+settle 0.6
+keys Return
+settle 0.8
+keys Tab Return
+settle 0.8
+keys Tab Tab Return
+wait_request "PATCH /api/batches/diary cookie" 20 "$read" > /dev/null
+settle 1
+shot_as schedule/e2e_schedule_diary_light
+after=$(diary_of_day)
+[ "$(first_period topic <<< "$after")" = "$chapter" ] \
+  || die "the stand-in does not hold the topic \"$chapter\": $after"
+keys Escape
+settle 0.6
+
+# Dark: the setting is read at start; the session is kept. The diary read
+# again shows the stored topic.
 close_app
 settings=$WORK/home/.local/share/ilvaran/settings.json
 printf '{"themeMode":"dark","showGrid":true}' > "$settings"
+mark=$(wc -l < "$REQUESTS")
 start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$page")
+me=$(wait_request "GET /api/auth/me cookie" 20 "$mark")
 settle 1.5
 resize 1280 820
 settle 0.8
-click 680 220
-tree=$(wait_request "GET /api/batches cookie" 20 "$me")
-settle 1
-click 600 235
-settle 0.8
-click 640 385
-wait_request "GET /api/batches/timetable cookie" 20 "$tree" > /dev/null
-settle 1.2
-click 640 504
-settle 1
+open_schedule "$me"
+pick_wednesday
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_dark
+page=$(wc -l < "$REQUESTS")
+keys Return
+settle 0.8
+open_first_period
+wait_request "GET /api/batches/diary cookie" 20 "$page" > /dev/null
+settle 1.2
+shot_as schedule/e2e_schedule_diary_dark
 close_app
 note "ok"

@@ -181,21 +181,6 @@ public:
     QSize sizeHint() const override { return {minimumWidth(), heightForWidth(minimumWidth())}; }
 };
 
-// A page of cards in a scrolling column: what the grade and schedule
-// screens show of this module until they are built.
-template <typename P = Page>
-P *cardsPage(const QString &objectName, const QString &title, const QList<QWidget *> &cards)
-{
-    auto *page = new P(title);
-    page->setObjectName(objectName);
-    ScrollColumn col = makeScrollColumn(page->body(), 760, {kListInset, 20, kListInset, 40});
-    col.layout->setSpacing(12);
-    for (QWidget *card : cards)
-        col.layout->addWidget(card);
-    col.layout->addStretch();
-    return page;
-}
-
 } // namespace
 
 // One academic year: the header toggles the body, which holds the schedule

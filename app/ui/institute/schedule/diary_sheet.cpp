@@ -8,6 +8,7 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -126,10 +127,11 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
     l->addWidget(title_);
     l->addWidget(new TextLabel(prettyDay(date), T::small(ColorRole::muted)));
     l->addSpacing(8);
-    body_ = new QVBoxLayout;
+    bodyBox_ = new QWidget;
+    body_ = new QVBoxLayout(bodyBox_);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(12);
-    l->addLayout(body_);
+    l->addWidget(bodyBox_);
     _redraw();
 
     run(this, lookup<BatchService>(this).diary(year, grade, section, date), [this](Outcome<SectionDay> r) {
@@ -147,6 +149,8 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
 void DiarySheet::_redraw()
 {
     title_->setText(record_ && !record_->subject.isEmpty() ? record_->subject : QStringLiteral("No subject scheduled"));
+    const QWidget *focus = QApplication::focusWidget();
+    const bool bodyFocus = focus && bodyBox_->isAncestorOf(focus);
     while (QLayoutItem *it = body_->takeAt(0)) {
         delete it->widget();
         delete it;
@@ -159,8 +163,10 @@ void DiarySheet::_redraw()
         body_->addWidget(new EmptyNote(QStringLiteral("Nothing is scheduled for this period \u2014 a holiday, outside "
                                                       "the session, or the year hasn't been generated yet.")));
     } else {
-        if (error_)
-            body_->addWidget(Callout::failure(*error_));
+        if (error_) {
+            errorCallout_ = Callout::failure(*error_);
+            body_->addWidget(errorCallout_);
+        }
         auto *topic = new QWidget;
         auto *tl = new QVBoxLayout(topic);
         tl->setContentsMargins(0, 0, 0, 0);
@@ -172,9 +178,11 @@ void DiarySheet::_redraw()
             shown->setObjectName(QStringLiteral("TopicText"));
             row->addWidget(shown, 1);
             auto *edit = new Button(QStringLiteral("Edit"), Button::Text);
+            edit->setObjectName(QStringLiteral("EditTopic"));
             connect(edit, &QAbstractButton::clicked, this, [this] {
                 QTimer::singleShot(0, this, [this] {
                     editing_ = true;
+                    focusAfter_ = QStringLiteral("ChapterPicker");
                     chosen_ = record_ ? record_->topic : QString();
                     _redraw();
                 });
@@ -188,16 +196,20 @@ void DiarySheet::_redraw()
             auto *row = new QHBoxLayout;
             row->addStretch();
             auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+            cancel->setObjectName(QStringLiteral("CancelTopic"));
             connect(cancel, &QAbstractButton::clicked, this, [this] {
                 QTimer::singleShot(0, this, [this] {
                     editing_ = false;
+                    focusAfter_ = QStringLiteral("EditTopic");
                     chosen_ = record_ ? record_->topic : QString();
                     _redraw();
                 });
             });
             row->addWidget(cancel);
             auto *save = new Button(saving_ ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"), Button::Filled);
+            save->setObjectName(QStringLiteral("SaveTopic"));
             save->setAvailable(!saving_);
+            save_ = save;
             connect(save, &QAbstractButton::clicked, this,
                     [this] { QTimer::singleShot(0, this, [this] { _save(); }); });
             row->addWidget(save);
@@ -215,6 +227,17 @@ void DiarySheet::_redraw()
             QStringLiteral("The topic comes from Syllabus Management, paced onto the day by Auto generate."),
             T::small(ColorRole::muted)));
     }
+    if (bodyFocus) {
+        // Once the new controls show.
+        QMetaObject::invokeMethod(
+            this,
+            [this, name = focusAfter_] {
+                auto *w = bodyBox_->findChild<QWidget *>(name);
+                if (w && w->isVisible() && w->isEnabled())
+                    w->setFocus(Qt::ShortcutFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
     updateGeometry();
 }
 
@@ -230,6 +253,7 @@ void DiarySheet::_pickTopic()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the rows take the focus, the first at once
     auto *rows = new QWidget;
     auto *rl = new QVBoxLayout(rows);
     rl->setContentsMargins(0, 0, 0, 0);
@@ -245,6 +269,7 @@ void DiarySheet::_pickTopic()
         if (!picked)
             return;
         chosen_ = *picked;
+        focusAfter_ = QStringLiteral("ChapterPicker");
         _redraw();
     });
 }
@@ -255,15 +280,24 @@ void DiarySheet::_save()
         return;
     saving_ = true;
     error_.reset();
-    _redraw();
+    // SAVE stays where it is, inert while the call runs, so the focus stays.
+    if (save_) {
+        save_->setText(QStringLiteral("SAVING\u2026"));
+        save_->setAvailable(false);
+    }
+    if (errorCallout_)
+        errorCallout_->hide();
+    updateGeometry();
     run(this, lookup<BatchService>(this).setPeriodTopic(year_, grade_, section_, date_, period_, chosen_),
         [this](Outcome<SectionDay> r) {
             saving_ = false;
             if (r.ok()) {
                 record_ = r.value().periodAt(period_);
                 editing_ = false;
+                focusAfter_ = QStringLiteral("EditTopic");
             } else {
                 error_ = failureText(r);
+                focusAfter_ = QStringLiteral("SaveTopic");
             }
             _redraw();
         });

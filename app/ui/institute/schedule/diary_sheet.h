@@ -5,6 +5,7 @@
 
 #include "models/batch_schedule.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -13,6 +14,7 @@ class QVBoxLayout;
 
 namespace ilv {
 
+class Button;
 class TextLabel;
 
 class DiarySheet : public QWidget {
@@ -43,8 +45,14 @@ private:
     bool saving_ = false;
     std::optional<QString> error_;
     QString chosen_;
+    // The body control that takes the focus when the body is rebuilt under
+    // it, by object name.
+    QString focusAfter_;
     TextLabel *title_;
+    QWidget *bodyBox_;
     QVBoxLayout *body_;
+    QPointer<Button> save_;
+    QPointer<QWidget> errorCallout_;
 };
 
 } // namespace ilv

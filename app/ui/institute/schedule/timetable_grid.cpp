@@ -9,6 +9,7 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_functions.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -354,6 +355,21 @@ void MonthCalendar::_redraw()
             stop = c;
     if (stop)
         stop->setFocusPolicy(Qt::StrongFocus);
+    // New cells join the focus chain at the window's end: after the paging
+    // buttons, in order.
+    QWidget *prev = next_;
+    for (QAbstractButton *c : std::as_const(days_)) {
+        QWidget::setTabOrder(prev, c);
+        prev = c;
+    }
+}
+
+QList<QWidget *> MonthCalendar::tabOrder() const
+{
+    QList<QWidget *> out{back_, next_};
+    for (QAbstractButton *c : days_)
+        out << c;
+    return out;
 }
 
 bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
@@ -502,6 +518,7 @@ TimetableGrid::TimetableGrid(QWidget *parent) : QWidget(parent)
     auto *clear = new Button(QStringLiteral("clear"), Button::Text);
     connect(clear, &QAbstractButton::clicked, this, [this] { setPickedDate({}); });
     pl->addWidget(clear);
+    clear_ = clear;
     pl->addStretch();
     l->addWidget(pickedRow_);
 
@@ -556,9 +573,14 @@ void TimetableGrid::_toggleCalendar()
             QMetaObject::invokeMethod(
                 this,
                 [this, day] {
+                    // The focus leaves with the calendar: back to its button.
+                    const QWidget *f = QApplication::focusWidget();
+                    const bool focused = f && calendar_->isAncestorOf(f);
                     delete calendar_;
                     calendar_ = nullptr;
                     setPickedDate(day);
+                    if (focused)
+                        calendarButton_->setFocus(Qt::ShortcutFocusReason);
                 },
                 Qt::QueuedConnection);
         });
@@ -590,6 +612,17 @@ void TimetableGrid::_redraw()
                                       [this](qint64 p, const QString &d) { _openDiary(p, d); }));
     } else {
         body_->addWidget(new EmptyNote(QStringLiteral("This section has no generated timetable yet.")));
+    }
+    // Rebuilt parts join the focus chain at the window's end: the calendar
+    // and the periods follow the header, in reading order.
+    QList<QWidget *> order;
+    if (calendar_)
+        order = calendar_->tabOrder();
+    order << findChildren<QWidget *>(QStringLiteral("PeriodCell"));
+    QWidget *prev = clear_;
+    for (QWidget *w : std::as_const(order)) {
+        QWidget::setTabOrder(prev, w);
+        prev = w;
     }
     updateGeometry();
 }

@@ -53,6 +53,9 @@ public:
     // The first day of the month on show.
     QDate view() const { return view_; }
     void step(int months);
+    // The calendar's controls in the Tab order: the paging buttons, then
+    // the days.
+    QList<QWidget *> tabOrder() const;
     // Whether `day` may be picked with this input.
     static bool inSession(const Input &input, const QString &day);
 
@@ -129,6 +132,7 @@ private:
     TextLabel *subtitle_;
     Tappable *calendarButton_;
     QWidget *pickedRow_;
+    QWidget *clear_;
     Tag *pickedTag_;
     QVBoxLayout *calendarSlot_;
     MonthCalendar *calendar_ = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/overlays.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPainter>
@@ -363,6 +364,8 @@ void ReassignForm::setStartDate(const QString &day)
     day_->setDay(day);
 }
 
+QWidget *ReassignForm::firstField() const { return pick_; }
+
 QDate ReassignForm::firstDay() const
 {
     if (const auto d = parseSeatDay(from_))
@@ -552,6 +555,10 @@ void SeatRow::_setReassigning(bool on)
 {
     if (on == (form_ != nullptr))
         return;
+    // The focused control goes: the focus moves into the form, or back to
+    // the button that opens it.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focused = focus && (focus == reassign_ || (form_ && form_->isAncestorOf(focus)));
     if (!on) {
         formSlot_->removeWidget(form_);
         form_->hide();
@@ -567,8 +574,24 @@ void SeatRow::_setReassigning(bool on)
             seat_, candidates, from_, to_, [this] { _setReassigning(false); },
             [this](const Handover &h) { _handedOver(h); });
         formSlot_->addWidget(form_);
+        // In the Tab order where the button was, not at the window's end.
+        QWidget::setTabOrder(reassign_, form_);
     }
     reassign_->setVisible(!form_);
+    if (!focused)
+        return;
+    if (form_) {
+        // Once the form shows.
+        QMetaObject::invokeMethod(
+            form_,
+            [form = form_] {
+                if (form->firstField()->isVisible())
+                    form->firstField()->setFocus(Qt::ShortcutFocusReason);
+            },
+            Qt::QueuedConnection);
+    } else {
+        reassign_->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 void SeatRow::_handedOver(const Handover &h)

@@ -62,6 +62,8 @@ public:
     // The picker's bounds and where it opens.
     QDate firstDay() const;
     QDate lastDay() const;
+    // The first control of the form, which takes the focus when it opens.
+    QWidget *firstField() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -4,6 +4,7 @@
 // plan.
 
 #include "core/api_client.h"
+#include "core/json.h"
 #include "services/batch_service.h"
 #include "support/fake_service.h"
 #include "support/standin_process.h"

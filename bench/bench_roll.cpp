@@ -7,9 +7,15 @@
 // a full scroll frame by frame, and the heap that grows meanwhile, each
 // beside the bare JSON parse of the same bytes.
 //
-//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N]
+//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct]
 //
-// Prints each figure's median over the runs (the scroll's frames pooled).
+// Prints each figure's median over the runs. The scroll's frames are pooled
+// and shown three ways: the wall clock of each frame, this thread's
+// processor time in it (what is left is waiting: on the X server, or for a
+// core on a loaded machine) and the paint of the rows inside the view's
+// paint event; frames that drew new rows are shown apart from those that
+// drew every row from a kept image. --direct paints the first view's rows
+// anew every frame (no kept row images), for comparison.
 
 #include "bench_support.h"
 #include "core/api_client.h"
@@ -33,6 +39,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +103,84 @@ size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+}
+
+// One frame of a timed scroll.
+struct Frame {
+    double ms;      // wall clock: the scroll, the paint and the flush to the X server
+    double cpuMs;   // this thread's processor time meanwhile
+    double paintMs; // inside the roll view's paint event
+    int drawn;      // rows painted anew (not from a kept image)
+};
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Scrolls the view from the top to the end, 40 px a frame, each frame
+// painted at once; returns how many frames there were.
+int timeScroll(RollView *view, std::vector<Frame> &frames)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    int count = 0;
+    for (int y = 0; y <= bar->maximum(); y += 40) {
+        QElapsedTimer f;
+        f.start();
+        const double cpu = threadCpuMs();
+        bar->setValue(y);
+        view->viewport()->repaint();
+        const double ms = double(f.nsecsElapsed()) / 1e6;
+        frames.push_back({ms, threadCpuMs() - cpu, double(view->lastPaint().nsecs) / 1e6, view->lastPaint().drawn});
+        ++count;
+    }
+    return count;
+}
+
+template <typename Get> std::vector<double> column(const std::vector<Frame> &frames, Get get)
+{
+    std::vector<double> out;
+    out.reserve(frames.size());
+    for (const Frame &f : frames)
+        out.push_back(get(f));
+    return out;
+}
+
+void printSpread(const char *what, const std::vector<double> &v)
+{
+    const auto over = std::count_if(v.begin(), v.end(), [](double ms) { return ms > 8.0; });
+    std::printf("  %-22s median %6.2f ms   p99 %6.2f ms   max %7.2f ms   over 8 ms: %lld of %zu\n", what, median(v),
+                percentile(v, 0.99), percentile(v, 1.0), static_cast<long long>(over), v.size());
+}
+
+// The scroll's frames: the wall clock, this thread's processor time and the
+// paint of the rows; then the frames that drew new rows apart from those
+// that drew every row from a kept image, and the worst frame.
+void printFrames(const std::vector<Frame> &frames)
+{
+    std::printf("scroll frames (40 px each, the viewport painted each frame)\n");
+    printSpread("frame", column(frames, [](const Frame &f) { return f.ms; }));
+    printSpread("processor time", column(frames, [](const Frame &f) { return f.cpuMs; }));
+    printSpread("paint of the rows", column(frames, [](const Frame &f) { return f.paintMs; }));
+    std::vector<Frame> fresh, kept;
+    for (const Frame &f : frames)
+        (f.drawn > 0 ? fresh : kept).push_back(f);
+    for (const auto &[name, part] : {std::pair{"with new rows", &fresh}, std::pair{"kept rows only", &kept}}) {
+        if (part->empty())
+            continue;
+        const auto ms = column(*part, [](const Frame &f) { return f.ms; });
+        const auto paint = column(*part, [](const Frame &f) { return f.paintMs; });
+        std::printf("  %-22s %zu frames: frame median %.2f ms, max %.2f ms; paint median %.2f ms, max %.2f ms\n", name,
+                    part->size(), median(ms), percentile(ms, 1.0), median(paint), percentile(paint, 1.0));
+    }
+    if (frames.empty())
+        return;
+    const Frame worst =
+        *std::max_element(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) { return a.ms < b.ms; });
+    std::printf("  worst frame            %.2f ms: processor %.2f ms, paint %.2f ms, %d new rows\n", worst.ms,
+                worst.cpuMs, worst.paintMs, worst.drawn);
 }
 
 // --- the students list ------------------------------------------------------
@@ -229,7 +314,8 @@ private:
 void benchStudents(int runs, int rows)
 {
     const QByteArray bytes = studentsReply(rows);
-    std::vector<double> parse, decode, first, frames, heap;
+    std::vector<double> parse, decode, first, heap;
+    std::vector<Frame> frames;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer d;
         d.start();
@@ -265,7 +351,7 @@ void benchStudents(int runs, int rows)
         first.push_back(painted.at.value_or(0));
         heap.push_back(double(heapInUse() - before) / (1024.0 * 1024.0));
 
-        bench::timeScroll(page->view(), frames);
+        timeScroll(page->view(), frames);
         nav::pop(page);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -277,10 +363,7 @@ void benchStudents(int runs, int rows)
     std::printf("parse and records     %8.2f ms   (%.2f times the bare parse)\n", records, records / bare);
     std::printf("reply to first frame  %8.2f ms   (%.2f times the bare parse, %.2f times parse and records)\n",
                 median(first), median(first) / bare, median(first) / records);
-    std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms, %.2f times the bare parse)\n",
-                median(frames), percentile(frames, 0.99), percentile(frames, 1.0), median(frames) / bare);
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8.0; });
-    std::printf("scroll frames > 8 ms  %8lld of %zu\n", static_cast<long long>(over), frames.size());
+    printFrames(frames);
     std::printf("heap growth           %8.2f MiB  (reply, records, model and view)\n", median(heap));
 }
 
@@ -291,6 +374,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     int runs = 5;
     int rows = 5000;
+    bool keep = true;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--direct") == 0)
+            keep = false;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--runs") == 0)
             runs = std::max(1, atoi(argv[i + 1]));
@@ -299,7 +386,8 @@ int main(int argc, char **argv)
     }
     AppTheme::light().apply();
 
-    std::vector<double> first, frames, switches, heap, framesPerRun;
+    std::vector<double> first, switches, heap, framesPerRun;
+    std::vector<Frame> frames;
     for (int run = 0; run < runs; ++run) {
         AppTheme::light().apply();
         const size_t before = heapInUse();
@@ -313,6 +401,7 @@ int main(int argc, char **argv)
         auto *painter = new RollPainter<Member>(
             *roll, PersonRow::height(true),
             [](QPainter &p, const RollCell &cell, const Member &m) { personRow(m).paint(p, cell); });
+        painter->setKeepsRows(keep);
         view->setRoll(roll, painter);
         roll->setRecords(std::move(records));
         view->resize(480, 800);
@@ -322,7 +411,7 @@ int main(int argc, char **argv)
         heap.push_back(double(heapInUse() - before) / (1024.0 * 1024.0));
 
         // A full scroll, one frame per 40 px, each painted at once.
-        framesPerRun.push_back(bench::timeScroll(view, frames));
+        framesPerRun.push_back(timeScroll(view, frames));
         QScrollBar *bar = view->verticalScrollBar();
 
         // Back to the top, then light to dark with the list shown.
@@ -338,14 +427,13 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     }
 
-    std::printf("roll view, %d rows, %d runs (medians)\n", rows, runs);
+    std::printf("roll view, %d rows, %d runs (medians; %s)\n", rows, runs,
+                keep ? "row images kept" : "every row painted anew");
     std::printf("first painted frame   %8.2f ms\n", median(first));
-    std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms, %d frames a scroll)\n", median(frames),
-                percentile(frames, 0.99), percentile(frames, 1.0), int(median(framesPerRun)));
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8.0; });
-    std::printf("scroll frames > 8 ms  %8lld of %zu\n", static_cast<long long>(over), frames.size());
     std::printf("theme switch          %8.2f ms\n", median(switches));
     std::printf("heap for the rows     %8.2f MiB  (records, model and view)\n", median(heap));
+    std::printf("frames a scroll       %8d   (%zu pooled)\n", int(median(framesPerRun)), frames.size());
+    printFrames(frames);
 
     benchStudents(runs, rows);
     return 0;

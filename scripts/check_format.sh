@@ -20,7 +20,7 @@ else
 fi
 if ((fix)); then
   # Qt Test data functions keep their hand-laid tables.
-  printf '%s\0' "${files[@]}" | grep -z '^tests/.*\.cpp$' | xargs -0 -r python3 scripts/fence_data_tables.py
+  printf '%s\0' "${files[@]}" | { grep -z '^tests/.*\.cpp$' || true; } | xargs -0 -r python3 scripts/fence_data_tables.py
   printf '%s\0' "${files[@]}" | xargs -0 -r "$tool" --style=file -i
   exit 0
 fi

@@ -136,6 +136,20 @@ struct Screen {
         waitUntil([&] { return (card = page->openCard(id)) && card->isVisible(); }, 3000);
         return card;
     }
+    // Presses `button` until its question shows, then answers with `choice`.
+    // The card takes a new press only once it has heard the last answer,
+    // which comes a turn after the dialog closes.
+    bool answer(const std::function<QAbstractButton *()> &button, const QString &choice)
+    {
+        const bool asked = waitUntil([&] {
+            if (!overlay() && button())
+                QTest::mouseClick(button(), Qt::LeftButton);
+            return overlay() && inPlace(overlay(), choice);
+        });
+        if (asked)
+            QTest::mouseClick(inPlace(overlay(), choice), Qt::LeftButton);
+        return asked;
+    }
     void pick(const QString &pill, const QString &option)
     {
         QTest::mouseClick(findButton(page, pill), Qt::LeftButton);
@@ -425,8 +439,7 @@ private Q_SLOTS:
 
         s.app.fake.on("POST", "/students/s1/fees/pay-term").json(R"({"fee":{"_id":"s1"}})");
         s.app.fake.on("GET", "/students/fees").json(feesReply(12000, true));
-        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
-        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
         QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/pay-term")->body,
                  QByteArray(R"({"termName":"Term 4","academicYear":"2025-2026"})"));
@@ -438,8 +451,7 @@ private Q_SLOTS:
         QTest::mouseClick(s.chip("ALL YEARS"), Qt::LeftButton);
         QTRY_COMPARE(s.loads(), 3);
         QTRY_VERIFY(markPaid(card, "Term 2"));
-        QTest::mouseClick(markPaid(card, "Term 2"), Qt::LeftButton);
-        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 2"); }, "MARK PAID"));
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 2);
         QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/pay-term")->body,
                  QByteArray(R"({"termName":"Term 2","academicYear":"2026-2027"})"));
@@ -473,8 +485,7 @@ private Q_SLOTS:
         FeeCard *card = s.open("Asha Verma", "s1");
         QVERIFY(card);
         s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, body);
-        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
-        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
         QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 && !card->isBusy());
         QCOMPARE(s.loads(), loads);
         QCOMPARE(card->error(), error);
@@ -584,8 +595,7 @@ private Q_SLOTS:
         QTest::mouseClick(adhoc(card), Qt::LeftButton);
         QTest::keyClick(adhoc(card), Qt::Key_Space);
 
-        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
-        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
         // The term's write and its reload end first: only its button frees.
         QTRY_VERIFY(s.loads() == 2 && markPaid(card, "Term 4") && markPaid(card, "Term 4")->isAvailable());
@@ -605,8 +615,7 @@ private Q_SLOTS:
         FeeCard *card = s.open("Asha Verma", "s1");
         QVERIFY(card);
         s.app.fake.on("POST", "/students/s1/fees/pay-term").json(R"({})").delay(400);
-        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
-        QTest::mouseClick(inPlace(s.overlay(), "MARK PAID"), Qt::LeftButton);
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
         delete s.page;
         QTest::qWait(800);

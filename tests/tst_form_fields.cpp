@@ -144,7 +144,7 @@ private Q_SLOTS:
     {
         Host h;
         const Labels labels{{"male", "Male"}, {"female", "Female"}};
-        auto *field = h.add(new form::PickField(QString(), {"male", "female", "other"}, labels));
+        auto *field = h.add(new form::PickField({.options = {"male", "female", "other"}, .labels = labels}));
         QSignalSpy changed(field, &form::PickField::changed);
         QCOMPARE(field->shownText(), QString("Choose\u2026"));
 

@@ -95,10 +95,12 @@ QWidget *elements()
     on->setChecked(true);
     l->addWidget(
         row({field, filled, new Switch(QStringLiteral("Off")), on, new Spinner(Spinner::kSmall), new Spinner()}));
-    l->addWidget(row({new PickField({}, {"a"}), new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
-                      new FilterPill(QStringLiteral("Status")),
-                      new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
-                      new FilterPill(QStringLiteral("+ Add grade"))}));
+    l->addWidget(
+        row({new PickField({.options = {"a"}}),
+             new PickField({.value = QStringLiteral("b"), .options = {"a", "b"}, .labels = {{"b", "Grade 2"}}}),
+             new FilterPill(QStringLiteral("Status")),
+             new FilterPill(QStringLiteral("Status"), {.value = QStringLiteral("due"), .options = {"due"}}),
+             new FilterPill(QStringLiteral("+ Add grade"))}));
 
     l->addWidget(new SectionLabel(QStringLiteral("Form elements")));
     auto *refused = new Field(QStringLiteral("Email"), new Input(QStringLiteral("you@example.com")));
@@ -107,9 +109,9 @@ QWidget *elements()
     themes->setCurrent(1);
     l->addWidget(row({new Field(QStringLiteral("Full name"), new Input(QStringLiteral("Your name"))), refused,
                       new Field(QStringLiteral("Description"), new InputArea(QStringLiteral("A few lines"), 3))}));
-    l->addWidget(
-        row({themes, new CopyChip(QStringLiteral("ID"), QStringLiteral("ILV-48213"), QStringLiteral("ILV-48213")),
-             new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/oakvantry"), QStringLiteral("x"), Icon::globe)}));
+    l->addWidget(row({themes, new CopyChip(QStringLiteral("ID"), QStringLiteral("ILV-48213")),
+                      new CopyChip(QStringLiteral("STORE"), QStringLiteral("x"),
+                                   {.shown = QStringLiteral("/s/oakvantry"), .icon = Icon::globe})}));
 
     l->addWidget(new SectionLabel(QStringLiteral("Tags, callouts, notes")));
     l->addWidget(
@@ -119,10 +121,11 @@ QWidget *elements()
               new Avatar(QStringLiteral("Ada Lovelace"), 34), new Avatar(QStringLiteral("x"), 48),
               new Avatar(QStringLiteral("   "), 26)}));
     l->addWidget(
-        part(QStringLiteral("controls"), {new PickField(QStringLiteral("b"), {"a", "b"}, {{"b", "Grade 2"}}),
-                                          new FilterPill(QStringLiteral("Status"), QStringLiteral("due"), {"due"}),
-                                          new Button(QStringLiteral("SAVE"), Button::Filled), new IlvChevron(true, 16),
-                                          new Switch(QStringLiteral("x"))}));
+        part(QStringLiteral("controls"),
+             {new PickField({.value = QStringLiteral("b"), .options = {"a", "b"}, .labels = {{"b", "Grade 2"}}}),
+              new FilterPill(QStringLiteral("Status"), {.value = QStringLiteral("due"), .options = {"due"}}),
+              new Button(QStringLiteral("SAVE"), Button::Filled), new IlvChevron(true, 16),
+              new Switch(QStringLiteral("x"))}));
     l->addWidget(Callout::failure(QStringLiteral("Could not reach ilvaran.")));
     l->addWidget(
         new Callout(QStringLiteral("This year is locked: its timetable was committed. A longer note wraps onto "
@@ -251,9 +254,10 @@ QWidget *rollHeader(const QString &count)
     tl->addWidget(new StatTile(QStringLiteral("4286"), QStringLiteral("active")));
     tl->addWidget(new StatTile(QStringLiteral("714"), QStringLiteral("inactive"), {.dim = true}));
     l->addWidget(tiles);
-    l->addWidget(row({new FilterPill(QStringLiteral("Class")),
-                      new FilterPill(QStringLiteral("Status"), QStringLiteral("active"), {"active"})},
-                     6));
+    l->addWidget(
+        row({new FilterPill(QStringLiteral("Class")),
+             new FilterPill(QStringLiteral("Status"), {.value = QStringLiteral("active"), .options = {"active"}})},
+            6));
     l->addWidget(new SectionLabel(count));
     return header;
 }

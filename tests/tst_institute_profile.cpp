@@ -365,6 +365,52 @@ private Q_SLOTS:
         QVERIFY(showsText(s.page, "Oakvantry High School"));
     }
 
+    // clang-format off
+    void escGoesBack_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("profile") << "";
+        QTest::newRow("dashboard") << "dashboard";
+        QTest::newRow("after a saved edit") << "saved edit";
+        QTest::newRow("editor after a failed save") << "failed edit";
+    }
+    // clang-format on
+    // Esc as the window gets it: wherever focus was, the page goes back (the
+    // editor first, when it is open).
+    void escGoesBack()
+    {
+        QFETCH(QString, before);
+        Screen s;
+        QVERIFY(s.loaded());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        if (before == "dashboard") {
+            s.tap("DASHBOARD");
+            QVERIFY(s.dashboardLoaded());
+        } else if (!before.isEmpty()) {
+            const bool saves = before == "saved edit";
+            s.app.fake.on("PATCH", "/profile")
+                .json(saves ? 200 : 400,
+                      saves ? QByteArray(R"({"institutionName":"Oakvantry High School","about":"Now with a lab."})")
+                            : QByteArray(R"({"message":"No"})"));
+            QVERIFY(s.openEditor());
+            ProfileEditPage *e = s.editor();
+            QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
+            if (saves) {
+                QTRY_VERIFY(!s.editor());
+                QVERIFY(waitUntil([&] { return showsText(s.page, "Now with a lab."); }));
+            } else {
+                QVERIFY(waitUntil([&] { return !e->isSaving(); }));
+                QTest::keyClick(s.frame->windowHandle(), Qt::Key_Escape);
+                QTRY_VERIFY(!s.editor());
+            }
+        }
+        QCOMPARE(nav::depth(s.page), 2);
+        QTest::keyClick(s.frame->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.page || !s.page->isVisible());
+        QCOMPARE(nav::depth(s.frame->home()), 1);
+    }
+
     // The account page's profile has EDIT too; a saved edit shows there
     // without a second read.
     void accountEdit()

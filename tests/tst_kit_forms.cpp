@@ -157,7 +157,7 @@ private Q_SLOTS:
 
     void copyChipMarkIsNotExtended()
     {
-        CopyChip chip(QStringLiteral("ID"), QStringLiteral("ILV-48213"), QStringLiteral("ILV-48213"));
+        CopyChip chip(QStringLiteral("ID"), QStringLiteral("ILV-48213"));
         chip.show();
         QSignalSpy copied(&chip, &CopyChip::copied);
         const QSize size = chip.size();

@@ -237,7 +237,8 @@ private Q_SLOTS:
     void pickFieldOutsideOptions()
     {
         Fixture f;
-        auto *field = new PickField(QStringLiteral("z"), {"a", "b"}, {{"z", "Zed"}}, QStringLiteral("Choose…"), f.home);
+        auto *field =
+            new PickField({.value = QStringLiteral("z"), .options = {"a", "b"}, .labels = {{"z", "Zed"}}}, f.home);
         field->show();
         QCOMPARE(field->shownText(), QStringLiteral("Zed"));
         QSignalSpy changed(field, &PickField::changed);
@@ -252,14 +253,15 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QVERIFY(f.frame.overlays().isEmpty());
 
-        PickField empty({}, {"a"});
+        PickField empty({.options = {"a"}});
         QCOMPARE(empty.shownText(), QStringLiteral("Choose…"));
     }
 
     void filterPillAny()
     {
         Fixture f;
-        auto *pill = new FilterPill(QStringLiteral("Status"), QStringLiteral("paid"), {"paid", "due"}, {}, f.home);
+        auto *pill = new FilterPill(QStringLiteral("Status"),
+                                    {.value = QStringLiteral("paid"), .options = {"paid", "due"}}, f.home);
         pill->show();
         QCOMPARE(pill->shownText(), QStringLiteral("PAID"));
         QStringList events;
@@ -353,7 +355,7 @@ private Q_SLOTS:
     void keyboardAndPointer()
     {
         Fixture f;
-        auto *field = new PickField({}, {"a"});
+        auto *field = new PickField({.options = {"a"}});
         auto *pill = new FilterPill(QStringLiteral("Status"));
         auto *toggle = new Switch(QStringLiteral("Grid background"));
         auto *card = new CollapseCard(QStringLiteral("Grade 1"));

@@ -36,19 +36,21 @@ QList<Person> people(int n, int perGroup = 0)
 // A roll of people shown in a window.
 struct Fixture {
     Roll<Person> *roll;
+    RollPainter<Person> *rows;
     RollView view;
 
-    explicit Fixture(QList<Person> records, bool sections = false)
+    explicit Fixture(QList<Person> records, bool sections = false, bool keep = false)
     {
         Roll<Person>::Describe d{[](const Person &p) { return p.id; },
                                  [](const Person &p) { return p.name + QStringLiteral(", code ") + p.id; }};
         if (sections)
             d.section = [](const Person &p) { return p.group; };
         roll = new Roll<Person>(d);
-        auto *rows = new RollPainter<Person>(*roll, PersonRow::height(false),
-                                             [](QPainter &p, const RollCell &cell, const Person &r) {
-                                                 PersonRow{r.name, {}, TagTone::strike, r.id, {}}.paint(p, cell);
-                                             });
+        rows = new RollPainter<Person>(*roll, PersonRow::height(false),
+                                       [](QPainter &p, const RollCell &cell, const Person &r) {
+                                           PersonRow{r.name, {}, TagTone::strike, r.id, {}}.paint(p, cell);
+                                       });
+        rows->setKeepsRows(keep);
         view.setRoll(roll, rows);
         roll->setRecords(std::move(records));
         view.resize(360, 420);
@@ -61,7 +63,57 @@ struct Fixture {
         QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, centre(record));
     }
     QColor pixel(QPoint at) { return view.viewport()->grab().toImage().pixelColor(at); }
+    QImage shot() { return view.viewport()->grab().toImage(); }
+    // Does to the roll what a person or the screen would.
+    void act(const QString &action)
+    {
+        if (action == QLatin1String("scroll"))
+            view.verticalScrollBar()->setValue(130);
+        else if (action == QLatin1String("replace"))
+            roll->replace({QStringLiteral("p1"), QStringLiteral("Renamed Person"), QStringLiteral("Group 0")});
+        else if (action == QLatin1String("reload"))
+            roll->setRecords(people(12, 4).mid(3));
+        else if (action == QLatin1String("remove"))
+            roll->remove(QStringLiteral("p0"));
+        else if (action == QLatin1String("append")) {
+            roll->append({{QStringLiteral("q1"), QStringLiteral("Late Person"), QStringLiteral("Group 9")}});
+            view.scrollToBottom();
+        } else if (action == QLatin1String("select")) {
+            roll->setSelectable(true);
+            roll->toggle(QStringLiteral("p2"));
+        } else if (action == QLatin1String("press"))
+            QTest::mousePress(view.viewport(), Qt::LeftButton, {}, centre(1));
+        else if (action == QLatin1String("hover"))
+            QTest::mouseMove(view.viewport(), centre(2));
+        else if (action == QLatin1String("focus")) {
+            view.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&view, Qt::Key_Down);
+        } else if (action == QLatin1String("theme"))
+            BrandContext::setCurrent(BrandTokens::darkSet());
+        else if (action == QLatin1String("resize"))
+            view.resize(300, 420);
+        else if (action == QLatin1String("chevron"))
+            rows->setShowsChevron(false);
+    }
 };
+
+// The pixels that differ by more than the rounding of compositing in
+// another order (the cards' antialiased corners).
+int differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return qMax(a.width() * a.height(), b.width() * b.height());
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2 ||
+                qAbs(qAlpha(p) - qAlpha(q)) > 2)
+                ++n;
+        }
+    return n;
+}
 
 } // namespace
 
@@ -310,6 +362,60 @@ private Q_SLOTS:
         f.view.viewport()->update();
         QTRY_COMPARE(f.pixel(at), BrandTokens::darkSet().surface);
         QCOMPARE(resets.count(), 0);
+    }
+
+    // Kept row images paint what painting every row anew paints, after
+    // each change a roll sees.
+    // clang-format off
+    void keptRowsMatch_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char *a : {"none", "scroll", "replace", "reload", "remove", "append", "select", "press", "hover",
+                              "focus", "theme", "resize", "chevron"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    // clang-format on
+    void keptRowsMatch()
+    {
+        QFETCH(QString, action);
+        QImage before[2], after[2];
+        for (bool keep : {true, false}) {
+            BrandContext::setCurrent(BrandTokens::lightSet());
+            Fixture f(people(12, 4), true, keep);
+            f.view.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f.view));
+            QTest::mouseMove(f.view.viewport(), QPoint(4, 4)); // over a section label: no hover
+            before[keep] = f.shot();                           // kept images of the rows as they were
+            f.act(action);
+            QCoreApplication::processEvents();
+            after[keep] = f.shot();
+            if (action == QLatin1String("press"))
+                QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {}, f.centre(1));
+        }
+        QCOMPARE(differing(before[true], before[false]), 0);
+        QCOMPARE(differing(after[true], after[false]), 0);
+        QVERIFY(action == QLatin1String("none") || differing(after[true], before[true]) > 0);
+    }
+
+    // A paint draws anew only the rows whose image is missing or stale.
+    void keptRowsDrawOnce()
+    {
+        Fixture f(people(40), false, true);
+        const auto paint = [&f] {
+            f.view.viewport()->repaint();
+            return f.view.lastPaint();
+        };
+        QVERIFY(paint().rows > 3);
+        QCOMPARE(paint().drawn, 0);
+        f.view.verticalScrollBar()->setValue(30);
+        QVERIFY(paint().drawn <= 1);
+        QTest::mouseMove(f.view.viewport(), f.centre(3));
+        QTRY_COMPARE(f.view.hoveredRecord(), 3);
+        QVERIFY(paint().drawn <= 2); // the row left and the row entered
+        QCOMPARE(paint().drawn, 0);
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        const RollView::PaintFigures themed = paint();
+        QCOMPARE(themed.drawn, themed.rows);
     }
 
     // The kit's refresh works on a roll: a pull down from its top row

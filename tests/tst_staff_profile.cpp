@@ -16,6 +16,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
@@ -125,6 +126,15 @@ struct Screen {
         return nullptr;
     }
     QString title() const { return pager->titleBar()->title(); }
+    // A key to the focused widget, which must lie in the pager.
+    bool press(Qt::Key key) const
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (!f || (f != pager && !pager->isAncestorOf(f)))
+            return false;
+        QTest::keyClick(f, key);
+        return true;
+    }
     // Opens the pick field `field` and picks `option` in its sheet.
     bool pick(QWidget *root, const QString &field, const QString &option)
     {
@@ -173,6 +183,7 @@ class TstStaffProfile : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // The chevrons, and the keys wherever the focus lies on the page.
     void paging()
     {
         Screen s;
@@ -184,16 +195,26 @@ private Q_SLOTS:
         QTest::mouseClick(s.pager->nextButton(), Qt::LeftButton);
         QTRY_VERIFY(showsText(s.body(), "Karan Malhotra"));
         QCOMPARE(s.title(), QStringLiteral("2 of 3"));
-        s.pager->setFocus();
-        QTest::keyClick(s.pager, Qt::Key_Right);
+        // The keys go where a person's would: to the focused widget.
+        QVERIFY(s.press(Qt::Key_Right));
         QCOMPARE(s.title(), QStringLiteral("3 of 3"));
         QVERIFY(!s.pager->nextButton()->isEnabled());
-        QTest::keyClick(s.pager, Qt::Key_PageDown);
+        QVERIFY(s.press(Qt::Key_PageDown));
         QCOMPARE(s.pager->index(), 2);
-        QTest::keyClick(s.pager, Qt::Key_PageUp);
-        QTest::keyClick(s.pager, Qt::Key_Left);
+        QVERIFY(s.press(Qt::Key_PageUp));
+        QVERIFY(s.press(Qt::Key_Left));
         QCOMPARE(s.title(), QStringLiteral("1 of 3"));
         QCOMPARE(s.app.fake.requests().size(), 3); // the roll's three loads only
+
+        // The card built again with the answer takes the focused pick field
+        // away; the keys still work.
+        s.app.fake.on("PATCH", "/staff/s1/role").json(reply(kMeera, R"("role":"Teacher")", R"("role":"Clerk")"));
+        QTRY_VERIFY(showsText(s.body(), "Meera Iyer"));
+        QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
+        QTRY_COMPARE(s.list->rows().at(0).role, QStringLiteral("Clerk"));
+        QTest::qWait(50);
+        QVERIFY(s.press(Qt::Key_Right));
+        QCOMPARE(s.pager->index(), 1);
     }
 
     void onlyMember()
@@ -416,6 +437,10 @@ private Q_SLOTS:
         auto *activity = qobject_cast<QLineEdit *>(findByName(sheet, "Activity"));
         QVERIFY(activity);
         QTest::keyClicks(activity, "Chess club");
+        // The paging keys belong to the field while the sheet is up.
+        QTest::keyClick(activity, Qt::Key_Left);
+        QTest::keyClick(activity, Qt::Key_PageDown);
+        QCOMPARE(s.pager->index(), 0);
         QVERIFY(s.answerOverlay("SAVE"));
         QTRY_VERIFY(findButton(s.body(), "EXTRA (1)"));
         QCOMPARE(s.app.fake.last("POST", "/staff/s1/activities")->json().as_object().at("activity").as_string(),
@@ -526,7 +551,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("sent");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("cancel") << "Cancel" << 200 << 0 << false;
+        QTest::newRow("cancel") << "CANCEL" << 200 << 0 << false;
         QTest::newRow("dismissed") << "" << 200 << 0 << false;
         QTest::newRow("refused") << "DELETE" << 409 << 1 << false;
         QTest::newRow("removed") << "DELETE" << 200 << 1 << true;

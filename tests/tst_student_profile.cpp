@@ -13,6 +13,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
@@ -238,7 +239,9 @@ private Q_SLOTS:
           "academicYear":"2024-25","status":"active"}})");
         QVERIFY(s.open(2));
         QTRY_COMPARE(s.app.fake.count("GET", "/students/fees"), 1);
-        QTest::mouseClick(findButton(s.body(), "EDIT"), Qt::LeftButton);
+        QAbstractButton *edit = inPlace(s.body(), "EDIT");
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
         QWidget *form = nullptr;
         QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StudentForm")) && form->isVisible(); }));
         auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
@@ -248,6 +251,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.frame->findChild<QWidget *>("StudentForm"));
         QTRY_VERIFY(showsText(s.body(), "Kabir S. Rao"));
         QTRY_COMPARE(s.list->rows().at(2).fullName, QStringLiteral("Kabir S. Rao"));
+        // The new header took the focused EDIT away; the focus stays on the
+        // pager, so the paging keys still work.
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && (focused == s.pager || s.pager->isAncestorOf(focused)));
+        QTest::keyClick(focused, Qt::Key_Left);
+        QCOMPARE(s.pager->index(), 1);
         // The extras stay.
         QCOMPARE(s.app.fake.count("GET", "/students/fees"), 1);
         QCOMPARE(s.academics("c"), 1);

@@ -237,6 +237,16 @@ private Q_SLOTS:
         QVERIFY(s.page->selection().isEmpty());
         QTest::qWait(50);
         QVERIFY(s.page && s.page->isVisible());
+        // The same with the focus on the rows, then Esc goes back.
+        s.click(1, Qt::ControlModifier);
+        s.view()->setFocus();
+        QTest::keyClick(s.view(), Qt::Key_Down);
+        QTest::keyClick(s.view(), Qt::Key_Escape);
+        QVERIFY(s.page->selection().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(s.page && s.page->isVisible());
+        QTest::keyClick(s.view(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.page);
     }
 
     // Re-activating sends the ids in the order selected, then reloads the

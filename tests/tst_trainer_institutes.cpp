@@ -148,6 +148,51 @@ private Q_SLOTS:
         QCOMPARE(card->focusPolicy(), Qt::NoFocus);
     }
 
+    // clang-format off
+    void sheetCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("a click on the scrim") << "scrim";
+        QTest::newRow("a click beside the card") << "margin";
+    }
+    // clang-format on
+    // The sheet is its own card on a clear panel; the usual ways out close
+    // it, copy nothing and say nothing. A click on the card keeps it.
+    void sheetCloses()
+    {
+        QFETCH(QString, how);
+        QGuiApplication::clipboard()->setText("before");
+        Screen s(200, R"({"institutes":[{"name":"Oakvantry","slug":"oak","current":true}]})");
+        QVERIFY(s.settled());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QAbstractButton *card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = findButton(s.page, "Oakvantry")); }));
+        QTest::mouseClick(card, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return inPlace(s.frame.get(), "COPY PAGE LINK"); }));
+        QWidget *sheet = s.sheet();
+        auto *sheetCard = sheet->findChild<QWidget *>("InstituteSheetCard");
+        QVERIFY(sheetCard);
+        // Clear of the window's edges on every side but the top, once it has slid in.
+        QVERIFY(waitUntil([&] {
+            const QRect inFrame(sheetCard->mapTo(s.frame.get(), QPoint()), sheetCard->size());
+            return inFrame.left() > 0 && inFrame.bottom() < s.frame->height() - 1;
+        }));
+        QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(sheetCard->width() / 2, 8));
+        QTest::qWait(100);
+        QVERIFY(s.sheet());
+        if (how == "esc")
+            QTest::keyClick(s.frame->windowHandle(), Qt::Key_Escape);
+        else if (how == "scrim")
+            QTest::mouseClick(s.frame->window()->windowHandle(), Qt::LeftButton, {}, QPoint(s.frame->width() / 2, 10));
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, sheet->height() - 4));
+        QTRY_VERIFY(!s.sheet());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        QCOMPARE(s.frame->messageBar()->text(), QString());
+    }
+
     // The sheet's rows, then COPY PAGE LINK: the link on the clipboard, the
     // sheet closed, the message shown.
     void copyPageLink()

@@ -133,7 +133,7 @@ private Q_SLOTS:
     // between, and a chip deleted by its own signal is left alone.
     void copyChipMark()
     {
-        auto *chipWidget = new CopyChip("ID", "X1", "X1");
+        auto *chipWidget = new CopyChip("ID", "X1");
         QPointer<CopyChip> c = chipWidget;
         c->show();
         QTest::mouseClick(c, Qt::LeftButton);

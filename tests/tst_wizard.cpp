@@ -471,7 +471,8 @@ private Q_SLOTS:
         QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 2);
         QCOMPARE(h.app.fake.last("POST", "/batches/generate/commit")->body, QByteArray(R"({"year":"2025-26"})"));
         QVERIFY(s->isCommitted());
-        QVERIFY(showsText(s, "Done \u2014 the plan is live"));
+        // The done view is built a turn after the phase changes.
+        QVERIFY(waitUntil([&] { return showsText(s, "Done \u2014 the plan is live"); }));
         QStringList tiles;
         for (StatTile *t : s->findChildren<StatTile *>())
             tiles << t->value();

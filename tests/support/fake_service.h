@@ -107,9 +107,10 @@ public:
     // one keeps answering until a later call replaces it.
     Reply &on(const QByteArray &method, const QByteArray &path);
 
-    // An ApiClient on this service with its own cookie folder (or `cookieDir`),
-    // with short time-outs unless given.
-    std::unique_ptr<ApiClient> client(const QString &cookieDir = {}, int connectMs = 2000, int receiveMs = 2000);
+    // An ApiClient on this service with its own cookie folder (or `cookieDir`).
+    // The time-outs leave room for a loaded machine (a sanitised test among
+    // many can wait seconds for its turn); tests of time-outs give their own.
+    std::unique_ptr<ApiClient> client(const QString &cookieDir = {}, int connectMs = 10000, int receiveMs = 10000);
     QString cookieDir() const { return dir_.path(); }
 
     const QList<Request> &requests() const { return requests_; }

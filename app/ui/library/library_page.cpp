@@ -314,7 +314,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     chips_ = new QHBoxLayout(row);
     chips_->setContentsMargins(0, 0, 0, 0);
     chips_->setSpacing(8);
-    sort_ = new FilterPill(QStringLiteral("Sort"), QString(), sortValues(), sortLabels());
+    sort_ = new FilterPill(QStringLiteral("Sort"), {.options = sortValues(), .labels = sortLabels()});
     sort_->setObjectName(QStringLiteral("SortPill"));
     sort_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(sort_, &FilterPill::changed, this, [this](const QString &v) { query_->setSort(v); });

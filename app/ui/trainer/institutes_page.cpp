@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
@@ -62,13 +63,22 @@ QString subtitleOf(const MyInstitute &m)
     return parts.join(QStringLiteral(" · "));
 }
 
-// Details, the web note and COPY PAGE LINK.
+// Details, the web note and COPY PAGE LINK, on a card of its own that
+// floats clear of the window's edges over a transparent sheet.
 class InstituteSheet : public QWidget {
 public:
+    static constexpr int kMargin = 12;
+
     explicit InstituteSheet(const MyInstitute &m, QWidget *parent = nullptr) : QWidget(parent), slug_(m.slug)
     {
         setObjectName(QStringLiteral("InstituteSheet"));
-        auto *l = new QVBoxLayout(this);
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+        card_ = new Card;
+        card_->setObjectName(QStringLiteral("InstituteSheetCard"));
+        card_->setRadius(14);
+        outer->addWidget(card_);
+        auto *l = new QVBoxLayout(card_);
         l->setContentsMargins(18, 18, 18, 18);
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
@@ -107,6 +117,15 @@ public:
         connect(copy, &QAbstractButton::clicked, this, &InstituteSheet::_copy);
     }
 
+protected:
+    // The margin around the card is outside it, as the scrim is.
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (!card_->geometry().contains(e->position().toPoint()))
+            dismissOverlay(this);
+        e->accept();
+    }
+
 private:
     void _copy()
     {
@@ -119,6 +138,7 @@ private:
     }
 
     QString slug_;
+    Card *card_;
 };
 
 // One institute; only one with a public page reacts to a tap.
@@ -184,7 +204,7 @@ private:
     void _open()
     {
         if (!institute_.slug.isEmpty())
-            showSheet(this, new InstituteSheet(institute_), [](std::optional<QVariant>) {});
+            run(this, showTallSheet(this, new InstituteSheet(institute_)), [](Outcome<std::optional<QVariant>>) {});
     }
 
     MyInstitute institute_;

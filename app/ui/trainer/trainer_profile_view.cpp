@@ -6,12 +6,12 @@
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/copy_chip.h"
+#include "ui/widgets/cover_card.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,8 +20,6 @@ namespace ilv {
 
 namespace {
 
-constexpr int kCover = 56;
-constexpr int kAvatar = 54;
 constexpr int kCardPad = 14;
 
 TextLabel *oneLine(const QString &text, const TextStyle &style)
@@ -69,64 +67,32 @@ QString yearsText(qint64 years, const QString &unit)
 }
 
 // Cover band, avatar over its edge, name, subtitle and the copy chips.
-class Identity : public QWidget {
-public:
-    explicit Identity(const TrainerProfile &profile, QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("TrainerIdentity"));
-        auto *l = new QVBoxLayout(this);
-        // The name starts just under the avatar that overlaps the band.
-        l->setContentsMargins(16, kCover - 22 + kAvatar + 6, 16, 16);
-        l->setSpacing(0);
-        l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink).withSize(19)));
-        l->addSpacing(3);
-        l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
-        if (!profile.ilvaranId.isEmpty() || !profile.storeSlug.isEmpty()) {
-            auto *chips = new QWidget;
-            chips->setObjectName(QStringLiteral("IdentityChips"));
-            auto *flow = new FlowLayout(chips, 8);
-            flow->setContentsMargins(0, 0, 0, 0);
-            if (!profile.ilvaranId.isEmpty())
-                flow->addWidget(new CopyChip(QStringLiteral("ID"), profile.ilvaranId, profile.ilvaranId));
-            if (!profile.storeSlug.isEmpty())
-                flow->addWidget(new CopyChip(QStringLiteral("STORE"), QStringLiteral("/s/") + profile.storeSlug,
-                                             storeLink(profile.storeSlug), Icon::globe));
-            l->addSpacing(12);
-            l->addWidget(chips);
-        }
-        avatar_ = new Avatar(profile.name, kAvatar, this);
-        avatar_->move(16, kCover - 22);
+QWidget *identity(const TrainerProfile &profile)
+{
+    auto *card = new CoverCard(profile.name, {.band = 56, .avatar = 54, .captionSize = 8, .captionOpacity = 0.5});
+    card->setObjectName(QStringLiteral("TrainerIdentity"));
+    auto *l = new QVBoxLayout(card);
+    // The name starts just under the avatar that overlaps the band.
+    l->setContentsMargins(CoverCard::kInset, card->contentTop() + 6, 16, 16);
+    l->setSpacing(0);
+    l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink).withSize(19)));
+    l->addSpacing(3);
+    l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
+    if (!profile.ilvaranId.isEmpty() || !profile.storeSlug.isEmpty()) {
+        auto *chips = new QWidget;
+        chips->setObjectName(QStringLiteral("IdentityChips"));
+        auto *flow = new FlowLayout(chips, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        if (!profile.ilvaranId.isEmpty())
+            flow->addWidget(new CopyChip(QStringLiteral("ID"), profile.ilvaranId));
+        if (!profile.storeSlug.isEmpty())
+            flow->addWidget(new CopyChip(QStringLiteral("STORE"), storeLink(profile.storeSlug),
+                                         {.shown = QStringLiteral("/s/") + profile.storeSlug, .icon = Icon::globe}));
+        l->addSpacing(12);
+        l->addWidget(chips);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(frame, b.surface);
-        p.save();
-        p.setClipPath(frame);
-        p.fillRect(QRectF(0, 0, width(), kCover), b.accent);
-        p.restore();
-        p.setPen(QPen(b.line, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(frame);
-        QColor caption = b.onAccent;
-        caption.setAlphaF(0.5f);
-        p.setFont(T::label(caption, 8).font());
-        p.setPen(caption);
-        p.drawText(QRectF(0, 0, width() - 10, kCover), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("COVER · WEB"));
-        // A ring of the card's colour where the avatar crosses the band.
-        paintBox(p, QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), 8, b.surface, Qt::transparent);
-    }
-
-private:
-    Avatar *avatar_;
-};
+    return card;
+}
 
 QWidget *aboutCard(const TrainerProfile &profile)
 {
@@ -276,7 +242,8 @@ public:
         l->setContentsMargins(10, 5, 6, 5);
         l->setSpacing(4);
         l->addWidget(oneLine(text, T::small(ColorRole::ink).withWeight(600)), 0, Qt::AlignVCenter);
-        auto *cross = new IconButton(Icon::cross, QStringLiteral("Remove ") + text, 12, ColorRole::muted);
+        auto *cross =
+            new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = 12, .color = ColorRole::muted});
         connect(cross, &QAbstractButton::clicked, this, std::move(remove));
         l->addWidget(cross, 0, Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -331,7 +298,7 @@ TrainerProfileView::TrainerProfileView(const TrainerProfile &profile, QWidget *p
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    l->addWidget(new Identity(profile));
+    l->addWidget(identity(profile));
     l->addWidget(aboutCard(profile));
     if (QWidget *expertise = expertiseCard(profile))
         l->addWidget(expertise);

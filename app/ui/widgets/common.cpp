@@ -182,20 +182,22 @@ void Tag::paintEvent(QPaintEvent *)
 
 // Callout
 
-Callout::Callout(const QString &text, Icon icon, bool strong, QWidget *parent) : QWidget(parent), strong_(strong)
+Callout::Callout(const QString &text, Icon icon, const Options &options, QWidget *parent)
+    : QWidget(parent), strong_(options.strong)
 {
     label_ = new TextLabel(text, T::small(textRole()));
     _build(label_, icon);
 }
 
-Callout::Callout(QWidget *content, Icon icon, bool strong, QWidget *parent) : QWidget(parent), strong_(strong)
+Callout::Callout(QWidget *content, Icon icon, const Options &options, QWidget *parent)
+    : QWidget(parent), strong_(options.strong)
 {
     _build(content, icon);
 }
 
 Callout *Callout::failure(const QString &text, QWidget *parent)
 {
-    return new Callout(text, Icon::warning, true, parent);
+    return new Callout(text, Icon::warning, {.strong = true}, parent);
 }
 
 void Callout::_build(QWidget *content, Icon icon)

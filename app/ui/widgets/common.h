@@ -117,14 +117,21 @@ private:
     TagTone tone_;
 };
 
+struct CalloutOptions {
+    // On the accent colour, for failures and what must not be missed.
+    bool strong = false;
+};
+
 class Callout : public QWidget {
     Q_OBJECT
 public:
+    using Options = CalloutOptions;
     // A text in T::small in the callout's colour.
-    Callout(const QString &text, Icon icon, bool strong = false, QWidget *parent = nullptr);
+    //     new Callout(message, Icon::warning, {.strong = true});
+    Callout(const QString &text, Icon icon, const Options &options = {}, QWidget *parent = nullptr);
     // Any content; labels in it that set no colour of their own may follow
     // textRole().
-    Callout(QWidget *content, Icon icon, bool strong = false, QWidget *parent = nullptr);
+    Callout(QWidget *content, Icon icon, const Options &options = {}, QWidget *parent = nullptr);
     // The failure form: strong, with the warning triangle.
     static Callout *failure(const QString &text, QWidget *parent = nullptr);
 

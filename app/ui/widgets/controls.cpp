@@ -295,8 +295,8 @@ void Button::paintEvent(QPaintEvent *)
 
 // IconButton
 
-IconButton::IconButton(Icon icon, const QString &name, int size, ColorRole color, QWidget *parent)
-    : Tappable(parent), icon_(icon), size_(size), role_(color)
+IconButton::IconButton(Icon icon, const QString &name, const Options &options, QWidget *parent)
+    : Tappable(parent), icon_(icon), size_(options.size), role_(options.color)
 {
     setAccessibleName(name);
     setFixedSize(sizeHint());

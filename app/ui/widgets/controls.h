@@ -112,12 +112,19 @@ private:
     QTimer *spinTimer_ = nullptr;
 };
 
+struct IconButtonOptions {
+    // The icon's side; the button adds 8 px around it.
+    int size = 20;
+    ColorRole color = ColorRole::ink2;
+};
+
 // An icon-only button; the name is its accessible name ("Back", "Close").
 class IconButton : public Tappable {
     Q_OBJECT
 public:
-    IconButton(Icon icon, const QString &name, int size = 20, ColorRole color = ColorRole::ink2,
-               QWidget *parent = nullptr);
+    using Options = IconButtonOptions;
+    //     new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::muted});
+    IconButton(Icon icon, const QString &name, const Options &options = {}, QWidget *parent = nullptr);
     void setRotation(qreal degrees);
     QSize sizeHint() const override;
 

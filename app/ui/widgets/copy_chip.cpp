@@ -16,11 +16,10 @@ const QString kCopy = QStringLiteral("COPY");
 const QString kCopied = QStringLiteral("COPIED");
 } // namespace
 
-CopyChip::CopyChip(const QString &label, const QString &shown, const QString &value, std::optional<Icon> icon,
-                   QWidget *parent)
-    : Tappable(parent), label_(label), shown_(shown), value_(value), icon_(icon)
+CopyChip::CopyChip(const QString &label, const QString &value, const Options &options, QWidget *parent)
+    : Tappable(parent), label_(label), shown_(options.shown.value_or(value)), value_(value), icon_(options.icon)
 {
-    setText(label.isEmpty() ? shown : label + QLatin1Char(' ') + shown);
+    setText(label.isEmpty() ? shown_ : label + QLatin1Char(' ') + shown_);
     setAccessibleDescription(kCopy);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     mark_ = new QTimer(this);

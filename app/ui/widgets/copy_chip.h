@@ -3,8 +3,8 @@
 // "COPY", which reads "COPIED" for 1.6 s from the tap that set it. A tap
 // while it shows copies again but does not lengthen the mark.
 //
-//     auto *id = new CopyChip(QStringLiteral("ID"), profile.ilvaranId, profile.ilvaranId);
-//     auto *store = new CopyChip(QStringLiteral("STORE"), "/s/" + slug, link, Icon::globe);
+//     auto *id = new CopyChip(QStringLiteral("ID"), profile.ilvaranId);
+//     auto *store = new CopyChip(QStringLiteral("STORE"), link, {.shown = "/s/" + slug, .icon = Icon::globe});
 
 #include "ui/widgets/controls.h"
 
@@ -23,13 +23,20 @@ struct CopyChipMetrics {
     static constexpr qreal textSize = 11;
 };
 
+struct CopyChipOptions {
+    // The text shown; none: the value itself.
+    std::optional<QString> shown;
+    // Drawn in place of the label, which still names the chip.
+    std::optional<Icon> icon;
+};
+
 class CopyChip : public Tappable {
     Q_OBJECT
 public:
     static constexpr int kMarkMs = 1600;
+    using Options = CopyChipOptions;
 
-    CopyChip(const QString &label, const QString &shown, const QString &value, std::optional<Icon> icon = std::nullopt,
-             QWidget *parent = nullptr);
+    CopyChip(const QString &label, const QString &value, const Options &options = {}, QWidget *parent = nullptr);
 
     QString value() const { return value_; }
     bool isCopied() const { return copied_; }

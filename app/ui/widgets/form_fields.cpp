@@ -106,9 +106,7 @@ void chainReturn(const QList<QWidget *> &order, std::function<void()> submit)
 
 // PickField
 
-PickField::PickField(const QString &value, const QStringList &options, const Labels &labels, const QString &hint,
-                     QWidget *parent)
-    : ilv::PickField(value, options, labels, hint, parent)
+PickField::PickField(const Options &options, QWidget *parent) : ilv::PickField(options, parent)
 {
     setSheetTitled(false);
 }
@@ -187,7 +185,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *from, QDate start, QDate fir
 
 DateField::DateField(const DateRange &range, QWidget *parent)
     : Input(QStringLiteral("YYYY-MM-DD"), parent), range_(range),
-      button_(new IconButton(Icon::calendar, QStringLiteral("Choose a date"), 16, ColorRole::muted))
+      button_(new IconButton(Icon::calendar, QStringLiteral("Choose a date"), {.size = 16, .color = ColorRole::muted}))
 {
     setKeyboard(Keyboard::Text);
     setTrailing(button_);
@@ -232,7 +230,7 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
     head->setSpacing(8);
     auto *titleLabel = new TextLabel(title, T::title(ColorRole::ink).withSize(M::kTitleSize));
     head->addWidget(titleLabel, 1);
-    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), M::kClose, ColorRole::muted);
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = M::kClose, .color = ColorRole::muted});
     connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
     head->addWidget(close, 0, Qt::AlignTop);
     l->addLayout(head);

@@ -11,7 +11,7 @@
 //     form::chainReturn({name, dob}, [this] { save(); });
 //     QString n = c.v("fullName");                      // trimmed
 //
-//     auto *role = new form::PickField(role_, roles);
+//     auto *role = new form::PickField({.value = role_, .options = roles});
 //     connect(role, &form::PickField::changed, this, [this, role](const QString &v) { role->setValue(role_ = v); });
 //
 //     showSheetForm(this, QStringLiteral("Add work experience"),
@@ -90,8 +90,7 @@ void chainReturn(const QList<QWidget *> &order, std::function<void()> submit);
 class PickField : public ilv::PickField {
     Q_OBJECT
 public:
-    explicit PickField(const QString &value = {}, const QStringList &options = {}, const Labels &labels = {},
-                       const QString &hint = QStringLiteral("Choose\u2026"), QWidget *parent = nullptr);
+    explicit PickField(const Options &options = {}, QWidget *parent = nullptr);
 };
 
 // The dates a DateField offers, counted from the present year Y: the picker

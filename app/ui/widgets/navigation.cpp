@@ -44,7 +44,8 @@ void Page::back() { nav::pop(this); }
 // TitleBar
 
 TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
-    : QWidget(parent), back_(new IconButton(Icon::arrowRight, QStringLiteral("Back"), 20, ColorRole::ink)),
+    : QWidget(parent),
+      back_(new IconButton(Icon::arrowRight, QStringLiteral("Back"), {.size = 20, .color = ColorRole::ink})),
       title_(new TextLabel(title, T::title(ColorRole::ink).withSize(16)))
 {
     setFixedHeight(kHeight);

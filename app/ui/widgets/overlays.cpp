@@ -35,7 +35,7 @@ QCoro::Task<bool> yesOrNo(QCoro::Task<std::optional<QVariant>> dialog)
 }
 
 // The confirmation dialog's content.
-QWidget *confirmContent(const QString &title, const QString &message, const QString &action)
+QWidget *confirmContent(const QString &title, const QString &message, const QString &action, const QString &cancelText)
 {
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
@@ -52,7 +52,7 @@ QWidget *confirmContent(const QString &title, const QString &message, const QStr
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch();
-    auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
+    auto *cancel = new Button(cancelText, Button::Text);
     auto *act = new Button(action.toUpper(), Button::Filled);
     row->addWidget(cancel);
     row->addWidget(act);
@@ -91,9 +91,9 @@ bool closeOverlay(QWidget *inside, const QVariant &answer) { return RootFrame::c
 
 bool dismissOverlay(QWidget *inside) { return RootFrame::closeOverlayOf(inside, std::nullopt); }
 
-QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action)
+QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action, QString cancel)
 {
-    return yesOrNo(showDialog(from, confirmContent(title, message, action)));
+    return yesOrNo(showDialog(from, confirmContent(title, message, action, cancel)));
 }
 
 void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,

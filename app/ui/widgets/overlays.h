@@ -74,9 +74,11 @@ template <typename T> bool answerOverlay(QWidget *inside, T answer)
 // Closes it answering none, as a click outside would.
 bool dismissOverlay(QWidget *inside);
 
-// The title in T::title, the message in T::body, "Cancel" and the action
-// word upper-cased on a filled button. True only for the action button.
-[[nodiscard]] QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action);
+// The title in T::title, the message in T::body, the text button `cancel`
+// and the action word upper-cased on a filled button. True only for the
+// action button.
+[[nodiscard]] QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action,
+                                              QString cancel = QStringLiteral("Cancel"));
 void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,
                    std::function<void(bool)> done);
 

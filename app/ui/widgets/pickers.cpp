@@ -125,9 +125,8 @@ QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options
 
 // PickField
 
-PickField::PickField(const QString &value, const QStringList &options, const Labels &labels, const QString &hint,
-                     QWidget *parent)
-    : Tappable(parent), value_(value), options_(options), labels_(labels), hint_(hint)
+PickField::PickField(const Options &options, QWidget *parent)
+    : Tappable(parent), value_(options.value), options_(options.options), labels_(options.labels), hint_(options.hint)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &PickField::_open);
@@ -203,9 +202,8 @@ void PickField::paintEvent(QPaintEvent *)
 
 // FilterPill
 
-FilterPill::FilterPill(const QString &title, const QString &value, const QStringList &options, const Labels &labels,
-                       QWidget *parent)
-    : Tappable(parent), title_(title), value_(value), options_(options), labels_(labels)
+FilterPill::FilterPill(const QString &title, const Options &options, QWidget *parent)
+    : Tappable(parent), title_(title), value_(options.value), options_(options.options), labels_(options.labels)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &FilterPill::_open);

@@ -6,7 +6,7 @@
 // without an entry shows as itself); the empty text is no value. Neither
 // control keeps the value: the screen owns it and sets it back.
 //
-//     auto *pill = new FilterPill(QStringLiteral("Status"), status_, {"paid", "due"});
+//     auto *pill = new FilterPill(QStringLiteral("Status"), {.value = status_, .options = {"paid", "due"}});
 //     connect(pill, &FilterPill::changed, this, [this, pill](const QString &v) {
 //         status_ = v;
 //         pill->setValue(v);
@@ -67,11 +67,20 @@ struct PickSheetMetrics {
 [[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels,
                                                             QString current);
 
+struct PickFieldOptions {
+    QString value;
+    QStringList options;
+    Labels labels;
+    // Shown while there is no value; the sheet's title.
+    QString hint = QStringLiteral("Choose\u2026");
+};
+
 class PickField : public Tappable {
     Q_OBJECT
 public:
-    explicit PickField(const QString &value = {}, const QStringList &options = {}, const Labels &labels = {},
-                       const QString &hint = QStringLiteral("Choose\u2026"), QWidget *parent = nullptr);
+    using Options = PickFieldOptions;
+    //     new PickField({.value = mode_, .options = modes(), .labels = modeLabels()});
+    explicit PickField(const Options &options = {}, QWidget *parent = nullptr);
 
     QString value() const { return value_; }
     void setValue(const QString &value);
@@ -107,11 +116,17 @@ private:
     bool titled_ = true;
 };
 
+struct FilterPillOptions {
+    QString value;
+    QStringList options;
+    Labels labels;
+};
+
 class FilterPill : public Tappable {
     Q_OBJECT
 public:
-    explicit FilterPill(const QString &title, const QString &value = {}, const QStringList &options = {},
-                        const Labels &labels = {}, QWidget *parent = nullptr);
+    using Options = FilterPillOptions;
+    explicit FilterPill(const QString &title, const Options &options = {}, QWidget *parent = nullptr);
 
     QString value() const { return value_; }
     void setValue(const QString &value);

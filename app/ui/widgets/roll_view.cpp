@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSet>
+#include <QtMath>
+
+#include <cmath>
 
 namespace ilv {
 
@@ -341,49 +344,114 @@ void RollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
     }
     case RollModel::Kind::record: {
         const int record = model->recordAt(row);
-        const bool selectionMode = model->inSelectionMode();
-        const bool selected = selectionMode && model->isSelected(model->keyOf(record));
-        const QRectF card = cardRect(option.rect);
-        QColor border = t.line;
-        if (selected) {
-            border = t.ink;
-            border.setAlphaF(0.4);
+        RowState s{hovered, pressed, focusRing, false, model->inSelectionMode()};
+        s.selected = s.selectionMode && model->isSelected(model->keyOf(record));
+        const QTransform &m = p->worldTransform();
+        const bool whole =
+            m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());
+        if (keep_ && whole) {
+            p->drawImage(cardRect(option.rect).topLeft(), _keptRow(option.rect, record, s, t, p->device(), view));
+        } else {
+            _paintCard(*p, option.rect, record, s, t);
+            if (view)
+                ++view->figures_.drawn;
         }
-        paintBox(*p, card, RollMetrics::kRadius, selected ? t.sunken : t.surface, border);
-        if (hovered || pressed) {
-            QColor h = t.ink;
-            h.setAlphaF(pressed ? 0.06 : 0.03);
-            paintBox(*p, card, RollMetrics::kRadius, h, Qt::transparent);
-        }
-        if (focusRing)
-            paintBox(*p, card.adjusted(1, 1, -1, -1), RollMetrics::kRadius - 1, Qt::transparent, t.ink, 1.5);
-        QRectF content = card.adjusted(RollMetrics::kPadX + 1, RollMetrics::kPadY + 1, -(RollMetrics::kPadX + 1),
-                                       -(RollMetrics::kPadY + 1));
-        if (selectionMode) {
-            const QRectF box = checkRect(option.rect);
-            if (selected) {
-                paintBox(*p, box, RollMetrics::kCheckRadius, t.accent, t.accent);
-                const qreal m = (RollMetrics::kCheck - RollMetrics::kCheckTick) / 2.0;
-                paintIcon(*p, Icon::tick, box.adjusted(m, m, -m, -m), t.onAccent);
-            } else {
-                paintBox(*p, box, RollMetrics::kCheckRadius, Qt::transparent, t.line);
-            }
-            content.setLeft(box.right() + RollMetrics::kCheckGap);
-        } else if (chevron_) {
-            const QRectF icon(content.right() - RollMetrics::kChevron,
-                              content.center().y() - RollMetrics::kChevron / 2.0, RollMetrics::kChevron,
-                              RollMetrics::kChevron);
-            paintIcon(*p, Icon::chevronRight, icon, t.muted);
-            content.setRight(icon.left() - RollMetrics::kChevronGap);
-        }
-        p->save();
-        p->setClipRect(card);
-        paintRecord(*p, RollCell{content, t, hovered, selected, selectionMode}, record);
-        p->restore();
+        if (view)
+            ++view->figures_.rows;
         break;
     }
     }
     p->restore();
+}
+
+void RollDelegate::setKeepsRows(bool on)
+{
+    keep_ = on;
+    forgetRows();
+}
+
+void RollDelegate::forgetRows()
+{
+    kept_.clear();
+    keptTokens_.reset();
+}
+
+QImage RollDelegate::_keptRow(const QRect &row, int record, const RowState &s, const BrandTokens &t,
+                              const QPaintDevice *device, const RollView *view) const
+{
+    const QRect card = cardRect(row).toRect();
+    const qreal dpr = device->devicePixelRatio();
+    if (!keptTokens_ || *keptTokens_ != t || keptWidth_ != card.width() || keptDpr_ != dpr) {
+        kept_.clear();
+        keptTokens_ = t;
+        keptWidth_ = card.width();
+        keptDpr_ = dpr;
+    }
+    // Room for about three viewports of rows.
+    const QSize area = view ? view->viewport()->size() : card.size();
+    const auto limit = qMax<qsizetype>(256, qsizetype(3 * 4 * dpr * dpr * area.width() * area.height() / 1024));
+    if (kept_.maxCost() != limit)
+        kept_.setMaxCost(limit);
+    if (const KeptRow *k = kept_.object(record); k && k->state == s && k->size == card.size())
+        return k->image;
+
+    QImage image(QSize(qCeil(card.width() * dpr), qCeil(card.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    // Text sizes in points resolve as on the target.
+    image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    image.fill(Qt::transparent);
+    {
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setRenderHint(QPainter::TextAntialiasing);
+        ip.translate(-card.topLeft());
+        _paintCard(ip, row, record, s, t);
+    }
+    kept_.insert(record, new KeptRow{image, card.size(), s}, qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    if (view)
+        ++view->figures_.drawn;
+    return image;
+}
+
+void RollDelegate::_paintCard(QPainter &p, const QRect &row, int record, const RowState &s, const BrandTokens &t) const
+{
+    const QRectF card = cardRect(row);
+    QColor border = t.line;
+    if (s.selected) {
+        border = t.ink;
+        border.setAlphaF(0.4);
+    }
+    paintBox(p, card, RollMetrics::kRadius, s.selected ? t.sunken : t.surface, border);
+    if (s.hovered || s.pressed) {
+        QColor h = t.ink;
+        h.setAlphaF(s.pressed ? 0.06 : 0.03);
+        paintBox(p, card, RollMetrics::kRadius, h, Qt::transparent);
+    }
+    if (s.focusRing)
+        paintBox(p, card.adjusted(1, 1, -1, -1), RollMetrics::kRadius - 1, Qt::transparent, t.ink, 1.5);
+    QRectF content = card.adjusted(RollMetrics::kPadX + 1, RollMetrics::kPadY + 1, -(RollMetrics::kPadX + 1),
+                                   -(RollMetrics::kPadY + 1));
+    if (s.selectionMode) {
+        const QRectF box = checkRect(row);
+        if (s.selected) {
+            paintBox(p, box, RollMetrics::kCheckRadius, t.accent, t.accent);
+            const qreal m = (RollMetrics::kCheck - RollMetrics::kCheckTick) / 2.0;
+            paintIcon(p, Icon::tick, box.adjusted(m, m, -m, -m), t.onAccent);
+        } else {
+            paintBox(p, box, RollMetrics::kCheckRadius, Qt::transparent, t.line);
+        }
+        content.setLeft(box.right() + RollMetrics::kCheckGap);
+    } else if (chevron_) {
+        const QRectF icon(content.right() - RollMetrics::kChevron, content.center().y() - RollMetrics::kChevron / 2.0,
+                          RollMetrics::kChevron, RollMetrics::kChevron);
+        paintIcon(p, Icon::chevronRight, icon, t.muted);
+        content.setRight(icon.left() - RollMetrics::kChevronGap);
+    }
+    p.save();
+    p.setClipRect(card);
+    paintRecord(p, RollCell{content, t, s.hovered, s.selected, s.selectionMode}, record);
+    p.restore();
 }
 
 // RollView
@@ -426,6 +494,13 @@ void RollView::setRoll(RollModel *roll, RollDelegate *delegate)
     connect(roll, &QAbstractItemModel::modelReset, this, &RollView::_placeState);
     connect(roll, &QAbstractItemModel::rowsInserted, this, &RollView::_placeState);
     connect(roll, &QAbstractItemModel::rowsRemoved, this, &RollView::_placeState);
+    // Kept row images are by record.
+    connect(roll, &QAbstractItemModel::modelReset, delegate, &RollDelegate::forgetRows);
+    connect(roll, &QAbstractItemModel::layoutChanged, delegate, &RollDelegate::forgetRows);
+    connect(roll, &QAbstractItemModel::dataChanged, delegate, &RollDelegate::forgetRows);
+    connect(roll, &QAbstractItemModel::rowsInserted, delegate, &RollDelegate::forgetRows);
+    connect(roll, &QAbstractItemModel::rowsRemoved, delegate, &RollDelegate::forgetRows);
+    connect(roll, &QAbstractItemModel::rowsMoved, delegate, &RollDelegate::forgetRows);
     _placeState();
 }
 
@@ -706,17 +781,29 @@ bool RollView::viewportEvent(QEvent *e)
 
 void RollView::paintEvent(QPaintEvent *e)
 {
+    QElapsedTimer clock;
+    clock.start();
+    figures_ = {};
     QListView::paintEvent(e);
     const QRect box = stateRect();
-    if (box.isEmpty() || (error_.isEmpty() && (loading_ || empty_.isEmpty())))
-        return;
-    QPainter p(viewport());
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &t = BrandContext::brand(this);
-    if (!error_.isEmpty())
-        CalloutPainter::paint(p, box, error_, Icon::warning, true, t);
-    else
-        EmptyNotePainter::paint(p, box, empty_, t);
+    if (!box.isEmpty() && (!error_.isEmpty() || (!loading_ && !empty_.isEmpty()))) {
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &t = BrandContext::brand(this);
+        if (!error_.isEmpty())
+            CalloutPainter::paint(p, box, error_, Icon::warning, true, t);
+        else
+            EmptyNotePainter::paint(p, box, empty_, t);
+    }
+    figures_.nsecs = clock.nsecsElapsed();
+}
+
+void RollView::hideEvent(QHideEvent *e)
+{
+    QListView::hideEvent(e);
+    // Kept row images are for rows on screen.
+    if (auto *rows = qobject_cast<RollDelegate *>(itemDelegate()))
+        rows->forgetRows();
 }
 
 void RollView::resizeEvent(QResizeEvent *e)

@@ -26,15 +26,19 @@
 
 #include <QAbstractListModel>
 #include <QBasicTimer>
+#include <QCache>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 namespace ilv {
 
+class RollView;
 class Spinner;
 
 // Sizes of the roll's rows, used for both sizing and painting.
@@ -247,7 +251,22 @@ public:
 
     // Rows end in a chevron outside selection mode.
     bool showsChevron() const { return chevron_; }
-    void setShowsChevron(bool on) { chevron_ = on; }
+    void setShowsChevron(bool on)
+    {
+        chevron_ = on;
+        forgetRows();
+    }
+
+    // Keeps each record row's image and draws it again while the records,
+    // the tokens, the row's size and its state (hover, press, focus,
+    // selection) stay the same: a scroll then paints only the rows it
+    // brings in. Only for row painters that draw from the record and the
+    // cell alone.
+    bool keepsRows() const { return keep_; }
+    void setKeepsRows(bool on);
+    // Drops the kept row images (the view calls it when the records change
+    // or it hides).
+    void forgetRows();
 
     // The card of a record row inside the row's rect (the gap below it).
     static QRectF cardRect(const QRect &row);
@@ -260,7 +279,32 @@ protected:
     virtual void paintRecord(QPainter &p, const RollCell &cell, int record) const = 0;
 
 private:
+    struct RowState {
+        bool hovered = false;
+        bool pressed = false;
+        bool focusRing = false;
+        bool selected = false;
+        bool selectionMode = false;
+        friend bool operator==(const RowState &, const RowState &) = default;
+    };
+    struct KeptRow {
+        QImage image;
+        QSize size;
+        RowState state;
+    };
+    void _paintCard(QPainter &p, const QRect &row, int record, const RowState &s, const BrandTokens &t) const;
+    // The kept image of a record row's card, drawn now when missing or
+    // stale; `device` is where it will be drawn.
+    QImage _keptRow(const QRect &row, int record, const RowState &s, const BrandTokens &t, const QPaintDevice *device,
+                    const RollView *view) const;
+
     bool chevron_ = true;
+    bool keep_ = false;
+    // By record; the cost is in KiB.
+    mutable QCache<int, KeptRow> kept_;
+    mutable std::optional<BrandTokens> keptTokens_;
+    mutable int keptWidth_ = 0;
+    mutable qreal keptDpr_ = 0;
 };
 
 template <typename Record> class RollPainter : public RollDelegate {
@@ -330,6 +374,16 @@ public:
     // The row's rect in viewport coordinates.
     QRect recordRect(int record) const;
 
+    // What the last paint of the rows did, for benchmarks: the rows it
+    // painted, how many of them were drawn anew (not from a kept image) and
+    // its time.
+    struct PaintFigures {
+        int rows = 0;
+        int drawn = 0;
+        qint64 nsecs = 0;
+    };
+    const PaintFigures &lastPaint() const { return figures_; }
+
 Q_SIGNALS:
     // A click or Enter on a record outside selection mode.
     void recordActivated(int record);
@@ -344,6 +398,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void timerEvent(QTimerEvent *e) override;
@@ -380,6 +435,7 @@ private:
     bool doubleClick_ = false;
     bool keyboardFocus_ = false;
     int bottomRoom_ = 0;
+    mutable PaintFigures figures_;
 };
 
 } // namespace ilv

@@ -291,7 +291,7 @@ private:
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
             if (!missing.isEmpty()) {
-                auto *pill = new FilterPill(QStringLiteral("+ Add grade"), {}, missing);
+                auto *pill = new FilterPill(QStringLiteral("+ Add grade"), {.options = missing});
                 pill->setObjectName(QStringLiteral("AddGrade"));
                 QObject::connect(pill, &FilterPill::changed, this, [this](const QString &grade) {
                     if (!grade.isEmpty())

@@ -341,7 +341,8 @@ void LeaveCard::_redraw()
             date->setObjectName(QStringLiteral("HolidayDates"));
             rl->addWidget(date, 0, Qt::AlignVCenter);
             rl->addWidget(new Tag(QString::number(h.days) + QStringLiteral("d"), TagTone::quiet), 0, Qt::AlignVCenter);
-            auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + h.name, 16, ColorRole::muted);
+            auto *bin =
+                new IconButton(Icon::bin, QStringLiteral("Remove ") + h.name, {.size = 16, .color = ColorRole::muted});
             // Without an id there is nothing the service could remove.
             bin->setEnabled(!h.id.isEmpty());
             connect(bin, &QAbstractButton::clicked, this, [this, h] { _remove(h); });

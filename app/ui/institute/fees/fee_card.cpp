@@ -438,7 +438,7 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     l->setSpacing(0);
     auto *top = new QHBoxLayout;
     top->addWidget(oneLine(QStringLiteral("Record payment"), T::title(ColorRole::ink).withSize(16)), 1);
-    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), 16, ColorRole::muted);
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::muted});
     top->addWidget(close);
     l->addLayout(top);
     l->addSpacing(4);
@@ -458,7 +458,7 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     amount_ = new Input(QStringLiteral("5000"));
     amount_->setKeyboard(Keyboard::Number);
     l->addWidget(new Field(QStringLiteral("Amount"), amount_));
-    mode_ = new PickField(QStringLiteral("Cash"), modes(), {}, QStringLiteral("Choose\u2026"));
+    mode_ = new PickField({.value = QStringLiteral("Cash"), .options = modes()});
     mode_->setObjectName(QStringLiteral("PaymentMode"));
     l->addWidget(new Field(QStringLiteral("Mode"), mode_));
     note_ = new InputArea(QString(), 2);

@@ -366,18 +366,19 @@ public:
         auto *wrap = new FlowLayout(pills, 8);
         wrap->setContentsMargins(0, 0, 0, 0);
         classPill = new FilterPill(QStringLiteral("Class"));
-        statusPill = new FilterPill(
-            QStringLiteral("Status"), {},
-            {QStringLiteral("paid"), QStringLiteral("pending"), QStringLiteral("overdue"), QStringLiteral("no-fee")},
-            {{QStringLiteral("paid"), QStringLiteral("Paid")},
-             {QStringLiteral("pending"), QStringLiteral("Pending")},
-             {QStringLiteral("overdue"), QStringLiteral("Overdue")},
-             {QStringLiteral("no-fee"), QStringLiteral("No fee set")}});
-        concessionPill = new FilterPill(QStringLiteral("Concession"), {},
-                                        {QStringLiteral("merit"), QStringLiteral("quota"), QStringLiteral("special")},
-                                        {{QStringLiteral("merit"), QStringLiteral("Merit")},
-                                         {QStringLiteral("quota"), QStringLiteral("Quota")},
-                                         {QStringLiteral("special"), QStringLiteral("Special")}});
+        statusPill = new FilterPill(QStringLiteral("Status"),
+                                    {.options = {QStringLiteral("paid"), QStringLiteral("pending"),
+                                                 QStringLiteral("overdue"), QStringLiteral("no-fee")},
+                                     .labels = {{QStringLiteral("paid"), QStringLiteral("Paid")},
+                                                {QStringLiteral("pending"), QStringLiteral("Pending")},
+                                                {QStringLiteral("overdue"), QStringLiteral("Overdue")},
+                                                {QStringLiteral("no-fee"), QStringLiteral("No fee set")}}});
+        concessionPill =
+            new FilterPill(QStringLiteral("Concession"),
+                           {.options = {QStringLiteral("merit"), QStringLiteral("quota"), QStringLiteral("special")},
+                            .labels = {{QStringLiteral("merit"), QStringLiteral("Merit")},
+                                       {QStringLiteral("quota"), QStringLiteral("Quota")},
+                                       {QStringLiteral("special"), QStringLiteral("Special")}}});
         wrap->addWidget(classPill);
         wrap->addWidget(statusPill);
         wrap->addWidget(concessionPill);

@@ -314,7 +314,7 @@ void ImportPanel::_redraw()
     }
 
     if (message_) {
-        auto *callout = new Callout(*message_, failed_ ? Icon::warning : Icon::tickCircle, failed_);
+        auto *callout = new Callout(*message_, failed_ ? Icon::warning : Icon::tickCircle, {.strong = failed_});
         callout->setObjectName(QStringLiteral("ImportOutcome"));
         content_->addWidget(callout);
     }

@@ -6,6 +6,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -122,6 +123,28 @@ QWidget *tagRow(const Tags &tags, int spacing)
     for (const auto &[text, tone] : tags)
         flow->addWidget(new Tag(text, tone));
     return box;
+}
+
+QVBoxLayout *slotIn(QVBoxLayout *into)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    into->addWidget(box);
+    return l;
+}
+
+void refill(QVBoxLayout *slot, QWidget *w, int gap)
+{
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (w) {
+        slot->addWidget(w);
+        slot->addSpacing(gap);
+    }
 }
 
 QWidget *header(const QString &name, const QString &line, const Tags &tags, std::function<void()> edit,
@@ -294,7 +317,8 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
         return;
     removing_ = true;
     run(this,
-        confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message, QStringLiteral("Delete")),
+        confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message, QStringLiteral("Delete"),
+                      QStringLiteral("CANCEL")),
         [this, id, removal, deleted = std::move(deleted), fallback](Outcome<bool> yes) {
             if (!yes.ok() || !yes.value()) {
                 removing_ = false;
@@ -326,20 +350,37 @@ void ProfilePager::draw()
         this, [this] { redrawNow(); }, Qt::QueuedConnection);
 }
 
+bool ProfilePager::_focusInside() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == this || isAncestorOf(f));
+}
+
 void ProfilePager::redrawNow()
 {
     pending_ = false;
     if (count_ == 0)
         return;
+    const bool focused = _focusInside();
+    const Heading h = heading();
     if (bodyIndex_ != i_ || !body_) {
         bodyIndex_ = i_;
         auto *content = new QWidget;
         content->setAutoFillBackground(false);
         auto *centre = new QHBoxLayout(content);
         centre->setContentsMargins(16, 16, 16, 40);
-        body_ = buildBody();
+        body_ = new QWidget;
+        body_->setObjectName(QStringLiteral("Profile:") + h.id);
         body_->setMaximumWidth(kMaxWidth);
         body_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *column = new QVBoxLayout(body_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        callout_ = profile::slotIn(column);
+        header_ = profile::slotIn(column);
+        headerShows_.reset();
+        buildBody(column);
+        column->addStretch(1);
         centre->addStretch(1);
         centre->addWidget(body_, 100000);
         centre->addStretch(1);
@@ -347,7 +388,18 @@ void ProfilePager::redrawNow()
         scroll_->setWidget(content);
         content->setAutoFillBackground(false);
     }
+    profile::refill(callout_, error_ ? Callout::failure(*error_) : nullptr, 12);
+    if (headerShows_ != h) {
+        headerShows_ = h;
+        profile::refill(header_,
+                        profile::header(
+                            h.name, h.line, h.tags, [this] { edit(); }, [this] { remove(); }),
+                        18);
+    }
     updateBody();
+    // The focused control went with what was rebuilt.
+    if (focused && !_focusInside())
+        setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ilv

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -57,6 +58,11 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
 
 // Wrapped tags.
 QWidget *tagRow(const Tags &tags, int spacing = 6);
+
+// A place in `into` that redraws fill again: its layout.
+QVBoxLayout *slotIn(QVBoxLayout *into);
+// Empties `slot` and puts `w` in it (none: it stays empty), `gap` below.
+void refill(QVBoxLayout *slot, QWidget *w, int gap);
 
 // A tag that can be tapped; taps are ignored while it is inert.
 class TagChip : public Tappable {
@@ -134,8 +140,11 @@ template <typename T, typename Fn> void detached(QCoro::Task<T> &&task, Fn done)
 
 } // namespace profile
 
-// The pager frame. Subclasses build a body for the shown position in
-// buildBody() and bring it up to date in updateBody().
+// The pager frame. Subclasses name the shown person in heading(), add the
+// rest of its body below the header in buildBody() and bring that up to
+// date in updateBody(); the frame keeps the failure callout and the header.
+// A redraw that takes away the focused control leaves the focus on the
+// pager, so the paging keys go on working.
 class ProfilePager : public Page {
     Q_OBJECT
 public:
@@ -147,14 +156,28 @@ public:
     QAbstractButton *nextButton() const { return next_; }
     // The body of the shown person (replaced on paging).
     QWidget *bodyWidget() const { return body_; }
+    std::optional<QString> error() const { return error_; }
 
     // Moves to `position` when it lies in range.
     void go(int position);
     // Redraws on a later turn; several asks make one redraw.
     void draw();
 
+    // The header's EDIT and trash-can buttons.
+    virtual void edit() = 0;
+    virtual void remove() = 0;
+
 protected:
-    virtual QWidget *buildBody() = 0;
+    struct Heading {
+        QString id;
+        QString name;
+        // The line under the name.
+        QString line;
+        profile::Tags tags;
+        bool operator==(const Heading &) const = default;
+    };
+    virtual Heading heading() const = 0;
+    virtual void buildBody(QVBoxLayout *column) = 0;
     virtual void updateBody() = 0;
     // After a move to another position.
     virtual void moved() {}
@@ -174,6 +197,7 @@ protected:
 
 private:
     void _bar();
+    bool _focusInside() const;
 
     int count_;
     int i_;
@@ -183,6 +207,86 @@ private:
     QAbstractButton *next_;
     QScrollArea *scroll_;
     QWidget *body_ = nullptr;
+    QVBoxLayout *callout_ = nullptr;
+    QVBoxLayout *header_ = nullptr;
+    // What the header shows; it is built again only when that changes.
+    std::optional<Heading> headerShows_;
+};
+
+// A pager over records with an `id` and a `fullName`: its own copy of the
+// opener's list (records are replaced, never added or removed), storing a
+// new record and telling the list, EDIT through a form that answers the
+// saved record, and deleting.
+template <typename Record> class RecordPager : public ProfilePager {
+public:
+    const QList<Record> &records() const { return rows_; }
+    const Record &shown() const { return rows_.at(index()); }
+
+    // Puts a new record of a person in place of the one with its id (the
+    // shown position stays), redraws and tells the list.
+    void sync(const Record &record)
+    {
+        for (Record &r : rows_)
+            if (r.id == record.id) {
+                r = record;
+                break;
+            }
+        draw();
+        if (onChanged_)
+            onChanged_(record);
+    }
+
+protected:
+    RecordPager(QList<Record> rows, int index, std::function<void(Record)> onChanged,
+                std::function<void(QString)> onDeleted, QWidget *parent)
+        : ProfilePager(int(rows.size()), index, parent), rows_(std::move(rows)), onChanged_(std::move(onChanged)),
+          onDeleted_(std::move(onDeleted))
+    {
+    }
+
+    // Awaits a change that the service answers with the person's new
+    // record: synced while the pager lives, told to the list also after it
+    // has gone. A failure shows in the callout (`fallback` when the service
+    // says nothing). `done` follows either while the pager lives.
+    void apply(QCoro::Task<Record> &&change, const QString &fallback, std::function<void()> done = {})
+    {
+        profile::detached(std::move(change), [self = QPointer(this), changed = onChanged_, fallback,
+                                              done = std::move(done)](Outcome<Record> r) {
+            if (r.ok()) {
+                if (self)
+                    self->sync(r.value());
+                else if (changed)
+                    changed(r.value());
+            } else if (self) {
+                self->error_ = r.message(fallback);
+                self->draw();
+            }
+            if (self && done)
+                done();
+        });
+    }
+
+    // EDIT: pushes `form` for the shown person; a saved record is synced.
+    void editWith(ResultPage<Record> *form)
+    {
+        nav::push(this, form, [this](std::optional<Record> saved) {
+            if (saved)
+                sync(*saved);
+        });
+    }
+
+    // Delete: asks with `message`, then removes the shown person.
+    void removeWith(const QString &message, const std::function<QCoro::Task<void>(const QString &)> &removal,
+                    const QString &fallback)
+    {
+        const Record &r = shown();
+        confirmRemoval(r.fullName, message, r.id, removal, onDeleted_, fallback);
+    }
+
+private:
+    QList<Record> rows_;
+    std::function<void(Record)> onChanged_;
+    std::function<void(QString)> onDeleted_;
 };
 
 } // namespace ilv

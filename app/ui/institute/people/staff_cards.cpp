@@ -107,7 +107,7 @@ QWidget *entryWidget(const EntryView &e, std::function<void()> remove)
     top->addWidget(title, 1);
     if (e.current)
         top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignTop);
-    auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, 16, ColorRole::muted);
+    auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, {.size = 16, .color = ColorRole::muted});
     QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });
     top->addWidget(bin, 0, Qt::AlignTop);
     l->addLayout(top);
@@ -279,15 +279,16 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
     QVBoxLayout *l;
     QWidget *box = column(&l, 0);
 
-    auto *role = new form::PickField(member.role, StaffForm::roles());
+    auto *role = new form::PickField({.value = member.role, .options = StaffForm::roles()});
     connect(role, &form::PickField::changed, this, [this](const QString &v) {
         if (!busy_)
             actions_.role(v);
     });
     l->addWidget(new Field(QStringLiteral("Role / designation"), role));
-    auto *type = new form::PickField(member.employeeType, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
-                                     {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
-                                      {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
+    auto *type = new form::PickField({.value = member.employeeType,
+                                      .options = {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
+                                      .labels = {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
+                                                 {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}}});
     connect(type, &form::PickField::changed, this, [this](const QString &v) {
         if (!busy_)
             actions_.type(v);
@@ -452,7 +453,7 @@ void SalaryCard::fill(const Staff &member)
         yearTexts.push_back(QString::number(shown));
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    auto *picker = new form::PickField(QString::number(shown), yearTexts);
+    auto *picker = new form::PickField({.value = QString::number(shown), .options = yearTexts});
     picker->setAccessibleName(QStringLiteral("Year"));
     connect(picker, &form::PickField::changed, this, [this](const QString &v) {
         bool ok = false;

@@ -168,7 +168,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
 form::PickField *StaffForm::_pick(const QString &label, QString *value, const QStringList &options,
                                   const Labels &labels)
 {
-    auto *pick = field(label, new form::PickField(*value, options, labels));
+    auto *pick = field(label, new form::PickField({.value = *value, .options = options, .labels = labels}));
     connect(pick, &form::PickField::changed, this, [pick, value](const QString &v) {
         *value = v;
         pick->setValue(v);

@@ -67,6 +67,7 @@ StaffListPage::StaffListPage(QWidget *parent)
     auto *rows =
         new RollPainter<Staff>(*roll_, PersonRow::height(true),
                                [](QPainter &p, const RollCell &cell, const Staff &m) { rowOf(m).paint(p, cell); });
+    rows->setKeepsRows(true);
     view()->setRoll(roll_, rows);
 
     tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),
@@ -75,14 +76,15 @@ StaffListPage::StaffListPage(QWidget *parent)
               new StatTile(QStringLiteral("0"), QStringLiteral("active"))};
     setTiles(new CountGrid(tiles_, 4, 560));
 
-    auto *role = new FilterPill(QStringLiteral("Role"), {}, roles());
-    auto *type =
-        new FilterPill(QStringLiteral("Type"), {}, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
-                       {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
-                        {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
-    auto *status = new FilterPill(QStringLiteral("Status"), {}, {QStringLiteral("active"), QStringLiteral("inactive")},
-                                  {{QStringLiteral("active"), QStringLiteral("Active")},
-                                   {QStringLiteral("inactive"), QStringLiteral("Inactive")}});
+    auto *role = new FilterPill(QStringLiteral("Role"), {.options = roles()});
+    auto *type = new FilterPill(QStringLiteral("Type"),
+                                {.options = {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
+                                 .labels = {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
+                                            {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}}});
+    auto *status = new FilterPill(QStringLiteral("Status"),
+                                  {.options = {QStringLiteral("active"), QStringLiteral("inactive")},
+                                   .labels = {{QStringLiteral("active"), QStringLiteral("Active")},
+                                              {QStringLiteral("inactive"), QStringLiteral("Inactive")}}});
     subjectPill_ = new FilterPill(QStringLiteral("Subject"));
     subjectPill_->hide();
     connect(role, &FilterPill::changed, this, [this, role](const QString &v) { _pick(role_, role, v); });

@@ -19,30 +19,6 @@ namespace {
 constexpr int kLabelWidth = 104;
 const QString kSaveFailed = QStringLiteral("Could not save that.");
 
-QVBoxLayout *slotIn(QVBoxLayout *into, int bottomGap)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    into->addWidget(box);
-    Q_UNUSED(bottomGap);
-    return l;
-}
-
-// Empties `slot` and puts `w` in it (none: stays empty), with `gap` below.
-void refill(QVBoxLayout *slot, QWidget *w, int gap)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (w) {
-        slot->addWidget(w);
-        slot->addSpacing(gap);
-    }
-}
-
 QList<profile::Row> accountRows(const Staff &m)
 {
     return {{QStringLiteral("Staff ID"), m.staffId},
@@ -89,8 +65,8 @@ QList<profile::Row> contactRows(const Staff &m)
 StaffProfilePage::StaffProfilePage(QList<Staff> rows, int index, std::function<void(Staff)> onChanged,
                                    std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
                                    QWidget *parent)
-    : ProfilePager(int(rows.size()), index, parent), rows_(std::move(rows)), onChanged_(std::move(onChanged)),
-      onDeleted_(std::move(onDeleted)), subjects_(std::move(subjects)), grades_(std::move(grades))
+    : RecordPager(std::move(rows), index, std::move(onChanged), std::move(onDeleted), parent),
+      subjects_(std::move(subjects)), grades_(std::move(grades))
 {
     setObjectName(QStringLiteral("StaffProfilePage"));
     redrawNow();
@@ -103,78 +79,38 @@ void StaffProfilePage::runChange(QCoro::Task<Staff> action)
     busy_ = true;
     error_.reset();
     draw();
-    profile::detached(std::move(action), [self = QPointer(this), changed = onChanged_](Outcome<Staff> r) {
-        if (r.ok()) {
-            if (self)
-                self->sync(r.value());
-            else if (changed)
-                changed(r.value());
-        } else if (self) {
-            self->error_ = r.message(kSaveFailed);
-        }
-        if (self) {
-            self->busy_ = false;
-            self->draw();
-        }
+    apply(std::move(action), kSaveFailed, [this] {
+        busy_ = false;
+        draw();
     });
 }
 
-void StaffProfilePage::_history(QCoro::Task<Staff> action)
-{
-    profile::detached(std::move(action), [self = QPointer(this), changed = onChanged_](Outcome<Staff> r) {
-        if (r.ok()) {
-            if (self)
-                self->sync(r.value());
-            else if (changed)
-                changed(r.value());
-        } else if (self) {
-            self->error_ = r.message(kSaveFailed);
-            self->draw();
-        }
-    });
-}
-
-void StaffProfilePage::sync(const Staff &member)
-{
-    for (Staff &s : rows_)
-        if (s.id == member.id) {
-            s = member;
-            break;
-        }
-    draw();
-    if (onChanged_)
-        onChanged_(member);
-}
-
-void StaffProfilePage::edit()
-{
-    nav::push(this, new StaffForm(std::nullopt, shown(), subjects_), [this](std::optional<Staff> saved) {
-        if (saved)
-            sync(*saved);
-    });
-}
+void StaffProfilePage::edit() { editWith(new StaffForm(std::nullopt, shown(), subjects_)); }
 
 void StaffProfilePage::remove()
 {
-    const Staff member = shown();
-    confirmRemoval(
-        member.fullName, QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
-        member.id, [this](const QString &id) { return lookup<StaffService>(this).remove(id); }, onDeleted_,
-        kSaveFailed);
+    removeWith(
+        QStringLiteral("This removes the staff member permanently. It can\u2019t be undone."),
+        [this](const QString &id) { return lookup<StaffService>(this).remove(id); }, kSaveFailed);
 }
 
-QWidget *StaffProfilePage::buildBody()
+ProfilePager::Heading StaffProfilePage::heading() const
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("Profile:") + shown().id);
-    auto *l = new QVBoxLayout(body);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    callout_ = slotIn(l, 12);
-    header_ = slotIn(l, 18);
+    const Staff &m = shown();
+    profile::Tags tags{{m.role, TagTone::quiet},
+                       {m.teaching() ? QStringLiteral("teaching") : QStringLiteral("non-teaching"), TagTone::quiet},
+                       {m.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
+                        m.active() ? TagTone::solid : TagTone::strike}};
+    if (m.account)
+        tags.push_back({QStringLiteral("has login"), TagTone::outline});
+    return {m.id, m.fullName, m.staffId, tags};
+}
+
+void StaffProfilePage::buildBody(QVBoxLayout *l)
+{
     l->addWidget(new SectionLabel(QStringLiteral("At a glance")));
-    tiles_ = slotIn(l, 14);
-    strip_ = slotIn(l, 14);
+    tiles_ = profile::slotIn(l);
+    strip_ = profile::slotIn(l);
     l->addWidget(new SectionLabel(QStringLiteral("Details")));
     groups_.clear();
     for (const char *title : {"Account & personal", "Employment", "Academic", "Contact & address", "Notes"}) {
@@ -201,42 +137,28 @@ QWidget *StaffProfilePage::buildBody()
     });
     l->addWidget(assign_);
     l->addSpacing(12);
-    history_ = new HistoryCard([this](QCoro::Task<Staff> t) { _history(std::move(t)); }, [this] { draw(); });
+    history_ = new HistoryCard([this](QCoro::Task<Staff> t) { apply(std::move(t), kSaveFailed); }, [this] { draw(); });
     l->addWidget(history_);
     l->addSpacing(12);
     salary_ = new SalaryCard([this] { draw(); });
     l->addWidget(salary_);
-    l->addStretch(1);
-    return body;
 }
 
 void StaffProfilePage::updateBody()
 {
     const Staff &m = shown();
-    refill(callout_, error_ ? Callout::failure(*error_) : nullptr, 12);
-
-    profile::Tags tags{{m.role, TagTone::quiet},
-                       {m.teaching() ? QStringLiteral("teaching") : QStringLiteral("non-teaching"), TagTone::quiet},
-                       {m.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
-                        m.active() ? TagTone::solid : TagTone::strike}};
-    if (m.account)
-        tags.push_back({QStringLiteral("has login"), TagTone::outline});
-    refill(header_,
-           profile::header(
-               m.fullName, m.staffId, tags, [this] { edit(); }, [this] { remove(); }),
-           18);
-
     const auto here = m.yearsHere();
-    refill(tiles_,
-           new profile::TileGrid(
-               {new StatTile(QString::number(m.experienceYears) + QLatin1Char('y'), QStringLiteral("total yrs")),
-                new StatTile(here ? QString::number(*here) + QLatin1Char('y') : QStringLiteral("\u2014"),
-                             QStringLiteral("here"), {.highlighted = true}),
-                new StatTile(QString::number(m.subjects.size()), QStringLiteral("subjects")),
-                new StatTile(QString::number(m.currentBatches()), QStringLiteral("current batches")),
-                new StatTile(QString::number(m.totalBatches()), QStringLiteral("total batches"), {.dim = true})},
-               5, 3, 560, 1.35),
-           14);
+    profile::refill(
+        tiles_,
+        new profile::TileGrid(
+            {new StatTile(QString::number(m.experienceYears) + QLatin1Char('y'), QStringLiteral("total yrs")),
+             new StatTile(here ? QString::number(*here) + QLatin1Char('y') : QStringLiteral("\u2014"),
+                          QStringLiteral("here"), {.highlighted = true}),
+             new StatTile(QString::number(m.subjects.size()), QStringLiteral("subjects")),
+             new StatTile(QString::number(m.currentBatches()), QStringLiteral("current batches")),
+             new StatTile(QString::number(m.totalBatches()), QStringLiteral("total batches"), {.dim = true})},
+            5, 3, 560, 1.35),
+        14);
 
     const QStringList depts = m.depts();
     QWidget *strip = nullptr;
@@ -261,7 +183,7 @@ void StaffProfilePage::updateBody()
         scroll->setFixedHeight(row->sizeHint().height() + 2);
         strip = scroll;
     }
-    refill(strip_, strip, 14);
+    profile::refill(strip_, strip, 14);
 
     profile::fillGroup(groups_[0], accountRows(m), kLabelWidth);
     profile::fillGroup(groups_[1], employmentRows(m), kLabelWidth);

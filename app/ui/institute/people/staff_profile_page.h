@@ -24,42 +24,31 @@ class CollapseCard;
 class HistoryCard;
 class SalaryCard;
 
-class StaffProfilePage : public ProfilePager {
+class StaffProfilePage : public RecordPager<Staff> {
     Q_OBJECT
 public:
     StaffProfilePage(QList<Staff> rows, int index, std::function<void(Staff)> onChanged,
                      std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
                      QWidget *parent = nullptr);
 
-    const QList<Staff> &records() const { return rows_; }
-    const Staff &shown() const { return rows_.at(index()); }
-    std::optional<QString> error() const { return error_; }
     bool isBusy() const { return busy_; }
 
     // One Assign change for the shown member; ignored while one runs.
     void runChange(QCoro::Task<Staff> action);
-    // Stores a new record of a member and tells the list.
-    void sync(const Staff &member);
-    void edit();
-    void remove();
+    void edit() override;
+    void remove() override;
 
 protected:
-    QWidget *buildBody() override;
+    Heading heading() const override;
+    void buildBody(QVBoxLayout *column) override;
     void updateBody() override;
 
 private:
-    void _history(QCoro::Task<Staff> action);
-
-    QList<Staff> rows_;
-    std::function<void(Staff)> onChanged_;
-    std::function<void(QString)> onDeleted_;
     QStringList subjects_;
     QStringList grades_;
     bool busy_ = false;
 
     // The shown member's body.
-    QVBoxLayout *callout_ = nullptr;
-    QVBoxLayout *header_ = nullptr;
     QVBoxLayout *tiles_ = nullptr;
     QVBoxLayout *strip_ = nullptr;
     QList<CollapseCard *> groups_;

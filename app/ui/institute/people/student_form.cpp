@@ -121,7 +121,7 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
 void StudentForm::_pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
                         QBoxLayout *into)
 {
-    auto *pick = field(label, new PickField(*value, options, labels), into);
+    auto *pick = field(label, new PickField({.value = *value, .options = options, .labels = labels}), into);
     connect(pick, &PickField::changed, this, [pick, value](const QString &v) {
         *value = v;
         pick->setValue(v);

@@ -17,28 +17,6 @@ namespace {
 constexpr int kLabelWidth = 108;
 const QString kReachFailed = QStringLiteral("Could not reach ilvaran.");
 
-QVBoxLayout *slotIn(QVBoxLayout *into)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    into->addWidget(box);
-    return l;
-}
-
-void refill(QVBoxLayout *slot, QWidget *w, int gap)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (w) {
-        slot->addWidget(w);
-        slot->addSpacing(gap);
-    }
-}
-
 QList<profile::Row> personalRows(const Student &s)
 {
     return {{QStringLiteral("Institute ID"), s.instituteId},
@@ -82,8 +60,7 @@ QList<profile::Row> contactRows(const Student &s)
 
 StudentProfilePage::StudentProfilePage(QList<Student> rows, int index, std::function<void(Student)> onChanged,
                                        std::function<void(QString)> onDeleted, QWidget *parent)
-    : ProfilePager(int(rows.size()), index, parent), rows_(std::move(rows)), onChanged_(std::move(onChanged)),
-      onDeleted_(std::move(onDeleted))
+    : RecordPager(std::move(rows), index, std::move(onChanged), std::move(onDeleted), parent)
 {
     setObjectName(QStringLiteral("StudentProfilePage"));
     redrawNow();
@@ -92,7 +69,7 @@ StudentProfilePage::StudentProfilePage(QList<Student> rows, int index, std::func
 
 void StudentProfilePage::_loadExtras()
 {
-    if (rows_.isEmpty())
+    if (records().isEmpty())
         return;
     const Student s = shown();
     const QString id = s.id;
@@ -134,40 +111,32 @@ void StudentProfilePage::_loadExtras()
     draw();
 }
 
-void StudentProfilePage::edit()
-{
-    nav::push(this, new StudentForm(std::nullopt, shown()), [this](std::optional<Student> saved) {
-        if (!saved)
-            return;
-        for (Student &s : rows_)
-            if (s.id == saved->id) {
-                s = *saved;
-                break;
-            }
-        draw();
-        if (onChanged_)
-            onChanged_(*saved);
-    });
-}
+void StudentProfilePage::edit() { editWith(new StudentForm(std::nullopt, shown())); }
 
 void StudentProfilePage::remove()
 {
-    const Student student = shown();
-    confirmRemoval(
-        student.fullName,
-        QStringLiteral("This removes the student and their record permanently. It can\u2019t be undone."), student.id,
-        [this](const QString &id) { return lookup<StudentService>(this).remove(id); }, onDeleted_, kReachFailed);
+    removeWith(
+        QStringLiteral("This removes the student and their record permanently. It can\u2019t be undone."),
+        [this](const QString &id) { return lookup<StudentService>(this).remove(id); }, kReachFailed);
 }
 
-QWidget *StudentProfilePage::buildBody()
+ProfilePager::Heading StudentProfilePage::heading() const
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("Profile:") + shown().id);
-    auto *l = new QVBoxLayout(body);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    callout_ = slotIn(l);
-    header_ = slotIn(l);
+    const Student &s = shown();
+    profile::Tags tags;
+    if (const QString c = s.classLabel(); !c.isEmpty())
+        tags.push_back({c, TagTone::quiet});
+    if (!s.academicYear.isEmpty())
+        tags.push_back({s.academicYear, TagTone::quiet});
+    if (!s.rollNo.isEmpty())
+        tags.push_back({QStringLiteral("Roll ") + s.rollNo, TagTone::quiet});
+    tags.push_back({s.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
+                    s.active() ? TagTone::solid : TagTone::strike});
+    return {s.id, s.fullName, profile::joinShown({s.instituteId, s.ilvaranId}, QStringLiteral(" \u00b7 ")), tags};
+}
+
+void StudentProfilePage::buildBody(QVBoxLayout *l)
+{
     l->addWidget(new SectionLabel(QStringLiteral("Details")));
     groups_.clear();
     for (const char *title : {"Personal", "Enrolment", "Family", "Contact & address", "Notes"}) {
@@ -184,30 +153,11 @@ QWidget *StudentProfilePage::buildBody()
     l->addWidget(new SectionLabel(QStringLiteral("Academic history")));
     academics_card_ = new AcademicsCard;
     l->addWidget(academics_card_);
-    l->addStretch(1);
-    return body;
 }
 
 void StudentProfilePage::updateBody()
 {
     const Student &s = shown();
-    refill(callout_, error_ ? Callout::failure(*error_) : nullptr, 12);
-
-    profile::Tags tags;
-    if (const QString c = s.classLabel(); !c.isEmpty())
-        tags.push_back({c, TagTone::quiet});
-    if (!s.academicYear.isEmpty())
-        tags.push_back({s.academicYear, TagTone::quiet});
-    if (!s.rollNo.isEmpty())
-        tags.push_back({QStringLiteral("Roll ") + s.rollNo, TagTone::quiet});
-    tags.push_back({s.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
-                    s.active() ? TagTone::solid : TagTone::strike});
-    refill(header_,
-           profile::header(
-               s.fullName, profile::joinShown({s.instituteId, s.ilvaranId}, QStringLiteral(" \u00b7 ")), tags,
-               [this] { edit(); }, [this] { remove(); }),
-           18);
-
     profile::fillGroup(groups_[0], personalRows(s), kLabelWidth);
     profile::fillGroup(groups_[1], enrolmentRows(s), kLabelWidth);
     profile::fillGroup(groups_[2], familyRows(s), kLabelWidth);

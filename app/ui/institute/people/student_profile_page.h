@@ -23,38 +23,30 @@ class AcademicsCard;
 class CollapseCard;
 class FeesCard;
 
-class StudentProfilePage : public ProfilePager {
+class StudentProfilePage : public RecordPager<Student> {
     Q_OBJECT
 public:
     StudentProfilePage(QList<Student> rows, int index, std::function<void(Student)> onChanged,
                        std::function<void(QString)> onDeleted, QWidget *parent = nullptr);
 
-    const QList<Student> &records() const { return rows_; }
-    const Student &shown() const { return rows_.at(index()); }
-    std::optional<QString> error() const { return error_; }
-
-    void edit();
-    void remove();
+    void edit() override;
+    void remove() override;
 
 protected:
-    QWidget *buildBody() override;
+    Heading heading() const override;
+    void buildBody(QVBoxLayout *column) override;
     void updateBody() override;
     void moved() override { _loadExtras(); }
 
 private:
     void _loadExtras();
 
-    QList<Student> rows_;
-    std::function<void(Student)> onChanged_;
-    std::function<void(QString)> onDeleted_;
     QHash<QString, AcademicHistory> academics_;
     QHash<QString, std::optional<FeeRow>> fees_;
     // Students whose last request for that extra failed.
     QSet<QString> academicsFailed_;
     QSet<QString> feesFailed_;
 
-    QVBoxLayout *callout_ = nullptr;
-    QVBoxLayout *header_ = nullptr;
     QList<CollapseCard *> groups_;
     FeesCard *fees_card_ = nullptr;
     AcademicsCard *academics_card_ = nullptr;

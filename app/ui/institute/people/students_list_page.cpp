@@ -124,9 +124,10 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     auto *rows =
         new RollPainter<Student>(*roll_, PersonRow::height(false),
                                  [](QPainter &p, const RollCell &cell, const Student &s) { rowOf(s).paint(p, cell); });
+    rows->setKeepsRows(true);
     view()->setRoll(roll_, rows);
 
-    close_ = new IconButton(Icon::cross, QStringLiteral("Close"), 16, ColorRole::ink);
+    close_ = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::ink});
     close_->hide();
     static_cast<QBoxLayout *>(titleBar()->layout())->insertWidget(0, close_);
     connect(close_, &QAbstractButton::clicked, this, [this] { roll_->clearSelection(); });
@@ -140,9 +141,10 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     yearPill_ = new FilterPill(QStringLiteral("Year"));
     sectionPill_ = new FilterPill(QStringLiteral("Section"));
     sectionPill_->hide();
-    auto *status = new FilterPill(QStringLiteral("Status"), {}, {QStringLiteral("active"), QStringLiteral("inactive")},
-                                  {{QStringLiteral("active"), QStringLiteral("Active")},
-                                   {QStringLiteral("inactive"), QStringLiteral("Inactive")}});
+    auto *status = new FilterPill(QStringLiteral("Status"),
+                                  {.options = {QStringLiteral("active"), QStringLiteral("inactive")},
+                                   .labels = {{QStringLiteral("active"), QStringLiteral("Active")},
+                                              {QStringLiteral("inactive"), QStringLiteral("Inactive")}}});
     connect(classPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(class_, classPill_, v); });
     connect(yearPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(year_, yearPill_, v); });
     connect(sectionPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(section_, sectionPill_, v); });

@@ -10,6 +10,7 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -77,6 +78,10 @@ void InstituteProfilePage::select(int segment)
 
 void InstituteProfilePage::_redraw()
 {
+    // Focus in the part that goes (the EDIT button after a save) would leave
+    // the window without a focus widget, and Esc without a page to leave.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = shown_ && focus && shown_->isAncestorOf(focus);
     delete shown_;
     if (!profile_ && error_) {
         shown_ = new QWidget;
@@ -103,6 +108,8 @@ void InstituteProfilePage::_redraw()
     }
     bodyLayout_->addWidget(shown_, 1);
     shown_->show();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ilv

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/copy_chip.h"
+#include "ui/widgets/cover_card.h"
 #include "ui/widgets/overlays.h"
 
 #include <QClipboard>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,9 +21,6 @@
 namespace ilv {
 
 namespace {
-
-constexpr int kCover = 64;
-constexpr int kInitials = 56;
 
 TextLabel *oneLine(const QString &text, const TextStyle &style)
 {
@@ -149,63 +146,31 @@ private:
 };
 
 // Cover band, initials, name, subtitle and the two chips.
-class Identity : public QWidget {
-public:
-    explicit Identity(const InstituteProfile &profile, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("Identity"));
-        auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(16, kCover - 22 + kInitials + 12, 16, 16);
-        l->setSpacing(0);
-        l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink)));
-        l->addSpacing(4);
-        l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
-        const bool id = !profile.ilvaranId.isEmpty();
-        const bool link = !profile.storeSlug.isEmpty();
-        if (id || link) {
-            l->addSpacing(14);
-            auto *row = new QHBoxLayout;
-            row->setSpacing(8);
-            if (id)
-                row->addWidget(new IlvaranId(profile.ilvaranId, this), 0);
-            row->addStretch(1);
-            if (link)
-                row->addWidget(new PublicLink(profile.storeSlug, this), 0);
-            l->addLayout(row);
-        }
-        avatar_ = new Avatar(profile.name, kInitials, this);
-        avatar_->move(16, kCover - 22);
+QWidget *identity(const InstituteProfile &profile)
+{
+    auto *card = new CoverCard(profile.name, {.band = 64, .avatar = 56});
+    card->setObjectName(QStringLiteral("Identity"));
+    auto *l = new QVBoxLayout(card);
+    l->setContentsMargins(CoverCard::kInset, card->contentTop() + 12, 16, 16);
+    l->setSpacing(0);
+    l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink)));
+    l->addSpacing(4);
+    l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
+    const bool id = !profile.ilvaranId.isEmpty();
+    const bool link = !profile.storeSlug.isEmpty();
+    if (id || link) {
+        l->addSpacing(14);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        if (id)
+            row->addWidget(new IlvaranId(profile.ilvaranId, card), 0);
+        row->addStretch(1);
+        if (link)
+            row->addWidget(new PublicLink(profile.storeSlug, card), 0);
+        l->addLayout(row);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath card;
-        card.addRoundedRect(r, 10, 10);
-        p.fillPath(card, b.surface);
-        p.save();
-        p.setClipPath(card);
-        p.fillRect(QRectF(0, 0, width(), kCover), b.accent);
-        p.restore();
-        p.setPen(QPen(b.line, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(card);
-        QColor caption = b.onAccent;
-        caption.setAlphaF(0.8f);
-        p.setFont(T::label(caption, 9).font());
-        p.setPen(caption);
-        p.drawText(QRectF(0, 10, width() - 14, 16), Qt::AlignRight | Qt::AlignTop, QStringLiteral("COVER · WEB"));
-        // A ring of the card's colour around the initials where they cross the band.
-        paintBox(p, QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), 8, b.surface, Qt::transparent);
-    }
-
-private:
-    Avatar *avatar_;
-};
+    return card;
+}
 
 // Six tiles: six columns above 520 px, else three; each 1.3 times as wide as high.
 QWidget *statGrid(const InstituteStats &s)
@@ -358,7 +323,7 @@ ProfileView::ProfileView(InstituteProfile profile, std::function<void(InstituteP
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    l->addWidget(new Identity(profile_, this));
+    l->addWidget(identity(profile_));
     l->addWidget(atAGlance(profile_));
     l->addWidget(new About(
         profile_, [this] { _edit(); }, this));

@@ -118,7 +118,7 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
     head->addWidget(new TextLabel(QStringLiteral("Section %1 \u00b7 P%2").arg(section).arg(period),
                                   T::label(ColorRole::muted, 10)));
     head->addStretch();
-    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), 18, ColorRole::ink2);
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 18, .color = ColorRole::ink2});
     connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
     head->addWidget(close);
     l->addLayout(head);

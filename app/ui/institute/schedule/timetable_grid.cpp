@@ -268,9 +268,11 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
     l->setContentsMargins(12, 10, 12, 12);
     l->setSpacing(8);
     auto *head = new QHBoxLayout;
-    auto *back = new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), 16, ColorRole::ink2);
+    auto *back =
+        new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
     back->setRotation(180);
-    auto *next = new IconButton(Icon::chevronRight, QStringLiteral("Next month"), 16, ColorRole::ink2);
+    auto *next =
+        new IconButton(Icon::chevronRight, QStringLiteral("Next month"), {.size = 16, .color = ColorRole::ink2});
     back_ = back;
     next_ = next;
     back->installEventFilter(this);

@@ -159,7 +159,7 @@ public:
         chevron_ = new IlvChevron(open_, 14, ColorRole::muted);
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
         // The delete button lies on the header and takes its own clicks.
-        trash_ = new IconButton(Icon::bin, QStringLiteral("Delete chapter"), 14, ColorRole::muted);
+        trash_ = new IconButton(Icon::bin, QStringLiteral("Delete chapter"), {.size = 14, .color = ColorRole::muted});
         hl->addWidget(trash_, 0, Qt::AlignVCenter);
         hl->addWidget(chevron_, 0, Qt::AlignVCenter);
         l->addWidget(header_);
@@ -235,7 +235,8 @@ private:
         auto *hours = new TextLabel(QString::number(t.hours) + QLatin1Char('h'), hoursStyle);
         hours->setWrapping(false);
         rl->addWidget(hours, 0, Qt::AlignVCenter);
-        auto *cross = new IconButton(Icon::cross, QStringLiteral("Delete topic ") + t.name, 12, ColorRole::muted);
+        auto *cross = new IconButton(Icon::cross, QStringLiteral("Delete topic ") + t.name,
+                                     {.size = 12, .color = ColorRole::muted});
         connect(cross, &QAbstractButton::clicked, this, [this, topic = &t] {
             if (c_)
                 c_->deleteTopic(chapter_, *topic);

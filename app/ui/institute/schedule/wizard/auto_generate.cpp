@@ -264,7 +264,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     sub->setMaxLines(1);
     titles->addWidget(sub);
     head->addLayout(titles, 1);
-    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), 17, ColorRole::muted);
+    auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 17, .color = ColorRole::muted});
     connect(close, &QAbstractButton::clicked, this, [this] { _close(); });
     head->addWidget(close, 0, Qt::AlignVCenter);
     l->addLayout(head);

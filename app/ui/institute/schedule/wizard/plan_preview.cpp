@@ -247,7 +247,7 @@ void Preview::_redraw()
     Callout *clash =
         plan_.teacherClashes != 0
             ? new Callout(QString::number(plan_.teacherClashes) + QStringLiteral(" teacher clash(es) remain."),
-                          Icon::warning, true)
+                          Icon::warning, {.strong = true})
             : new Callout(QStringLiteral("No teacher is scheduled in two sections at the same time."),
                           Icon::tickCircle);
     clash->setObjectName(QStringLiteral("ClashCallout"));

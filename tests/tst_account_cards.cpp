@@ -3,6 +3,7 @@
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/shell/account_cards.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ private Q_SLOTS:
         card.show();
         QSignalSpy changed(app.settings.get(), &SettingsController::changed);
         QTest::mouseClick(findButton(&card, "SYSTEM"), Qt::LeftButton);
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(changed.count(), 0);
         QVERIFY(!QFile::exists(app.settings->file()));
     }

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/institute/people/add_people.h"
 #include "ui/institute/people/add_person_flow.h"
@@ -200,7 +201,7 @@ private Q_SLOTS:
         nav::show(h.home, flow);
         type(flow, "ilvaran id", "   ");
         QTest::mouseClick(findButton(flow, "FIND"), Qt::LeftButton);
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(h.fake().requests().size(), 0);
         QVERIFY(!flow->isBusy());
 
@@ -231,7 +232,7 @@ private Q_SLOTS:
                     failure = c;
             return failure != nullptr;
         }));
-        QTest::qWait(50);
+        QVERIFY(settle(flow));
         QCOMPARE(failure->height(), failure->heightForWidth(failure->width()));
     }
 
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(h.fake().waitForRequests(1));
         flow->back();
         QVERIFY(h.home_());
-        QTest::qWait(600);
+        quietFor(600);
         QCOMPARE(h.top(), h.home);
         QCOMPARE(put, 0);
     }
@@ -419,7 +420,7 @@ private Q_SLOTS:
         QTest::mouseClick(findButton(form, "ADD STAFF MEMBER"), Qt::LeftButton);
         QVERIFY(showsText(form, "A name is required."));
         QVERIFY(!form->isSaving());
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(h.fake().requests().size(), 0);
 
         h.fake().on("POST", "/staff").json(409, R"({"message":"That e-mail is already on the roll."})");
@@ -458,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(h.home_());
         QVERIFY(waitUntil([&] { return answer->done; }));
         QVERIFY(!answer->value);
-        QTest::qWait(500);
+        quietFor(500);
         QCOMPARE(h.fake().count("POST", "/students"), 1);
     }
 

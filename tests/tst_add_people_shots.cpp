@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/people/add_person_flow.h"
 #include "ui/institute/people/history_sheets.h"
 #include "ui/institute/people/staff_form.h"
@@ -72,21 +73,21 @@ private Q_SLOTS:
         frame->setHome(home);
         frame->resize(640, 1000);
         frame->show();
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
 
         auto *staffFlow = new AddStaffFlow;
         nav::show(home, staffFlow);
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_flow_empty" + suffix);
         staffFlow->idField()->setText(QStringLiteral("ILV-TR-20003"));
         staffFlow->find();
         QTRY_VERIFY(staffFlow->preview().has_value());
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_flow_found" + suffix);
         app.fake.on("GET", "/staff/lookup").json(404, R"({"message":"No ilvaran account has the id ILV-NOBODY."})");
         staffFlow->find();
         QTRY_VERIFY(!staffFlow->error().isEmpty());
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_flow_refused" + suffix);
         staffFlow->back();
 
@@ -95,30 +96,30 @@ private Q_SLOTS:
         studentFlow->idField()->setText(QStringLiteral("aarav.menon2012"));
         studentFlow->find();
         QTRY_VERIFY(studentFlow->preview().has_value());
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "student_flow_enrolled" + suffix);
         studentFlow->back();
 
         auto *staff = new StaffForm(StaffPreview::fromJson(dec::parse(kStaffPreview).as_object()), std::nullopt,
                                     {"Physics", "Biology", "English", "Computer Science"});
         nav::show(home, staff);
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_form_top" + suffix);
         staff->save();
         QTRY_VERIFY(!staff->error().isEmpty());
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_form_refused" + suffix);
         scrollDown(staff);
-        QTest::qWait(100);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_form_end" + suffix);
         staff->back();
 
         auto *student = new StudentForm(StudentPreview::fromJson(dec::parse(kStudentOnRoll).as_object()), std::nullopt);
         nav::show(home, student);
-        QTest::qWait(250);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "student_form_top" + suffix);
         scrollDown(student);
-        QTest::qWait(100);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "student_form_end" + suffix);
 
         // The kit's sheets over the student form.
@@ -127,7 +128,7 @@ private Q_SLOTS:
         student->findChildren<QScrollArea *>().first()->verticalScrollBar()->setValue(0);
         QTest::mouseClick(gender, Qt::LeftButton);
         QTRY_VERIFY(frame->topOverlayContent());
-        QTest::qWait(400);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "pickers_sheet" + suffix);
         dismissOverlay(frame->topOverlayContent());
         QTRY_VERIFY(!frame->topOverlayContent());
@@ -135,10 +136,10 @@ private Q_SLOTS:
 
         auto *staffAgain = new StaffForm(std::nullopt, std::nullopt, {});
         nav::show(home, staffAgain);
-        QTest::qWait(200);
+        QVERIFY(settle(frame.get()));
         QTest::mouseClick(findByName(staffAgain, "Role / designation"), Qt::LeftButton);
         QTRY_VERIFY(frame->topOverlayContent());
-        QTest::qWait(400);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_pick_sheet" + suffix);
         dismissOverlay(frame->topOverlayContent());
         QTRY_VERIFY(!frame->topOverlayContent());
@@ -146,22 +147,22 @@ private Q_SLOTS:
         QVERIFY(dob);
         dob->pick();
         QTRY_VERIFY(frame->topOverlayContent());
-        QTest::qWait(300);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "date_picker" + suffix);
         dismissOverlay(frame->topOverlayContent());
         QTRY_VERIFY(!frame->topOverlayContent());
 
         run(staffAgain, showAchievementForm(staffAgain), [](Outcome<std::optional<form::Values>>) {});
         QTRY_VERIFY(frame->topOverlayContent());
-        QTest::qWait(400);
+        QVERIFY(settle(frame.get()));
         QAbstractButton *save = findButton(frame->topOverlayContent(), "SAVE");
         QVERIFY(save);
         QTest::mouseClick(save, Qt::LeftButton);
-        QTest::qWait(200);
+        QVERIFY(settle(frame.get()));
         shoot(frame.get(), "achievement_sheet" + suffix);
         dismissOverlay(frame->topOverlayContent());
         QTRY_VERIFY(!frame->topOverlayContent());
-        QTest::qWait(50); // the dismissed sheet's answer arrives
+        flushPosted(); // the dismissed sheet's answer arrives // the dismissed sheet's answer arrives
         frame.reset();
     }
 };

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/institute/admin/admin_page.h"
 #include "ui/widgets/common.h"
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !s.inlineError().isEmpty(); }));
         QCOMPARE(s.inlineError(), shown);
         QVERIFY(waitUntil([&] { return idle(s.row("r2")); }));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("GET", "/institute/admin"), 1);
         QVERIFY(s.page->panel());
         // The next decision clears the message.
@@ -253,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(!r->approve()->isAvailable());
         QVERIFY(!r->decline()->isAvailable());
         QTest::mouseClick(r->approve(), Qt::LeftButton);
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.requests().size(), 1);
     }
 
@@ -329,9 +330,13 @@ private Q_SLOTS:
         Screen s{QByteArray()};
         s.app.fake.on("GET", "/institute/admin").json(panelJson()).delay(300);
         QVERIFY(s.app.fake.waitForRequests(1));
+        const int sent = int(s.app.fake.requests().size());
         nav::pop(s.page);
         QTRY_VERIFY(!s.page);
-        QTest::qWait(500);
+        // The late answer goes out and finds no screen: nothing more is asked.
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(int(s.app.fake.requests().size()), sent);
     }
 
     // Column breaks of the overview, fee and access grids.
@@ -403,7 +408,7 @@ private Q_SLOTS:
                 QTest::mouseClick(card->header(), Qt::LeftButton);
         s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}").delay(1200);
         QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
-        QTest::qWait(400);
+        QVERIFY(settle(s.frame.get()));
         const QString name = QStringLiteral("admin_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/admin/") + name));
         QTRY_VERIFY(s.page->busy().isEmpty());

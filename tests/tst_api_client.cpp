@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "support/fake_service.h"
 #include "support/file_faults.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,7 +315,7 @@ private Q_SLOTS:
             auto api = fake.client(dir.path());
             (void)await(api->get("/set"));
         }
-        QTest::qWait(1100);
+        pauseFor(1100);
         {
             auto api = fake.client(dir.path());
             (void)await(api->get("/me"));
@@ -440,7 +441,7 @@ private Q_SLOTS:
         } catch (const TransportError &e) {
             QCOMPARE(e.kind(), TransportError::Kind::Aborted);
         }
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(peer.requests().size(), 1);
     }
 

@@ -7,11 +7,14 @@
 #include "core/write_uncertain.h"
 
 #include "support/fake_service.h"
+#include "support/waits.h"
 
+#include <QCoro/QCoroTimer>
 #include <QTest>
 
 using namespace ilv;
 using ilv::test::FakeService;
+using ilv::test::quietFor;
 
 namespace {
 
@@ -84,7 +87,7 @@ private Q_SLOTS:
         bool called = false;
         run(context.get(), answer(5), [&](Outcome<int>) { called = true; });
         context.reset();
-        QTest::qWait(20);
+        quietFor(20);
         QVERIFY(!called);
 
         // A failure arrives as a failed outcome; the frame going, as nothing.
@@ -93,7 +96,7 @@ private Q_SLOTS:
         run(&alive, failWith(ApiException("No", 400)), [&](Outcome<int> r) { failed = !r.ok(); });
         run(&alive, failWith(Abandoned()), [&](Outcome<int>) { called = true; });
         QTRY_COMPARE(failed, std::optional<bool>(true));
-        QTest::qWait(20);
+        quietFor(20);
         QVERIFY(!called);
     }
 
@@ -109,10 +112,10 @@ private Q_SLOTS:
         QTRY_COMPARE(seen, QStringList{"Asha"}); // a copy, on a later turn
         tell(QStringLiteral("Ravi"));
         list.reset(); // the list went before the turn came
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(seen, QStringList{"Asha"});
         tell(QStringLiteral("Mira"));
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(seen, QStringList{"Asha"});
     }
 
@@ -136,7 +139,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fake.hangUps().size(), 1);
         QCOMPARE(fake.hangUps().first().queryItems().value(0).second, QStringLiteral("o"));
         QVERIFY(!query.busy());
-        QTest::qWait(900); // past the older answer's delay
+        quietFor(900); // past the older answer's delay
         QCOMPARE(applied, QStringList{"new"});
     }
 
@@ -186,7 +189,7 @@ private Q_SLOTS:
             QVERIFY(fake.waitForRequests(1));
         }
         QTRY_COMPARE(fake.hangUps().size(), 1);
-        QTest::qWait(600);
+        quietFor(600);
         QVERIFY(!called);
         QCOMPARE(fake.count("GET", "/never"), 0);
     }
@@ -221,6 +224,22 @@ private Q_SLOTS:
         }();
         QVERIFY_THROWS_EXCEPTION(TransportError, ilv::test::await(std::move(never)));
         QCOMPARE(fake.requests().size(), 2);
+    }
+
+    // The tests' await gives up at its deadline instead of hanging the run;
+    // the task it leaves may still end, without harm.
+    void awaitGivesUpAtItsDeadline()
+    {
+        bool ended = false;
+        auto late = [&]() -> QCoro::Task<int> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            ended = true;
+            co_return 1;
+        };
+        QVERIFY_THROWS_EXCEPTION(ilv::test::AwaitTimeout, ilv::test::await(late(), std::chrono::milliseconds(30)));
+        QVERIFY(!ended);
+        QTRY_VERIFY(ended);
+        QCOMPARE(ilv::test::await(answer(7), std::chrono::milliseconds(30)), 7);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/batches/grade_exams_card.h"
@@ -340,14 +341,14 @@ private Q_SLOTS:
         QVERIFY(outside);
         QTest::mouseClick(outside, Qt::LeftButton, Qt::NoModifier, outside->mapFrom(h.frame.get(), QPoint(5, 5)));
         QVERIFY(waitUntil([&] { return h.overlay() == nullptr; }));
-        QTest::qWait(30);
+        quietFor(30);
         QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 0);
 
         h.app.fake.on("DELETE", "/holidays").json(404, R"({"message":"No such holiday."})");
         QVERIFY(remove());
         QTest::mouseClick(inPlace(h.overlay(), "REMOVE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.app.fake.count("DELETE", "/holidays") == 1; }));
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(card->data()->holidays.size(), 3);
 
         h.app.fake.on("DELETE", "/holidays")
@@ -376,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(!without->isEnabled());
         QVERIFY(with->isEnabled());
         QTest::mouseClick(without, Qt::LeftButton);
-        QTest::qWait(50);
+        quietFor(50);
         QVERIFY(h.overlay() == nullptr);
         QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 0);
     }

@@ -4,6 +4,7 @@
 
 #include "support/test_app.h"
 #include "core/json.h"
+#include "support/waits.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/batches/batches_page.h"
 #include "ui/widgets/common.h"
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(s.overlay(), "CONFIRM"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/active") == 1; }));
         QTest::mouseClick(s.in("2026-27", "SET CURRENT"), Qt::LeftButton);
-        QTest::qWait(50);
+        quietFor(50);
         QVERIFY(s.overlay() == nullptr);
         QVERIFY(waitUntil([&] { return s.card("2026-27") && s.lacks("2026-27", "SET CURRENT"); }));
         QVERIFY(tagTexts(s.card("2026-27")->findChild<QWidget *>("YearHeader")).contains("CURRENT"));
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(!findButton(s.overlay(), "Grade 2"));
         QTest::mouseClick(inPlace(s.overlay(), "Any"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
-        QTest::qWait(30);
+        quietFor(30);
         QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 0);
         QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QTest::keyClicks(field, "   ");
         QTest::keyClick(field, Qt::Key_Return);
         QTest::mouseClick(findButton(s.page, "ADD"), Qt::LeftButton);
-        QTest::qWait(30);
+        quietFor(30);
         QCOMPARE(s.app.fake.count("POST", "/batches/years"), 0);
         QVERIFY(field->isVisible());
 
@@ -356,7 +357,7 @@ private Q_SLOTS:
             }));
         };
         open(false);
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         open(true);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
@@ -385,7 +386,7 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
-        QTest::qWait(500);
+        quietFor(500);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
     }
@@ -416,7 +417,7 @@ private Q_SLOTS:
         Screen s(kTree, {width, 1500});
         s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         QVERIFY(s.ready());
-        QTest::qWait(400);
+        QVERIFY(settle(s.frame.get()));
         shoot(s.frame.get(), file);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "state/exam_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/examcell/exam_cell_page.h"
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/examcell/exam_management.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
         row->field()->setFocus();
         QTest::keyClicks(row->field(), "   ");
         QTest::keyClick(row->field(), Qt::Key_Return);
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("POST", "/exams/exams"), 0);
         row->field()->clear();
         s.app.fake.on("POST", "/exams/exams")

@@ -3,6 +3,7 @@
 
 #include "state/exam_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/examcell/exam_cell_page.h"
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/hub_page.h"
@@ -69,30 +70,30 @@ private Q_SLOTS:
         frame.setHome(new HubPage);
         frame.resize(width, 900);
         frame.show();
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         click(&frame, "Exam Cell");
         ExamCellPage *cell = nullptr;
         QTRY_VERIFY((cell = qobject_cast<ExamCellPage *>(frame.stack()->top())) && cell->controller().years());
-        QTest::qWait(200);
+        QVERIFY(settle(&frame));
         shoot(&frame, "exam_cell_closed_" + suffix + ".png");
         click(cell, "2025-26");
         click(cell, "Grade 1");
         click(cell, "Grade 2");
         click(cell, "Remove Annual");
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "exam_cell_open_" + suffix + ".png");
         click(cell, "QUESTION PAPERS");
-        QTest::qWait(200);
+        QVERIFY(settle(&frame));
         shoot(&frame, "exam_cell_web_" + suffix + ".png");
         click(cell, "EXAM MANAGEMENT");
         click(cell, "2025-26");
         click(cell, "Grade 1");
 
         click(cell, "SET DATE");
-        QTest::qWait(500);
+        QVERIFY(settle(&frame));
         shoot(&frame, "exam_date_picker_" + suffix + ".png");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::qWait(400);
+        QVERIFY(settle(&frame));
 
         click(cell, "Unit Test 1");
         ExamDetailPage *detail = nullptr;
@@ -100,10 +101,10 @@ private Q_SLOTS:
         click(detail, "Mathematics");
         click(detail, "Science");
         click(detail, "Multiplication");
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "exam_detail_" + suffix + ".png");
         QTRY_VERIFY(cell->controller().error().has_value());
-        QTest::qWait(100);
+        QVERIFY(settle(&frame));
         shoot(&frame, "exam_detail_failed_" + suffix + ".png");
     }
 };

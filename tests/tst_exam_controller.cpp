@@ -3,6 +3,7 @@
 #include "services/exam_service.h"
 #include "state/exam_controller.h"
 #include "support/fake_service.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -11,6 +12,7 @@
 using namespace ilv;
 using ilv::test::await;
 using ilv::test::FakeService;
+using ilv::test::quietFor;
 
 namespace {
 
@@ -193,7 +195,7 @@ void TestExamController::newerLoadAbortsOlder()
     QVERIFY(first.isReady());
     QCOMPARE(examIds(*c_), QStringList{"e1"});
     QTRY_COMPARE(fake_->hangUps().size(), 1);
-    QTest::qWait(600);
+    quietFor(600);
     QCOMPARE(examIds(*c_), QStringList{"e1"});
 }
 

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/institute/fees/fees_page.h"
 #include "ui/widgets/common.h"
@@ -352,7 +353,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.loads(), 2);
         QTest::mouseClick(s.chip("2023-2024"), Qt::LeftButton);
         QTRY_COMPARE(s.names(), QStringList{"New Year"});
-        QTest::qWait(1000);
+        quietFor(1000);
         QCOMPARE(s.names(), QStringList{"New Year"});
         QCOMPARE(s.chip("2023-2024")->accessibleDescription(), "selected");
 
@@ -366,12 +367,12 @@ private Q_SLOTS:
         QTRY_COMPARE(s.names(), QStringList{"Searched"});
         QCOMPARE(s.loads(), 5);
         QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"academicYear", "2022-2023"}, {"q", "ash"}}));
-        QTest::qWait(1000);
+        quietFor(1000);
         QCOMPARE(s.names(), QStringList{"Searched"});
 
         QTest::keyClicks(search, "a");
         delete s.page;
-        QTest::qWait(500);
+        quietFor(500);
         QCOMPARE(s.loads(), 5);
     }
 
@@ -433,7 +434,7 @@ private Q_SLOTS:
                           "Record " + money(6000) + " as received for Asha Verma. This adds a payment entry."));
         QTest::mouseClick(inPlace(s.overlay(), "CANCEL"), Qt::LeftButton);
         QTRY_VERIFY(!s.overlay());
-        QTest::qWait(200);
+        quietFor(200);
         QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 0);
         QVERIFY(markPaid(card, "Term 4")->isAvailable());
 
@@ -534,7 +535,7 @@ private Q_SLOTS:
         if (sent == 0) {
             QTRY_VERIFY(showsText(s.overlay(), "Enter an amount."));
             QCOMPARE(amount->text(), typed);
-            QTest::qWait(200);
+            quietFor(200);
             QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/payment"), 0);
             return;
         }
@@ -618,7 +619,7 @@ private Q_SLOTS:
         QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
         delete s.page;
-        QTest::qWait(800);
+        quietFor(800);
         QCOMPARE(s.loads(), 1);
     }
 
@@ -644,13 +645,13 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         FeeCard *card = s.open("Asha Verma", "s1");
         QVERIFY(card);
-        QTest::qWait(400);
+        QVERIFY(settle(s.frame.get()));
         shoot(s.frame.get(), file);
         if (width > 1000) {
             QTest::mouseClick(adhoc(card), Qt::LeftButton);
             QTest::mouseClick(inPlace(s.overlay(), "RECORD PAYMENT"), Qt::LeftButton);
             QTRY_VERIFY(showsText(s.overlay(), "Enter an amount."));
-            QTest::qWait(300);
+            QVERIFY(settle(s.frame.get()));
             shoot(s.frame.get(), file.chopped(4) + "_sheet.png");
         }
     }

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/institute/people/history_sheets.h"
 #include "ui/widgets/form_fields.h"
@@ -159,7 +160,7 @@ private Q_SLOTS:
         // Dismissing answers nothing.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(h.closed());
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(changed.count(), 0);
 
         // A value outside the options shows as itself; no row is current.
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(cal->selectedDate(), QDate(2001, 1, 1));
         QTest::mouseClick(inPlace(h.overlay(), "Cancel"), Qt::LeftButton);
         QVERIFY(h.closed());
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(field->text(), QString("sometime in May"));
     }
 

@@ -15,6 +15,7 @@
 #include "ui/widgets/segmented.h"
 
 #include "support/test_app.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 using namespace ilv;
+using ilv::test::settle;
 
 namespace {
 
@@ -286,7 +288,7 @@ struct Frame {
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QVERIFY(ilv::test::waitUntil([&] { return !frame.theme()->animating(); }));
-        QTest::qWait(260); // sheets rise, spinners turn
+        QVERIFY(ilv::test::settle(&frame));
     }
 };
 
@@ -360,7 +362,7 @@ private Q_SLOTS:
             page->titleBar()->addAction(new IconButton(Icon::pencil, QStringLiteral("Edit")));
             nav::show(f.frame.home(), page);
             showMessage(page, QStringLiteral("Could not reach ilvaran."));
-            QTest::qWait(50);
+            QVERIFY(settle(&f.frame));
             for (qreal ratio : {1.0, 2.0})
                 check(save(&f.frame, QStringLiteral("page_message_") + theme, ratio));
         }
@@ -386,7 +388,7 @@ private Q_SLOTS:
             view->setFocus(Qt::TabFocusReason);
             QTest::keyClick(view, Qt::Key_End);
             QTest::keyClick(view, Qt::Key_Up);
-            QTest::qWait(50);
+            QVERIFY(settle(&f.frame));
             for (qreal ratio : {1.0, 2.0})
                 check(save(&f.frame, QStringLiteral("roll_end_") + theme, ratio));
         }
@@ -407,7 +409,7 @@ private Q_SLOTS:
             Frame f(dark, new QWidget, QSize(480, 560));
             auto task = pickSheet(f.frame.home(), {{"g1", "Grade 1"}, {"g2", "Grade 2"}}, {"g1", "g2", "g3", "g4"},
                                   QStringLiteral("Grade"), QStringLiteral("g2"), true);
-            QTest::qWait(300);
+            QVERIFY(settle(&f.frame));
             for (qreal ratio : {1.0, 2.0})
                 check(save(&f.frame, QStringLiteral("pick_sheet_") + theme, ratio));
             dismissOverlay(f.frame.topOverlayContent());
@@ -418,7 +420,7 @@ private Q_SLOTS:
             auto task = confirmDialog(f.frame.home(), QStringLiteral("Remove grade"),
                                       QStringLiteral("Grade 1 and its sections are removed from 2024-25."),
                                       QStringLiteral("Remove"));
-            QTest::qWait(300);
+            QVERIFY(settle(&f.frame));
             for (qreal ratio : {1.0, 2.0})
                 check(save(&f.frame, QStringLiteral("confirm_dialog_") + theme, ratio));
             dismissOverlay(f.frame.topOverlayContent());

@@ -3,6 +3,7 @@
 // reload when the student list closes, removal, and closing mid-request.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/grade/grade_cards.h"
 #include "ui/institute/grade/grade_page.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return s.page.isNull();
             }));
-            QTest::qWait(400);
+            quietFor(400);
         }
         {
             Screen s(gradeJson(true));
@@ -323,7 +324,7 @@ private Q_SLOTS:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return s.page.isNull();
             }));
-            QTest::qWait(400);
+            quietFor(400);
             QVERIFY(s.answer.has_value() && !*s.answer);
         }
     }
@@ -341,7 +342,7 @@ private Q_SLOTS:
             QVERIFY(
                 waitUntil([&] { return showsText(s.card("TeacherListCard"), "1 teacher assigned to this grade"); }));
             QTest::mouseClick(static_cast<CollapseCard *>(s.card("TeacherListCard"))->header(), Qt::LeftButton);
-            QTest::qWait(300);
+            QVERIFY(settle(s.frame.get()));
             QVERIFY(
                 renderShot(s.frame.get(),
                            QStringLiteral(ILV_SCREENSHOTS "/grade/grade_page_%1.png").arg(dark ? "dark" : "light")));

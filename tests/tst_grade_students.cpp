@@ -4,6 +4,7 @@
 // outcome, and closing while a reply or the mark is pending.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
@@ -102,7 +103,7 @@ struct Screen {
     // Picks `option` in the pick sheet opened from the button `field`.
     bool pick(const QString &field, const QString &option)
     {
-        QTest::qWait(20); // the redraw after the last pick
+        flushPosted(); // the redraw after the last pick // the redraw after the last pick
         QAbstractButton *f = nullptr;
         if (!waitUntil([&] { return (f = findButton(page, field)) && f->isEnabled(); }))
             return false;
@@ -313,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.btn("Saved"); }));
         QElapsedTimer shown;
         shown.start();
-        QTest::qWait(1000);
+        pauseFor(1000);
         if (shown.elapsed() < 1500) // a loaded machine may have run late
             QVERIFY(s.btn("Saved"));
         QVERIFY(waitUntil([&] { return s.btn("Save"); }, 3000));
@@ -335,9 +336,13 @@ private Q_SLOTS:
             s.app.fake.on("POST", "/batches/save-sections").json(kTwo).delay(250);
             QTest::mouseClick(s.btn("Save"), Qt::LeftButton);
             QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/save-sections") == 1; }));
+            const int sent = int(s.app.fake.requests().size());
             s.page->back();
             QVERIFY(gone(s.page));
-            QTest::qWait(400);
+            // The late answer goes out and finds no screen: nothing more is asked.
+            QVERIFY(s.app.fake.waitUntilIdle());
+            quietFor(100);
+            QCOMPARE(int(s.app.fake.requests().size()), sent);
         }
         {
             Screen s;
@@ -347,7 +352,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return s.btn("Saved"); }));
             s.page->back();
             QVERIFY(gone(s.page));
-            QTest::qWait(2200);
+            quietFor(2200);
         }
     }
 
@@ -361,7 +366,7 @@ private Q_SLOTS:
         auto *panel = s.page->findChild<ImportPanel *>();
         QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 1; }));
-        QTest::qWait(100);
+        quietFor(100);
         QVERIFY(panel->findChild<Spinner *>());
         s.app.fake.on("GET", "/batches").json(kTree);
         QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
@@ -470,7 +475,7 @@ private Q_SLOTS:
             QVERIFY(s.pick("Academic year", "2024-25"));
             QVERIFY(s.pick("Grade", "Grade 1"));
             QTest::mouseClick(button(panel, "Sec A (20)"), Qt::LeftButton);
-            QTest::qWait(300);
+            QVERIFY(settle(s.frame.get()));
             QVERIFY(
                 renderShot(s.frame.get(),
                            QStringLiteral(ILV_SCREENSHOTS "/grade/students_page_%1.png").arg(dark ? "dark" : "light")));

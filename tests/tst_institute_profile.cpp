@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/profile/institute_profile_page.h"
 #include "ui/institute/profile/profile_edit.h"
 #include "ui/institute/profile/store_dashboard.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
             }));
             QCOMPARE(failure->text(), shown);
         }
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("GET", "/store/dashboard"), 0);
     }
 
@@ -152,9 +153,13 @@ private Q_SLOTS:
         Screen s{QByteArray()};
         s.app.fake.on("GET", "/profile").json(kProfile).delay(300);
         QVERIFY(s.app.fake.waitForRequests(1));
+        const int sent = int(s.app.fake.requests().size());
         nav::pop(s.page);
         QTRY_VERIFY(!s.page);
-        QTest::qWait(500);
+        // The late answer goes out and finds no screen: nothing more is asked.
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(int(s.app.fake.requests().size()), sent);
     }
 
     // clang-format off
@@ -360,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(s.app.fake.waitForRequests(2));
         e->back();
         QTRY_VERIFY(!s.editor());
-        QTest::qWait(500);
+        quietFor(500);
         QCOMPARE(s.page->profile()->city, QString("Kochi"));
         QVERIFY(showsText(s.page, "Oakvantry High School"));
     }
@@ -456,18 +461,18 @@ private Q_SLOTS:
         QFETCH(int, width);
         Screen s(kProfile, kDashboard, {width, 1100}, dark);
         QVERIFY(s.loaded());
-        QTest::qWait(100);
+        QVERIFY(settle(s.frame.get()));
         const QString name = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
         const QString dir = QStringLiteral(ILV_SCREENSHOTS "/profile/");
         QVERIFY(renderShot(s.frame.get(), dir + "profile_" + name));
         s.tap("DASHBOARD");
         QVERIFY(s.dashboardLoaded());
-        QTest::qWait(100);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(s.frame.get(), dir + "dashboard_" + name));
         s.tap("PROFILE");
         QVERIFY(waitUntil([&] { return findButton(s.page, "EDIT"); }));
         QVERIFY(s.openEditor());
-        QTest::qWait(350);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(s.frame.get(), dir + "edit_" + name));
     }
 };

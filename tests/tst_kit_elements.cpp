@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(closed.turn(), 0.0);
         closed.setOpen(true);
         QVERIFY(closed.animating());
-        QTest::qWait(60);
+        QTRY_VERIFY(closed.turn() > 0.0);
         QVERIFY(closed.turn() > 0.0 && closed.turn() < 1.0);
         QTRY_VERIFY_WITH_TIMEOUT(!closed.animating(), 400);
         QCOMPARE(closed.turn(), 1.0);

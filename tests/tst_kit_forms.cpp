@@ -3,6 +3,7 @@
 // the copy chip and plural().
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/copy_chip.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("ILV-48213"));
         QVERIFY(chip.isCopied());
         QCOMPARE(chip.accessibleDescription(), QString("COPIED"));
-        QTest::qWait(1000);
+        pauseFor(1000);
         QTest::mouseClick(&chip, Qt::LeftButton);
         QCOMPARE(copied.count(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!chip.isCopied(), 5000);

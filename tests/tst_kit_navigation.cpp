@@ -11,6 +11,7 @@
 #include "ui/widgets/root_frame.h"
 
 #include "support/test_app.h"
+#include "support/waits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 
 using namespace ilv;
 using ilv::test::findButton;
+using ilv::test::flushPosted;
+using ilv::test::quietFor;
 using ilv::test::waitUntil;
 
 namespace {
@@ -131,7 +134,7 @@ private Q_SLOTS:
         nav::push(opener, page, [&](std::optional<bool>) { called = true; });
         delete opener;
         page->finish(true);
-        QTest::qWait(20);
+        quietFor(20);
         QVERIFY(!called);
     }
 
@@ -189,7 +192,7 @@ private Q_SLOTS:
             picking = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
             QCOMPARE(f.frame.overlays().size(), 3);
         }
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(calls, 0);
         QVERIFY(!p.done);
     }
@@ -249,7 +252,7 @@ private Q_SLOTS:
         // No row is current, so focus starts on the first.
         QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("a")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(changed.count(), 0);
         QVERIFY(f.frame.overlays().isEmpty());
 
@@ -282,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(f.row(QStringLiteral("Any")));
         QCOMPARE(f.sheet()->findChildren<QAbstractButton *>().size(), 1);
         dismissOverlay(f.sheet());
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(events.size(), 2);
     }
 
@@ -365,7 +368,7 @@ private Q_SLOTS:
         for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(pill), static_cast<QWidget *>(toggle),
                            static_cast<QWidget *>(card), static_cast<QWidget *>(button), static_cast<QWidget *>(plain)})
             f.home->layout()->addWidget(w);
-        QTest::qWait(20);
+        flushPosted(); // the new widgets are shown on a later turn
         // Named by their visible text, found by it, the pointing hand on each.
         QCOMPARE(findButton(f.home, QStringLiteral("Choose…")), field);
         QCOMPARE(findButton(f.home, QStringLiteral("STATUS")), pill);
@@ -403,7 +406,7 @@ private Q_SLOTS:
         auto *field = new Input(QString(), f.home);
         f.home->layout()->addWidget(tag);
         f.home->layout()->addWidget(field);
-        QTest::qWait(20);
+        flushPosted();
         const BrandTokens &light = BrandTokens::lightSet();
         const BrandTokens &dark = BrandTokens::darkSet();
         const QPoint in(3, tag->height() / 2);

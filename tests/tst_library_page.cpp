@@ -3,6 +3,7 @@
 
 #include "state/library_query.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/library/library_page.h"
 #include "ui/shell/app_shell.h"
 #include "ui/widgets/fields.h"
@@ -82,7 +83,7 @@ void clickLoadMore(LibraryPage *page)
     const int row = view->model()->rowCount() - 1;
     QVERIFY(view->roll()->kindAt(row) == RollModel::Kind::loadMore);
     view->scrollToBottom();
-    QTest::qWait(20);
+    flushPosted();
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -113,7 +114,7 @@ private Q_SLOTS:
         clock.start();
         for (const QChar c : QStringLiteral("neet")) {
             QTest::keyClick(search, c.toLatin1());
-            QTest::qWait(120);
+            pauseFor(120);
         }
         const qint64 lastKey = clock.elapsed() - 120;
         QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 4);
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"exam", "NEET"}}));
-        QTest::qWait(600);
+        quietFor(600);
         QCOMPARE(s.app.fake.count("GET", "/templates"), 4);
     }
 
@@ -212,7 +213,7 @@ private Q_SLOTS:
         s.app.fake.on("GET", "/templates").json(200, pageOf("Later", 13, 12, 2, 3, 30)).delay(600);
         clickLoadMore(page);
         QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOADING…"));
-        QTest::qWait(50);
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2); // the next page was asked for
         s.app.fake.on("GET", "/templates").json(200, pageOf("Slow", 1, 12, 1, 3, 30)).delay(600);
         s.app.fake.on("GET", "/templates").json(200, pageOf("Fresh", 1, 2, 1, 1, 2));
         QTest::mouseClick(findButton(page, QStringLiteral("JEE Main")), Qt::LeftButton);
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
         QTRY_COMPARE(titles(page), QStringList({"Fresh 1", "Fresh 2"}));
         QCOMPARE(page->subtitle(), QStringLiteral("2 question banks · browse and preview."));
-        QTest::qWait(900);
+        quietFor(900);
         QCOMPARE(titles(page), QStringList({"Fresh 1", "Fresh 2"}));
         QCOMPARE(page->loadMoreText(), QString());
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().last(), (QPair<QString, QString>("exam", "NEET")));
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(page);
         QTest::keyClicks(page->searchField(), "jee");
         QTest::mouseClick(findButton(s.shell, QStringLiteral("INSTITUTE")), Qt::LeftButton);
-        QTest::qWait(600);
+        quietFor(600);
         QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
         page = s.open();
         QVERIFY(page);

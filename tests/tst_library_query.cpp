@@ -4,11 +4,14 @@
 #include "services/library_service.h"
 #include "state/library_query.h"
 #include "support/fake_service.h"
+#include "support/waits.h"
 
 #include <QTest>
 
 using namespace ilv;
 using ilv::test::FakeService;
+using ilv::test::pauseFor;
+using ilv::test::quietFor;
 
 namespace {
 
@@ -40,7 +43,9 @@ private Q_SLOTS:
     void init() { startService(); }
     void cleanup()
     {
-        QTest::qWait(20);
+        // Calls under way end before the client goes.
+        fake_->waitUntilIdle();
+        ilv::test::flushPosted();
         stopService();
     }
 
@@ -96,11 +101,11 @@ void TestLibraryQuery::searchWaitsForTheLastKeystroke()
     fake_->on("GET", "/templates").json(200, pageOf("T", 0, 1, 1, 1, 1));
     for (const char *text : {"o", "op", "opt", " optics "}) {
         q.search(QString::fromLatin1(text));
-        QTest::qWait(30);
+        pauseFor(30);
     }
     QCOMPARE(fake_->count("GET", "/templates"), 0);
     QTRY_VERIFY(fake_->count("GET", "/templates") == 1 && !q.loading());
-    QTest::qWait(150);
+    quietFor(150);
     QCOMPARE(fake_->count("GET", "/templates"), 1);
     const Items sent = fake_->last("GET", "/templates")->queryItems();
     QCOMPARE(sent[3], (QPair<QString, QString>{"q", "optics"}));
@@ -121,7 +126,7 @@ void TestLibraryQuery::supersededFirstPageIsDropped()
     QTRY_VERIFY(!q.loading());
     QCOMPARE(titles(q), (QStringList{"New0", "New1"}));
     QTRY_COMPARE(fake_->hangUps().size(), 1); // the old request was aborted
-    QTest::qWait(400);                        // past the old answer's delay
+    quietFor(400);                            // past the old answer's delay
     QCOMPARE(titles(q), (QStringList{"New0", "New1"}));
     QCOMPARE(q.total(), qint64(2));
     QVERIFY(!q.loading());
@@ -143,7 +148,7 @@ void TestLibraryQuery::supersededNextPageIsDropped()
     QVERIFY(!q.loadingMore());
     QTRY_VERIFY(!q.loading());
     QCOMPARE(titles(q), (QStringList{"Neet0", "Neet1"}));
-    QTest::qWait(400);
+    quietFor(400);
     QCOMPARE(titles(q), (QStringList{"Neet0", "Neet1"}));
     QCOMPARE(q.page(), qint64(1));
     QVERIFY(!q.hasMore());
@@ -184,7 +189,7 @@ void TestLibraryQuery::failedFirstPageOffersNoNextPage()
     QVERIFY(!q.hasMore());
     q.loadMore();
     QVERIFY(!q.loadingMore());
-    QTest::qWait(50);
+    quietFor(50);
     QCOMPARE(fake_->count("GET", "/templates"), 2);
     QCOMPARE(q.items().size(), 12);
 }
@@ -217,7 +222,7 @@ void TestLibraryQuery::filtersFailureLeavesAllExams()
     q.start();
     QTRY_VERIFY(!q.loading());
     QTRY_COMPARE(fake_->count("GET", "/templates/filters"), 1);
-    QTest::qWait(20);
+    quietFor(20);
     QVERIFY(q.exams().isEmpty());
     QVERIFY(!q.failed());
     QCOMPARE(titles(q), QStringList{"T0"});

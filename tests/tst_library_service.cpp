@@ -2,6 +2,7 @@
 
 #include "services/library_service.h"
 #include "support/fake_service.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -33,7 +34,9 @@ private Q_SLOTS:
     void init() { startService(); }
     void cleanup()
     {
-        QTest::qWait(20);
+        // Calls under way end before the client goes.
+        fake_->waitUntilIdle();
+        ilv::test::flushPosted();
         stopService();
     }
 

@@ -3,6 +3,7 @@
 
 #include "state/library_query.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/library/library_page.h"
 #include "ui/shell/app_shell.h"
 #include "ui/widgets/root_frame.h"
@@ -53,27 +54,27 @@ private Q_SLOTS:
         frame.setHome(shell);
         frame.resize(width, 900);
         frame.show();
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         QTest::mouseClick(findButton(shell, "LIBRARY"), Qt::LeftButton);
         LibraryPage *page = nullptr;
         QTRY_VERIFY((page = qobject_cast<LibraryPage *>(shell->page())) && !page->query().loading());
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "library_" + suffix + ".png");
 
         app.fake.on("GET", "/templates").json(500, "{}");
         QTest::mouseClick(findButton(page, "NEET"), Qt::LeftButton);
         QTRY_VERIFY(page->query().failed());
-        QTest::qWait(200);
+        QVERIFY(settle(&frame));
         shoot(&frame, "library_failed_" + suffix + ".png");
 
         app.fake.on("GET", "/templates")
             .json(200, R"({"templates":[],"pagination":{"page":1,"pages":0,"total":0}})")
             .delay(800);
         QTest::mouseClick(findButton(page, "CUET"), Qt::LeftButton);
-        QTest::qWait(200);
+        QVERIFY(settle(&frame));
         shoot(&frame, "library_loading_" + suffix + ".png");
         QTRY_VERIFY(!page->query().loading());
-        QTest::qWait(100);
+        QVERIFY(settle(&frame));
         shoot(&frame, "library_empty_" + suffix + ".png");
     }
 };

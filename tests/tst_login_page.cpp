@@ -4,6 +4,7 @@
 #include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "core/config.h"
 #include "ui/login/login_page.h"
 
@@ -82,7 +83,7 @@ private Q_SLOTS:
         page.resize(480, 900);
         page.show();
         QVERIFY(waitUntil([&] { return app.fake.count("GET", "/auth/demo-accounts") == 1; }));
-        QTest::qWait(100);
+        quietFor(100);
         QTRY_COMPARE(showsText(&page, "TEST ACCOUNTS"), !rows.isEmpty());
         QCOMPARE(showsText(&page, "One tap signs in. All use the demo password."), !rows.isEmpty());
         // The rows, top to bottom.

@@ -3,6 +3,7 @@
 
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
 #include "theme/app_theme.h"
@@ -66,7 +67,7 @@ private Q_SLOTS:
         frame.resize(430, 960);
         frame.show();
         QVERIFY(waitUntil([&] { return findButton(page, "Oakvantry Public School"); }));
-        QTest::qWait(50);
+        QVERIFY(settle(&frame));
         save(&frame, dark ? QStringLiteral("login_dark") : QStringLiteral("login_light"));
     }
 
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(page, "Full name")), "Asha K");
         QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(page, "Username")), "asha");
         QVERIFY(waitUntil([&] { return page->usernameStatus() == SignupPage::Status::Taken; }));
-        QTest::qWait(50);
+        QVERIFY(settle(&frame));
         save(&frame, dark ? QStringLiteral("signup_dark") : QStringLiteral("signup_light"));
     }
 };

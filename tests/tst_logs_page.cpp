@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
@@ -337,9 +338,13 @@ private Q_SLOTS:
         Screen s{QByteArray()};
         s.app.fake.on("GET", "/institute/logs").json(logJson()).delay(300);
         QVERIFY(s.app.fake.waitForRequests(1));
+        const int sent = int(s.app.fake.requests().size());
         nav::pop(s.page);
         QTRY_VERIFY(!s.page);
-        QTest::qWait(500);
+        // The late answer goes out and finds no screen: nothing more is asked.
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(int(s.app.fake.requests().size()), sent);
     }
 
     // clang-format off
@@ -360,11 +365,11 @@ private Q_SLOTS:
         Screen s(logJson(), {width, 900}, dark);
         QVERIFY(s.loaded());
         s.click(0);
-        QTest::qWait(200);
+        QVERIFY(settle(s.frame.get()));
         const QString name = QStringLiteral("logs_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/logs/") + name));
         QTest::mouseClick(s.tab("ADMIN PANEL"), Qt::LeftButton);
-        QTest::qWait(100);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/logs/empty_") + name));
     }
 };

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "models/profile.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/profile/profile_view.h"
 #include "ui/widgets/root_frame.h"
 
@@ -148,7 +149,7 @@ private Q_SLOTS:
         clock.start();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("ILV-48213"));
         QCOMPARE(chip->accessibleName(), QString("ID ILV-48213 COPIED"));
-        QTest::qWait(700);
+        pauseFor(700);
         QTest::mouseClick(chip, Qt::LeftButton);
         QVERIFY(chip->accessibleName().endsWith("COPIED"));
         QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 3000));
@@ -169,7 +170,7 @@ private Q_SLOTS:
         view->show();
         QTest::mouseClick(qobject_cast<QAbstractButton *>(view->findChild<QWidget *>("IlvaranId")), Qt::LeftButton);
         delete view;
-        QTest::qWait(1700); // the reset comes due with the chip gone
+        quietFor(1700); // the reset comes due with the chip gone
     }
 
     void publicLink()

@@ -2,6 +2,7 @@
 // one refresh at a time, ending with the action's task.
 
 #include "ui/widgets/refresh.h"
+#include "support/waits.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <memory>
 
 using namespace ilv;
+using ilv::test::quietFor;
 
 namespace {
 class Gate : public QObject {
@@ -216,7 +218,7 @@ private Q_SLOTS:
         delete rig.area;
         QVERIFY(refresh.isNull());
         Q_EMIT rig.gate.opened();
-        QTest::qWait(20);
+        quietFor(20);
         QCOMPARE(finished.count(), 0);
 
         Rig hidden;

@@ -3,6 +3,7 @@
 // their grade chips, and closing the screen while reads are delayed.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "theme/app_theme.h"
 #include "ui/institute/batches/grade_exams_card.h"
@@ -179,13 +180,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return findButton(sheet, "Close") != nullptr; }));
         QTest::mouseClick(findButton(sheet, "Close"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         s.page->wizardClosed(std::nullopt);
         s.page->wizardClosed(QVariant(false));
         s.page->wizardClosed(QVariant(1));
         s.page->wizardClosed(QVariant(QStringLiteral("true")));
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         s.page->wizardClosed(QVariant(true));
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/timetable") == 3; }));
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
-        QTest::qWait(600);
+        quietFor(600);
         QCOMPARE(card->grade(), QStringLiteral("Grade 2"));
         QCOMPARE(card->timetables().grade, QStringLiteral("Grade 2"));
         QCOMPARE(card->section(), QStringLiteral("B"));
@@ -309,9 +310,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return findButton(grades, "Grade 1"); }));
         findButton(grades, "Grade 1")->click();
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches/grade") == 1; }));
+        const int sent = int(s.app.fake.requests().size());
         QVERIFY(nav::pop(s.page));
         QTRY_VERIFY(!s.page);
-        QTest::qWait(500);
+        // The late answers go out and find no screen: nothing more is asked.
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(int(s.app.fake.requests().size()), sent);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "support/test_app.h"
 #include "core/json.h"
+#include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
@@ -341,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return h.app.fake.count("PATCH", "/batches/scope") == 3; }));
         QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !card->isLoading() && card->scope()->grade == "Grade 2"; }));
-        QTest::qWait(500);
+        quietFor(500);
         QCOMPARE(card->scope()->grade, QStringLiteral("Grade 2"));
     }
 

@@ -4,6 +4,7 @@
 #include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/hub_page.h"
 #include "ui/shell/account_page.h"
 #include "ui/shell/app_shell.h"
@@ -135,7 +136,7 @@ private Q_SLOTS:
         shell.resize(500, 700);
         tap(shell, "INSTITUTE");
         QCOMPARE(shell.index(), 0);
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(app.fake.count("GET", "/profile"), 1);
     }
 
@@ -202,9 +203,12 @@ private Q_SLOTS:
         shell->resize(800, 600);
         shell->show();
         tap(*shell, "ACCOUNT");
-        QVERIFY(app.fake.waitForRequests(2));
+        QVERIFY(waitUntil([&] { return app.fake.count("GET", "/profile") == 1; }));
         delete shell;
-        QTest::qWait(350);
+        // The late answer goes out and finds no screen: it is not asked again.
+        QVERIFY(app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(app.fake.count("GET", "/profile"), 1);
     }
 
     // From the home screen: an institute lands on the hub; SIGN OUT on the

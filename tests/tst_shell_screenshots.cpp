@@ -3,6 +3,7 @@
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/shell/account_page.h"
 #include "ui/shell/app_shell.h"
 #include "ui/widgets/root_frame.h"
@@ -72,7 +73,7 @@ private Q_SLOTS:
             QVERIFY(page);
             QVERIFY(waitUntil([&] { return page->profile().has_value(); }));
         }
-        QTest::qWait(400);
+        QVERIFY(settle(&window));
         shoot(&window, file);
     }
 };

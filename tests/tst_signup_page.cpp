@@ -4,6 +4,7 @@
 #include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
 #include "ui/widgets/controls.h"
@@ -80,9 +81,9 @@ private Q_SLOTS:
         QTest::keyClicks(user, "as");
         QVERIFY(showsText(&page, "checking…"));
         QVERIFY(!canCreate(&page));
-        QTest::qWait(300);
+        pauseFor(300);
         QTest::keyClicks(user, "h");
-        QTest::qWait(300);
+        pauseFor(300);
         QCOMPARE(checks(app), 0); // 600 ms after the first keystroke, 300 after the last
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
         QCOMPARE(checks(app), 1);
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(!showsText(&page, "✓ available"));
         QVERIFY(!showsText(&page, "checking…"));
         QVERIFY(canCreate(&page));
-        QTest::qWait(600);
+        quietFor(600);
         QCOMPARE(checks(app), 1);
     }
 
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return checks(app) == 1; }));
         QTest::keyClicks(user, "er");
         // The first reply lands while the field holds "older".
-        QTest::qWait(420);
+        quietFor(420);
         QCOMPARE(page.usernameStatus(), Status::Checking);
         QVERIFY(!findButton(&page, "old_1"));
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QTest::keyClick(pw, Qt::Key_Return);
         QTest::keyClick(pw, Qt::Key_Enter);
         QVERIFY(waitUntil([] { return !lookup<AuthController>().busy(); }));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(app.fake.count("POST", "/auth/register"), 1);
     }
 
@@ -333,14 +334,8 @@ private Q_SLOTS:
         QTest::keyClicks(user, "er");
         // The first check fails while the field holds "older": the newer
         // check still decides, and the button stays blocked meanwhile.
-        QElapsedTimer t;
-        t.start();
-        while (page.usernameStatus() != Status::Taken && t.elapsed() < 5000) {
-            QCOMPARE(page.usernameStatus(), Status::Checking);
-            QVERIFY(!canCreate(&page));
-            QTest::qWait(20);
-        }
-        QCOMPARE(page.usernameStatus(), Status::Taken);
+        QVERIFY(holdsUntil([&] { return page.usernameStatus() == Status::Checking && !canCreate(&page); },
+                           [&] { return page.usernameStatus() == Status::Taken; }));
         QCOMPARE(checks(app), 2);
     }
 
@@ -468,12 +463,12 @@ private Q_SLOTS:
         QTest::keyClicks(field(page, "Username"), "asha");
         QVERIFY(waitUntil([&] { return checks(app) == 1; }));
         delete page;
-        QTest::qWait(300);
+        quietFor(300);
         // A pending timer of a closed screen sends nothing.
         page = new SignupPage;
         QTest::keyClicks(field(page, "Username"), "b");
         delete page;
-        QTest::qWait(600);
+        quietFor(600);
         QCOMPARE(checks(app), 1);
     }
 };

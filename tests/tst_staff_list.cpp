@@ -3,6 +3,7 @@
 // the callbacks of the add flow and the pager, and closing mid-request.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("GET", "/staff"), 1);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 2; }));
         QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "meera"}}));
-        QTest::qWait(400);
+        quietFor(400);
         QCOMPARE(s.app.fake.count("GET", "/staff"), 2);
 
         QTest::keyClicks(s.page->searchField(), " k");
@@ -191,7 +192,7 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
-        QTest::qWait(450);
+        quietFor(450);
         QCOMPARE(s.app.fake.count("GET", "/staff"), 2);
     }
 
@@ -231,7 +232,7 @@ private Q_SLOTS:
             waitUntil([&] { return s.frame->topOverlayContent() && inPlace(s.frame->topOverlayContent(), "Any"); }));
         QTest::keyClick(s.frame->topOverlayContent(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("GET", "/staff"), 7);
     }
 
@@ -241,7 +242,7 @@ private Q_SLOTS:
         Screen s(kRoll, {900, 1000}, false);
         QVERIFY(s.ready());
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff/subjects") == 1; }));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.pills(), QStringList({"ROLE", "TYPE", "STATUS"}));
     }
 
@@ -256,7 +257,7 @@ private Q_SLOTS:
         s.app.fake.on("GET", "/staff").json(R"({"staff":[]})");
         QVERIFY(s.pick("STATUS", "Active"));
         QVERIFY(waitUntil([&] { return s.count() == "0 members"; }));
-        QTest::qWait(1200);
+        quietFor(1200);
         QCOMPARE(s.count(), "0 members");
         QVERIFY(s.rowTexts().isEmpty());
     }
@@ -348,7 +349,7 @@ private Q_SLOTS:
         cb.replace(changed);
         cb.drop("s2");
         cb.reload();
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(int(s.app.fake.requests().size()), requests + 1);
     }
 
@@ -414,7 +415,7 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
-        QTest::qWait(100);
+        quietFor(100);
     }
 
     // clang-format off
@@ -436,7 +437,7 @@ private Q_SLOTS:
         s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         QVERIFY(s.ready());
         QVERIFY(waitUntil([&] { return s.pills().contains("SUBJECT"); }));
-        QTest::qWait(300);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(
             s.frame.get(),
             QStringLiteral(ILV_SCREENSHOTS "/rolls/staff_%1_%2.png").arg(width).arg(dark ? "dark" : "light")));

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/people/profile_frame.h"
 #include "ui/institute/people/staff_cards.h"
 #include "ui/institute/people/staff_list_page.h"
@@ -99,7 +100,8 @@ struct Screen {
                        app.fake.count("GET", "/staff/subjects") == 1;
             }))
             return false;
-        QTest::qWait(50);
+        if (!settle(frame.get()))
+            return false;
         RollView *v = list->view();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->recordRect(record).center());
         return waitUntil([&] { return (pager = frame->findChild<StaffProfilePage *>()) && pager->bodyWidget(); });
@@ -468,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return (sheet = s.frame->topOverlayContent()) && inPlace(sheet, "SAVE"); }));
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!s.frame->topOverlayContent());
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("POST", "/staff/s1/experience"), 0);
     }
 
@@ -581,7 +583,7 @@ private Q_SLOTS:
         if (sent) {
             // Pressed again while the removal runs: nothing more is sent.
             QTest::mouseClick(findButton(s.body(), "Delete"), Qt::LeftButton);
-            QTest::qWait(50);
+            quietFor(50);
             QVERIFY(!s.frame->topOverlayContent());
         }
         if (closed) {
@@ -593,7 +595,7 @@ private Q_SLOTS:
             QCOMPARE(s.pager->shown().id, QStringLiteral("s2"));
             QCOMPARE(s.list->rows().size(), 3);
         } else {
-            QTest::qWait(100);
+            quietFor(100);
         }
         QCOMPARE(s.app.fake.count("DELETE", "/staff/s2"), sent);
         if (!closed)
@@ -609,9 +611,13 @@ private Q_SLOTS:
         QVERIFY(s.open(0));
         QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
         QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
+        const int sent = int(s.app.fake.requests().size());
         nav::pop(s.list);
         QTRY_VERIFY(!s.list && !s.pager);
-        QTest::qWait(500);
+        // The late answer goes out and finds no roll: nothing is reloaded.
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(int(s.app.fake.requests().size()), sent);
     }
 
     // clang-format off
@@ -635,7 +641,7 @@ private Q_SLOTS:
         s.card("AssignCard");
         s.card("HistoryCard");
         s.card("SalaryCard");
-        QTest::qWait(300);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/profiles/staff") + suffix));
     }
 };

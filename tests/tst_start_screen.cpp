@@ -4,6 +4,7 @@
 #include "main/root.h"
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QTest>
@@ -65,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return first.seen; }));
         QVERIFY(first.withPanel);
         QVERIFY(showsText(root.current(), QStringLiteral("Oakvantry Public School")));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(app.fake.count("GET", "/auth/demo-accounts"), 1); // not asked again
     }
 
@@ -78,7 +79,7 @@ private Q_SLOTS:
         Root root;
         root.show();
         QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login; }));
-        QTest::qWait(100);
+        quietFor(100);
         QVERIFY(!root.current()->findChild<QWidget *>(QStringLiteral("TestAccounts")));
         QCOMPARE(app.fake.count("GET", "/auth/demo-accounts"), 1);
     }

@@ -4,6 +4,7 @@
 // history cards, editing and deleting.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/people/profile_frame.h"
 #include "ui/institute/people/student_cards.h"
 #include "ui/institute/people/student_profile_page.h"
@@ -80,7 +81,8 @@ struct Screen {
         if (!QTest::qWaitForWindowExposed(frame.get()) ||
             !waitUntil([&] { return list->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }))
             return false;
-        QTest::qWait(50);
+        if (!settle(frame.get()))
+            return false;
         RollView *v = list->view();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->recordRect(record).center());
         return waitUntil([&] { return (pager = frame->findChild<StudentProfilePage *>()) && pager->bodyWidget(); });
@@ -317,7 +319,7 @@ private Q_SLOTS:
         s.group("Personal");
         QTRY_VERIFY(s.card<FeesCard>()->badgeTag()->isVisible());
         QTRY_VERIFY(s.card<AcademicsCard>()->badgeTag()->isVisible());
-        QTest::qWait(300);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/profiles/student") + suffix));
     }
 };

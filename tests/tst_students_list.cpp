@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/people/students_list_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -235,7 +236,7 @@ private Q_SLOTS:
         s.click(1, Qt::ShiftModifier);
         QTest::keyClick(s.page->searchField(), Qt::Key_Escape);
         QVERIFY(s.page->selection().isEmpty());
-        QTest::qWait(50);
+        quietFor(50);
         QVERIFY(s.page && s.page->isVisible());
         // The same with the focus on the rows, then Esc goes back.
         s.click(1, Qt::ControlModifier);
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(cal->maximumDate(), QDate(2026, 1, 1));
         QTest::keyClick(s.frame->topOverlayContent(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("POST", "/students/bulk-exit"), 0);
         QCOMPARE(s.page->selection(), QStringList({"d", "b"}));
 
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
         QVERIFY(s.page->selection().isEmpty());
         QVERIFY(s.hold(1));
-        QTest::qWait(1400);
+        quietFor(1400);
         QCOMPARE(s.page->selection(), QStringList({"b"}));
         QCOMPARE(s.rowTexts().size(), 4);
     }
@@ -434,7 +435,7 @@ private Q_SLOTS:
         cb.putFirst(added);
         cb.drop("a");
         cb.reload();
-        QTest::qWait(50);
+        quietFor(50);
         QCOMPARE(s.app.fake.count("GET", "/students"), 1);
     }
 
@@ -449,7 +450,7 @@ private Q_SLOTS:
             QVERIFY(s.hold(0));
             QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
             QVERIFY(s.closePage());
-            QTest::qWait(500);
+            quietFor(500);
             QCOMPARE(s.app.fake.count("GET", "/students"), 1);
         }
         Screen s;
@@ -458,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(s.page->refresh()->trigger());
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 2; }));
         QVERIFY(s.closePage());
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("GET", "/students/filters"), 1);
     }
 
@@ -502,7 +503,7 @@ private Q_SLOTS:
             s.click(2);
         }
         QTest::mouseMove(s.view()->viewport(), QPoint(5, s.view()->viewport()->height() - 5));
-        QTest::qWait(300);
+        QVERIFY(settle(s.frame.get()));
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/rolls/students_%1_%2%3.png")
                                               .arg(width)
                                               .arg(dark ? "dark" : "light")

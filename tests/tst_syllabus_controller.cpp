@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "state/syllabus_controller.h"
 #include "support/fake_service.h"
+#include "support/waits.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -15,6 +16,8 @@
 using namespace ilv;
 using ilv::test::await;
 using ilv::test::FakeService;
+using ilv::test::pauseFor;
+using ilv::test::quietFor;
 
 namespace {
 
@@ -55,7 +58,8 @@ private Q_SLOTS:
         if (c_)
             QTRY_VERIFY(!c_->saving());
         c_.reset();
-        QTest::qWait(50);
+        fake_->waitUntilIdle();
+        ilv::test::flushPosted();
         stopService();
     }
 
@@ -95,7 +99,7 @@ void TestSyllabusController::oneSaveAfterTheLastOfSeveralEdits()
     fake_->on("PUT", "/syllabus").json(200, "{}");
     for (int i = 0; i < 5; ++i) {
         if (i)
-            QTest::qWait(Delay / 3);
+            pauseFor(Delay / 3);
         c_->addGrade(QStringLiteral("G%1").arg(i));
         QVERIFY(c_->saving());
     }
@@ -109,7 +113,7 @@ void TestSyllabusController::oneSaveAfterTheLastOfSeveralEdits()
     QVERIFY(sinceLast.elapsed() >= Delay - 10);
     QTRY_VERIFY(!c_->saving());
     QVERIFY(!c_->error());
-    QTest::qWait(Delay * 2);
+    quietFor(Delay * 2);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
     const auto put = fake_->last("PUT", "/syllabus");
     QCOMPARE(put->queryItems(), (Items{{"scope", "curriculum"}}));
@@ -127,7 +131,7 @@ void TestSyllabusController::togglesSendNothing()
     QVERIFY(g.subjects.front().open);
     QCOMPARE(notes_, 2);
     QVERIFY(!c_->saving());
-    QTest::qWait(Delay * 2);
+    quietFor(Delay * 2);
     QCOMPARE(fake_->requests().size(), 0);
 }
 
@@ -160,7 +164,7 @@ void TestSyllabusController::failedLoadIsNeverSaved()
     c_->addGrade("Grade 1"); // refused: the screen hides its add rows
     QVERIFY(c_->grades().empty());
     QVERIFY(!c_->saving());
-    QTest::qWait(Delay * 2);
+    quietFor(Delay * 2);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 0);
 }
 
@@ -186,7 +190,7 @@ void TestSyllabusController::closingSendsThePendingSave()
         c_->dispose();
     QVERIFY(fake_->waitForRequests(1));
     QCOMPARE(savedNames(*fake_->last("PUT", "/syllabus")), (QStringList{"Old", "New"}));
-    QTest::qWait(Delay * 2);
+    quietFor(Delay * 2);
     QCOMPARE(notes_, 0); // no notification after closing
     QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
     c_.reset();
@@ -210,7 +214,7 @@ void TestSyllabusController::switchSendsThePendingSaveUnderItsScope()
     QCOMPARE(c_->scope(), SyllabusScope::extra);
     QCOMPARE(c_->grades().front().name, QStringLiteral("Karate"));
     QTRY_VERIFY(!c_->saving());
-    QTest::qWait(Delay * 2);
+    quietFor(Delay * 2);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
 }
 
@@ -223,7 +227,7 @@ void TestSyllabusController::oneSaveAtATime()
     c_->addGrade("A");
     QVERIFY(fake_->waitForRequests(1));
     c_->addGrade("B");
-    QTest::qWait(Delay + 150); // B is due, A still under way
+    quietFor(Delay + 150); // B is due, A still under way
     QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
     QVERIFY(c_->saving());
 
@@ -328,7 +332,7 @@ void TestSyllabusController::loadWaitsForTheScopesSave()
         back = c_->switchScope(SyllabusScope::curriculum);
     }
     QVERIFY(service_->saving(SyllabusScope::curriculum));
-    QTest::qWait(250);
+    quietFor(250);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
     const auto curriculumLoads = [this] {
         int n = 0;

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "state/syllabus_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
@@ -47,7 +48,8 @@ struct Screen {
         frame.reset();
         auto &service = lookup<SyllabusService>();
         waitUntil([&] { return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra); });
-        QTest::qWait(50);
+        app.fake.waitUntilIdle();
+        flushPosted();
     }
     // Opens the editor from its hub tile and waits for its load to end.
     SyllabusPage *open()
@@ -127,7 +129,7 @@ private Q_SLOTS:
         for (int i = 2; i <= 6; ++i) {
             typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
             QCOMPARE(name->text(), QString());
-            QTest::qWait(100);
+            pauseFor(100);
         }
         const qint64 lastAt = clock.elapsed() - 100;
         QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
@@ -138,7 +140,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->saveStateText(), QStringLiteral("SAVED"));
         QVERIFY(showsText(page, "6 GRADES"));
         QVERIFY(expanded(page, "Grade 6")); // just added: open
-        QTest::qWait(700);
+        quietFor(700);
         QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
         // The focus stayed in the field for the next name.
         QCOMPARE(QApplication::focusWidget(), name);
@@ -151,7 +153,7 @@ private Q_SLOTS:
         SyllabusPage *page = s.open();
         QVERIFY(page);
         typeIn(field(page, "Grade name (e.g. Grade 1)"), "Grade 2");
-        QTest::qWait(300);
+        pauseFor(300);
         QPointer<SyllabusPage> open = page;
         click(page, "Back");
         QTRY_VERIFY(open.isNull());
@@ -170,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(page->saveStateText(), QStringLiteral("UNSAVED"));
         QVERIFY(showsText(page, "0 GRADES"));
         QVERIFY(!field(page, "Grade name (e.g. Grade 1)"));
-        QTest::qWait(SyllabusController::defaultSaveDelayMs);
+        quietFor(SyllabusController::defaultSaveDelayMs);
 
         s.app.fake.on("GET", "/syllabus").json(200, kTree);
         click(page, "CURRICULUM");
@@ -215,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(field(page, "Regulation / paper (e.g. Paper I)"));
         // The shown scope, loaded: nothing more.
         click(page, "EXTRA-CURRICULAR");
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(s.app.fake.count("GET", "/syllabus"), 2);
     }
 

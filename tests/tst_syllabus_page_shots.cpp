@@ -4,6 +4,7 @@
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/regulation_page.h"
@@ -42,7 +43,7 @@ void settleSaves()
     auto &service = lookup<SyllabusService>();
     waitUntil([&] { return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra); },
               8000);
-    QTest::qWait(50);
+    flushPosted();
 }
 
 void click(const QWidget *root, const QString &name)
@@ -77,25 +78,25 @@ private Q_SLOTS:
         frame.setHome(new HubPage);
         frame.resize(width, 900);
         frame.show();
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         click(&frame, "Syllabus Management");
         SyllabusPage *page = nullptr;
         QTRY_VERIFY((page = qobject_cast<SyllabusPage *>(frame.stack()->top())) && page->controller().loaded());
-        QTest::qWait(200);
+        QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_closed_" + suffix + ".png");
         click(page, "Grade 1");
         click(page, "Mathematics");
         click(page, "Grade 3");
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_open_" + suffix + ".png");
 
         click(page, "CBSE");
         RegulationPage *reg = nullptr;
         QTRY_VERIFY((reg = qobject_cast<RegulationPage *>(frame.stack()->top())));
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "regulation_chapters_" + suffix + ".png");
         click(reg, "PROFILE");
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "regulation_profile_" + suffix + ".png");
         click(reg, "Back");
         QTRY_VERIFY(qobject_cast<SyllabusPage *>(frame.stack()->top()));
@@ -103,7 +104,7 @@ private Q_SLOTS:
         // An edit under way reads SAVING… (its save answers late here).
         findChildOf(page, "Grade name (e.g. Grade 1)")->setText("Grade 4");
         QTest::keyClick(findChildOf(page, "Grade name (e.g. Grade 1)"), Qt::Key_Return);
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_saving_" + suffix + ".png");
 
         app.fake.on("GET", "/syllabus").json(200, R"({"grades":[]})");
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->controller().loaded());
         typeGrade(page, "Grade 1");
         click(page, "Grade 1");
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_extra_" + suffix + ".png");
         owned.reset();
         settleSaves();
@@ -125,11 +126,11 @@ private Q_SLOTS:
         frame.setHome(new HubPage);
         frame.resize(1000, 700);
         frame.show();
-        QTest::qWait(300);
+        QVERIFY(settle(&frame));
         click(&frame, "Syllabus Management");
         SyllabusPage *page = nullptr;
         QTRY_VERIFY((page = qobject_cast<SyllabusPage *>(frame.stack()->top())) && page->controller().loaded());
-        QTest::qWait(200);
+        QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_failed_light.png");
     }
 

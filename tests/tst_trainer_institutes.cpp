@@ -4,6 +4,7 @@
 
 #include "core/config.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/trainer/institutes_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(s.page, "NOT ON ILVARAN"));
         QWidget *card = s.page->findChild<QWidget *>("InstituteCard");
         QTest::mouseClick(card, Qt::LeftButton);
-        QTest::qWait(300);
+        quietFor(300);
         QVERIFY(!s.sheet());
         QCOMPARE(card->focusPolicy(), Qt::NoFocus);
     }
@@ -180,7 +181,7 @@ private Q_SLOTS:
             return inFrame.left() > 0 && inFrame.bottom() < s.frame->height() - 1;
         }));
         QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(sheetCard->width() / 2, 8));
-        QTest::qWait(100);
+        quietFor(100);
         QVERIFY(s.sheet());
         if (how == "esc")
             QTest::keyClick(s.frame->windowHandle(), Qt::Key_Escape);

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/json.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/copy_chip.h"
@@ -137,13 +138,13 @@ private Q_SLOTS:
         QPointer<CopyChip> c = chipWidget;
         c->show();
         QTest::mouseClick(c, Qt::LeftButton);
-        QTest::qWait(800);
+        pauseFor(800);
         QTest::mouseClick(c, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!c->isCopied(), 1400);
         // A new mark now lasts its whole 1.6 s: the second tap left no
         // stale end behind.
         QTest::mouseClick(c, Qt::LeftButton);
-        QTest::qWait(1100);
+        pauseFor(1100);
         QVERIFY(c->isCopied());
         QTRY_VERIFY_WITH_TIMEOUT(!c->isCopied(), 1500);
 
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QTest::mouseClick(c, Qt::LeftButton);
         QVERIFY(!c);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("X1"));
-        QTest::qWait(50);
+        quietFor(50);
     }
 
     // The cards and rows a profile gives.
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(c.card->message(), QString("That UPI id looks invalid (expected like name@bank)."));
         QVERIFY(!c.card->succeeded());
         QVERIFY(showsText(c.card.get(), c.card->message()));
-        QTest::qWait(100);
+        quietFor(100);
         QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 0);
     }
 
@@ -361,8 +362,12 @@ private Q_SLOTS:
         c.app.fake.on("PATCH", "/store/settings").json(R"({"storeName":"S","categories":[]})").delay(200);
         c.save();
         QVERIFY(c.app.fake.waitForRequests(1));
+        const int sent = int(c.app.fake.requests().size());
         c.card.reset();
-        QTest::qWait(400);
+        // The late answer goes out and finds no card: nothing more is asked.
+        QVERIFY(c.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(int(c.app.fake.requests().size()), sent);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/store/settings") == 1; }));
         // Both went out together; the profile's failure alone changes nothing.
         QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
-        QTest::qWait(250);
+        quietFor(250);
         QVERIFY(s.page()->findChild<QWidget *>("ProfileLoading"));
         QVERIFY(s.accountShows("Could not load your profile."));
         QVERIFY(!s.page()->findChild<StoreSettingsCard *>());
@@ -246,7 +247,7 @@ private Q_SLOTS:
         tap(*s.shell, "ACCOUNT");
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/profile") == 1; }));
         tap(*s.shell, "INSTITUTES");
-        QTest::qWait(500);
+        quietFor(500);
         QCOMPARE(s.page()->objectName(), QString("InstitutesPage"));
         QVERIFY(!s.shell->findChild<TrainerProfileView *>());
     }

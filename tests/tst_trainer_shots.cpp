@@ -3,6 +3,7 @@
 
 #include "state/auth_controller.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"
@@ -80,7 +81,7 @@ struct Workspace {
     }
     void shoot(const QString &name)
     {
-        QTest::qWait(300);
+        QVERIFY(settle(frame.get()));
         QVERIFY(renderShot(frame.get(), QStringLiteral(ILV_SCREENSHOTS "/trainer/") + name + QStringLiteral(".png")));
     }
 };

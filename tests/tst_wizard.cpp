@@ -4,6 +4,7 @@
 
 #include "support/test_app.h"
 #include "core/json.h"
+#include "support/waits.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/institute/schedule/wizard/plan_preview.h"
 #include "ui/institute/schedule/wizard/step_run.h"
@@ -513,7 +514,7 @@ private Q_SLOTS:
         h.click("Close");
         QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
         QCOMPARE(*h.answer, std::optional<bool>(false));
-        QTest::qWait(500);
+        quietFor(500);
         QVERIFY(!h.sheet());
     }
 

@@ -3,6 +3,7 @@
 // at.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/widgets/root_frame.h"
@@ -54,7 +55,7 @@ void click(const QWidget *root, const QString &name)
 
 void shoot(QWidget *w, const QString &name)
 {
-    QTest::qWait(350);
+    QVERIFY(settle(w));
     QVERIFY(renderShot(w, QStringLiteral(ILV_SCREENSHOTS "/wizard/") + name + QStringLiteral(".png")));
 }
 

@@ -46,7 +46,16 @@ struct FakeService::Conn : QObject {
     QByteArray buffer;
     bool answered = false;
     bool sent = false;
+    bool ended = false;
     Request request;
+
+    void end()
+    {
+        if (answered && !ended) {
+            ended = true;
+            --owner->open_;
+        }
+    }
 
     Conn(FakeService *o, QTcpSocket *s) : QObject(s), owner(o), socket(s)
     {
@@ -54,6 +63,7 @@ struct FakeService::Conn : QObject {
         connect(s, &QTcpSocket::disconnected, this, [this] {
             if (answered && !sent)
                 owner->hangUps_.push_back(request);
+            end();
             socket->deleteLater();
         });
     }
@@ -89,6 +99,7 @@ struct FakeService::Conn : QObject {
         answered = true;
         request = r;
         owner->requests_.push_back(r);
+        ++owner->open_;
 
         const QByteArray key = r.method + ' ' + r.path;
         Reply reply;
@@ -121,6 +132,7 @@ struct FakeService::Conn : QObject {
             out += reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body;
             s->write(out);
             s->flush();
+            self->end();
             s->disconnectFromHost();
         };
         if (reply.delayMs > 0)
@@ -205,6 +217,14 @@ bool FakeService::waitForRequests(int n, int timeoutMs)
     while (requests_.size() < n && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return requests_.size() >= n;
+}
+
+bool FakeService::waitUntilIdle(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (open_ > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return open_ == 0;
 }
 
 void verifySoleRequest(const FakeService &fake, const QByteArray &method, const QByteArray &path,

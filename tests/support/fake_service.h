@@ -125,6 +125,10 @@ public:
 
     // Spins the event loop until `n` requests in all have arrived.
     bool waitForRequests(int n, int timeoutMs = 5000);
+    // Spins the event loop until every request that arrived has ended: its
+    // answer sent, or the client gone first (a hang-up). A request scripted
+    // to hang ends only when its client goes.
+    bool waitUntilIdle(int timeoutMs = 5000);
 
 private:
     void onConnection();
@@ -136,6 +140,7 @@ private:
     QHash<QByteArray, Route> routes_;
     QList<Request> requests_;
     QList<Request> hangUps_;
+    int open_ = 0; // requests not yet answered or hung up
     QTemporaryDir dir_;
     struct Conn;
 };

@@ -43,6 +43,9 @@ QWidget *findByName(const QWidget *root, const QString &text);
 bool showsText(const QWidget *root, const QString &text);
 // Spins the event loop until `cond` holds or `timeoutMs` passes.
 template <typename Cond> bool waitUntil(Cond cond, int timeoutMs = 5000);
+// Like waitUntil, checking at every turn that `holds` still does: false as
+// soon as it fails.
+template <typename Holds, typename Cond> bool holdsUntil(Holds holds, Cond cond, int timeoutMs = 5000);
 // The button `text` in `root` once it lies inside the window (a sheet rises
 // into place first); null when it never does.
 QAbstractButton *inPlace(const QWidget *root, const QString &text);
@@ -71,6 +74,17 @@ template <typename Cond> bool waitUntil(Cond cond, int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     while (!cond()) {
         if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+template <typename Holds, typename Cond> bool holdsUntil(Holds holds, Cond cond, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!cond()) {
+        if (!holds() || deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

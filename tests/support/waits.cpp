@@ -1,0 +1,48 @@
+#include "support/waits.h"
+
+#include <QAbstractAnimation>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QWidget>
+
+namespace ilv::test {
+
+namespace {
+bool animating(const QWidget *root)
+{
+    for (const QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>())
+        if (a->state() == QAbstractAnimation::Running)
+            return true;
+    return false;
+}
+} // namespace
+
+void flushPosted()
+{
+    // A few turns, so what one posted event posts in turn is handled too.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void quietFor(int ms) { QTest::qWait(ms); }
+
+void pauseFor(int ms) { QTest::qWait(ms); }
+
+bool settle(const QWidget *root, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    flushPosted();
+    while (root && animating(root)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+        flushPosted();
+    }
+    return true;
+}
+
+} // namespace ilv::test

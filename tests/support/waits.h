@@ -1,0 +1,32 @@
+#pragma once
+// Letting time pass in a test. Whatever is to happen is waited for on its
+// condition (QTRY_*, waitUntil, FakeService::waitForRequests); these name the
+// other reasons a test runs the event loop for a while, so that no bare
+// sleep is left for a reader to guess at.
+
+class QWidget;
+
+namespace ilv::test {
+
+// A window in which something must NOT happen (a request sent, a callback
+// run, a stale answer applied): runs the event loop, deferred deletions
+// included, for `ms`; the caller then checks that nothing did. Longer than
+// what it rules out (a debounce, a scripted reply's delay).
+void quietFor(int ms);
+
+// A user's pause between two steps (typing pace, a second tap within a
+// mark's span), where the behaviour under test depends on the time between
+// them: runs the event loop for `ms`.
+void pauseFor(int ms);
+
+// Handles what is posted now (layout requests, zero timers, deferred
+// deletions), a few turns deep.
+void flushPosted();
+
+// Until no animation under `root` runs (a sheet rising, a card opening) and
+// what was posted meanwhile (layout requests, zero timers, deferred
+// deletions) is handled: the state a screenshot or a geometry check should
+// see. False when an animation still runs after `timeoutMs`.
+[[nodiscard]] bool settle(const QWidget *root, int timeoutMs = 5000);
+
+} // namespace ilv::test

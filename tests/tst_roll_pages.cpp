@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "state/library_query.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/fees/fee_card.h"
@@ -249,7 +250,7 @@ struct Library : Screen {
         app.fake.on("GET", "/templates").json(templates(13, 2, 2));
         view->scrollToBottom();
         const int loadMore = view->roll()->rowCount() - 1;
-        QCoreApplication::processEvents();
+        flushPosted();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->roll()->index(loadMore)).center());
         if (!waitUntil([&] { return view->roll()->recordCount() == 14; }))
@@ -299,7 +300,7 @@ private Q_SLOTS:
         const QImage before = s->shot(); // kept images of the rows as they were
         QCOMPARE(differing(before, s->fresh()), 0);
         QVERIFY(s->act(action));
-        QCoreApplication::processEvents();
+        flushPosted();
         const QImage after = s->shot();
         QCOMPARE(differing(after, s->fresh()), 0);
         QVERIFY(differing(after, s->middle.isNull() ? before : s->middle) > 0);

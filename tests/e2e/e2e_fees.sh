@@ -62,14 +62,7 @@ park_pointer 280 810
 shot_as fees/e2e_fees_560_light
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$payment")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$payment"
 click 680 395
 filters=$(wait_request "GET /api/students/filters cookie" 20 "$me")
 wait_request "GET /api/students/fees cookie" 20 "$filters" > /dev/null

@@ -115,14 +115,7 @@ park_pointer 1150 810
 shot_as grade/e2e_grade_reloaded
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$imported")
-settle 1.5
-resize 1280 820
-settle 0.8
+restart_dark "$imported" 0.8
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
 settle 1

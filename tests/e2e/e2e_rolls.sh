@@ -69,14 +69,7 @@ park_pointer 640 700
 shot_as rolls/e2e_students_reactivated
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$reloaded")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$reloaded"
 click 310 220
 wait_request "GET /api/staff cookie" 20 "$me" > /dev/null
 settle 1

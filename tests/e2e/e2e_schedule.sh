@@ -9,7 +9,6 @@ mkdir -p "$SHOTS/schedule"
 
 # What the stand-in holds for Grade 1 B's first period on 4 June 2025.
 cookies=$WORK/curl.cookies
-password=$(sed -n 's/^ILVARAN_DEMO_PASSWORD:STRING=//p' "$BIN/../CMakeCache.txt" 2>/dev/null || true)
 diary_of_day() {
   curl -sf -b "$cookies" \
     "http://127.0.0.1:${E2E_PORT}/api/batches/diary?year=2025-26&grade=Grade%201&section=B&date=2025-06-04" \
@@ -63,9 +62,7 @@ open_first_period() {
 
 sign_in_demo
 settle 0.3
-curl -sf -c "$cookies" -H 'Content-Type: application/json' \
-  -d "{\"identifier\":\"office@oakvantry.example\",\"password\":\"${password:-demo1234}\"}" \
-  "http://127.0.0.1:${E2E_PORT}/api/auth/login" > /dev/null || die "cannot sign in to the stand-in"
+standin_sign_in "$cookies"
 before=$(diary_of_day)
 chapter=$(first_period chapter <<< "$before")
 [ -n "$chapter" ] || die "the period offers no chapter: $before"

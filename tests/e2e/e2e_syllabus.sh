@@ -110,9 +110,7 @@ shot_as syllabus/e2e_syllabus_reopened_light
 
 # The service holds the whole tree as typed.
 cookies=$WORK/curl.cookies
-curl -sf -c "$cookies" -H 'Content-Type: application/json' \
-  -d '{"identifier":"office@oakvantry.example","password":"demo1234"}' \
-  "http://127.0.0.1:${E2E_PORT}/api/auth/login" > /dev/null || die "cannot sign in to the stand-in"
+standin_sign_in "$cookies"
 tree=$(curl -sf -b "$cookies" "http://127.0.0.1:${E2E_PORT}/api/syllabus?scope=curriculum") \
   || die "cannot read the stored tree"
 for text in "Grade 11 Robotics" "Sensors Lab" "Paper I" "Line following" "Calibrating sensors" "PID tuning"; do

@@ -101,13 +101,7 @@ shot_as wizard/e2e_reassigned
 none_after "$handed" '^POST /api/seats/.*/handover' "the seat was handed over twice"
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-printf '{"themeMode":"dark","showGrid":true}' > "$WORK/home/.local/share/ilvaran/settings.json"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$handed")
-settle 1.5
-resize 1280 820
-settle 0.8
+restart_dark "$handed" 0.8
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
 settle 1

@@ -154,6 +154,35 @@ open_stored_session() {
   settle 0.5
 }
 
+# restart_dark AFTER [SETTLE]: closes the client, stores the dark theme in
+# its settings (read at start) and starts it again with the kept session;
+# waits for the check with the cookie after request line AFTER; the window
+# is then 1280 x 820 and has settled SETTLE seconds (0.5). Sets `me` (that
+# check's line).
+restart_dark() {
+  local after=$1
+  close_app
+  printf '{"themeMode":"dark","showGrid":true}' > "$WORK/home/.local/share/ilvaran/settings.json"
+  start_app "$WORK/home"
+  me=$(wait_request "GET /api/auth/me cookie" 20 "$after")
+  settle 1.5
+  resize 1280 820
+  settle "${2:-0.5}"
+}
+
+# standin_sign_in COOKIES: signs curl in to the stand-in as the demo
+# institute, with the password its demo list names, keeping the session
+# in the cookie file COOKIES (for reading back what the client stored).
+standin_sign_in() {
+  local cookies=$1 password
+  password=$(curl -sf "http://127.0.0.1:${E2E_PORT}/api/auth/demo-accounts" \
+    | sed -n 's/.*"password":"\([^"]*\)".*/\1/p') || true
+  [ -n "$password" ] || die "the stand-in's demo list names no password"
+  curl -sf -c "$cookies" -H 'Content-Type: application/json' \
+    -d "{\"identifier\":\"office@oakvantry.example\",\"password\":\"${password}\"}" \
+    "http://127.0.0.1:${E2E_PORT}/api/auth/login" > /dev/null || die "cannot sign in to the stand-in"
+}
+
 # --- Input as a person gives it (XTEST through ilv_xtool) ---------------------
 # Coordinates are window pixels; keys go to the window once activate ran.
 

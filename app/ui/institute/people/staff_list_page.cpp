@@ -3,6 +3,7 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
+#include "ui/institute/people/staff_form.h"
 #include "ui/institute/people/staff_profile_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -36,26 +37,7 @@ PersonRow rowOf(const Staff &m)
 
 } // namespace
 
-const QStringList &StaffListPage::roles()
-{
-    static const QStringList all = {QStringLiteral("Principal"),
-                                    QStringLiteral("Vice Principal"),
-                                    QStringLiteral("Head of Department"),
-                                    QStringLiteral("Senior Teacher"),
-                                    QStringLiteral("Teacher"),
-                                    QStringLiteral("Assistant Teacher"),
-                                    QStringLiteral("Lab Assistant"),
-                                    QStringLiteral("Librarian"),
-                                    QStringLiteral("Counselor"),
-                                    QStringLiteral("Physical Education"),
-                                    QStringLiteral("Accountant"),
-                                    QStringLiteral("Office Administrator"),
-                                    QStringLiteral("Clerk"),
-                                    QStringLiteral("Receptionist"),
-                                    QStringLiteral("Support Staff"),
-                                    QStringLiteral("Other")};
-    return all;
-}
+const QStringList &StaffListPage::roles() { return StaffForm::roles(); }
 
 StaffListPage::StaffListPage(QWidget *parent)
     : RollPage(QStringLiteral("Trainers & staff"), QStringLiteral("Name, ID, subject\u2026"), parent),

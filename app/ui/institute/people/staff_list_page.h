@@ -41,7 +41,7 @@ public:
         std::function<void()> reload;
     };
 
-    // The role names the Role filter offers, in order.
+    // The role names the Role filter offers: the staff form's roles.
     static const QStringList &roles();
 
     explicit StaffListPage(QWidget *parent = nullptr);

@@ -7,7 +7,7 @@
 // a full scroll frame by frame, and the heap that grows meanwhile, each
 // beside the bare JSON parse of the same bytes.
 //
-//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct]
+//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow]
 //
 // Prints each figure's median over the runs. The scroll's frames are pooled
 // and shown three ways: the wall clock of each frame, this thread's
@@ -15,7 +15,9 @@
 // core on a loaded machine) and the paint of the rows inside the view's
 // paint event; frames that drew new rows are shown apart from those that
 // drew every row from a kept image. --direct paints the first view's rows
-// anew every frame (no kept row images), for comparison.
+// anew every frame (no kept row images), for comparison; --slow lists each
+// frame over 8 ms with its start on the monotonic clock, to look it up in a
+// scheduler trace (perf sched record -k CLOCK_MONOTONIC).
 
 #include "bench_support.h"
 #include "core/api_client.h"
@@ -111,7 +113,15 @@ struct Frame {
     double cpuMs;   // this thread's processor time meanwhile
     double paintMs; // inside the roll view's paint event
     int drawn;      // rows painted anew (not from a kept image)
+    double startS;  // CLOCK_MONOTONIC at its start, to find it in a scheduler trace
 };
+
+double monotonicS()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 double threadCpuMs()
 {
@@ -129,11 +139,13 @@ int timeScroll(RollView *view, std::vector<Frame> &frames)
     for (int y = 0; y <= bar->maximum(); y += 40) {
         QElapsedTimer f;
         f.start();
+        const double startS = monotonicS();
         const double cpu = threadCpuMs();
         bar->setValue(y);
         view->viewport()->repaint();
         const double ms = double(f.nsecsElapsed()) / 1e6;
-        frames.push_back({ms, threadCpuMs() - cpu, double(view->lastPaint().nsecs) / 1e6, view->lastPaint().drawn});
+        frames.push_back(
+            {ms, threadCpuMs() - cpu, double(view->lastPaint().nsecs) / 1e6, view->lastPaint().drawn, startS});
         ++count;
     }
     return count;
@@ -158,6 +170,8 @@ void printSpread(const char *what, const std::vector<double> &v)
 // The scroll's frames: the wall clock, this thread's processor time and the
 // paint of the rows; then the frames that drew new rows apart from those
 // that drew every row from a kept image, and the worst frame.
+bool listSlow = false;
+
 void printFrames(const std::vector<Frame> &frames)
 {
     std::printf("scroll frames (40 px each, the viewport painted each frame)\n");
@@ -181,6 +195,11 @@ void printFrames(const std::vector<Frame> &frames)
         *std::max_element(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) { return a.ms < b.ms; });
     std::printf("  worst frame            %.2f ms: processor %.2f ms, paint %.2f ms, %d new rows\n", worst.ms,
                 worst.cpuMs, worst.paintMs, worst.drawn);
+    if (listSlow)
+        for (const Frame &f : frames)
+            if (f.ms > 8.0)
+                std::printf("  slow frame at %.6f s (monotonic): %.2f ms, processor %.2f ms\n", f.startS, f.ms,
+                            f.cpuMs);
 }
 
 // --- the students list ------------------------------------------------------
@@ -378,6 +397,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--direct") == 0)
             keep = false;
+        else if (qstrcmp(argv[i], "--slow") == 0)
+            listSlow = true;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--runs") == 0)
             runs = std::max(1, atoi(argv[i + 1]));

@@ -418,6 +418,18 @@ private Q_SLOTS:
         QCOMPARE(themed.drawn, themed.rows);
     }
 
+    // Rows scrolled under a pointer that stays put take the hover.
+    void hoverFollowsScroll()
+    {
+        Fixture f(people(40));
+        QTest::mouseMove(f.view.viewport(), f.centre(3));
+        QTRY_COMPARE(f.view.hoveredRecord(), 3);
+        f.view.verticalScrollBar()->setValue(f.view.recordRect(1).top() - f.view.recordRect(0).top());
+        QCOMPARE(f.view.hoveredRecord(), 4);
+        f.view.verticalScrollBar()->setValue(0);
+        QCOMPARE(f.view.hoveredRecord(), 3);
+    }
+
     // The kit's refresh works on a roll: a pull down from its top row
     // refreshes and opens nothing.
     void refreshPull()

@@ -275,6 +275,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
                                 .text = [](const Template &t) { return TemplateCard::accessibleText(t); }});
     auto *cards = new RollPainter<Template>(*roll_, TemplateCard::height(), &TemplateCard::paint);
     cards->setShowsChevron(false);
+    cards->setKeepsRows(true);
     view_->setRoll(roll_, cards);
     connect(view_, &RollView::loadMoreRequested, query_, &LibraryQuery::loadMore);
 

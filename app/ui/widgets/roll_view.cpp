@@ -392,7 +392,8 @@ QImage RollDelegate::_keptRow(const QRect &row, int record, const RowState &s, c
     const auto limit = qMax<qsizetype>(256, qsizetype(3 * 4 * dpr * dpr * area.width() * area.height() / 1024));
     if (kept_.maxCost() != limit)
         kept_.setMaxCost(limit);
-    if (const KeptRow *k = kept_.object(record); k && k->state == s && k->size == card.size())
+    QVariant stamp = stampOf(record);
+    if (const KeptRow *k = kept_.object(record); k && k->state == s && k->size == card.size() && k->stamp == stamp)
         return k->image;
 
     QImage image(QSize(qCeil(card.width() * dpr), qCeil(card.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
@@ -408,7 +409,8 @@ QImage RollDelegate::_keptRow(const QRect &row, int record, const RowState &s, c
         ip.translate(-card.topLeft());
         _paintCard(ip, row, record, s, t);
     }
-    kept_.insert(record, new KeptRow{image, card.size(), s}, qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    kept_.insert(record, new KeptRow{image, card.size(), s, std::move(stamp)},
+                 qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     if (view)
         ++view->figures_.drawn;
     return image;
@@ -679,6 +681,7 @@ void RollView::mousePressEvent(QMouseEvent *e)
 
 void RollView::mouseMoveEvent(QMouseEvent *e)
 {
+    pointer_ = e->position().toPoint();
     if (hold_.isActive() && (e->position().toPoint() - pressPos_).manhattanLength() > QApplication::startDragDistance())
         hold_.stop();
     _hover(indexAt(e->position().toPoint()));
@@ -770,10 +773,15 @@ bool RollView::viewportEvent(QEvent *e)
     case QEvent::Leave:
     case QEvent::HoverLeave:
         hold_.stop();
+        pointer_.reset();
         _hover({});
         break;
     case QEvent::HoverMove:
-    case QEvent::HoverEnter: _hover(indexAt(static_cast<QHoverEvent *>(e)->position().toPoint())); break;
+    case QEvent::HoverEnter:
+        pointer_ = static_cast<QHoverEvent *>(e)->position().toPoint();
+        _hover(indexAt(*pointer_));
+        break;
+    case QEvent::Wheel: pointer_ = static_cast<QWheelEvent *>(e)->position().toPoint(); break;
     default: break;
     }
     return QListView::viewportEvent(e);
@@ -815,10 +823,20 @@ void RollView::resizeEvent(QResizeEvent *e)
 void RollView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
-    if (hover_.isValid() && viewport()->underMouse())
-        _hover(indexAt(viewport()->mapFromGlobal(QCursor::pos())));
+    // The rows moved under a pointer that stayed where it was seen last.
+    if (pointer_ && viewport()->underMouse())
+        _hover(indexAt(*pointer_));
     _placeHeader();
     _placeState();
+}
+
+void RollView::verticalScrollbarValueChanged(int value)
+{
+    // What the base does, less asking the window system where the pointer is
+    // (a round trip to the display server on every scroll step): the hover
+    // follows in scrollContentsBy.
+    if (value == verticalScrollBar()->maximum() && model() && model()->canFetchMore(rootIndex()))
+        model()->fetchMore(rootIndex());
 }
 
 void RollView::setBottomRoom(int px)

@@ -258,10 +258,10 @@ public:
     }
 
     // Keeps each record row's image and draws it again while the records,
-    // the tokens, the row's size and its state (hover, press, focus,
-    // selection) stay the same: a scroll then paints only the rows it
-    // brings in. Only for row painters that draw from the record and the
-    // cell alone.
+    // the tokens, the row's size, its state (hover, press, focus,
+    // selection) and its stamp stay the same: a scroll then paints only the
+    // rows it brings in. Only for row painters that draw from the record,
+    // the cell and what the stamp holds.
     bool keepsRows() const { return keep_; }
     void setKeepsRows(bool on);
     // Drops the kept row images (the view calls it when the records change
@@ -277,6 +277,14 @@ protected:
     // The content's height (without the card's padding).
     virtual int contentHeight(int record) const = 0;
     virtual void paintRecord(QPainter &p, const RollCell &cell, int record) const = 0;
+    // What painting a row reads besides its record and the cell (a step of
+    // an animation, a widget lying over the row); a kept image whose stamp
+    // differs is drawn again.
+    virtual QVariant stampOf(int record) const
+    {
+        Q_UNUSED(record)
+        return {};
+    }
 
 private:
     struct RowState {
@@ -291,6 +299,7 @@ private:
         QImage image;
         QSize size;
         RowState state;
+        QVariant stamp;
     };
     void _paintCard(QPainter &p, const QRect &row, int record, const RowState &s, const BrandTokens &t) const;
     // The kept image of a record row's card, drawn now when missing or
@@ -311,11 +320,20 @@ template <typename Record> class RollPainter : public RollDelegate {
 public:
     using Paint = std::function<void(QPainter &, const RollCell &, const Record &)>;
     using Height = std::function<int(const Record &)>;
+    using Stamp = std::function<QVariant(const Record &)>;
 
     // Every row's content is `height` px tall (or `heightOf` it).
     RollPainter(const Roll<Record> &roll, int height, Paint paint, Height heightOf = {})
         : roll_(roll), height_(height), paint_(std::move(paint)), heightOf_(std::move(heightOf))
     {
+    }
+
+    // What the painter reads besides the record and the cell, for kept
+    // rows (see setKeepsRows).
+    void setStamp(Stamp stamp)
+    {
+        stamp_ = std::move(stamp);
+        forgetRows();
     }
 
 protected:
@@ -324,12 +342,14 @@ protected:
     {
         paint_(p, cell, roll_.record(record));
     }
+    QVariant stampOf(int record) const override { return stamp_ ? stamp_(roll_.record(record)) : QVariant(); }
 
 private:
     const Roll<Record> &roll_;
     int height_;
     Paint paint_;
     Height heightOf_;
+    Stamp stamp_;
 };
 
 class RollView : public QListView {
@@ -406,6 +426,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override;
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     friend class RollDelegate;
@@ -424,6 +445,8 @@ private:
     bool loading_ = false;
     int lastHeaderHeight_ = -1;
     QPersistentModelIndex hover_;
+    // Where the pointer was last seen over the viewport, none once it left.
+    std::optional<QPoint> pointer_;
     // Press and hold.
     QBasicTimer hold_;
     QPersistentModelIndex pressed_;

@@ -431,6 +431,9 @@ LogRoll::LogRoll(QWidget *parent) : RollView(parent)
             return h;
         });
     painter->setShowsChevron(false);
+    // A row's chevron turns after its record changed.
+    painter->setStamp([this](const LogRowItem &r) { return QVariant(chevronTurn(r)); });
+    painter->setKeepsRows(true);
     setRoll(rows_, painter);
     turn_ = new QVariantAnimation(this);
     turn_->setDuration(IlvChevron::kTurnMs);

@@ -483,6 +483,12 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
             return FeeLine::height();
         });
     rows->setShowsChevron(false);
+    // An open card's widget covers its row.
+    rows->setStamp([this](const FeeRow &r) {
+        const FeeCard *card = cards_.value(rowKey(r));
+        return QVariant(card && card->isOpen() && card->isVisible());
+    });
+    rows->setKeepsRows(true);
     list_->setRoll(roll_, rows);
     header_ = new Header(this);
     list_->setHeader(header_);

@@ -191,6 +191,8 @@ void StudentsPage::_build()
                                                    paintStudent(p, cell, s, tab_ == QLatin1String("all"));
                                                });
     rows->setShowsChevron(false);
+    rows->setStamp([this](const BatchStudent &) { return QVariant(tab_ == QLatin1String("all")); });
+    rows->setKeepsRows(true);
     view_->setRoll(roll_, rows);
     host_->addWidget(view_);
     auto *header = new QWidget;

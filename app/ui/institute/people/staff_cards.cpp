@@ -106,7 +106,7 @@ QWidget *entryWidget(const EntryView &e, std::function<void()> remove)
     auto *title = new TextLabel(e.title, T::title(ColorRole::ink).withSize(13));
     top->addWidget(title, 1);
     if (e.current)
-        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignTop);
+        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignVCenter);
     auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, {.size = 16, .color = ColorRole::muted});
     QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });
     top->addWidget(bin, 0, Qt::AlignTop);

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(s.body(), "Meera Iyer"));
         QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
         QTRY_COMPARE(s.list->rows().at(0).role, QStringLiteral("Clerk"));
-        QTest::qWait(50);
+        flushPosted(); // the card is built again a turn after the answer
         QVERIFY(s.press(Qt::Key_Right));
         QCOMPARE(s.pager->index(), 1);
     }

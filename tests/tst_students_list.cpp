@@ -244,7 +244,7 @@ private Q_SLOTS:
         QTest::keyClick(s.view(), Qt::Key_Down);
         QTest::keyClick(s.view(), Qt::Key_Escape);
         QVERIFY(s.page->selection().isEmpty());
-        QTest::qWait(50);
+        quietFor(50);
         QVERIFY(s.page && s.page->isVisible());
         QTest::keyClick(s.view(), Qt::Key_Escape);
         QTRY_VERIFY(!s.page);

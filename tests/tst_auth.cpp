@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace ilv;
 using ilv::test::await;
@@ -165,6 +166,64 @@ private Q_SLOTS:
         await(auth.restore());
         QVERIFY(!auth.user());
         QVERIFY(!auth.busy());
+    }
+
+    // Without a stored session the first notice waits for the demo list, so
+    // the first login screen is built with it; and it is built at once, before
+    // anything queued meanwhile (a repaint of the spinner) runs.
+    // clang-format off
+    void startList_data()
+    {
+        QTest::addColumn<int>("meDelay");
+        QTest::addColumn<int>("listDelay");
+        QTest::addColumn<bool>("withList");
+        QTest::newRow("list after the check") << 0 << 200 << true;
+        QTest::newRow("list before the check") << 200 << 0 << true;
+        QTest::newRow("list later than the wait") << 0 << AuthController::kStartDemoWait + 400 << false;
+    }
+    // clang-format on
+    void startList()
+    {
+        QFETCH(int, meDelay);
+        QFETCH(int, listDelay);
+        QFETCH(bool, withList);
+        FakeService fake;
+        fake.on("GET", "/auth/me").json(401, "{}").delay(meDelay);
+        fake.on("GET", "/auth/demo-accounts")
+            .json(R"({"institutions":[{"label":"Oak","identifier":"oak@x.in"}],"password":"pw"})")
+            .delay(listDelay);
+        auto api = fake.client();
+        AuthService service(*api);
+        AuthController auth(service);
+        bool queuedRan = false;
+        connect(&auth, &AuthController::startDemoLoaded, this,
+                [&] { QTimer::singleShot(0, this, [&] { queuedRan = true; }); });
+        std::optional<bool> queuedRanFirst;
+        std::optional<std::optional<DemoAccounts>> taken;
+        connect(&auth, &AuthController::changed, this, [&] {
+            if (auth.busy())
+                return;
+            queuedRanFirst = queuedRan;
+            taken = auth.takeStartDemo();
+        });
+        await(auth.restore());
+        QVERIFY(queuedRanFirst);
+        QCOMPARE(taken.has_value(), withList);
+        if (withList) {
+            QVERIFY(*taken);
+            QCOMPARE((*taken)->institutions.size(), 1);
+            QCOMPARE((*taken)->password, QString("pw"));
+            if (listDelay > meDelay)
+                QVERIFY(!*queuedRanFirst);
+            return;
+        }
+        // Too late for the first screen: that screen takes it when it comes.
+        QVERIFY(auth.startDemoPending());
+        QSignalSpy loaded(&auth, &AuthController::startDemoLoaded);
+        QVERIFY(loaded.wait(5000));
+        const auto late = auth.takeStartDemo();
+        QVERIFY(late && *late);
+        QCOMPARE((*late)->institutions.size(), 1);
     }
 
     // clang-format off

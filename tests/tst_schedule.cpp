@@ -193,6 +193,27 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.card("TimetableCard") != nullptr; }));
     }
 
+    // Two answers of true in a row: the second read's answer stands; the
+    // first read is aborted and its late answer never shown.
+    void latestReloadWins()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QByteArray older = kTree, newer = kTree;
+        older.replace("\"total\":57", "\"total\":60");
+        newer.replace("\"total\":57", "\"total\":61");
+        s.app.fake.on("GET", "/batches").json(older).delay(1000);
+        s.app.fake.on("GET", "/batches").json(newer);
+        s.page->wizardClosed(QVariant(true));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
+        s.page->wizardClosed(QVariant(true));
+        const QString line = "2025-26 \u00b7 2 grades \u00b7 61 students";
+        QVERIFY(waitUntil([&] { return showsText(s.page, line); }));
+        QTRY_COMPARE(s.app.fake.hangUps().size(), 1);
+        quietFor(1200); // past the first read's delay
+        QVERIFY(showsText(s.page, line));
+    }
+
     // Card 05: grade chips read that grade's week; section chips only
     // switch the grid, which keeps its picked date; the selected grade
     // chip reads again; a week without sections shows the note.

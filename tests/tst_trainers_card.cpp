@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
@@ -83,6 +84,15 @@ struct Host {
         if (!tap(r, r->seat().seatId) || !tap(r, "Reassign this seat"))
             return nullptr;
         return r->form();
+    }
+    // Picks Ravi Das and a start date in form `f`.
+    bool fill(ReassignForm *f)
+    {
+        if (!f || !tap(f, "Taking over") || !waitUntil([&] { return overlay() && inPlace(overlay(), "Ravi Das"); }))
+            return false;
+        QTest::mouseClick(inPlace(overlay(), "Ravi Das"), Qt::LeftButton);
+        f->setStartDate("2025-07-01");
+        return waitUntil([&] { return !overlay() && f->staffId() == "s2"; });
     }
     QStringList sheetNames() const
     {
@@ -293,6 +303,76 @@ private Q_SLOTS:
         ReassignForm *again = h.row(2)->form();
         QVERIFY(again->staffId().isEmpty() && again->startDate().isEmpty());
         QCOMPARE(again->findChild<QLineEdit *>()->text(), QStringLiteral("Resigned"));
+    }
+
+    // Two handovers in a row: the reload after the second one stands; the
+    // first reload is aborted and its late answer never shown.
+    void latestReloadWins()
+    {
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        h.app.fake.on("POST", "/seats/seat%2F1/handover").json(kHandover);
+        h.app.fake.on("POST", "/seats/k3/handover").json(kHandover);
+        QVERIFY(h.make());
+        ReassignForm *first = h.form(0);
+        QVERIFY(h.fill(first));
+        ReassignForm *second = h.form(2);
+        QVERIFY(h.fill(second));
+        QByteArray fresh = kSeats;
+        fresh.replace("\"seatId\":\"T-03\"", "\"seatId\":\"T-09\"");
+        h.app.fake.on("GET", "/seats").json(R"({"seats":[]})").delay(1500);
+        h.app.fake.on("GET", "/seats").json(fresh);
+        QVERIFY(tap(first, "REASSIGN"));
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/seats") == 2; }));
+        QVERIFY(tap(second, "REASSIGN"));
+        QVERIFY(waitUntil([&] { return h.card->seats()->seats.value(2).seatId == "T-09"; }));
+        QTRY_COMPARE(h.app.fake.hangUps().size(), 1);
+        quietFor(1700); // past the first reload's delay
+        QCOMPARE(h.card->seats()->seats.size(), 3);
+        QCOMPARE(h.app.fake.count("GET", "/staff"), 2); // the aborted reload read no staff
+    }
+
+    // clang-format off
+    void busyAfterCancel_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("succeeds") << 200;
+        QTest::newRow("refused") << 409;
+    }
+    // clang-format on
+    // The seat stays busy while its handover runs, also in a form opened
+    // again after Cancel: REASSIGN there sends nothing. A success removes
+    // that form too; a refusal frees it.
+    void busyAfterCancel()
+    {
+        QFETCH(int, status);
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        h.app.fake.on("POST", "/seats/seat%2F1/handover")
+            .json(status, status == 200 ? kHandover : QByteArray(R"({"message":"No."})"))
+            .delay(800);
+        QVERIFY(h.make());
+        ReassignForm *f = h.form(0);
+        QVERIFY(h.fill(f));
+        QVERIFY(tap(f, "REASSIGN"));
+        QVERIFY(tap(f, "Cancel"));
+        QVERIFY(tap(h.row(0), "Reassign this seat"));
+        ReassignForm *again = h.row(0)->form();
+        QVERIFY(again && again->isBusy());
+        QVERIFY(waitUntil([&] { return findButton(again, "REASSIGNING\u2026") != nullptr; }));
+        QVERIFY(h.fill(again));
+        QTest::keyClick(again->findChild<QLineEdit *>(), Qt::Key_Return);
+        if (status == 200) {
+            QVERIFY(waitUntil([&] { return h.frame->messageBar()->text().startsWith("T-01 \u2192 Ravi Das"); }));
+            QVERIFY(!h.row(0)->isReassigning());
+            QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/seats") == 2; }));
+        } else {
+            QVERIFY(waitUntil([&] { return !again->isBusy(); }));
+            QVERIFY(waitUntil([&] { return findButton(again, "REASSIGN") != nullptr; }));
+        }
+        QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 1);
     }
 
     // By keyboard: "Reassign this seat" hands the focus to the form's first

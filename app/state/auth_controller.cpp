@@ -2,11 +2,60 @@
 
 #include "core/async.h"
 
-#include <QCoro/QCoroSignal>
+#include <QTimer>
 
-#include <chrono>
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace ilv {
+
+namespace {
+
+// Resumes the awaiting call at startDemoLoaded() or after `ms`, whichever
+// comes first. It resumes inside the emission, where QCoro's signal
+// awaiter would resume a turn later: that turn would repaint the spinner
+// first, and the repaint waits for the display server to take the first
+// frame, while the login screen could be built meanwhile.
+class StartDemoWait {
+public:
+    StartDemoWait(AuthController *controller, int ms) : controller_(controller), ms_(ms) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto state = std::make_shared<State>();
+        state->handle = handle;
+        state->timer = new QTimer(controller_); // goes with the controller, and the wait with it
+        state->timer->setSingleShot(true);
+        state->loaded = QObject::connect(controller_, &AuthController::startDemoLoaded, controller_,
+                                         [state] { State::fire(state); });
+        QObject::connect(state->timer, &QTimer::timeout, controller_, [state] { State::fire(state); });
+        state->timer->start(ms_);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    struct State {
+        std::coroutine_handle<> handle;
+        QMetaObject::Connection loaded;
+        QTimer *timer = nullptr;
+        bool done = false;
+        // By value: disconnecting drops the slot that holds the caller's copy.
+        static void fire(std::shared_ptr<State> self)
+        {
+            if (std::exchange(self->done, true))
+                return;
+            QObject::disconnect(self->loaded);
+            self->timer->stop();
+            self->timer->deleteLater();
+            self->handle.resume();
+        }
+    };
+    AuthController *controller_;
+    int ms_;
+};
+
+} // namespace
 
 AuthController::AuthController(AuthService &service, QObject *parent) : QObject(parent), service_(service) {}
 
@@ -33,9 +82,7 @@ QCoro::Task<> AuthController::restore()
         user.reset(); // any failure: nobody is signed in
     }
     if (!user && demoPending_) {
-        const auto loaded =
-            co_await qCoro(this, &AuthController::startDemoLoaded, std::chrono::milliseconds(kStartDemoWait));
-        Q_UNUSED(loaded);
+        co_await StartDemoWait(this, kStartDemoWait);
     }
     if (user) {
         demoPending_ = false;

@@ -83,13 +83,16 @@ QStringList SchedulePage::gradeNames() const
 
 void SchedulePage::_load()
 {
-    run(this, lookup<BatchService>(this).tree(), [this](Outcome<BatchTree> r) {
-        loading_ = false;
-        // A failure keeps the year on show (none after a failed first read).
-        if (r.ok())
-            year_ = r.value().year(name_);
-        _redraw();
-    });
+    BatchService *service = &lookup<BatchService>(this);
+    // Latest wins: a read started after another wizard answer supersedes it.
+    load_.start([service] { return service->tree(); },
+                [this](Outcome<BatchTree> r) {
+                    loading_ = false;
+                    // A failure keeps the year on show (none after a failed first read).
+                    if (r.ok())
+                        year_ = r.value().year(name_);
+                    _redraw();
+                });
 }
 
 QWidget *SchedulePage::_trainersCard() { return new TrainersCard(name_, 1); }

@@ -3,6 +3,7 @@
 // cards of trainers, grades, syllabus, leave, timetable and exams, with the
 // floating button that opens the auto-generation wizard.
 
+#include "core/latest_query.h"
 #include "models/batch.h"
 #include "ui/widgets/navigation.h"
 
@@ -52,6 +53,7 @@ private:
     QVBoxLayout *host_;
     QWidget *shown_ = nullptr;
     Button *fab_;
+    LatestQuery<BatchTree> load_{this};
 };
 
 } // namespace ilv

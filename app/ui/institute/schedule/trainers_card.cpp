@@ -309,9 +309,27 @@ private:
     QString day_;
 };
 
+// HandoverDesk
+
+void HandoverDesk::mark(const QString &seatId)
+{
+    keys_.mark(seatId);
+    Q_EMIT changed();
+}
+
+void HandoverDesk::unmark(const QString &seatId)
+{
+    keys_.unmark(seatId);
+    Q_EMIT changed();
+}
+
+// ReassignForm
+
 ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
-                           std::function<void()> cancel, std::function<void(const Handover &)> done, QWidget *parent)
-    : QWidget(parent), seat_(seat), from_(from), to_(to), cancel_(std::move(cancel)), done_(std::move(done))
+                           std::function<void()> cancel, std::function<void(const Handover &)> done, HandoverDesk *desk,
+                           QWidget *parent)
+    : QWidget(parent), seat_(seat), from_(from), to_(to), cancel_(std::move(cancel)), done_(std::move(done)),
+      desk_(desk)
 {
     setObjectName(QStringLiteral("ReassignForm"));
     auto *l = new QVBoxLayout(this);
@@ -355,6 +373,8 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     actions->addWidget(go_);
     l->addLayout(actions);
     connect(reason_, &QLineEdit::returnPressed, this, &ReassignForm::_go);
+    if (desk_)
+        connect(desk_, &HandoverDesk::changed, this, &ReassignForm::_refresh);
     _refresh();
 }
 
@@ -393,35 +413,35 @@ void ReassignForm::_pickFrom()
 
 void ReassignForm::_go()
 {
-    // One handover at a time: a press while it runs sends nothing.
-    if (busy_)
+    // One handover of a seat at a time: a press while it runs sends nothing.
+    if (!desk_ || isBusy())
         return;
     if (staffId_.isEmpty() || start_.isEmpty()) {
         error_ = QStringLiteral("Pick the teacher taking over and the date they start.");
         _refresh();
         return;
     }
-    busy_ = true;
     error_.reset();
-    _refresh();
-    // Bound to the row holding the form: a handover that succeeds after
-    // Cancel removed the form still reaches the row.
-    QObject *owner = parentWidget() ? static_cast<QObject *>(parentWidget()) : this;
-    run(owner, lookup<BatchService>(this).handover(seat_.id, staffId_, start_, reason_->text().trimmed()),
-        [self = QPointer<ReassignForm>(this), done = done_](Outcome<Handover> r) {
+    desk_->mark(seat_.id);
+    // Bound to the desk: a handover that succeeds after Cancel removed the
+    // form still reaches the row, and the seat is busy until it ends.
+    HandoverDesk *desk = desk_;
+    run(desk, lookup<BatchService>(this).handover(seat_.id, staffId_, start_, reason_->text().trimmed()),
+        [desk, id = seat_.id, self = QPointer<ReassignForm>(this), done = done_](Outcome<Handover> r) {
             if (r.ok()) {
+                // The done action removes the form before the seat is free.
                 if (done)
                     done(r.value());
+                desk->unmark(id);
                 return;
             }
-            if (!self)
-                return;
-            if (const auto api = r.api())
-                self->error_ = api->message();
-            else
-                self->error_ = r.description();
-            self->busy_ = false;
-            self->_refresh();
+            if (self) {
+                if (const auto api = r.api())
+                    self->error_ = api->message();
+                else
+                    self->error_ = r.description();
+            }
+            desk->unmark(id);
         });
 }
 
@@ -437,10 +457,11 @@ void ReassignForm::_refresh()
 {
     errorText_->setVisible(error_.has_value());
     errorText_->setText(error_.value_or(QString()));
-    const QString label = busy_ ? QStringLiteral("REASSIGNING\u2026") : QStringLiteral("REASSIGN");
+    const bool busy = isBusy();
+    const QString label = busy ? QStringLiteral("REASSIGNING\u2026") : QStringLiteral("REASSIGN");
     go_->setText(label);
     go_->setAccessibleName(label);
-    go_->setAvailable(!busy_);
+    go_->setAvailable(!busy);
 }
 
 // SeatRow
@@ -454,8 +475,8 @@ QString SeatRow::changesText(const Seat &seat)
 }
 
 SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
-                 std::function<void()> reload, QWidget *parent)
-    : QWidget(parent), seat_(seat), staff_(staff), from_(from), to_(to), reload_(std::move(reload))
+                 std::function<void()> reload, HandoverDesk *desk, QWidget *parent)
+    : QWidget(parent), seat_(seat), staff_(staff), from_(from), to_(to), reload_(std::move(reload)), desk_(desk)
 {
     setObjectName(QStringLiteral("SeatRow"));
     auto *l = new QVBoxLayout(this);
@@ -572,7 +593,12 @@ void SeatRow::_setReassigning(bool on)
                 candidates << s;
         form_ = new ReassignForm(
             seat_, candidates, from_, to_, [this] { _setReassigning(false); },
-            [this](const Handover &h) { _handedOver(h); });
+            [row = QPointer<SeatRow>(this)](const Handover &h) {
+                // The call outlives the row when the card closes meanwhile.
+                if (row)
+                    row->_handedOver(h);
+            },
+            desk_);
         formSlot_->addWidget(form_);
         // In the Tab order where the button was, not at the window's end.
         QWidget::setTabOrder(reassign_, form_);
@@ -608,15 +634,12 @@ void SeatRow::_handedOver(const Handover &h)
 
 namespace {
 
-struct SeatsLoad {
-    std::optional<SeatData> seats;
-    QList<Staff> staff;
-};
-
 // Seats first, then the teaching staff; a failed staff read is no staff.
-QCoro::Task<SeatsLoad> loadSeats(BatchService *batch, StaffService *people, QString year)
+QCoro::Task<TrainersCard::Load> loadSeats(BatchService *batch, StaffService *people, QString year)
 {
-    SeatsLoad out;
+    // The caller's abort token, for the read sent after the first.
+    const std::shared_ptr<AbortToken> token = AbortScope::current();
+    TrainersCard::Load out;
     bool seatsFailed = false;
     try {
         out.seats = co_await batch->seats(year);
@@ -626,7 +649,11 @@ QCoro::Task<SeatsLoad> loadSeats(BatchService *batch, StaffService *people, QStr
     if (seatsFailed)
         co_return out;
     try {
-        const QList<Staff> all = co_await people->list(QStringLiteral("active"));
+        auto list = [&] {
+            AbortScope scoped(token);
+            return people->list(QStringLiteral("active"));
+        }();
+        const QList<Staff> all = co_await std::move(list);
         for (const Staff &s : all)
             if (s.employeeType == QLatin1String("teaching"))
                 out.staff << s;
@@ -644,6 +671,7 @@ TrainersCard::TrainersCard(const QString &year, int cardNumber, QWidget *parent)
       year_(year)
 {
     setObjectName(QStringLiteral("TrainersCard"));
+    desk_ = new HandoverDesk(this);
     content_ = new QWidget;
     auto *l = new QVBoxLayout(content_);
     l->setContentsMargins(0, 0, 0, 0);
@@ -681,17 +709,23 @@ int TrainersCard::idleCount() const
 
 void TrainersCard::_load()
 {
-    run(this, loadSeats(&lookup<BatchService>(this), &lookup<StaffService>(this), year_), [this](Outcome<SeatsLoad> r) {
-        SeatsLoad &got = r.value();
-        if (!got.seats) {
-            seats_ = SeatData{};
-        } else {
-            seats_ = std::move(got.seats);
-            staff_ = std::move(got.staff);
-        }
-        loaded_ = true;
-        _redraw();
-    });
+    BatchService *batch = &lookup<BatchService>(this);
+    StaffService *people = &lookup<StaffService>(this);
+    // Latest wins: the reload after a later handover supersedes this one.
+    load_.start([batch, people, year = year_] { return loadSeats(batch, people, year); },
+                [this](Outcome<Load> r) {
+                    if (!r.ok())
+                        return;
+                    Load &got = r.value();
+                    if (!got.seats) {
+                        seats_ = SeatData{};
+                    } else {
+                        seats_ = std::move(got.seats);
+                        staff_ = std::move(got.staff);
+                    }
+                    loaded_ = true;
+                    _redraw();
+                });
 }
 
 void TrainersCard::_redraw()
@@ -741,7 +775,8 @@ void TrainersCard::_rows()
         if (i < rows_.size()) {
             rows_[i]->setSeat(seats[i], staff_, seats_->from, seats_->to);
         } else {
-            auto *row = new SeatRow(seats[i], staff_, seats_->from, seats_->to, [this] { _load(); });
+            auto *row = new SeatRow(
+                seats[i], staff_, seats_->from, seats_->to, [this] { _load(); }, desk_);
             list_->addWidget(row);
             rows_ << row;
         }

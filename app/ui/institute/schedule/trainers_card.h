@@ -2,11 +2,14 @@
 // Card 01 of the schedule: the year's teaching seats with their holders,
 // and the form that hands a seat over to another teacher from a date.
 
+#include "core/latest_query.h"
 #include "models/batch_schedule.h"
 #include "models/staff.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/common.h"
 
 #include <QDate>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -48,16 +51,36 @@ private:
     QList<Staff> staff_;
 };
 
+// The handovers running in one card, by seat id. A seat stays busy while
+// its handover runs, also after the form that sent it has gone; the calls
+// are bound to the desk, which goes with the card.
+class HandoverDesk : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool isBusy(const QString &seatId) const { return keys_.isBusy(seatId); }
+    void mark(const QString &seatId);
+    void unmark(const QString &seatId);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    BusyKeys keys_;
+};
+
 class ReassignForm : public QWidget {
     Q_OBJECT
 public:
     ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
-                 std::function<void()> cancel, std::function<void(const Handover &)> done, QWidget *parent = nullptr);
+                 std::function<void()> cancel, std::function<void(const Handover &)> done, HandoverDesk *desk,
+                 QWidget *parent = nullptr);
 
     QString staffId() const { return staffId_; }
     QString startDate() const { return start_; }
     void setStartDate(const QString &day);
-    bool isBusy() const { return busy_; }
+    // The seat's handover runs (sent from this form or an earlier one).
+    bool isBusy() const { return desk_ && desk_->isBusy(seat_.id); }
     std::optional<QString> error() const { return error_; }
     // The picker's bounds and where it opens.
     QDate firstDay() const;
@@ -80,7 +103,7 @@ private:
     std::function<void(const Handover &)> done_;
     QString staffId_;
     QString start_;
-    bool busy_ = false;
+    QPointer<HandoverDesk> desk_;
     std::optional<QString> error_;
     StaffPick *pick_;
     class DayField;
@@ -94,7 +117,7 @@ class SeatRow : public QWidget {
     Q_OBJECT
 public:
     SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
-            std::function<void()> reload, QWidget *parent = nullptr);
+            std::function<void()> reload, HandoverDesk *desk, QWidget *parent = nullptr);
     // The seat now at this row's place, with the card's latest staff.
     void setSeat(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to);
     const Seat &seat() const { return seat_; }
@@ -118,6 +141,7 @@ private:
     QString from_;
     QString to_;
     std::function<void()> reload_;
+    HandoverDesk *desk_;
     bool open_ = false;
     Tappable *header_;
     QVBoxLayout *headerContent_;
@@ -132,6 +156,12 @@ private:
 class TrainersCard : public CollapseCard {
     Q_OBJECT
 public:
+    // What one load read: no seats when their read failed.
+    struct Load {
+        std::optional<SeatData> seats;
+        QList<Staff> staff;
+    };
+
     TrainersCard(const QString &year, int cardNumber, QWidget *parent = nullptr);
 
     bool isLoaded() const { return loaded_; }
@@ -155,6 +185,8 @@ private:
     QVBoxLayout *list_;
     TextLabel *idle_;
     QList<SeatRow *> rows_;
+    HandoverDesk *desk_;
+    LatestQuery<Load> load_{this};
 };
 
 } // namespace ilv

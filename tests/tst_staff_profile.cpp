@@ -271,6 +271,37 @@ private Q_SLOTS:
         QVERIFY(showsText(s.body(), "Type is locked."));
     }
 
+    // EDIT opens the staff form with the roll's subjects; the saved record
+    // replaces the member in the pager and in the roll, and the callout of an
+    // earlier failure stays.
+    void edit()
+    {
+        Screen s;
+        s.app.fake.on("PATCH", "/staff/s1/employee-type").json(400, R"({"message":"Type is locked."})");
+        s.app.fake.on("PATCH", "/staff/s1")
+            .json(reply(kMeera, R"("fullName":"Meera Iyer")", R"("fullName":"Meera Nair")"));
+        QVERIFY(s.open(0));
+        QVERIFY(s.pick(s.card("AssignCard"), "Staff type", "Non-teaching"));
+        QTRY_VERIFY(showsText(s.body(), "Type is locked."));
+
+        QTest::mouseClick(inPlace(s.body(), "EDIT"), Qt::LeftButton);
+        QWidget *form = nullptr;
+        QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StaffForm")) && form->isVisible(); }));
+        QWidget *suggestions = form->findChild<QWidget *>("SubjectSuggestions");
+        QVERIFY(suggestions && showsText(suggestions, "Mathematics"));
+        auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Meera Iyer"));
+        name->setText("Meera Nair");
+        QTest::mouseClick(findButton(form, "SAVE CHANGES"), Qt::LeftButton);
+        QTRY_VERIFY(!s.frame->findChild<QWidget *>("StaffForm"));
+        QCOMPARE(s.app.fake.last("PATCH", "/staff/s1")->json().as_object().at("fullName").as_string(), "Meera Nair");
+        QTRY_VERIFY(showsText(s.body()->findChild<QWidget *>("ProfileHeader"), "Meera Nair"));
+        QCOMPARE(s.listNames().at(0), QStringLiteral("Meera Nair/Teacher"));
+        QVERIFY(showsText(s.body(), "Type is locked."));
+        QCOMPARE(s.pager->index(), 0);
+    }
+
     void header()
     {
         Clock::Fixed today(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));

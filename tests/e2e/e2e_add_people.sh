@@ -86,14 +86,7 @@ shot_as add-people/e2e_student_roll_added_light
 
 # Dark: the setting is read at start; the session is kept. The member just
 # added shows as on the roll; an unknown id is refused.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$enrolled")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$enrolled"
 click 310 220
 roll=$(wait_match "^GET /api/staff cookie$" 20 "$me")
 settle 1

@@ -56,14 +56,7 @@ shot_as logs/e2e_logs_560_light
 none_after "$logs" '^(POST|PUT|PATCH|DELETE) ' "the log sent a change"
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$logs")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$logs"
 click 680 570
 wait_request "GET /api/institute/admin cookie" 20 "$me" > /dev/null
 settle 1

@@ -76,14 +76,7 @@ park_pointer 640 810
 shot_as batches/e2e_batches_holiday_added
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$added")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$added"
 click 680 220
 wait_request "GET /api/batches cookie" 20 "$me" > /dev/null
 settle 1

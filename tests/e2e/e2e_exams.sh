@@ -69,14 +69,7 @@ resize 1280 820
 settle 0.5
 
 # Dark: the setting is read at start; the session and the plan are kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$two")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$two"
 open_cell
 wait_request "GET /api/exams/plan cookie" 20 "$me" > /dev/null
 settle 1

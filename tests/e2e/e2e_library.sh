@@ -49,14 +49,7 @@ resize 1280 820
 settle 0.5
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$more")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$more"
 open_library
 wait_request "GET /api/templates cookie" 20 "$me" > /dev/null
 settle 1

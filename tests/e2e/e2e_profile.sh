@@ -44,14 +44,7 @@ park_pointer 280 810
 shot_as profile/e2e_profile_560_light
 
 # Dark: the setting is read at start; the session is kept.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$saved")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$saved"
 click 310 570
 wait_request "GET /api/profile cookie" 20 "$me" > /dev/null
 settle 1

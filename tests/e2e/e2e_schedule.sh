@@ -107,15 +107,8 @@ settle 0.6
 
 # Dark: the setting is read at start; the session is kept. The diary read
 # again shows the stored topic.
-close_app
-settings=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings"
 mark=$(wc -l < "$REQUESTS")
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$mark")
-settle 1.5
-resize 1280 820
-settle 0.8
+restart_dark "$mark" 0.8
 open_schedule "$me"
 pick_wednesday
 park_pointer 1150 810

@@ -118,13 +118,7 @@ for text in "Grade 11 Robotics" "Sensors Lab" "Paper I" "Line following" "Calibr
 done
 
 # Dark: the setting is read at start.
-close_app
-printf '{"themeMode":"dark","showGrid":true}' > "$WORK/home/.local/share/ilvaran/settings.json"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$me")
-settle 1.5
-resize 1280 820
-settle 0.5
+restart_dark "$me"
 open_syllabus
 wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
 settle 1

@@ -100,14 +100,7 @@ shot_as trainer/e2e_account_560_light
 
 # Dark: the setting is read at start; the trainer's session is kept, and the
 # saved category is there.
-close_app
-settings_file=$WORK/home/.local/share/ilvaran/settings.json
-printf '{"themeMode":"dark","showGrid":true}' > "$settings_file"
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$store")
-settle 1.5
-resize 1280 820
-settle 0.8
+restart_dark "$store" 0.8
 park_pointer 640 810
 shot_as trainer/e2e_myspace_1280_dark
 click 40 112

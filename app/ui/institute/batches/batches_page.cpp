@@ -489,27 +489,25 @@ void BatchesPage::_addYear()
 
 void BatchesPage::_activate(const QString &year)
 {
+    // The holder's busy mark: a second tap while one runs sends nothing more.
     const QString key = BatchController::activateKey(year);
-    if (running_.contains(key))
+    if (controller_->isBusy(key))
         return;
     confirmDialog(this, {},
                   QStringLiteral("Make this the current academic year? Its grades will be locked and can no "
                                  "longer be deleted."),
                   QStringLiteral("Confirm"), [this, year, key](bool yes) {
-                      if (!yes || running_.contains(key))
+                      if (!yes || controller_->isBusy(key))
                           return;
-                      running_.insert(key);
-                      ilv::run(this, controller_->activate(year), [this, key](Outcome<void>) { running_.remove(key); });
+                      ilv::run(this, controller_->activate(year), [](Outcome<void>) {});
                   });
 }
 
 void BatchesPage::_import(const QString &year)
 {
-    const QString key = BatchController::importKey(year);
-    if (running_.contains(key))
+    if (controller_->isBusy(BatchController::importKey(year)))
         return;
-    running_.insert(key);
-    ilv::run(this, controller_->importGrades(year), [this, key](Outcome<void>) { running_.remove(key); });
+    ilv::run(this, controller_->importGrades(year), [](Outcome<void>) {});
 }
 
 void BatchesPage::_addGrade(const QString &year, const QString &grade)

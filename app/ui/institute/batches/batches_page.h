@@ -6,7 +6,6 @@
 #include "ui/widgets/navigation.h"
 
 #include <QHash>
-#include <QSet>
 
 class QLineEdit;
 class QScrollArea;
@@ -62,9 +61,6 @@ private:
     QHash<QString, YearCard *> cards_;
     bool adding_ = false;
     bool addingYear_ = false;
-    // Writes sent from this screen whose replies are still out, by busy key:
-    // a second tap while one runs sends nothing more.
-    QSet<QString> running_;
 };
 
 } // namespace ilv

@@ -7,7 +7,7 @@
 // a full scroll frame by frame, and the heap that grows meanwhile, each
 // beside the bare JSON parse of the same bytes.
 //
-//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow]
+//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow] [--pointer-query]
 //
 // Prints each figure's median over the runs. The scroll's frames are pooled
 // and shown three ways: the wall clock of each frame, this thread's
@@ -17,7 +17,9 @@
 // drew every row from a kept image. --direct paints the first view's rows
 // anew every frame (no kept row images), for comparison; --slow lists each
 // frame over 8 ms with its start on the monotonic clock, to look it up in a
-// scheduler trace (perf sched record -k CLOCK_MONOTONIC).
+// scheduler trace (perf sched record -k CLOCK_MONOTONIC); --pointer-query
+// makes the first view ask the X server for the pointer on each scroll step
+// (a round trip), as the item view's base does, for comparison.
 
 #include "bench_support.h"
 #include "core/api_client.h"
@@ -88,16 +90,25 @@ PersonRow personRow(const Member &m)
               m.teaching ? TagTone::outline : TagTone::quiet}}};
 }
 
-// Counts the frames the view paints.
+// Counts the frames the view paints. With `queryPointer` a scroll step asks
+// the window system where the pointer is, as the item view's base does.
 class TimedRoll : public RollView {
 public:
     int frames = 0;
+    bool queryPointer = false;
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
         RollView::paintEvent(e);
         ++frames;
+    }
+    void verticalScrollbarValueChanged(int value) override
+    {
+        if (queryPointer)
+            QAbstractItemView::verticalScrollbarValueChanged(value);
+        else
+            RollView::verticalScrollbarValueChanged(value);
     }
 };
 
@@ -178,6 +189,12 @@ void printFrames(const std::vector<Frame> &frames)
     printSpread("frame", column(frames, [](const Frame &f) { return f.ms; }));
     printSpread("processor time", column(frames, [](const Frame &f) { return f.cpuMs; }));
     printSpread("paint of the rows", column(frames, [](const Frame &f) { return f.paintMs; }));
+    // A frame over 8 ms whose processor time alone is not waited for: the
+    // X server or a core.
+    const auto slow = std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.ms > 8.0; });
+    const auto working = std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.cpuMs > 8.0; });
+    std::printf("  %-22s %lld: %lld waiting (processor time under 8 ms), %lld working\n", "frames over 8 ms",
+                static_cast<long long>(slow), static_cast<long long>(slow - working), static_cast<long long>(working));
     std::vector<Frame> fresh, kept;
     for (const Frame &f : frames)
         (f.drawn > 0 ? fresh : kept).push_back(f);
@@ -394,11 +411,14 @@ int main(int argc, char **argv)
     int runs = 5;
     int rows = 5000;
     bool keep = true;
+    bool queryPointer = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--direct") == 0)
             keep = false;
         else if (qstrcmp(argv[i], "--slow") == 0)
             listSlow = true;
+        else if (qstrcmp(argv[i], "--pointer-query") == 0)
+            queryPointer = true;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--runs") == 0)
             runs = std::max(1, atoi(argv[i + 1]));
@@ -417,6 +437,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         auto *view = new TimedRoll;
+        view->queryPointer = queryPointer;
         auto *roll = new Roll<Member>(
             {[](const Member &m) { return m.id; }, [](const Member &m) { return personRow(m).accessibleText(); }});
         auto *painter = new RollPainter<Member>(
@@ -448,8 +469,9 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     }
 
-    std::printf("roll view, %d rows, %d runs (medians; %s)\n", rows, runs,
-                keep ? "row images kept" : "every row painted anew");
+    std::printf("roll view, %d rows, %d runs (medians; %s%s)\n", rows, runs,
+                keep ? "row images kept" : "every row painted anew",
+                queryPointer ? "; the pointer asked for on each scroll step" : "");
     std::printf("first painted frame   %8.2f ms\n", median(first));
     std::printf("theme switch          %8.2f ms\n", median(switches));
     std::printf("heap for the rows     %8.2f MiB  (records, model and view)\n", median(heap));

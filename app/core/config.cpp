@@ -1,10 +1,28 @@
 #include "core/config.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace ilv::AppConfig {
 
 namespace {
+
+// One to five ASCII digits. Checked by hand: a regular expression here would
+// load and compile the pattern engine on the start path for two fixed forms.
+bool isPortText(QStringView s)
+{
+    return !s.isEmpty() && s.size() <= 5 &&
+           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// "http://127.0.0.1:<port>/api"
+bool isLoopbackStandIn(QStringView url)
+{
+    const QLatin1String head("http://127.0.0.1:");
+    const QLatin1String tail("/api");
+    if (url.size() <= head.size() + tail.size() || !url.startsWith(head) || !url.endsWith(tail))
+        return false;
+    return isPortText(url.sliced(head.size(), url.size() - head.size() - tail.size()));
+}
 
 // A build against the stand-in on loopback may be pointed at another
 // loopback port (ILVARAN_STANDIN_PORT), so that end-to-end runs can go side
@@ -12,10 +30,8 @@ namespace {
 QString resolveApiBase()
 {
     const QString built = QStringLiteral(ILVARAN_API_BASE);
-    static const QRegularExpression loopback(QStringLiteral(R"(^http://127\.0\.0\.1:\d{1,5}/api$)"));
-    static const QRegularExpression digits(QStringLiteral(R"(^\d{1,5}$)"));
     const QString port = QString::fromLatin1(qgetenv("ILVARAN_STANDIN_PORT"));
-    if (!loopback.match(built).hasMatch() || !digits.match(port).hasMatch())
+    if (!isLoopbackStandIn(built) || !isPortText(port))
         return built;
     const int n = port.toInt();
     if (n < 1 || n > 65535)

@@ -82,24 +82,6 @@ QByteArray templates(int from, int count, int page)
         .toUtf8();
 }
 
-// The pixels that differ by more than the rounding of compositing in
-// another order (antialiased corners).
-int differing(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return qMax(a.width() * a.height(), b.width() * b.height());
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2 ||
-                qAbs(qAlpha(p) - qAlpha(q)) > 2)
-                ++n;
-        }
-    return n;
-}
-
 // One screen with a roll, opened against the scripted service.
 struct Screen {
     Clock::Fixed clock{kNow};

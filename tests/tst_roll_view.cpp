@@ -1,6 +1,7 @@
 // The roll view driven as a person would: mouse, keyboard, selection mode,
 // "load more", the empty and failure states, and what it paints.
 
+#include "support/test_app.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/refresh.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 using namespace ilv;
+using namespace ilv::test;
 
 namespace {
 
@@ -96,24 +98,6 @@ struct Fixture {
             rows->setShowsChevron(false);
     }
 };
-
-// The pixels that differ by more than the rounding of compositing in
-// another order (the cards' antialiased corners).
-int differing(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return qMax(a.width() * a.height(), b.width() * b.height());
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2 ||
-                qAbs(qAlpha(p) - qAlpha(q)) > 2)
-                ++n;
-        }
-    return n;
-}
 
 } // namespace
 

@@ -80,4 +80,20 @@ bool showsText(const QWidget *root, const QString &text)
     return false;
 }
 
+int differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return qMax(a.width() * a.height(), b.width() * b.height());
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2 ||
+                qAbs(qAlpha(p) - qAlpha(q)) > 2)
+                ++n;
+        }
+    return n;
+}
+
 } // namespace ilv::test

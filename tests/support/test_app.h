@@ -8,6 +8,7 @@
 #include "support/fake_service.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -51,6 +52,10 @@ template <typename Holds, typename Cond> bool holdsUntil(Holds holds, Cond cond,
 QAbstractButton *inPlace(const QWidget *root, const QString &text);
 // Renders `w` at ratio 2 into the PNG `file`, creating its folder.
 bool renderShot(QWidget *w, const QString &file);
+// How many pixels of `a` and `b` differ by more than the rounding of
+// compositing in another order (antialiased edges); every one when the
+// sizes differ.
+int differing(const QImage &a, const QImage &b);
 
 // One shot of a screenshot table: the theme, the window's width and the
 // file name's ending.

@@ -8,7 +8,6 @@
 // beside the bare JSON parse of the same bytes.
 //
 //     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow] [--pointer-query]
-//                                              [--paced HZ]
 //
 // Prints each figure's median over the runs. The scroll's frames are pooled
 // and shown three ways: the wall clock of each frame, this thread's
@@ -20,9 +19,7 @@
 // frame over 8 ms with its start on the monotonic clock, to look it up in a
 // scheduler trace (perf sched record -k CLOCK_MONOTONIC); --pointer-query
 // makes the first view ask the X server for the pointer on each scroll step
-// (a round trip), as the item view's base does, for comparison; --paced HZ
-// brings the scroll steps at HZ a second (the display's pace) instead of back
-// to back, so that the X server finishes a frame before the next one starts.
+// (a round trip), as the item view's base does, for comparison.
 
 #include "bench_support.h"
 #include "core/api_client.h"
@@ -38,7 +35,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHash>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -145,11 +141,6 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// With --paced, the scroll steps come at the display's pace, as a wheel or
-// a kinetic scroll brings them: the event loop runs (and the X server works)
-// between frames until the next step is due. Otherwise back to back.
-int pacedHz = 0;
-
 // Scrolls the view from the top to the end, 40 px a frame, each frame
 // painted at once; returns how many frames there were.
 int timeScroll(RollView *view, std::vector<Frame> &frames)
@@ -167,14 +158,6 @@ int timeScroll(RollView *view, std::vector<Frame> &frames)
         frames.push_back(
             {ms, threadCpuMs() - cpu, double(view->lastPaint().nsecs) / 1e6, view->lastPaint().drawn, startS});
         ++count;
-        if (pacedHz > 0) {
-            const qint64 dueMs = (1000000000LL / pacedHz - f.nsecsElapsed()) / 1000000;
-            if (dueMs > 0) {
-                QEventLoop wait;
-                QTimer::singleShot(int(dueMs), Qt::PreciseTimer, &wait, &QEventLoop::quit);
-                wait.exec();
-            }
-        }
     }
     return count;
 }
@@ -202,10 +185,7 @@ bool listSlow = false;
 
 void printFrames(const std::vector<Frame> &frames)
 {
-    if (pacedHz > 0)
-        std::printf("scroll frames (40 px each, the viewport painted each frame, %d a second)\n", pacedHz);
-    else
-        std::printf("scroll frames (40 px each, the viewport painted each frame, back to back)\n");
+    std::printf("scroll frames (40 px each, the viewport painted each frame)\n");
     printSpread("frame", column(frames, [](const Frame &f) { return f.ms; }));
     printSpread("processor time", column(frames, [](const Frame &f) { return f.cpuMs; }));
     printSpread("paint of the rows", column(frames, [](const Frame &f) { return f.paintMs; }));
@@ -444,8 +424,6 @@ int main(int argc, char **argv)
             runs = std::max(1, atoi(argv[i + 1]));
         if (qstrcmp(argv[i], "--rows") == 0)
             rows = std::max(1, atoi(argv[i + 1]));
-        if (qstrcmp(argv[i], "--paced") == 0)
-            pacedHz = std::max(1, atoi(argv[i + 1]));
     }
     AppTheme::light().apply();
 

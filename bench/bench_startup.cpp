@@ -5,8 +5,10 @@
 //   - "bare empty": one label.
 // For each it measures, from process start, the first painted frame and the
 // complete first screen (for the client: the login screen with its demo
-// panel painted; for a baseline: its whole window), and the peak resident
-// memory up to then. Runs are interleaved; it prints min/median/max and the
+// panel painted; for a baseline: its whole window), when the X server has
+// taken that screen (a round trip after its flush: the first frame's image
+// may still be in the server's queue when the program has flushed it), and
+// the peak resident memory up to the complete screen. Runs are interleaved; it prints min/median/max and the
 // ratios of the medians (goal: the complete login screen at most 1.3 times
 // the bare window in time and 1.2 times in peak memory).
 //
@@ -41,6 +43,7 @@ namespace {
 struct Sample {
     double frameMs = 0;
     double completeMs = 0;
+    double shownMs = 0;
     double peakMiB = 0;
 };
 
@@ -87,6 +90,8 @@ std::optional<Sample> runOnce(const Program &prog, const QString &probe, const Q
                 complete = line.startsWith("probe: complete ");
                 s.completeMs = double(clock.nsecsElapsed()) / 1e6;
                 s.peakMiB = line.split(' ').value(2).toDouble() / 1024.0;
+            } else if (line == "probe: shown") {
+                s.shownMs = double(clock.nsecsElapsed()) / 1e6;
                 done = true;
             }
         }
@@ -103,7 +108,7 @@ std::optional<Sample> runOnce(const Program &prog, const QString &probe, const Q
         p.kill();
         p.waitForFinished();
     }
-    if (!framed || !complete) {
+    if (!framed || !complete || !done) {
         std::fprintf(stderr, "bench_startup: %s gave no %s: %s\n", prog.name, framed ? "complete screen" : "frame",
                      p.readAllStandardError().constData());
         return std::nullopt;
@@ -231,19 +236,22 @@ int main(int argc, char **argv)
     for (const Program &prog : programs) {
         const Spread f = spread(prog.samples, [](const Sample &s) { return s.frameMs; });
         const Spread c = spread(prog.samples, [](const Sample &s) { return s.completeMs; });
+        const Spread d = spread(prog.samples, [](const Sample &s) { return s.shownMs; });
         const Spread m = spread(prog.samples, [](const Sample &s) { return s.peakMiB; });
         std::printf("  %-11s %-16s %8.1f %8.1f %8.1f ms\n", prog.name, "first frame", f.min, f.median, f.max);
         std::printf("  %-11s %-16s %8.1f %8.1f %8.1f ms\n", "", "complete screen", c.min, c.median, c.max);
+        std::printf("  %-11s %-16s %8.1f %8.1f %8.1f ms\n", "", "  and on screen", d.min, d.median, d.max);
         std::printf("  %-11s %-16s %8.1f %8.1f %8.1f MiB\n", "", "peak memory", m.min, m.median, m.max);
     }
     const auto med = [](const Program &p, double Sample::*field) {
         return spread(p.samples, [field](const Sample &s) { return s.*field; }).median;
     };
     for (const Program *base : {&programs[1], &programs[2]}) {
-        std::printf("  ilvaran / %-10s  first frame %.2f   complete screen %.2f (goal <= 1.3)   peak memory %.2f (goal "
-                    "<= 1.2)\n",
+        std::printf("  ilvaran / %-10s  first frame %.2f   complete screen %.2f, on screen %.2f (goal <= 1.3)   peak "
+                    "memory %.2f (goal <= 1.2)\n",
                     base->name, med(programs[0], &Sample::frameMs) / med(*base, &Sample::frameMs),
                     med(programs[0], &Sample::completeMs) / med(*base, &Sample::completeMs),
+                    med(programs[0], &Sample::shownMs) / med(*base, &Sample::shownMs),
                     med(programs[0], &Sample::peakMiB) / med(*base, &Sample::peakMiB));
     }
     return 0;

@@ -6,10 +6,14 @@
 //                             the first frame when that is empty), with the
 //                             peak resident memory until then;
 //   "probe: timeout <kB>"     when no such widget was painted within 20 s;
+//   "probe: shown"            after "complete", once the X server has taken
+//                             every request up to that screen's flush (a round
+//                             trip; at once on another platform);
 // then it closes all windows.
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -17,6 +21,12 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef ILV_PROBE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -29,6 +39,18 @@ long peakKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Waits until the X server has handled every request sent so far, such as
+// the last frame's image: until then it is not on the screen.
+void roundTrip()
+{
+#ifdef ILV_PROBE_XCB
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t *c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+#endif
 }
 
 class Probe : public QObject {
@@ -69,6 +91,9 @@ private:
             return;
         done_ = true;
         std::printf("probe: %s %ld\n", what, peakKb());
+        std::fflush(stdout);
+        roundTrip();
+        std::printf("probe: shown\n");
         std::fflush(stdout);
         QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
     }

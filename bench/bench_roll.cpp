@@ -19,7 +19,10 @@
 // frame over 8 ms with its start on the monotonic clock, to look it up in a
 // scheduler trace (perf sched record -k CLOCK_MONOTONIC); --pointer-query
 // makes the first view ask the X server for the pointer on each scroll step
-// (a round trip), as the item view's base does, for comparison.
+// (a round trip), as the item view's base does, for comparison. Each run
+// also scrolls the toolkit's own list of plain rows the same way, and times
+// as many frames that each wait once for another process, to show the
+// machine's floor for the frames over 8 ms.
 
 #include "bench_support.h"
 #include "core/api_client.h"
@@ -36,17 +39,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QListView>
 #include <QScrollBar>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <malloc.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace ilv;
@@ -141,9 +150,20 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+template <typename Get> std::vector<double> column(const std::vector<Frame> &frames, Get get)
+{
+    std::vector<double> out;
+    out.reserve(frames.size());
+    for (const Frame &f : frames)
+        out.push_back(get(f));
+    return out;
+}
+
 // Scrolls the view from the top to the end, 40 px a frame, each frame
-// painted at once; returns how many frames there were.
-int timeScroll(RollView *view, std::vector<Frame> &frames)
+// painted at once; returns how many frames there were. `paint` reads what
+// the last paint event drew (nothing for a view that does not tell).
+int timeScroll(QAbstractItemView *view, std::vector<Frame> &frames,
+               const std::function<std::pair<double, int>()> &paint = {})
 {
     QScrollBar *bar = view->verticalScrollBar();
     int count = 0;
@@ -155,20 +175,97 @@ int timeScroll(RollView *view, std::vector<Frame> &frames)
         bar->setValue(y);
         view->viewport()->repaint();
         const double ms = double(f.nsecsElapsed()) / 1e6;
-        frames.push_back(
-            {ms, threadCpuMs() - cpu, double(view->lastPaint().nsecs) / 1e6, view->lastPaint().drawn, startS});
+        const auto [paintMs, drawn] = paint ? paint() : std::pair{0.0, 0};
+        frames.push_back({ms, threadCpuMs() - cpu, paintMs, drawn, startS});
         ++count;
     }
     return count;
 }
 
-template <typename Get> std::vector<double> column(const std::vector<Frame> &frames, Get get)
+int timeScroll(RollView *view, std::vector<Frame> &frames)
 {
-    std::vector<double> out;
-    out.reserve(frames.size());
-    for (const Frame &f : frames)
-        out.push_back(get(f));
-    return out;
+    return timeScroll(view, frames, [view] {
+        return std::pair{double(view->lastPaint().nsecs) / 1e6, view->lastPaint().drawn};
+    });
+}
+
+// The floor under the goal, without our code: the toolkit's own list of
+// plain text rows of the roll's height, scrolled the same way.
+class BareRows : public QStyledItemDelegate {
+public:
+    explicit BareRows(int height) : height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, height_}; }
+
+private:
+    int height_;
+};
+
+int timeBareScroll(int rows, std::vector<Frame> &frames)
+{
+    QStringList names;
+    names.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        names << QStringLiteral("Member %1").arg(i);
+    QStringListModel model(names);
+    QListView view;
+    BareRows delegate(PersonRow::height(true));
+    view.setItemDelegate(&delegate);
+    view.setUniformItemSizes(true);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setModel(&model);
+    view.resize(480, 800);
+    view.show();
+    spinUntil([&] { return view.isVisible() && view.viewport()->isVisible(); });
+    QCoreApplication::processEvents();
+    return timeScroll(&view, frames);
+}
+
+// The same floor without a window system: frames of the roll's median
+// processor time, each waiting once for another process to answer through a
+// pipe, as a repaint waits for the display server.
+std::vector<Frame> timeRoundTrips(size_t count, double workMs)
+{
+    std::vector<Frame> frames;
+    int ask[2], answer[2];
+    if (pipe(ask) != 0 || pipe(answer) != 0)
+        return frames;
+    const pid_t peer = fork();
+    if (peer == 0) {
+        close(ask[1]);
+        close(answer[0]);
+        char c;
+        while (read(ask[0], &c, 1) == 1)
+            if (write(answer[1], &c, 1) != 1)
+                break;
+        _exit(0);
+    }
+    close(ask[0]);
+    close(answer[1]);
+    frames.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        QElapsedTimer f;
+        f.start();
+        const double startS = monotonicS();
+        const double cpu = threadCpuMs();
+        while (threadCpuMs() - cpu < workMs) {}
+        char c = 'x';
+        if (write(ask[1], &c, 1) != 1 || read(answer[0], &c, 1) != 1)
+            break;
+        frames.push_back({double(f.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, 0, 0, startS});
+    }
+    close(ask[1]);
+    close(answer[0]);
+    waitpid(peer, nullptr, 0);
+    return frames;
+}
+
+// Frames over 8 ms and the worst, for a floor.
+void printFloor(const char *what, const std::vector<Frame> &frames)
+{
+    const auto ms = column(frames, [](const Frame &f) { return f.ms; });
+    const auto slow = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 8.0; });
+    std::printf("  %-22s median %6.2f ms   p99 %6.2f ms   max %6.2f ms   over 8 ms: %lld of %zu\n", what, median(ms),
+                percentile(ms, 0.99), percentile(ms, 1.0), static_cast<long long>(slow), ms.size());
 }
 
 void printSpread(const char *what, const std::vector<double> &v)
@@ -428,9 +525,10 @@ int main(int argc, char **argv)
     AppTheme::light().apply();
 
     std::vector<double> first, switches, heap, framesPerRun;
-    std::vector<Frame> frames;
+    std::vector<Frame> frames, bare;
     for (int run = 0; run < runs; ++run) {
         AppTheme::light().apply();
+        timeBareScroll(rows, bare);
         const size_t before = heapInUse();
         QList<Member> records = members(rows);
 
@@ -477,6 +575,10 @@ int main(int argc, char **argv)
     std::printf("heap for the rows     %8.2f MiB  (records, model and view)\n", median(heap));
     std::printf("frames a scroll       %8d   (%zu pooled)\n", int(median(framesPerRun)), frames.size());
     printFrames(frames);
+    std::printf("the floor, frames over 8 ms without our code (the same count of frames)\n");
+    printFloor("bare toolkit list", bare);
+    const auto cpu = column(frames, [](const Frame &f) { return f.cpuMs; });
+    printFloor("bare round trip", timeRoundTrips(frames.size(), median(cpu)));
 
     benchStudents(runs, rows);
     return 0;

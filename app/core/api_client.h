@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <optional>
 #include <stdexcept>
 
@@ -76,6 +77,14 @@ public:
     AbortScope &operator=(const AbortScope &) = delete;
     // The token of the innermost open scope, or none.
     static std::shared_ptr<AbortToken> current();
+    // Runs `make` with `token`'s scope open and returns what it returns: a
+    // coroutine that captured current() before its first suspension starts
+    // its later requests under the caller's token this way.
+    template <typename Make> static auto within(const std::shared_ptr<AbortToken> &token, Make &&make)
+    {
+        AbortScope scope(token);
+        return std::forward<Make>(make)();
+    }
 
 private:
     std::shared_ptr<AbortToken> previous_;

@@ -126,8 +126,7 @@ private:
         std::optional<QCoro::Task<T>> task;
         std::exception_ptr failed;
         try {
-            AbortScope scope(token);
-            task.emplace(make());
+            task.emplace(AbortScope::within(token, make));
         } catch (...) {
             failed = std::current_exception();
         }

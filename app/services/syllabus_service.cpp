@@ -86,11 +86,8 @@ QCoro::Task<SyllabusTree> SyllabusService::load(SyllabusScope scope)
         if (!chain->alive)
             throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The service has closed."));
     }
-    auto request = [&] {
-        AbortScope scoped(token);
-        return api->get(QStringLiteral("/syllabus"), _scopeQuery(scope));
-    }();
-    const json::value body = co_await std::move(request);
+    const json::value body =
+        co_await AbortScope::within(token, [&] { return api->get(QStringLiteral("/syllabus"), _scopeQuery(scope)); });
     const json::object &o = dec::asObject(body);
     co_return syllabusFromJson(dec::field(o, "grades"));
 }

@@ -1,6 +1,7 @@
 #include "support/fake_service.h"
 
 #include "core/json.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -215,7 +216,7 @@ bool FakeService::waitForRequests(int n, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (requests_.size() < n && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        nextTurn();
     return requests_.size() >= n;
 }
 
@@ -223,7 +224,7 @@ bool FakeService::waitUntilIdle(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (open_ > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        nextTurn();
     return open_ == 0;
 }
 

@@ -6,6 +6,7 @@
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "support/fake_service.h"
+#include "support/waits.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -80,7 +81,7 @@ template <typename Cond> bool waitUntil(Cond cond, int timeoutMs)
     while (!cond()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        nextTurn();
     }
     return true;
 }
@@ -91,7 +92,7 @@ template <typename Holds, typename Cond> bool holdsUntil(Holds holds, Cond cond,
     while (!cond()) {
         if (!holds() || deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        nextTurn();
     }
     return true;
 }

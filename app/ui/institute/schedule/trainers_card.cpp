@@ -649,11 +649,8 @@ QCoro::Task<TrainersCard::Load> loadSeats(BatchService *batch, StaffService *peo
     if (seatsFailed)
         co_return out;
     try {
-        auto list = [&] {
-            AbortScope scoped(token);
-            return people->list(QStringLiteral("active"));
-        }();
-        const QList<Staff> all = co_await std::move(list);
+        const QList<Staff> all =
+            co_await AbortScope::within(token, [&] { return people->list(QStringLiteral("active")); });
         for (const Staff &s : all)
             if (s.employeeType == QLatin1String("teaching"))
                 out.staff << s;

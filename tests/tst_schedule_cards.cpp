@@ -325,7 +325,7 @@ private Q_SLOTS:
                  QByteArray(R"({"year":"2025-26","grade":"Grade 1","kind":"subject","subject":"Mathematics",)"
                             R"("regulation":"CBSE","name":"M1","included":false})"));
         QCOMPARE(pills(card).first(), QStringLiteral("M1 4h"));
-        QVERIFY(waitUntil([&] { return pills(card).first() == "-M1 4h"; }));
+        QVERIFY(waitUntil([&] { return pills(card).value(0) == "-M1 4h"; }));
         QVERIFY(shows(card, "10 of 17 chapters in the portion \u00b7 40 of 62 hrs"));
         QVERIFY(subject(card, "Mathematics")->isOpen());
 

@@ -56,7 +56,7 @@ struct Screen {
     {
         return QTest::qWaitForWindowExposed(frame.get()) &&
                waitUntil([&] { return page && page->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }) &&
-               waitUntil([&] { return tiles().first() != "0"; });
+               waitUntil([&] { return tiles().value(0, "0") != "0"; });
     }
     RollView *view() const { return page->view(); }
     QStringList rowTexts() const

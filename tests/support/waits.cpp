@@ -36,6 +36,8 @@ void nextTurn()
     wake.setTimerType(Qt::PreciseTimer);
     wake.start(2);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Then what that posted, as deep as it goes, before the caller looks.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void quietFor(int ms) { QTest::qWait(ms); }

@@ -19,9 +19,9 @@ void quietFor(int ms);
 // them: runs the event loop for `ms`.
 void pauseFor(int ms);
 
-// One turn of a loop that waits on a condition: handles what is pending,
-// or sleeps until an event arrives, at most about 2 ms (for a condition no
-// event announces), instead of spinning on the processor.
+// One turn of a loop that waits on a condition: sleeps until an event
+// arrives, at most about 2 ms (for a condition no event announces), instead
+// of spinning on the processor, then handles everything pending.
 void nextTurn();
 
 // Handles what is posted now (layout requests, zero timers, deferred

@@ -633,6 +633,22 @@ private Q_SLOTS:
             QVERIFY(s.pager);
     }
 
+    // Only the pager goes while a change is on its way: the roll still
+    // hears of the saved record.
+    void pagerClosedWhileReplyPending()
+    {
+        Screen s;
+        s.app.fake.on("PATCH", "/staff/s1/role")
+            .json(reply(kMeera, R"("role":"Teacher")", R"("role":"Clerk")"))
+            .delay(300);
+        QVERIFY(s.open(0));
+        QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
+        QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
+        nav::pop(s.pager);
+        QTRY_VERIFY(!s.pager);
+        QVERIFY(waitUntil([&] { return s.listNames().value(0) == QStringLiteral("Meera Iyer/Clerk"); }));
+    }
+
     // The roll and the pager go while a change is on its way: the reply
     // lands nowhere and nothing breaks.
     void rollClosedWhileReplyPending()

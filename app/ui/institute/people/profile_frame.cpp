@@ -324,20 +324,23 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                 removing_ = false;
                 return;
             }
-            profile::detached(removal(id), [self = QPointer(this), deleted, id, fallback](Outcome<void> r) {
-                if (r.ok()) {
-                    if (deleted)
-                        deleted(id);
-                    if (self)
-                        nav::pop(self);
-                    return;
-                }
-                if (self) {
-                    self->error_ = r.message(fallback);
-                    self->removing_ = false;
-                    self->draw();
-                }
-            });
+            // The application as context: the list must hear of the removal
+            // also after the pager has gone.
+            run(QCoreApplication::instance(), removal(id),
+                [self = QPointer(this), deleted, id, fallback](Outcome<void> r) {
+                    if (r.ok()) {
+                        if (deleted)
+                            deleted(id);
+                        if (self)
+                            nav::pop(self);
+                        return;
+                    }
+                    if (self) {
+                        self->error_ = r.message(fallback);
+                        self->removing_ = false;
+                        self->draw();
+                    }
+                });
         });
 }
 

@@ -8,10 +8,12 @@
 // for a redraw from its own signal. A new person gets a new body: its cards
 // start closed and in their first state; the same person keeps them.
 
+#include "core/async.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -119,24 +121,6 @@ protected:
 private:
     bool on_;
 };
-
-namespace detail {
-template <typename T, typename Fn> QCoro::Task<> settleThen(QCoro::Task<T> task, Fn done)
-{
-    Outcome<T> out = co_await ilv::detail::settle(std::move(task));
-    if (!ilv::detail::isAbandoned(out.error()))
-        done(std::move(out));
-}
-} // namespace detail
-
-// Awaits `task` and hands its outcome to `done` at once, also after the page
-// that started it has gone: `done` checks what it touches (a QPointer). A
-// change the service made must still reach the list.
-template <typename T, typename Fn> void detached(QCoro::Task<T> &&task, Fn done)
-{
-    auto driver = detail::settleThen<T, Fn>(std::move(task), std::move(done));
-    Q_UNUSED(driver);
-}
 
 } // namespace profile
 
@@ -250,20 +234,22 @@ protected:
     // says nothing). `done` follows either while the pager lives.
     void apply(QCoro::Task<Record> &&change, const QString &fallback, std::function<void()> done = {})
     {
-        profile::detached(std::move(change), [self = QPointer(this), changed = onChanged_, fallback,
-                                              done = std::move(done)](Outcome<Record> r) {
-            if (r.ok()) {
-                if (self)
-                    self->sync(r.value());
-                else if (changed)
-                    changed(r.value());
-            } else if (self) {
-                self->error_ = r.message(fallback);
-                self->draw();
-            }
-            if (self && done)
-                done();
-        });
+        // The application as context: the list must hear of the change also
+        // after the pager has gone.
+        run(QCoreApplication::instance(), std::move(change),
+            [self = QPointer(this), changed = onChanged_, fallback, done = std::move(done)](Outcome<Record> r) {
+                if (r.ok()) {
+                    if (self)
+                        self->sync(r.value());
+                    else if (changed)
+                        changed(r.value());
+                } else if (self) {
+                    self->error_ = r.message(fallback);
+                    self->draw();
+                }
+                if (self && done)
+                    done();
+            });
     }
 
     // EDIT: pushes `form` for the shown person; a saved record is synced.

@@ -47,6 +47,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -215,7 +216,8 @@ int timeBareScroll(int rows, std::vector<Frame> &frames)
     view.setModel(&model);
     view.resize(480, 800);
     view.show();
-    spinUntil([&] { return view.isVisible() && view.viewport()->isVisible(); });
+    // Timed from its first frame on, as the roll is.
+    spinUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); });
     QCoreApplication::processEvents();
     return timeScroll(&view, frames);
 }
@@ -257,15 +259,6 @@ std::vector<Frame> timeRoundTrips(size_t count, double workMs)
     close(answer[0]);
     waitpid(peer, nullptr, 0);
     return frames;
-}
-
-// Frames over 8 ms and the worst, for a floor.
-void printFloor(const char *what, const std::vector<Frame> &frames)
-{
-    const auto ms = column(frames, [](const Frame &f) { return f.ms; });
-    const auto slow = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 8.0; });
-    std::printf("  %-22s median %6.2f ms   p99 %6.2f ms   max %6.2f ms   over 8 ms: %lld of %zu\n", what, median(ms),
-                percentile(ms, 0.99), percentile(ms, 1.0), static_cast<long long>(slow), ms.size());
 }
 
 void printSpread(const char *what, const std::vector<double> &v)
@@ -576,9 +569,10 @@ int main(int argc, char **argv)
     std::printf("frames a scroll       %8d   (%zu pooled)\n", int(median(framesPerRun)), frames.size());
     printFrames(frames);
     std::printf("the floor, frames over 8 ms without our code (the same count of frames)\n");
-    printFloor("bare toolkit list", bare);
+    printSpread("bare toolkit list", column(bare, [](const Frame &f) { return f.ms; }));
     const auto cpu = column(frames, [](const Frame &f) { return f.cpuMs; });
-    printFloor("bare round trip", timeRoundTrips(frames.size(), median(cpu)));
+    printSpread("bare round trip",
+                column(timeRoundTrips(frames.size(), median(cpu)), [](const Frame &f) { return f.ms; }));
 
     benchStudents(runs, rows);
     return 0;

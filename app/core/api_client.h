@@ -12,9 +12,9 @@
 #include <QString>
 
 #include <memory>
-#include <utility>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -2,6 +2,7 @@
 // sections and students, holidays, grade exams, the syllabus portion, a
 // generated plan and its commit, timetables, the class diary and seats.
 
+#include "admin.h"
 #include "seed.h"
 #include "standin.h"
 #include "world.h"
@@ -41,9 +42,12 @@ struct Student {
     QString status;
 };
 
+// A section seats the roll's students of its year, grade and section; it
+// also seats, by id, students whose roll year is another (last year's
+// cohort, an import into a year ahead).
 struct Section {
     QString name;
-    QList<Student> students;
+    QStringList placed;
 };
 
 struct Chapter {
@@ -93,13 +97,6 @@ struct Grade {
             if (s.name == n)
                 return &s;
         return nullptr;
-    }
-    qint64 total() const
-    {
-        qint64 n = 0;
-        for (const Section &s : sections)
-            n += s.students.size();
-        return n;
     }
 };
 
@@ -221,7 +218,7 @@ QStringList curriculumGrades()
 }
 
 // The curriculum's teachers, shared with the staff roll.
-const QList<Teacher> &teachers()
+const QList<Teacher> &allTeachers()
 {
     static const QList<Teacher> t = [] {
         QList<Teacher> out;
@@ -345,6 +342,63 @@ Year newYear(const QString &name)
     return y;
 }
 
+// The teachers a plan may place: the curriculum's, less those who have left.
+using Teachers = QList<const Teacher *>;
+
+Teachers teachersOf(Standin &s, const User &u)
+{
+    Teachers out;
+    for (const Teacher &t : allTeachers())
+        if (rollStaffActive(s, u, t.id))
+            out.push_back(&t);
+    return out;
+}
+
+// --- who sits where ----------------------------------------------------------------
+
+QString placeKey(const QString &year, const QString &grade, const QString &section)
+{
+    return year + QLatin1Char('|') + grade + QLatin1Char('|') + section;
+}
+
+struct Seating {
+    QHash<QString, RollStudent> byId;
+    QHash<QString, QStringList> at; // placeKey -> the roll's ids there, in roll order
+};
+
+Seating seatingOf(Standin &s, const User &u)
+{
+    Seating out;
+    for (const RollStudent &r : rollStudents(s, u)) {
+        out.at[placeKey(r.academicYear, r.className, r.section)].push_back(r.id);
+        out.byId.insert(r.id, r);
+    }
+    return out;
+}
+
+QList<Student> studentsIn(const Seating &seating, const QString &year, const QString &grade, const Section &sec)
+{
+    QList<Student> out;
+    const auto add = [&](const QString &id) {
+        const RollStudent &r = seating.byId[id];
+        out.push_back({r.id, r.instituteId, r.fullName, r.rollNo, r.gender, r.status});
+    };
+    for (const QString &id : seating.at.value(placeKey(year, grade, sec.name)))
+        add(id);
+    for (const QString &id : sec.placed)
+        if (const auto it = seating.byId.constFind(id); it != seating.byId.constEnd() && it->academicYear != year)
+            add(id);
+    return out;
+}
+
+qint64 totalOf(const Seating &seating, const QString &year, const Grade &g)
+{
+    qint64 n = 0;
+    for (const Section &sec : g.sections)
+        n += studentsIn(seating, year, g.name, sec).size();
+    return n;
+}
+
 // --- JSON of the records -------------------------------------------------------
 
 json::object studentJson(const Student &s, const QString &section)
@@ -359,20 +413,21 @@ json::object studentJson(const Student &s, const QString &section)
             {"photo", ""}};
 }
 
-json::array sectionsJson(const Grade &g)
+json::array sectionsJson(const Seating &seating, const QString &year, const Grade &g)
 {
     json::array out;
     for (const Section &s : g.sections) {
         json::array students;
-        for (const Student &st : s.students)
+        const QList<Student> here = studentsIn(seating, year, g.name, s);
+        for (const Student &st : here)
             students.push_back(studentJson(st, s.name));
-        out.push_back(json::object{
-            {"section", str(s.name)}, {"count", qint64(s.students.size())}, {"students", std::move(students)}});
+        out.push_back(
+            json::object{{"section", str(s.name)}, {"count", qint64(here.size())}, {"students", std::move(students)}});
     }
     return out;
 }
 
-json::object treeJson(const Institute &inst)
+json::object treeJson(const Institute &inst, const Seating &seating)
 {
     const QString latest = inst.latest();
     json::array years;
@@ -380,12 +435,13 @@ json::object treeJson(const Institute &inst)
         json::array grades;
         qint64 total = 0;
         for (const Grade &g : y.grades) {
-            total += g.total();
+            const qint64 inGrade = totalOf(seating, y.name, g);
+            total += inGrade;
             grades.push_back(json::object{{"grade", str(g.name)},
-                                          {"total", g.total()},
+                                          {"total", inGrade},
                                           {"saved", g.saved},
                                           {"fromPlan", g.fromPlan},
-                                          {"sections", sectionsJson(g)}});
+                                          {"sections", sectionsJson(seating, y.name, g)}});
         }
         json::array terms;
         for (const Term &t : y.terms)
@@ -410,7 +466,7 @@ json::object treeJson(const Institute &inst)
     return {{"years", std::move(years)}, {"syllabusGrades", std::move(curriculum)}};
 }
 
-json::object gradeJson(const Year &y, const Grade &g, bool locked)
+json::object gradeJson(const Year &y, const Grade &g, bool locked, const Seating &seating)
 {
     json::array subjects;
     for (const Subject &s : g.subjects) {
@@ -426,8 +482,8 @@ json::object gradeJson(const Year &y, const Grade &g, bool locked)
             {"deletable", !y.active && !locked},
             {"fromPlan", g.fromPlan},
             {"shuffled", false},
-            {"total", g.total()},
-            {"sections", sectionsJson(g)},
+            {"total", totalOf(seating, y.name, g)},
+            {"sections", sectionsJson(seating, y.name, g)},
             {"subjects", std::move(subjects)}};
 }
 
@@ -740,7 +796,7 @@ struct SectionWeek {
     QStringList subjects;
 };
 
-Plan makePlan(const Year &y)
+Plan makePlan(const Year &y, const Teachers &teachers)
 {
     Plan plan;
     plan.days = schoolDays(y);
@@ -767,11 +823,11 @@ Plan makePlan(const Year &y)
             QHash<QString, QList<const Teacher *>> candidates;
             for (const Subject &sub : g.subjects) {
                 const Teacher *pick = nullptr;
-                for (const Teacher &t : teachers())
-                    if (t.subjects.contains(sub.name) && n >= t.fromGrade && n <= t.toGrade) {
-                        candidates[sub.name] << &t;
-                        if (!pick || load.value(t.id) < load.value(pick->id))
-                            pick = &t;
+                for (const Teacher *t : teachers)
+                    if (t->subjects.contains(sub.name) && n >= t->fromGrade && n <= t->toGrade) {
+                        candidates[sub.name] << t;
+                        if (!pick || load.value(t->id) < load.value(pick->id))
+                            pick = t;
                     }
                 teacherOf.insert(sub.name, pick);
                 if (pick)
@@ -937,9 +993,9 @@ json::object planJson(const Year &y, const Plan &plan)
 }
 
 // Writes the plan: timetables, exam dates and one seat per teacher placed.
-json::object commitPlan(Institute &inst, Year &y, const QString &generatedAt)
+json::object commitPlan(Institute &inst, Year &y, const QString &generatedAt, const Teachers &teachers)
 {
-    const Plan plan = makePlan(y);
+    const Plan plan = makePlan(y, teachers);
     qint64 backups = 0, timetables = 0, dated = 0, periods = 0;
     for (const PlannedGrade &pg : plan.grades) {
         Grade *g = y.grade(pg.grade);
@@ -970,21 +1026,21 @@ json::object commitPlan(Institute &inst, Year &y, const QString &generatedAt)
             for (const Slot &s : ps.week)
                 if (!s.staff.isEmpty())
                     placed.insert(s.staff);
-    for (const Teacher &t : teachers()) {
-        if (!placed.contains(t.id))
+    for (const Teacher *t : teachers) {
+        if (!placed.contains(t->id))
             continue;
         bool held = false;
         for (Seat &seat : y.seats)
-            if (Holder *h = seat.current(); h && h->staff == t.id)
+            if (Holder *h = seat.current(); h && h->staff == t->id)
                 held = true;
         if (held)
             continue;
         Seat seat;
         seat.id = inst.newId("seat");
         seat.seatId = QStringLiteral("%1-%2")
-                          .arg(t.subjects.first().left(3).toUpper())
+                          .arg(t->subjects.first().left(3).toUpper())
                           .arg(y.seats.size() + 1, 2, 10, QLatin1Char('0'));
-        seat.holders.push_back({t.id, t.name, y.from, QString(), QString()});
+        seat.holders.push_back({t->id, t->name, y.from, QString(), QString()});
         y.seats.push_back(seat);
     }
     // Each placed period belongs to a seat its teacher holds.
@@ -1155,39 +1211,54 @@ json::object handOver(Year &y, Seat &seat, const QString &staff, const QString &
             {"closed", json::object{{"name", str(oldName)}, {"to", str(closedTo)}}}};
 }
 
+// Ends the holding of a seat without a successor: the holder leaves after
+// lastDay and the seat's periods have no teacher until it is handed over.
+void vacate(Year &y, Seat &seat, const QDate &lastDay, const QString &note)
+{
+    Holder *current = seat.current();
+    if (!current)
+        return;
+    current->to = dayText(lastDay);
+    current->note = note;
+    for (Grade &g : y.grades)
+        for (Timetable &t : g.timetables)
+            for (auto it = t.days.begin(); it != t.days.end(); ++it)
+                for (Slot &s : it.value())
+                    if (s.seat == seat.id) {
+                        s.staff.clear();
+                        s.teacher.clear();
+                    }
+}
+
 // --- the demo institute ------------------------------------------------------------
 
-// The sections of a grade hold the roll's students of that year, class and
-// section, so the tree and the roll name the same students.
-void fill(Grade &g, const QStringList &sections, const QList<RollStudent> &roll)
+// Sections by name, saved; the roll seats their students.
+void addSections(Grade &g, int count)
 {
-    for (const QString &name : sections) {
-        Section sec{name, {}};
-        for (const RollStudent &r : roll)
-            if (r.className == g.name && r.section == name)
-                sec.students.push_back({r.id, r.instituteId, r.fullName, r.rollNo, r.gender, r.status});
-        g.sections.push_back(sec);
-    }
+    for (int k = 0; k < count; ++k)
+        g.sections.push_back({u8(seed::kSections[size_t(k)]), {}});
     g.saved = true;
 }
 
-// The demo institute's years; their students are the roll's of each year.
-void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QList<RollStudent> &nextRoll)
+// The demo institute's years. The current and the next year seat the roll's
+// students of each; the past year seats the current year's students one
+// grade lower, in their sections.
+void seedDemo(Institute &inst, const QList<RollStudent> &roll)
 {
-    // The current year: five grades, sections saved, the plan committed.
+    Teachers everyone;
+    for (const Teacher &t : allTeachers())
+        everyone.push_back(&t);
+
+    // The current year: its grades with sections saved, the plan committed.
     Year current = newYear(u8(seed::kCurrentYear));
     current.active = true;
     current.from = u8(seed::kCurrentYearStart);
     current.to = u8(seed::kCurrentYearEnd);
     current.terms.last().to = current.to;
     current.terms.first().from = current.from;
-    const QStringList a = {u8(seed::kSections[0])};
     for (int n = 0; n < seed::kCurrentGrades; ++n) {
         Grade g = newGrade(inst, u8(seed::kGrades[size_t(n)]));
-        QStringList sections;
-        for (int k = 0; k < seed::currentSections(n); ++k)
-            sections << u8(seed::kSections[size_t(k)]);
-        fill(g, sections, currentRoll);
+        addSections(g, seed::currentSections(n));
         current.grades.push_back(g);
     }
     current.holidays = {
@@ -1206,14 +1277,17 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
     current.grades[0].subjects[0].regulations[0].chapters.last().included = false;
     current.grades[0].subjects[0].regulations[0].chapters[3].included = false;
     current.grades[0].subjects[1].regulations[1].chapters.last().included = false;
-    commitPlan(inst, current, QStringLiteral("2025-05-20T09:30:00Z"));
-    // One seat has changed hands.
+    commitPlan(inst, current, QStringLiteral("2025-05-20T09:30:00Z"), everyone);
+    // One seat has changed hands, and the teacher who left has left hers vacant.
     for (Seat &seat : current.seats)
         if (seat.current() && seat.current()->staff == u8(seed::kTeachers[5].id)) {
             handOver(current, seat, u8(seed::kTeachers[4].id), u8(seed::kTeachers[4].name), QDate(2025, 9, 1),
                      QStringLiteral("Resigned"));
             break;
         }
+    for (Seat &seat : current.seats)
+        if (seat.current() && seat.current()->staff == u8(seed::kLeaver))
+            vacate(current, seat, strictDate(u8(seed::kLeaverExit)), QStringLiteral("Left the school"));
     // Topics already set in the diary of Grade 1 A.
     const QList<QDate> days = schoolDays(current);
     if (!days.isEmpty()) {
@@ -1233,33 +1307,28 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
     next.terms.last().to = next.to;
     next.terms.first().from = next.from;
     Grade first = newGrade(inst, u8(seed::kGrades[0]));
-    fill(first, a, nextRoll);
+    addSections(first, 1);
     first.saved = false;
     next.grades.push_back(first);
     next.grades.push_back(newGrade(inst, u8(seed::kGrades[1])));
     next.holidays = {{inst.newId("hol"), QStringLiteral("Independence Day"), QStringLiteral("Government holiday"),
                       QStringLiteral("2026-08-15"), QStringLiteral("2026-08-15"), QString(), true}};
 
-    // The past year, seeded last so the ids above stay as they were: each
-    // grade holds the students now one grade higher, in their sections.
+    // The past year, seeded last so the ids above stay as they were.
     Year past = newYear(u8(seed::kPastYear));
     past.from = u8(seed::kPastYearStart);
     past.to = u8(seed::kPastYearEnd);
     past.terms.last().to = past.to;
     past.terms.first().from = past.from;
-    for (int n = 0; n < seed::kCurrentGrades; ++n) {
+    for (int n = 0; n < seed::kSeatedGrades; ++n) {
         Grade g = newGrade(inst, u8(seed::kGrades[size_t(n)]));
-        if (n + 1 < seed::kCurrentGrades) {
-            QStringList sections;
-            for (int k = 0; k < seed::currentSections(n + 1); ++k)
-                sections << u8(seed::kSections[size_t(k)]);
-            QList<RollStudent> cohort;
-            for (RollStudent r : currentRoll)
-                if (r.className == u8(seed::kGrades[size_t(n + 1)])) {
-                    r.className = g.name;
-                    cohort.push_back(r);
-                }
-            fill(g, sections, cohort);
+        if (n + 1 < seed::kSeatedGrades) {
+            addSections(g, seed::currentSections(n + 1));
+            const QString above = u8(seed::kGrades[size_t(n + 1)]);
+            for (const RollStudent &r : roll)
+                if (r.academicYear == current.name && r.className == above)
+                    if (Section *sec = g.section(r.section))
+                        sec->placed.push_back(r.id);
         }
         past.grades.push_back(g);
     }
@@ -1269,7 +1338,7 @@ void seedDemo(Institute &inst, const QList<RollStudent> &currentRoll, const QLis
         {inst.newId("hol"), QStringLiteral("Diwali break"), QStringLiteral("Vacation"), QStringLiteral("2024-10-30"),
          QStringLiteral("2024-11-03"), QString(), true},
     };
-    commitPlan(inst, past, QStringLiteral("2024-05-21T09:30:00Z"));
+    commitPlan(inst, past, QStringLiteral("2024-05-21T09:30:00Z"), everyone);
     // Its session end was never entered: the schedule asks for it.
     past.to.clear();
 
@@ -1285,12 +1354,37 @@ Institute &instituteOf(Standin &s, const User &u)
     if (it == data.byUser.end()) {
         it = data.byUser.insert(u.id, Institute{});
         if (u.email == QLatin1String(seed::kInstituteEmail))
-            seedDemo(*it, rollStudents(s, u, u8(seed::kYears[0])), rollStudents(s, u, u8(seed::kYears[1])));
+            seedDemo(*it, rollStudents(s, u));
     }
     return *it;
 }
 
-Institute &instituteOf(Standin &s, const Request &req) { return instituteOf(s, s.requireInstitute(req)); }
+// The request's institute account and its academic records.
+struct Here {
+    const User &me;
+    Institute &inst;
+};
+
+Here here(Standin &s, const Request &req)
+{
+    const User &me = s.requireInstitute(req);
+    return {me, instituteOf(s, me)};
+}
+
+// A change to the academic records, in the activity log.
+void logChange(Standin &s, const User &me, const char *area, const char *action, const QString &summary,
+               const char *kind, const QString &label, json::object details = {})
+{
+    recordChange(s, me, {u8(area), u8(action), summary, u8(kind), label, std::move(details)});
+}
+
+json::array textArray(const QStringList &list)
+{
+    json::array out;
+    for (const QString &t : list)
+        out.push_back(str(t));
+    return out;
+}
 
 QString queryText(const Request &req, const char *key) { return req.queryValue(u8(key)).value_or(QString()).trimmed(); }
 
@@ -1353,147 +1447,215 @@ QList<YearExams> treeExams(Standin &s, const User &institute)
 
 QString newExamId(Standin &s, const User &institute) { return instituteOf(s, institute).newId("exam"); }
 
-void registerAcademicRoutes(Standin &s)
+QString currentYear(Standin &s, const User &institute)
 {
-    // --- the year tree -------------------------------------------------------------
-    s.get(QStringLiteral("/batches"), [&s](Request &req) { return ok(treeJson(instituteOf(s, req))); });
+    for (const Year &y : instituteOf(s, institute).years)
+        if (y.active)
+            return y.name;
+    return {};
+}
+
+TreeCounts treeCounts(Standin &s, const User &institute, const QString &year)
+{
+    Institute &inst = instituteOf(s, institute);
+    TreeCounts c;
+    c.years = int(inst.years.size());
+    if (const Year *y = inst.year(year)) {
+        const Seating seating = seatingOf(s, institute);
+        c.grades = int(y->grades.size());
+        for (const Grade &g : y->grades)
+            c.students += totalOf(seating, y->name, g);
+        c.seats = int(y->seats.size());
+    }
+    return c;
+}
+
+namespace {
+
+// --- the year tree -------------------------------------------------------------
+
+void treeRoutes(Standin &s)
+{
+    s.get(QStringLiteral("/batches"), [&s](Request &req) {
+        const Here h = here(s, req);
+        return ok(treeJson(h.inst, seatingOf(s, h.me)));
+    });
 
     s.post(QStringLiteral("/batches/years"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const QString name = requireText(bodyObject(req), "name");
-        if (inst.year(name))
+        if (h.inst.year(name))
             fail(409, QStringLiteral("The academic year %1 already exists.").arg(name));
-        insertYear(inst, newYear(name));
-        return ok(treeJson(inst));
+        Year y = newYear(name);
+        logChange(s, h.me, "batches", "added", QStringLiteral("Added the %1 year").arg(name), "year", name,
+                  {{"from", str(y.from)}, {"to", str(y.to)}});
+        insertYear(h.inst, std::move(y));
+        return ok(treeJson(h.inst, seatingOf(s, h.me)));
     });
 
     s.post(QStringLiteral("/batches/import"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
-        Year &y = requireYear(inst, requireText(bodyObject(req), "year"));
+        const Here h = here(s, req);
+        Year &y = requireYear(h.inst, requireText(bodyObject(req), "year"));
+        QStringList added;
         for (const QString &g : curriculumGrades())
-            if (!y.grade(g))
-                y.grades.push_back(newGrade(inst, g));
-        return ok(treeJson(inst));
+            if (!y.grade(g)) {
+                y.grades.push_back(newGrade(h.inst, g));
+                added << g;
+            }
+        logChange(s, h.me, "batches", "added", QStringLiteral("Added the curriculum\u2019s grades to %1").arg(y.name),
+                  "year", y.name, {{"grades", textArray(added)}});
+        return ok(treeJson(h.inst, seatingOf(s, h.me)));
     });
 
     s.post(QStringLiteral("/batches/grades"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         const QString grade = requireText(body, "grade");
         if (y.grade(grade))
             fail(409, QStringLiteral("%1 is already in %2.").arg(grade, y.name));
-        y.grades.push_back(newGrade(inst, grade));
-        return ok(treeJson(inst));
+        y.grades.push_back(newGrade(h.inst, grade));
+        logChange(s, h.me, "batches", "added", QStringLiteral("Added %1 to %2").arg(grade, y.name), "grade", grade,
+                  {{"year", str(y.name)}});
+        return ok(treeJson(h.inst, seatingOf(s, h.me)));
     });
 
     s.del(QStringLiteral("/batches/grades"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         const QString grade = requireText(body, "grade");
         requireGrade(y, grade);
         if (y.active)
             fail(409, QStringLiteral("Grades of the current academic year are locked."));
-        if (inst.past(y))
+        if (h.inst.past(y))
             fail(409, QStringLiteral("Grades of a past academic year are locked."));
         y.grades.removeIf([&](const Grade &g) { return g.name == grade; });
-        return ok(treeJson(inst));
+        logChange(s, h.me, "batches", "removed", QStringLiteral("Removed %1 from %2").arg(grade, y.name), "grade",
+                  grade, {{"year", str(y.name)}});
+        return ok(treeJson(h.inst, seatingOf(s, h.me)));
     });
 
     s.post(QStringLiteral("/batches/active"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         if (!optionalBool(body, "active", true))
             fail(400, QStringLiteral("A year can only be made current."));
-        if (y.name != inst.latest())
+        if (y.name != h.inst.latest())
             fail(409, QStringLiteral("Only the latest academic year can be made current."));
-        for (Year &e : inst.years)
+        QString was;
+        for (Year &e : h.inst.years) {
+            if (e.active)
+                was = e.name;
             e.active = e.name == y.name;
-        return ok(treeJson(inst));
+        }
+        logChange(s, h.me, "batches", "updated", QStringLiteral("Made %1 the current year").arg(y.name), "year", y.name,
+                  {{"was", str(was)}});
+        return ok(treeJson(h.inst, seatingOf(s, h.me)));
     });
+}
 
-    // --- one grade ---------------------------------------------------------------------
+// --- one grade ---------------------------------------------------------------------
+
+void gradeRoutes(Standin &s)
+{
     s.get(QStringLiteral("/batches/grade"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const QString year = requireQuery(req, "year"), grade = requireQuery(req, "grade");
-        Year *y = inst.year(year);
+        Year *y = h.inst.year(year);
         Grade *g = y ? y->grade(grade) : nullptr;
         if (!g)
             return ok(json::object{{"year", str(year)}, {"grade", str(grade)}, {"exists", false}});
-        return ok(gradeJson(*y, *g, inst.past(*y)));
+        return ok(gradeJson(*y, *g, h.inst.past(*y), seatingOf(s, h.me)));
     });
 
     s.get(QStringLiteral("/batches/timetable"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const QString year = requireQuery(req, "year"), grade = requireQuery(req, "grade");
-        Year &y = requireYear(inst, year);
+        Year &y = requireYear(h.inst, year);
         return ok(timetablesJson(y, grade, y.grade(grade)));
     });
 
     s.post(QStringLiteral("/batches/save-sections"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         Grade &g = requireGrade(y, requireText(body, "grade"));
         g.saved = true;
-        return ok(gradeJson(y, g, inst.past(y)));
+        QStringList names;
+        for (const Section &sec : g.sections)
+            names << sec.name;
+        logChange(s, h.me, "batches", "saved", QStringLiteral("Saved the sections of %1").arg(g.name), "grade", g.name,
+                  {{"year", str(y.name)}, {"sections", textArray(names)}});
+        return ok(gradeJson(y, g, h.inst.past(y), seatingOf(s, h.me)));
     });
 
     s.post(QStringLiteral("/batches/sections"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         Grade &g = requireGrade(y, requireText(body, "grade"));
         const QString section = requireText(body, "section");
         if (g.section(section))
             fail(409, QStringLiteral("Section %1 already exists.").arg(section));
         g.sections.push_back({section, {}});
-        return ok(gradeJson(y, g, inst.past(y)));
+        logChange(s, h.me, "batches", "added", QStringLiteral("Added section %1 to %2").arg(section, g.name), "grade",
+                  g.name, {{"year", str(y.name)}, {"section", str(section)}});
+        return ok(gradeJson(y, g, h.inst.past(y), seatingOf(s, h.me)));
     });
 
     s.post(QStringLiteral("/batches/shuffle"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         Grade &g = requireGrade(y, requireText(body, "grade"));
         const QString mode = requireText(body, "mode");
         if (mode != QLatin1String("keep") && mode != QLatin1String("even"))
             fail(400, QStringLiteral("\"mode\" must be \"keep\" or \"even\"."));
         if (g.sections.size() < 2)
             fail(400, QStringLiteral("Add a second section before shuffling."));
+        const Seating seating = seatingOf(s, h.me);
         QList<Student> all;
         QList<qsizetype> sizes;
         for (Section &sec : g.sections) {
-            sizes.push_back(sec.students.size());
-            all += sec.students;
-            sec.students.clear();
+            const QList<Student> here = studentsIn(seating, y.name, g.name, sec);
+            sizes.push_back(here.size());
+            all += here;
+            sec.placed.clear();
         }
         std::shuffle(all.begin(), all.end(), *QRandomGenerator::global());
+        QList<qsizetype> into; // the section of each student, in `all`'s order
         if (mode == QLatin1String("even")) {
             for (qsizetype i = 0; i < all.size(); ++i)
-                g.sections[i % g.sections.size()].students.push_back(all[i]);
+                into.push_back(i % g.sections.size());
         } else {
-            qsizetype next = 0;
             for (qsizetype k = 0; k < g.sections.size(); ++k)
                 for (qsizetype i = 0; i < sizes[k]; ++i)
-                    g.sections[k].students.push_back(all[next++]);
+                    into.push_back(k);
         }
+        // The roll's students of this year move on the roll; the others
+        // move between the sections' placements.
         QList<std::pair<QString, QString>> moves;
-        for (const Section &sec : g.sections)
-            for (const Student &st : sec.students)
-                moves.push_back({st.id, sec.name});
-        moveRollStudents(s, s.requireInstitute(req), y.name, g.name, moves);
-        json::object reply = gradeJson(y, g, inst.past(y));
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            Section &sec = g.sections[into[i]];
+            if (seating.byId.value(all[i].id).academicYear == y.name)
+                moves.push_back({all[i].id, sec.name});
+            else
+                sec.placed.push_back(all[i].id);
+        }
+        moveRollStudents(s, h.me, y.name, g.name, moves);
+        logChange(s, h.me, "batches", "updated", QStringLiteral("Shuffled the sections of %1").arg(g.name), "grade",
+                  g.name, {{"year", str(y.name)}, {"mode", str(mode)}, {"students", qint64(all.size())}});
+        json::object reply = gradeJson(y, g, h.inst.past(y), seatingOf(s, h.me));
         reply["shuffled"] = true;
         return ok(reply);
     });
 
     s.post(QStringLiteral("/batches/import-students"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &fromYear = requireYear(inst, requireText(body, "fromYear"));
+        Year &fromYear = requireYear(h.inst, requireText(body, "fromYear"));
         Grade &from = requireGrade(fromYear, requireText(body, "fromGrade"));
         QStringList picked;
         for (const json::value &v : requireArray(body, "sections")) {
@@ -1501,36 +1663,41 @@ void registerAcademicRoutes(Standin &s)
                 fail(400, QStringLiteral("\"sections\" must be a list of section names"));
             picked << qstr(v.as_string());
         }
-        Year &toYear = requireYear(inst, requireText(body, "toYear"));
+        Year &toYear = requireYear(h.inst, requireText(body, "toYear"));
         Grade &to = requireGrade(toYear, requireText(body, "toGrade"));
         const bool shuffle = optionalBool(body, "shuffle", false);
 
+        // A student sits in one place a year: those the receiving year seats
+        // already, and the roll's students of that year, are skipped.
+        const Seating seating = seatingOf(s, h.me);
         QSet<QString> present;
-        for (const Section &sec : to.sections)
-            for (const Student &st : sec.students)
-                present.insert(st.instituteId);
+        for (const Grade &tg : toYear.grades)
+            for (const Section &sec : tg.sections)
+                for (const Student &st : studentsIn(seating, toYear.name, tg.name, sec))
+                    present.insert(st.id);
         QList<QPair<QString, Student>> incoming; // source section, student
         qint64 skipped = 0;
         for (const QString &name : picked)
             if (const Section *sec = from.section(name))
-                for (const Student &st : sec->students) {
-                    if (present.contains(st.instituteId)) {
+                for (const Student &st : studentsIn(seating, fromYear.name, from.name, *sec)) {
+                    if (present.contains(st.id) || seating.byId.value(st.id).academicYear == toYear.name) {
                         ++skipped;
                         continue;
                     }
-                    present.insert(st.instituteId);
+                    present.insert(st.id);
                     incoming.push_back({name, st});
                 }
         if (shuffle) {
             std::shuffle(incoming.begin(), incoming.end(), *QRandomGenerator::global());
             if (to.sections.isEmpty())
                 to.sections.push_back({u8(seed::kSections[0]), {}});
+            QList<qsizetype> sizes;
+            for (const Section &sec : to.sections)
+                sizes.push_back(studentsIn(seating, toYear.name, to.name, sec).size());
             for (const auto &in : incoming) {
-                Section *smallest = &to.sections.first();
-                for (Section &sec : to.sections)
-                    if (sec.students.size() < smallest->students.size())
-                        smallest = &sec;
-                smallest->students.push_back(in.second);
+                const auto smallest = std::min_element(sizes.begin(), sizes.end()) - sizes.begin();
+                to.sections[smallest].placed.push_back(in.second.id);
+                ++sizes[smallest];
             }
         } else {
             for (const auto &in : incoming) {
@@ -1539,27 +1706,42 @@ void registerAcademicRoutes(Standin &s)
                     to.sections.push_back({in.first, {}});
                     sec = &to.sections.last();
                 }
-                sec->students.push_back(in.second);
+                sec->placed.push_back(in.second.id);
             }
         }
-        json::object reply = gradeJson(toYear, to, inst.past(toYear));
+        logChange(s, h.me, "batches", "added",
+                  QStringLiteral("Imported %1 student%2 into %3")
+                      .arg(incoming.size())
+                      .arg(incoming.size() == 1 ? "" : "s")
+                      .arg(to.name),
+                  "grade", to.name,
+                  {{"year", str(toYear.name)},
+                   {"fromYear", str(fromYear.name)},
+                   {"fromGrade", str(from.name)},
+                   {"sections", textArray(picked)},
+                   {"skipped", skipped}});
+        json::object reply = gradeJson(toYear, to, h.inst.past(toYear), seatingOf(s, h.me));
         reply["shuffled"] = shuffle;
         reply["imported"] = qint64(incoming.size());
         reply["skipped"] = skipped;
         return ok(reply);
     });
+}
 
-    // --- holidays and grade exams ----------------------------------------------------
+// --- holidays and grade exams ----------------------------------------------------
+
+void holidayRoutes(Standin &s)
+{
     s.get(QStringLiteral("/holidays"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
-        Year &y = requireYear(inst, requireQuery(req, "year"));
+        const Here h = here(s, req);
+        Year &y = requireYear(h.inst, requireQuery(req, "year"));
         return ok(holidaysJson(y, queryText(req, "grade")));
     });
 
     s.post(QStringLiteral("/holidays"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         const QString name = requireText(body, "name");
         QString category = textOr(body, "category");
         if (category.isEmpty())
@@ -1576,25 +1758,37 @@ void registerAcademicRoutes(Standin &s)
             requireGrade(y, grade);
         (void)optionalBool(body, "allGrades", true);
         // A holiday added for one grade closes that grade only.
-        y.holidays.push_back({inst.newId("hol"), name, category, dayText(from), dayText(to), grade, grade.isEmpty()});
+        y.holidays.push_back({h.inst.newId("hol"), name, category, dayText(from), dayText(to), grade, grade.isEmpty()});
+        logChange(s, h.me, "batches", "added", QStringLiteral("Added the holiday %1").arg(name), "holiday", name,
+                  {{"year", str(y.name)},
+                   {"category", str(category)},
+                   {"from", str(dayText(from))},
+                   {"to", str(dayText(to))},
+                   {"grade", str(grade)}});
         return ok(holidaysJson(y, grade));
     });
 
     s.del(QStringLiteral("/holidays"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         const QString id = requireText(body, "id");
         const QString grade = textOr(body, "grade");
-        if (!y.holidays.removeIf([&](const Holiday &h) { return h.id == id; }))
+        const auto it =
+            std::find_if(y.holidays.cbegin(), y.holidays.cend(), [&](const Holiday &x) { return x.id == id; });
+        if (it == y.holidays.cend())
             fail(404, QStringLiteral("No such holiday."));
+        const Holiday gone = *it;
+        y.holidays.erase(it);
+        logChange(s, h.me, "batches", "removed", QStringLiteral("Removed the holiday %1").arg(gone.name), "holiday",
+                  gone.name, {{"year", str(y.name)}, {"from", str(gone.from)}, {"to", str(gone.to)}});
         return ok(holidaysJson(y, grade));
     });
 
     s.get(QStringLiteral("/exams/grade"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const QString year = requireQuery(req, "year"), grade = requireQuery(req, "grade");
-        Year *y = inst.year(year);
+        Year *y = h.inst.year(year);
         const Grade *g = y ? y->grade(grade) : nullptr;
         json::array exams;
         if (g)
@@ -1617,42 +1811,54 @@ void registerAcademicRoutes(Standin &s)
             }
         return ok(json::object{{"year", str(year)}, {"grade", str(grade)}, {"exams", std::move(exams)}});
     });
+}
 
-    // --- the generated plan --------------------------------------------------------------
-    s.get(QStringLiteral("/batches/generate"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
-        Year &y = requireYear(inst, requireQuery(req, "year"));
+// --- the generated plan and the seats --------------------------------------------
+
+void planRoutes(Standin &s)
+{
+    const auto plannable = [](const Year &y) {
         if (y.from.isEmpty() || y.to.isEmpty())
             fail(400, QStringLiteral("Set the session dates of %1 first.").arg(y.name));
         if (y.grades.isEmpty())
             fail(400, QStringLiteral("Add grades to %1 before generating.").arg(y.name));
-        return ok(planJson(y, makePlan(y)));
+    };
+
+    s.get(QStringLiteral("/batches/generate"), [&s, plannable](Request &req) {
+        const Here h = here(s, req);
+        Year &y = requireYear(h.inst, requireQuery(req, "year"));
+        plannable(y);
+        return ok(planJson(y, makePlan(y, teachersOf(s, h.me))));
     });
 
-    s.post(QStringLiteral("/batches/generate/commit"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
-        Year &y = requireYear(inst, requireText(bodyObject(req), "year"));
-        if (y.from.isEmpty() || y.to.isEmpty())
-            fail(400, QStringLiteral("Set the session dates of %1 first.").arg(y.name));
-        if (y.grades.isEmpty())
-            fail(400, QStringLiteral("Add grades to %1 before generating.").arg(y.name));
-        return ok(commitPlan(inst, y, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)));
+    s.post(QStringLiteral("/batches/generate/commit"), [&s, plannable](Request &req) {
+        const Here h = here(s, req);
+        Year &y = requireYear(h.inst, requireText(bodyObject(req), "year"));
+        plannable(y);
+        json::object result =
+            commitPlan(h.inst, y, QDateTime::currentDateTimeUtc().toString(Qt::ISODate), teachersOf(s, h.me));
+        logChange(s, h.me, "batches", "generated", QStringLiteral("Generated the %1 timetable").arg(y.name), "year",
+                  y.name,
+                  {{"grades", result.at("grades")},
+                   {"timetables", result.at("timetables")},
+                   {"periodRecords", result.at("periodRecords")},
+                   {"examsDated", result.at("examsDated")}});
+        return ok(result);
     });
 
-    // --- seats -------------------------------------------------------------------------------
     s.get(QStringLiteral("/seats"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
-        return ok(seatsJson(requireYear(inst, requireQuery(req, "year"))));
+        const Here h = here(s, req);
+        return ok(seatsJson(requireYear(h.inst, requireQuery(req, "year"))));
     });
 
     s.post(QStringLiteral("/seats/:id/handover"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const QString id = req.param(QStringLiteral("id"));
         const json::object body = bodyObject(req);
         const QString staff = requireText(body, "staff");
         const QDate from = requireDate(requireText(body, "from"), QStringLiteral("The start day"));
         const QString note = textOr(body, "note");
-        for (Year &y : inst.years)
+        for (Year &y : h.inst.years)
             for (Seat &seat : y.seats) {
                 if (seat.id != id)
                     continue;
@@ -1661,20 +1867,35 @@ void registerAcademicRoutes(Standin &s)
                     fail(409, QStringLiteral("%1 already holds this seat.").arg(current->name));
                 if (current && from <= dayOf(current->from))
                     fail(400, QStringLiteral("The new teacher must start after %1.").arg(current->from));
+                // A vacant seat is taken over after its last holder left.
+                if (!current && !seat.holders.isEmpty() && from <= dayOf(seat.holders.last().to))
+                    fail(400, QStringLiteral("The new teacher must start after %1.").arg(seat.holders.last().to));
                 if (from < dayOf(y.from) || from > dayOf(y.to))
                     fail(400, QStringLiteral("The start day must fall within the session."));
-                const std::optional<QString> name = rollStaffName(s, s.requireInstitute(req), staff);
+                const std::optional<QString> name = rollStaffName(s, h.me, staff);
                 if (!name)
                     fail(404, QStringLiteral("Staff member not found."));
-                return ok(handOver(y, seat, staff, *name, from, note));
+                json::object reply = handOver(y, seat, staff, *name, from, note);
+                logChange(s, h.me, "batches", "reassigned",
+                          QStringLiteral("Reassigned %1 to %2").arg(seat.seatId, *name), "seat", seat.seatId,
+                          {{"year", str(y.name)},
+                           {"from", str(dayText(from))},
+                           {"previous", reply.at("closed").at("name")},
+                           {"note", str(note)},
+                           {"periods", reply.at("reattributed").at("periods")}});
+                return ok(reply);
             }
         fail(404, QStringLiteral("No such seat."));
     });
+}
 
-    // --- the class diary and the portion -----------------------------------------------------
+// --- the class diary and the portion -----------------------------------------------------
+
+void diaryRoutes(Standin &s)
+{
     s.get(QStringLiteral("/batches/diary"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
-        Year &y = requireYear(inst, requireQuery(req, "year"));
+        const Here h = here(s, req);
+        Year &y = requireYear(h.inst, requireQuery(req, "year"));
         const QString grade = requireQuery(req, "grade"), section = requireQuery(req, "section");
         const QString date = requireQuery(req, "date");
         requireDate(date, QStringLiteral("The date"));
@@ -1682,9 +1903,9 @@ void registerAcademicRoutes(Standin &s)
     });
 
     s.patch(QStringLiteral("/batches/diary"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         const QString grade = requireText(body, "grade"), section = requireText(body, "section");
         const QString date = requireText(body, "date");
         const qint64 period = requireInt(body, "period");
@@ -1696,6 +1917,7 @@ void registerAcademicRoutes(Standin &s)
         if (slot == periods.cend())
             fail(400, QStringLiteral("Nothing is scheduled in period %1 on %2.").arg(period).arg(date));
         const QString key = topicKey(grade, section, date, period);
+        const QString was = y.topics.value(key);
         if (topic.isEmpty()) {
             y.topics.remove(key);
         } else {
@@ -1709,20 +1931,29 @@ void registerAcademicRoutes(Standin &s)
                 fail(400, QStringLiteral("Pick one of the chapters of %1.").arg(slot->subject));
             y.topics.insert(key, topic);
         }
+        const QString place = grade + QLatin1Char(' ') + section;
+        logChange(s, h.me, "batches", topic.isEmpty() ? "untaught" : "taught",
+                  topic.isEmpty() ? QStringLiteral("Cleared period %1 of %2").arg(period).arg(place)
+                                  : QStringLiteral("Taught %1 in %2").arg(topic, place),
+                  "section", place,
+                  {{"date", str(date)},
+                   {"period", period},
+                   {"subject", str(slot->subject)},
+                   {"topic", str(topic.isEmpty() ? was : topic)}});
         return ok(diaryJson(y, grade, section, date));
     });
 
     s.get(QStringLiteral("/batches/scope"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const QString year = requireQuery(req, "year"), grade = requireQuery(req, "grade");
-        Year &y = requireYear(inst, year);
+        Year &y = requireYear(h.inst, year);
         return ok(scopeJson(year, grade, y.grade(grade)));
     });
 
     s.patch(QStringLiteral("/batches/scope"), [&s](Request &req) {
-        Institute &inst = instituteOf(s, req);
+        const Here h = here(s, req);
         const json::object body = bodyObject(req);
-        Year &y = requireYear(inst, requireText(body, "year"));
+        Year &y = requireYear(h.inst, requireText(body, "year"));
         Grade &g = requireGrade(y, requireText(body, "grade"));
         const QString kind = textOr(body, "kind"), subject = requireText(body, "subject");
         const QString regulation = textOr(body, "regulation"), name = requireText(body, "name");
@@ -1735,12 +1966,28 @@ void registerAcademicRoutes(Standin &s)
                 for (Chapter &c : r.chapters)
                     if (c.name == name) {
                         c.included = optionalBool(body, "included", !c.included);
+                        logChange(s, h.me, "syllabus", c.included ? "included" : "dropped",
+                                  QStringLiteral("%1 %2 %3 the %4 %5 portion")
+                                      .arg(c.included ? QStringLiteral("Included") : QStringLiteral("Dropped"), name,
+                                           c.included ? QStringLiteral("in") : QStringLiteral("from"), g.name, subject),
+                                  "chapter", name, {{"year", str(y.name)}, {"regulation", str(regulation)}});
                         return ok(scopeJson(y.name, g.name, &g));
                     }
             }
         }
         fail(404, QStringLiteral("No chapter %1 in %2.").arg(name, subject));
     });
+}
+
+} // namespace
+
+void registerAcademicRoutes(Standin &s)
+{
+    treeRoutes(s);
+    gradeRoutes(s);
+    holidayRoutes(s);
+    planRoutes(s);
+    diaryRoutes(s);
 }
 
 } // namespace standin

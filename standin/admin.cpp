@@ -4,6 +4,7 @@
 
 #include "domains.h"
 #include "seed.h"
+#include "world.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -47,28 +48,22 @@ struct Area {
     bool sensitive = false;
 };
 
+// A member of the staff roll with the areas granted to their login; the
+// name, code and role are the roll's.
 struct StaffLogin {
-    QString id, staffId, name, role;
+    QString id;
     QStringList access;
-    qint64 monthlySalary = 0;
-    bool paidThisMonth = false;
 };
 
 struct AccessRequest {
-    QString id, staffId, area, reason, status;
+    QString id, staff, area, reason, status; // staff: the member's id on the roll
     QDateTime at, decidedAt;
-};
-
-struct Event {
-    QString kind, title, detail;
-    QDateTime at;
 };
 
 struct Panel {
     QList<Area> areas;
     QList<StaffLogin> staff;
     QList<AccessRequest> requests;
-    QList<Event> events; // oldest first
 };
 
 struct AdminData {
@@ -107,7 +102,7 @@ constexpr std::size_t teacherIndex(std::string_view id)
 }
 
 // The staff logins of the demo panel: curriculum teachers who sign in on the
-// platform (the roll gives every third member it seeds an account).
+// platform.
 constexpr std::size_t kTrainer = teacherIndex("stf-101");
 constexpr std::size_t kEnglish = teacherIndex("stf-104");
 constexpr std::size_t kSocial = teacherIndex("stf-107");
@@ -126,6 +121,8 @@ QString teacherRole(std::size_t t)
     return QString::fromUtf8(seed::kTeachers[t].subjects[0]) + QStringLiteral(" teacher");
 }
 
+QString teacherId(std::size_t t) { return QString::fromUtf8(seed::kTeachers[t].id); }
+
 QString gradeName(int index) { return QString::fromUtf8(seed::kGrades[std::size_t(index)]); }
 
 // The highest grade a teacher takes.
@@ -139,70 +136,28 @@ int currentSectionCount()
     return n;
 }
 
-// "A, B": the sections of a grade in the current year.
-QString sectionsOf(int gradeIndex)
-{
-    QStringList names;
-    for (int k = 0; k < seed::currentSections(gradeIndex); ++k)
-        names << QString::fromUtf8(seed::kSections[std::size_t(k)]);
-    return names.join(QStringLiteral(", "));
-}
-
-QString studentPlace()
-{
-    return gradeName(seed::kStudentGrade) + QLatin1Char(' ') + QString::fromUtf8(seed::kStudentSection);
-}
-
-StaffLogin teacherLogin(std::size_t t, QStringList access, qint64 monthlySalary, bool paidThisMonth)
-{
-    return {QString::fromUtf8(seed::kTeachers[t].id),
-            teacherCode(t),
-            teacherName(t),
-            teacherRole(t),
-            std::move(access),
-            monthlySalary,
-            paidThisMonth};
-}
-
 Panel seedPanel()
 {
     Panel p;
     p.areas = seedAreas();
     p.staff = {
-        teacherLogin(kTrainer, {"syllabus", "examcell"}, 58000, true),
-        teacherLogin(kEnglish, {"syllabus", "students"}, 54000, true),
-        teacherLogin(kSocial, {"students", "batches"}, 52000, false),
+        {teacherId(kTrainer), {"syllabus", "examcell"}},
+        {teacherId(kEnglish), {"syllabus", "students"}},
+        {teacherId(kSocial), {"students", "batches"}},
         // "library": an area that is no longer offered, so no tile shows it.
-        teacherLogin(kSports, {"library"}, 40000, false),
+        {teacherId(kSports), {"library"}},
     };
     p.requests = {
         {"r1",
-         teacherCode(kTrainer),
+         teacherId(kTrainer),
          "fees",
          QStringLiteral("I collect the %1 term fees on Saturdays.").arg(topGradeOf(kTrainer)),
          "pending",
          hoursAgo(3),
          {}},
-        {"r2", teacherCode(kSocial), "examcell", "Entering marks for my class.", "pending", hoursAgo(26), {}},
-        {"r3", teacherCode(kEnglish), "students", "", "approved", hoursAgo(72), hoursAgo(70)},
-        {"r12", teacherCode(kSports), "admin", "Need to see payroll.", "declined", hoursAgo(120), hoursAgo(118)},
-    };
-    const QString mathsGrade = topGradeOf(kTrainer);
-    p.events = {
-        {"holiday", "Holiday added",
-         QStringLiteral("Founders Day \u00b7 %1").arg(QString::fromUtf8(seed::kCurrentYear)), hoursAgo(45 * 24)},
-        {"staff", "Staff login linked", teacherName(kSports) + QStringLiteral(" \u00b7 ") + teacherCode(kSports),
-         hoursAgo(9 * 24)},
-        {"generate", "Timetable generated",
-         QStringLiteral("Grades 1\u2013%1 \u00b7 %2")
-             .arg(seed::kCurrentGrades)
-             .arg(QString::fromUtf8(seed::kCurrentYear)),
-         hoursAgo(50)},
-        {"seat", "Sections shuffled", QStringLiteral("%1 \u00b7 %2").arg(gradeName(1), sectionsOf(1)), hoursAgo(30)},
-        {"marks", "Marks entered", QStringLiteral("Unit Test 1 \u00b7 %1 Mathematics").arg(mathsGrade), hoursAgo(20)},
-        {"taught", "Chapter taught", QStringLiteral("%1 \u00b7 Measurement").arg(mathsGrade), hoursAgo(6)},
-        {"student", "Student enrolled",
-         QStringLiteral("%1 \u00b7 %2").arg(QString::fromUtf8(seed::kStudentName), studentPlace()), hoursAgo(2)},
+        {"r2", teacherId(kSocial), "examcell", "Entering marks for my class.", "pending", hoursAgo(26), {}},
+        {"r3", teacherId(kEnglish), "students", "", "approved", hoursAgo(72), hoursAgo(70)},
+        {"r12", teacherId(kSports), "admin", "Need to see payroll.", "declined", hoursAgo(120), hoursAgo(118)},
     };
     return p;
 }
@@ -224,13 +179,14 @@ void seedLog(Log &log, const User &inst)
     const qint64 termFee = 6000 + 750 * (seed::kStudentGrade + 1);
     const QString firstDue = QString::fromUtf8(seed::kCurrentYear).left(4) + QStringLiteral("-06-30");
     const QString sports = teacherName(kSports);
-    const QString lastYear = QString::fromUtf8(seed::kCurrentYear).left(4);
-    const QString previousYear = QString::number(lastYear.toInt() - 1) + QLatin1Char('-') + lastYear.right(2);
+    const int firstYear = QString::fromUtf8(seed::kCurrentYear).left(4).toInt();
+    const QString previousYear = QStringLiteral("%1-%2").arg(firstYear - 1).arg(firstYear);
     const QList<Seed> seeds = {
         {-1,
          false,
          {"trainers", "added", "Imported the staff roll", "roll", "Staff roll",
-          json::object{{"source", "spreadsheet"}, {"rows", 40}, {"skipped", json::array{}}, {"note", nullptr}}}},
+          json::object{
+              {"source", "spreadsheet"}, {"rows", seed::kStaff}, {"skipped", json::array{}}, {"note", nullptr}}}},
         {24 * 800 + 5.3,
          false,
          {"exams", "unscheduled", "Unscheduled the half-yearly mock", "exam", "Half-yearly mock",
@@ -311,16 +267,8 @@ Panel &panelOf(Standin &s, const User &inst)
     AdminData &d = s.state().slot<AdminData>();
     auto it = d.panels.find(inst.id);
     if (it == d.panels.end())
-        it = d.panels.insert(inst.id, isDemoInstitute(inst) ? seedPanel() : Panel{seedAreas(), {}, {}, {}});
+        it = d.panels.insert(inst.id, isDemoInstitute(inst) ? seedPanel() : Panel{seedAreas(), {}, {}});
     return *it;
-}
-
-const StaffLogin *staffByCode(const Panel &p, const QString &staffId)
-{
-    for (const StaffLogin &m : p.staff)
-        if (m.staffId == staffId)
-            return &m;
-    return nullptr;
 }
 
 const Area *areaByKey(const Panel &p, const QString &key)
@@ -331,15 +279,26 @@ const Area *areaByKey(const Panel &p, const QString &key)
     return nullptr;
 }
 
-json::object requestJson(const Panel &p, const AccessRequest &r)
+// The active members of the staff roll by id.
+using Directory = QHash<QString, RollMember>;
+
+Directory directoryOf(Standin &s, const User &inst)
 {
-    const StaffLogin *m = staffByCode(p, r.staffId);
+    Directory out;
+    for (const RollMember &m : payroll(s, inst, 0, 0))
+        out.insert(m.id, m);
+    return out;
+}
+
+json::object requestJson(const Panel &p, const Directory &roll, const AccessRequest &r)
+{
+    const RollMember m = roll.value(r.staff);
     const Area *a = areaByKey(p, r.area);
     json::object o;
     o["id"] = str(r.id);
-    o["staff"] = str(m ? m->name : QString());
-    o["staffId"] = str(r.staffId);
-    o["role"] = str(m ? m->role : QString());
+    o["staff"] = str(m.name);
+    o["staffId"] = str(m.staffId);
+    o["role"] = str(m.role);
     o["area"] = str(r.area);
     o["areaLabel"] = str(a ? a->label : r.area);
     o["sensitive"] = a && a->sensitive;
@@ -353,18 +312,62 @@ json::object requestJson(const Panel &p, const AccessRequest &r)
     return o;
 }
 
+// The recent activity: the log's newest entries, each under the icon of
+// what it changed.
+json::array eventsJson(const Log &log)
+{
+    const auto kindOf = [](const LogChange &c) -> QString {
+        if (c.action == QLatin1String("reassigned"))
+            return QStringLiteral("seat");
+        if (c.action == QLatin1String("generated"))
+            return QStringLiteral("generate");
+        if (c.action == QLatin1String("taught") || c.action == QLatin1String("untaught"))
+            return QStringLiteral("taught");
+        if (c.area == QLatin1String("trainers") || c.area == QLatin1String("admin"))
+            return QStringLiteral("staff");
+        if (c.area == QLatin1String("students") || c.area == QLatin1String("fees"))
+            return QStringLiteral("student");
+        if (c.area == QLatin1String("exams"))
+            return QStringLiteral("marks");
+        return c.area;
+    };
+    // The target and the first fact in words: "Arjun Nair \u00b7 UPI".
+    const auto detailOf = [](const LogChange &c) {
+        QStringList parts;
+        if (!c.targetLabel.isEmpty())
+            parts << c.targetLabel;
+        for (const auto &kv : c.details)
+            if (kv.value().is_string() && !kv.value().as_string().empty()) {
+                parts << qstr(kv.value().as_string());
+                break;
+            }
+        return parts.join(QStringLiteral(" \u00b7 "));
+    };
+    constexpr int kShown = 10;
+    json::array events;
+    for (auto it = log.entries.crbegin(); it != log.entries.crend() && events.size() < kShown; ++it)
+        if (it->at.isValid())
+            events.push_back(json::object{{"kind", str(kindOf(it->change))},
+                                          {"title", str(it->change.summary)},
+                                          {"detail", str(detailOf(it->change))},
+                                          {"at", str(iso(it->at))}});
+    return events;
+}
+
 json::object panelJson(Standin &s, const User &inst)
 {
     const Panel &p = panelOf(s, inst);
-    const bool demo = isDemoInstitute(inst);
+    const Directory roll = directoryOf(s, inst);
+    const QString year = currentYear(s, inst);
+    const TreeCounts tree = treeCounts(s, inst, year);
+    const StaffCounts staffCount = staffCounts(s, inst);
     json::object o;
 
     json::object overview;
-    const SeededRoll roll = seededRoll(s.large());
-    overview["staff"] = demo ? roll.staff : 0;
-    overview["students"] = demo ? roll.students : 0;
-    overview["seats"] = demo ? int(seed::kTeachers.size()) : 0;
-    overview["linked"] = std::int64_t(p.staff.size());
+    overview["staff"] = staffCount.staff;
+    overview["students"] = tree.students;
+    overview["seats"] = tree.seats;
+    overview["linked"] = staffCount.linked;
     o["overview"] = overview;
 
     json::array areas;
@@ -374,14 +377,17 @@ json::object panelJson(Standin &s, const User &inst)
     o["areas"] = areas;
 
     json::array staff;
-    for (const StaffLogin &m : p.staff) {
+    for (const StaffLogin &login : p.staff) {
+        const auto m = roll.constFind(login.id);
+        if (m == roll.constEnd())
+            continue;
         json::array access;
-        for (const QString &k : m.access)
+        for (const QString &k : login.access)
             access.push_back(str(k));
-        staff.push_back(json::object{{"id", str(m.id)},
-                                     {"staffId", str(m.staffId)},
-                                     {"name", str(m.name)},
-                                     {"role", str(m.role)},
+        staff.push_back(json::object{{"id", str(m->id)},
+                                     {"staffId", str(m->staffId)},
+                                     {"name", str(m->name)},
+                                     {"role", str(m->role)},
                                      {"access", access}});
     }
     o["staff"] = staff;
@@ -396,7 +402,7 @@ json::object panelJson(Standin &s, const User &inst)
         pending += r.status == QLatin1String("pending");
         approved += r.status == QLatin1String("approved");
         declined += r.status == QLatin1String("declined");
-        requests.push_back(requestJson(p, r));
+        requests.push_back(requestJson(p, roll, r));
     }
     queue["pending"] = pending;
     queue["approved"] = approved;
@@ -404,58 +410,62 @@ json::object panelJson(Standin &s, const User &inst)
     queue["requests"] = requests;
     o["requests"] = queue;
 
-    const std::int64_t students = demo ? 48 : 0;
-    const std::int64_t billed = demo ? 48 * 42000 : 0;
-    const std::int64_t collected = demo ? 1159500 : 0;
+    // The fee roll of the current year, summed as the fee screen sums it.
+    const FeeTotals fee = feeTotals(s, inst, year);
     json::object fees;
-    fees["year"] = seed::kCurrentYear;
-    fees["students"] = students;
-    fees["settled"] = demo ? 9 : 0;
-    fees["billed"] = billed;
-    fees["collected"] = collected;
-    fees["outstanding"] = billed - collected;
-    if (billed > 0)
-        fees["pct"] = double(qRound(double(collected) * 1000.0 / double(billed))) / 10.0;
+    fees["year"] = str(year);
+    fees["students"] = fee.students;
+    fees["settled"] = fee.paid;
+    fees["billed"] = fee.net;
+    fees["collected"] = fee.collected;
+    fees["outstanding"] = fee.balance;
+    if (fee.net > 0)
+        fees["pct"] = double(qRound(double(fee.collected) * 1000.0 / double(fee.net))) / 10.0;
     else
         fees["pct"] = nullptr;
     o["fees"] = fees;
 
-    const QDate today = QDate::currentDate();
+    // The payroll of the latest month the roll has credits for.
+    auto [year_, month] = lastPayrollMonth(s, inst);
+    if (month == 0) {
+        const QDate today = QDate::currentDate();
+        year_ = today.year();
+        month = today.month();
+    }
     json::object salary;
-    std::int64_t payroll = 0, paid = 0, paidCount = 0, pendingCount = 0;
+    std::int64_t payrollTotal = 0, paid = 0, paidCount = 0, pendingCount = 0;
     json::array salaryStaff;
-    for (const StaffLogin &m : p.staff) {
-        payroll += m.monthlySalary;
+    for (const RollMember &m : payroll(s, inst, year_, month)) {
+        payrollTotal += m.monthlySalary;
         json::object e{{"id", str(m.id)},
                        {"name", str(m.name)},
                        {"staffId", str(m.staffId)},
                        {"role", str(m.role)},
                        {"monthlySalary", m.monthlySalary}};
-        if (m.paidThisMonth) {
+        if (m.monthStatus == QLatin1String("paid")) {
             paid += m.monthlySalary;
             ++paidCount;
-            e["thisMonth"] = json::object{{"status", "paid"}, {"amount", m.monthlySalary}, {"mode", "bank"}};
         } else {
             ++pendingCount;
-            e["thisMonth"] = nullptr;
         }
+        if (m.monthStatus.isEmpty())
+            e["thisMonth"] = nullptr;
+        else
+            e["thisMonth"] =
+                json::object{{"status", str(m.monthStatus)}, {"amount", m.monthlySalary}, {"mode", "bank"}};
         salaryStaff.push_back(e);
     }
-    salary["month"] = today.month();
-    salary["year"] = today.year();
-    salary["payroll"] = payroll;
+    salary["month"] = month;
+    salary["year"] = year_;
+    salary["payroll"] = payrollTotal;
     salary["paid"] = paid;
-    salary["pending"] = payroll - paid;
+    salary["pending"] = payrollTotal - paid;
     salary["paidCount"] = paidCount;
     salary["pendingCount"] = pendingCount;
     salary["staff"] = salaryStaff;
     o["salary"] = salary;
 
-    json::array events;
-    for (auto it = p.events.crbegin(); it != p.events.crend(); ++it)
-        events.push_back(json::object{
-            {"kind", str(it->kind)}, {"title", str(it->title)}, {"detail", str(it->detail)}, {"at", str(iso(it->at))}});
-    o["events"] = events;
+    o["events"] = eventsJson(logOf(s, inst));
     return o;
 }
 
@@ -510,18 +520,6 @@ json::object logsJson(Standin &s, const User &inst, int per)
 
 } // namespace
 
-// As the roll domain seeds them (seed.h): 40 members, of whom all up to the
-// thirtieth teach and of the rest the Physical Education teacher (5,000 with
-// --large, their roles in turn); 300 students
-// (kLargeStudents with --large), of whom every 31st has left.
-SeededRoll seededRoll(bool large)
-{
-    const int staff = seed::staffCount(large);
-    const int teaching = seed::teachingStaff(large);
-    const int students = large ? seed::kLargeStudents : 300;
-    return {staff, teaching, staff - teaching, students, (students + 1) / 31};
-}
-
 void recordChange(Standin &s, const User &by, LogChange change)
 {
     const User *inst = by.managesInstitute() ? &by : demoInstitute(s.state());
@@ -569,25 +567,26 @@ void registerAdminRoutes(Standin &s)
         r->status = approve ? QStringLiteral("approved") : QStringLiteral("declined");
         r->decidedAt = QDateTime::currentDateTimeUtc();
 
-        QString staffName = r->staffId;
-        for (StaffLogin &m : p.staff)
-            if (m.staffId == r->staffId) {
-                staffName = m.name;
-                if (approve && !m.access.contains(r->area))
-                    m.access.push_back(r->area);
-            }
+        const Directory roll = directoryOf(s, inst);
+        const RollMember member = roll.value(r->staff);
+        if (approve) {
+            auto login =
+                std::find_if(p.staff.begin(), p.staff.end(), [&](const StaffLogin &m) { return m.id == r->staff; });
+            if (login == p.staff.end())
+                login = p.staff.insert(p.staff.end(), StaffLogin{r->staff, {}});
+            if (!login->access.contains(r->area))
+                login->access.push_back(r->area);
+        }
         const Area *a = areaByKey(p, r->area);
         const QString areaLabel = a ? a->label : r->area;
-        p.events.push_back({QStringLiteral("staff"),
-                            approve ? QStringLiteral("Access approved") : QStringLiteral("Access declined"),
-                            staffName + QStringLiteral(" \u00b7 ") + areaLabel, r->decidedAt});
-        recordChange(s, inst,
-                     {QStringLiteral("admin"), approve ? QStringLiteral("approved") : QStringLiteral("declined"),
-                      (approve ? QStringLiteral("Approved ") : QStringLiteral("Declined ")) + areaLabel +
-                          QStringLiteral(" for ") + staffName,
-                      QStringLiteral("staff"), staffName,
-                      json::object{{"area", str(areaLabel)}, {"requestId", str(r->id)}, {"staffId", str(r->staffId)}}});
-        return ok(json::object{{"request", requestJson(p, *r)}});
+        recordChange(
+            s, inst,
+            {QStringLiteral("admin"), approve ? QStringLiteral("approved") : QStringLiteral("declined"),
+             (approve ? QStringLiteral("Approved ") : QStringLiteral("Declined ")) + areaLabel +
+                 QStringLiteral(" for ") + member.name,
+             QStringLiteral("staff"), member.name,
+             json::object{{"area", str(areaLabel)}, {"requestId", str(r->id)}, {"staffId", str(member.staffId)}}});
+        return ok(json::object{{"request", requestJson(p, roll, *r)}});
     });
 
     s.get(QStringLiteral("/institute/logs"), [&s](Request &req) {

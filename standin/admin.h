@@ -5,8 +5,8 @@
 //                        json::object{{"role", "Teacher"}}});
 //
 // The admin panel ("/institute/admin") and the log ("/institute/logs") are
-// registered by registerAdminRoutes (domains.h). seededRoll gives the counts of
-// the demo institute's rolls for the panel's overview and the profile.
+// registered by registerAdminRoutes (domains.h); the panel counts what the
+// rolls and the year tree hold (world.h).
 
 #include "standin.h"
 
@@ -26,15 +26,5 @@ struct LogChange {
 // Adds a change made by `by` to the log of its institute (the demo
 // institute's when `by` runs none, e.g. a staff member's own account).
 void recordChange(Standin &s, const User &by, LogChange change);
-
-// The demo institute's staff and student rolls as the roll domain seeds them.
-struct SeededRoll {
-    int staff;
-    int teaching;
-    int nonTeaching;
-    int students;
-    int alumni; // students who have left
-};
-SeededRoll seededRoll(bool large);
 
 } // namespace standin

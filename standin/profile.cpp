@@ -3,6 +3,7 @@
 #include "admin.h"
 #include "seed.h"
 #include "standin.h"
+#include "world.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -45,21 +46,21 @@ struct ProfileData {
     }
 };
 
-// Counters of the institute's rolls: the demo institute's as they are seeded,
-// with the current year's grades of its year tree.
-json::object instituteStats(const Standin &s, const User &u)
+// Counters of the institute's rolls and of the current year of its tree.
+json::object instituteStats(Standin &s, const User &u)
 {
-    const bool demo = u.email == QLatin1String(seed::kInstituteEmail);
-    const SeededRoll roll = seededRoll(s.large());
+    const QString year = currentYear(s, u);
+    const TreeCounts tree = treeCounts(s, u, year);
+    const StaffCounts staff = staffCounts(s, u);
     json::object o;
-    o["academicYear"] = demo ? seed::kCurrentYear : "";
-    o["grades"] = demo ? seed::kCurrentGrades : 0;
-    o["years"] = demo ? seed::kYearCount : 0;
-    o["students"] = demo ? roll.students : 0;
-    o["staff"] = demo ? roll.staff : 0;
-    o["teaching"] = demo ? roll.teaching : 0;
-    o["nonTeaching"] = demo ? roll.nonTeaching : 0;
-    o["alumni"] = demo ? roll.alumni : 0;
+    o["academicYear"] = str(year);
+    o["grades"] = tree.grades;
+    o["years"] = tree.years;
+    o["students"] = tree.students;
+    o["staff"] = staff.staff;
+    o["teaching"] = staff.teaching;
+    o["nonTeaching"] = staff.nonTeaching;
+    o["alumni"] = alumniCount(s, u);
     return o;
 }
 

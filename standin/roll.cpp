@@ -3,6 +3,7 @@
 // histories, academic histories with marks, and fee accounts with their terms
 // and payments.
 
+#include "admin.h"
 #include "seed.h"
 #include "standin.h"
 #include "world.h"
@@ -153,7 +154,7 @@ int gradeNo(const QString &className)
     return numeric ? n : 0;
 }
 
-// "2025-26" -> 2025.
+// "2025-2026" -> 2025.
 int startYear(const QString &academicYear) { return academicYear.left(4).toInt(); }
 
 // --- fee accounts -----------------------------------------------------------------
@@ -345,7 +346,8 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
                                                                               : "Teacher")
                                                               : kRoles[std::size_t(seed::supportRole(n))];
     const bool teaching = teacher || seed::staffTeaches(n);
-    const bool active = teacher || n % 13 != 12;
+    const bool leaver = teacher && std::string_view(teacher->id) == seed::kLeaver;
+    const bool active = teacher ? !leaver : n % 13 != 12;
     const int joinYear = 2008 + d.below(18);
     const int exp = (2026 - joinYear) + d.below(8);
 
@@ -372,16 +374,18 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
     const qint64 salary = teaching ? 32000 + 1500 * (exp % 12) : 18000 + 1000 * (exp % 8);
 
     // Salary credits: every month from June of the current year until last month.
+    // The teacher who left is credited until her last month.
     json::array credits;
-    if (active) {
+    if (active || leaver) {
         const QDate now = QDate::currentDate();
+        const QDate end = leaver ? strictDate(QString::fromUtf8(seed::kLeaverExit)).addDays(1) : now;
         QDate m(startYear(QString::fromUtf8(seed::kCurrentYear)), 6, 1);
         int i = 0;
         // The large roll's further members keep their first three months.
         const int months = n < seed::kStaff ? 24 : 3;
-        while (m < QDate(now.year(), now.month(), 1) && i < months) {
-            const bool last = m.addMonths(1) >= QDate(now.year(), now.month(), 1);
-            const bool pending = last && n % 4 == 0;
+        while (m < QDate(end.year(), end.month(), 1) && i < months) {
+            const bool last = m.addMonths(1) >= QDate(end.year(), end.month(), 1);
+            const bool pending = last && n % 4 == 0 && !leaver;
             credits.push_back(json::object{
                 {"_id", str(st.newId(QStringLiteral("sc")))},
                 {"month", m.month()},
@@ -434,7 +438,7 @@ json::object makeStaff(State &st, Dice &d, int n, const QString &name, const QSt
     o["department"] = departments.empty() ? json::value("Administration") : departments[0];
     o["qualification"] = teaching ? (n % 3 ? "M.Sc, B.Ed" : "M.A, B.Ed") : "B.Com";
     o["joiningDate"] = str(QDate(joinYear, 6, 1 + n % 20).toString(Qt::ISODate));
-    o["exitDate"] = active ? json::value(nullptr) : json::value("2026-03-31");
+    o["exitDate"] = active ? json::value(nullptr) : leaver ? json::value(seed::kLeaverExit) : json::value("2026-03-31");
     o["address"] = str(QStringLiteral("%1 MG Road").arg(10 + n));
     o["city"] = seed::kCity;
     o["state"] = seed::kState;
@@ -532,6 +536,31 @@ Account seededAccount(Dice &d, const QString &className, const QString &year, in
     return a;
 }
 
+// Pays one term of a seeded account, on its due date or today when that is later.
+void payTerm(Account &a, Term &t, const QString &mode)
+{
+    t.paid = true;
+    a.payments.push_back({std::min(t.dueDate, today()), mode, t.name, {}, t.amount});
+}
+
+// A seeded account behind on its first term: that term is open again.
+void unpayFirstTerm(Account &a)
+{
+    if (a.terms.isEmpty())
+        return;
+    Term &first = a.terms[0];
+    first.paid = false;
+    a.payments.removeIf([&](const Paid &p) { return p.termName == first.name; });
+}
+
+// A seeded account paid in full, the terms not yet due paid in advance.
+void payInFull(Account &a)
+{
+    for (Term &t : a.terms)
+        if (!t.paid)
+            payTerm(a, t, QStringLiteral("Bank transfer"));
+}
+
 json::object academicsFor(const StudentRec &s)
 {
     json::array institutions, coaching;
@@ -556,10 +585,9 @@ json::object academicsFor(const StudentRec &s)
         json::array here;
         for (int g = std::max(1, grade - 2); g < grade; ++g) {
             const int yy = y - (grade - g);
-            here.push_back(json::object{
-                {"grade", str(gradeName(g))},
-                {"academicYear", str(QStringLiteral("%1-%2").arg(yy).arg((yy + 1) % 100, 2, 10, QLatin1Char('0')))},
-                {"exams", json::array{exam("Mid-term", 4), exam("Final", 5)}}});
+            here.push_back(json::object{{"grade", str(gradeName(g))},
+                                        {"academicYear", str(QStringLiteral("%1-%2").arg(yy).arg(yy + 1))},
+                                        {"exams", json::array{exam("Mid-term", 4), exam("Final", 5)}}});
         }
         here.push_back(json::object{{"grade", str(gradeName(grade))},
                                     {"academicYear", str(textOf(s.rec, "academicYear"))},
@@ -572,7 +600,7 @@ json::object academicsFor(const StudentRec &s)
                 {"institutionName", "Little Flower School"},
                 {"isCurrent", false},
                 {"records",
-                 json::array{json::object{{"grade", "1"}, {"academicYear", "2015-16"}, {"exams", json::array{}}}}}});
+                 json::array{json::object{{"grade", "1"}, {"academicYear", "2015-2016"}, {"exams", json::array{}}}}}});
         if (s.seed % 6 == 0)
             coaching.push_back(
                 json::object{{"institutionName", "Bright Minds Coaching"},
@@ -617,9 +645,10 @@ void seedRoll(State &st, Roll &roll)
     // The current year's students fill the grades and sections of its year
     // tree in turn; the next year's are spread over the whole curriculum.
     QList<std::pair<int, QString>> places;
-    for (int g = 0; g < seed::kCurrentGrades; ++g)
+    for (int g = 0; g < seed::kSeatedGrades; ++g)
         for (int k = 0; k < seed::currentSections(g); ++k)
             places.push_back({g, QString::fromUtf8(seed::kSections[std::size_t(k)])});
+    QHash<QString, int> inClass; // "year|class" -> students seeded there so far
     roll.students.reserve(std::size_t(total));
     for (int n = 0; n < total; ++n) {
         const QString year = QString::fromUtf8(n < current ? seed::kYears[0] : seed::kYears[1]);
@@ -643,8 +672,20 @@ void seedRoll(State &st, Roll &roll)
         s.seeded = true;
         s.seed = quint32(n);
         // Grade 10 of the next year has no fee structure yet.
-        if (hasStructure(cls, year))
-            s.fees.insert(year, seededAccount(d, cls, year, n));
+        if (hasStructure(cls, year)) {
+            Account a = seededAccount(d, cls, year, n);
+            // Each class shows both ends: its first student is behind on the
+            // first term, its second has paid the year in full. The demo
+            // student has paid his first term.
+            const int k = n == 7 ? -1 : inClass[year + QLatin1Char('|') + cls]++;
+            if (k == 0)
+                unpayFirstTerm(a);
+            else if (k == 1)
+                payInFull(a);
+            else if (n == 7 && !a.terms.isEmpty() && !a.terms[0].paid)
+                payTerm(a, a.terms[0], QStringLiteral("UPI"));
+            s.fees.insert(year, std::move(a));
+        }
         roll.students.push_back(std::move(s));
     }
 
@@ -733,6 +774,21 @@ QString lookupId(const Request &req)
 
 // --- fee rows ---------------------------------------------------------------------
 
+// 250000 -> "₹2,50,000", grouped the Indian way.
+QString rupees(qint64 amount)
+{
+    QString digits = QString::number(std::abs(amount));
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype left = n - i;
+        if (i > 0 && (left == 3 || (left > 3 && (left - 3) % 2 == 0)))
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return (amount < 0 ? QStringLiteral("-\u20b9") : QStringLiteral("\u20b9")) + out;
+}
+
 struct RowFigures {
     qint64 total = 0, discount = 0, net = 0, paid = 0, balance = 0, overdueAmount = 0;
     QString status;
@@ -808,6 +864,47 @@ json::object feeRow(const StudentRec &s, const QString &year, const Account &a)
     return o;
 }
 
+// The fee rows of a year (every student's own year without one) and their
+// sums, as "/students/fees" answers them and the admin panel counts them.
+struct FeeRoll {
+    json::array rows;
+    qint64 students = 0, net = 0, collected = 0, balance = 0, overdueAmount = 0, paid = 0, pending = 0, overdue = 0;
+};
+
+FeeRoll feeRoll(const Roll &roll, const QString &q, const std::optional<QString> &cls,
+                const std::optional<QString> &year, const std::optional<QString> &section)
+{
+    FeeRoll out;
+    for (const StudentRec &r : roll.students) {
+        const json::object &o = r.rec;
+        if ((cls && textOf(o, "className") != *cls) || (section && textOf(o, "section") != *section))
+            continue;
+        if (!q.isEmpty() && !(containsCi(textOf(o, "fullName"), q) || containsCi(textOf(o, "instituteId"), q) ||
+                              textOf(o, "rollNo") == q))
+            continue;
+        const QString y = year ? *year : textOf(o, "academicYear");
+        if (year && textOf(o, "academicYear") != y && !r.fees.contains(y))
+            continue;
+        // A student without an account yet owes the class's structure.
+        Account fresh;
+        if (textOf(o, "academicYear") == y && hasStructure(textOf(o, "className"), y))
+            fresh.terms = structureFor(textOf(o, "className"), y);
+        const auto it = r.fees.constFind(y);
+        const Account &a = it == r.fees.constEnd() ? fresh : *it;
+        const RowFigures f = figures(a);
+        out.net += f.net;
+        out.collected += f.paid;
+        out.balance += f.balance;
+        out.overdueAmount += f.overdueAmount;
+        out.paid += f.status == QLatin1String("paid");
+        out.pending += f.balance > 0;
+        out.overdue += f.status == QLatin1String("overdue");
+        out.rows.push_back(feeRow(r, y, a));
+    }
+    out.students = qint64(out.rows.size());
+    return out;
+}
+
 // The account of a student for a year; the class's structure when the
 // student has none yet.
 Account &accountFor(StudentRec &s, const QString &year)
@@ -865,25 +962,65 @@ void checkStaffValues(const json::object &m)
         fail(400, QStringLiteral("Status must be active or inactive."));
 }
 
-// History entries of a member: add and remove.
-void historyRoutes(Standin &s, const QString &sub, const char *key, const char *prefix,
+// A change to a roll, in the activity log.
+void logChange(Standin &s, const User &me, const char *area, const char *action, const QString &summary,
+               const char *kind, const QString &label, json::object details = {})
+{
+    recordChange(s, me,
+                 {QString::fromLatin1(area), QString::fromLatin1(action), summary, QString::fromLatin1(kind), label,
+                  std::move(details)});
+}
+
+// Facts of a person the log names without their value.
+bool privateKey(std::string_view key)
+{
+    for (std::string_view k :
+         {"aadhaar", "phone", "email", "address", "emergencyContact", "guardianPhone", "dateOfBirth", "pincode"})
+        if (key == k)
+            return true;
+    return false;
+}
+
+// What an edit changed: each key whose value differs, with its new value.
+json::object changesOf(const json::object &before, const json::object &after)
+{
+    json::object out;
+    for (const auto &kv : after) {
+        const auto it = before.find(kv.key());
+        if (it != before.end() && it->value() == kv.value())
+            continue;
+        out[kv.key()] = privateKey(kv.key()) ? json::value("changed") : kv.value();
+    }
+    return out;
+}
+
+// History entries of a member: add and remove; `what` names one ("an achievement").
+void historyRoutes(Standin &s, const QString &sub, const char *key, const char *prefix, const char *what,
                    std::function<json::object(const json::object &)> build)
 {
-    s.post(QStringLiteral("/staff/:id/") + sub, [&s, key, prefix, build](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+    s.post(QStringLiteral("/staff/:id/") + sub, [&s, key, prefix, what, build](Request &req) {
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         json::object &m = staffOr404(roll, req.param(QStringLiteral("id")));
         json::object entry;
         entry["_id"] = str(s.state().newId(QString::fromLatin1(prefix)));
         for (const auto &kv : build(bodyObject(req)))
             entry[kv.key()] = kv.value();
+        json::object details = entry;
+        details.erase("_id");
         json::value &list = m[key];
         if (!list.is_array())
             list = json::array{};
         list.as_array().push_back(std::move(entry));
+        const QString name = textOf(m, "fullName");
+        logChange(s, me, "trainers", "added",
+                  QStringLiteral("Added %1 to %2\u2019s record").arg(QString::fromLatin1(what), name), "staff", name,
+                  std::move(details));
         return staffReply(m, 201);
     });
-    s.del(QStringLiteral("/staff/:id/") + sub + QStringLiteral("/:entry"), [&s, key](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+    s.del(QStringLiteral("/staff/:id/") + sub + QStringLiteral("/:entry"), [&s, key, what](Request &req) {
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         json::object &m = staffOr404(roll, req.param(QStringLiteral("id")));
         json::array &list = m[key].as_array();
         const QString entry = req.param(QStringLiteral("entry"));
@@ -892,21 +1029,44 @@ void historyRoutes(Standin &s, const QString &sub, const char *key, const char *
         });
         if (it == list.end())
             fail(404, QStringLiteral("Entry not found."));
+        json::object details = it->as_object();
+        details.erase("_id");
         list.erase(it);
+        const QString name = textOf(m, "fullName");
+        logChange(s, me, "trainers", "removed",
+                  QStringLiteral("Removed %1 from %2\u2019s record").arg(QString::fromLatin1(what), name), "staff",
+                  name, std::move(details));
         return staffReply(m);
     });
 }
 
 } // namespace
 
+namespace {
+
+RollStudent rollStudent(const StudentRec &r)
+{
+    return {textOf(r.rec, "_id"),          textOf(r.rec, "instituteId"), textOf(r.rec, "fullName"),
+            textOf(r.rec, "rollNo"),       textOf(r.rec, "gender"),      textOf(r.rec, "status"),
+            textOf(r.rec, "academicYear"), textOf(r.rec, "className"),   textOf(r.rec, "section")};
+}
+
+} // namespace
+
+QList<RollStudent> rollStudents(Standin &s, const User &institute)
+{
+    QList<RollStudent> out;
+    for (const StudentRec &r : rollOf(s, institute).students)
+        out.push_back(rollStudent(r));
+    return out;
+}
+
 QList<RollStudent> rollStudents(Standin &s, const User &institute, const QString &year)
 {
     QList<RollStudent> out;
     for (const StudentRec &r : rollOf(s, institute).students)
         if (textOf(r.rec, "academicYear") == year)
-            out.push_back({textOf(r.rec, "_id"), textOf(r.rec, "instituteId"), textOf(r.rec, "fullName"),
-                           textOf(r.rec, "rollNo"), textOf(r.rec, "gender"), textOf(r.rec, "status"),
-                           textOf(r.rec, "className"), textOf(r.rec, "section")});
+            out.push_back(rollStudent(r));
     return out;
 }
 
@@ -929,6 +1089,72 @@ std::optional<QString> rollStaffName(Standin &s, const User &institute, const QS
     if (const json::object *m = rollOf(s, institute).staffById(id))
         return textOf(*m, "fullName");
     return std::nullopt;
+}
+
+bool rollStaffActive(Standin &s, const User &institute, const QString &id)
+{
+    const json::object *m = rollOf(s, institute).staffById(id);
+    return m && textOf(*m, "status") == QLatin1String("active");
+}
+
+StaffCounts staffCounts(Standin &s, const User &institute)
+{
+    StaffCounts c;
+    for (const json::object &m : rollOf(s, institute).staff) {
+        ++c.staff;
+        (textOf(m, "employeeType") == QLatin1String("teaching") ? c.teaching : c.nonTeaching) += 1;
+        const auto account = m.find("account");
+        c.linked += account != m.end() && !account->value().is_null();
+    }
+    return c;
+}
+
+int alumniCount(Standin &s, const User &institute)
+{
+    int n = 0;
+    for (const StudentRec &r : rollOf(s, institute).students)
+        n += textOf(r.rec, "status") == QLatin1String("inactive");
+    return n;
+}
+
+QList<RollMember> payroll(Standin &s, const User &institute, int year, int month)
+{
+    QList<RollMember> out;
+    for (const json::object &m : rollOf(s, institute).staff) {
+        if (textOf(m, "status") != QLatin1String("active"))
+            continue;
+        RollMember e{textOf(m, "_id"), textOf(m, "staffId"), textOf(m, "fullName"), textOf(m, "role"), 0, {}};
+        if (const auto it = m.find("monthlySalary"); it != m.end() && it->value().is_int64())
+            e.monthlySalary = it->value().as_int64();
+        if (const auto it = m.find("salaryCredits"); it != m.end() && it->value().is_array())
+            for (const json::value &c : it->value().as_array())
+                if (c.is_object() && c.as_object().at("year") == year && c.as_object().at("month") == month)
+                    e.monthStatus = textOf(c.as_object(), "status");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::pair<int, int> lastPayrollMonth(Standin &s, const User &institute)
+{
+    std::pair<int, int> last{0, 0};
+    for (const json::object &m : rollOf(s, institute).staff)
+        if (const auto it = m.find("salaryCredits"); it != m.end() && it->value().is_array())
+            for (const json::value &c : it->value().as_array()) {
+                if (!c.is_object())
+                    continue;
+                const json::object &o = c.as_object();
+                const std::pair<int, int> at{int(o.at("year").to_number<std::int64_t>()),
+                                             int(o.at("month").to_number<std::int64_t>())};
+                last = std::max(last, at);
+            }
+    return last;
+}
+
+FeeTotals feeTotals(Standin &s, const User &institute, const QString &year)
+{
+    const FeeRoll roll = feeRoll(rollOf(s, institute), {}, {}, year, {});
+    return {roll.students, roll.paid, roll.net, roll.collected, roll.balance};
 }
 
 void registerRollRoutes(Standin &s)
@@ -1010,7 +1236,8 @@ void registerRollRoutes(Standin &s)
     });
 
     s.post(QStringLiteral("/staff"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         const json::object body = bodyObject(req);
         const QString name = requireText(body, "fullName");
         const QString ilv = optionalText(body, "ilvaranId").value_or(QString()).trimmed();
@@ -1044,11 +1271,18 @@ void registerRollRoutes(Standin &s)
         m["extraCurricular"] = json::array{};
         m["achievements"] = json::array{};
         roll.staff.insert(roll.staff.begin(), m);
+        logChange(s, me, "trainers", "added", QStringLiteral("Added %1 as %2").arg(name, textOf(m, "role")), "staff",
+                  name,
+                  {{"staffId", m["staffId"]},
+                   {"role", m["role"]},
+                   {"employeeType", m["employeeType"]},
+                   {"ilvaranId", m["ilvaranId"]}});
         return staffReply(m, 201);
     });
 
     s.patch(QStringLiteral("/staff/:id"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         json::object &m = staffOr404(roll, req.param(QStringLiteral("id")));
         const json::object body = bodyObject(req);
         if (body.contains("fullName"))
@@ -1061,17 +1295,25 @@ void registerRollRoutes(Standin &s)
             edited["subjects"] = textList(body, "subjects");
         mergeInt(edited, body, "experienceYears");
         mergeInt(edited, body, "monthlySalary");
+        json::object changed = changesOf(m, edited);
         m = std::move(edited);
+        const QString name = textOf(m, "fullName");
+        logChange(s, me, "trainers", "updated", QStringLiteral("Updated %1\u2019s record").arg(name), "staff", name,
+                  std::move(changed));
         return staffReply(m);
     });
 
     const auto listPatch = [&s](const char *sub, const char *key) {
         s.patch(QStringLiteral("/staff/:id/") + QLatin1String(sub), [&s, key](Request &req) {
-            Roll &roll = rollOf(s, s.requireInstitute(req));
+            const User &me = s.requireInstitute(req);
+            Roll &roll = rollOf(s, me);
             json::object &m = staffOr404(roll, req.param(QStringLiteral("id")));
             m[key] = textList(bodyObject(req), key);
             if (std::string_view(key) == "departments")
                 m["department"] = m[key].as_array().empty() ? json::value("") : m[key].as_array()[0];
+            const QString name = textOf(m, "fullName");
+            logChange(s, me, "trainers", "updated", QStringLiteral("Set %1\u2019s %2").arg(name, QLatin1String(key)),
+                      "staff", name, {{key, m[key]}});
             return staffReply(m);
         });
     };
@@ -1079,48 +1321,64 @@ void registerRollRoutes(Standin &s)
     listPatch("departments", "departments");
 
     s.patch(QStringLiteral("/staff/:id/employee-type"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         json::object &m = staffOr404(roll, req.param(QStringLiteral("id")));
         const QString type = requireText(bodyObject(req), "employeeType");
         if (type != QLatin1String("teaching") && type != QLatin1String("non-teaching"))
             fail(400, QStringLiteral("Staff type must be teaching or non-teaching."));
+        const json::value was = m["employeeType"];
         m["employeeType"] = str(type);
+        const QString name = textOf(m, "fullName");
+        logChange(s, me, "trainers", "updated", QStringLiteral("Made %1 %2 staff").arg(name, type), "staff", name,
+                  {{"employeeType", str(type)}, {"was", was}});
         return staffReply(m);
     });
 
     s.patch(QStringLiteral("/staff/:id/role"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         json::object &m = staffOr404(roll, req.param(QStringLiteral("id")));
-        m["role"] = str(requireText(bodyObject(req), "role"));
+        const json::value was = m["role"];
+        const QString role = requireText(bodyObject(req), "role");
+        m["role"] = str(role);
+        const QString name = textOf(m, "fullName");
+        logChange(s, me, "trainers", "updated", QStringLiteral("Made %1 %2").arg(name, role), "staff", name,
+                  {{"role", str(role)}, {"was", was}});
         return staffReply(m);
     });
 
     s.del(QStringLiteral("/staff/:id"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         const QString id = req.param(QStringLiteral("id"));
         const auto it = std::find_if(roll.staff.begin(), roll.staff.end(),
                                      [&](const json::object &m) { return textOf(m, "_id") == id; });
         if (it == roll.staff.end())
             fail(404, QStringLiteral("Staff member not found."));
+        const QString name = textOf(*it, "fullName");
+        json::object details{{"staffId", it->at("staffId")}, {"role", it->at("role")}};
         roll.staff.erase(it);
+        logChange(s, me, "trainers", "removed", QStringLiteral("Removed %1").arg(name), "staff", name,
+                  std::move(details));
         return ok(json::object{{"ok", true}});
     });
 
-    historyRoutes(s, QStringLiteral("achievements"), "achievements", "ac", [](const json::object &b) {
+    historyRoutes(s, QStringLiteral("achievements"), "achievements", "ac", "an achievement", [](const json::object &b) {
         json::object e;
         e["title"] = str(requireText(b, "title"));
         for (const char *k : {"category", "level", "year", "description"})
             e[k] = str(optionalText(b, k).value_or(QString()).trimmed());
         return e;
     });
-    historyRoutes(s, QStringLiteral("activities"), "extraCurricular", "ec", [](const json::object &b) {
+    historyRoutes(s, QStringLiteral("activities"), "extraCurricular", "ec", "an activity", [](const json::object &b) {
         json::object e;
         e["activity"] = str(requireText(b, "activity"));
         for (const char *k : {"category", "role", "institutionName"})
             e[k] = str(optionalText(b, k).value_or(QString()).trimmed());
         return e;
     });
-    historyRoutes(s, QStringLiteral("experience"), "workExperience", "we", [](const json::object &b) {
+    historyRoutes(s, QStringLiteral("experience"), "workExperience", "we", "a post", [](const json::object &b) {
         json::object e;
         e["institutionName"] = str(requireText(b, "institutionName"));
         const QString to = optionalText(b, "toYear").value_or(QString()).trimmed();
@@ -1216,7 +1474,8 @@ void registerRollRoutes(Standin &s)
     });
 
     s.post(QStringLiteral("/students"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         const json::object body = bodyObject(req);
         const QString name = requireText(body, "fullName");
         const QString ilv = optionalText(body, "ilvaranId").value_or(QString()).trimmed();
@@ -1238,32 +1497,48 @@ void registerRollRoutes(Standin &s)
         o["account"] = ilv.isEmpty() ? json::value(nullptr) : json::value(json::object{{"ilvaranId", str(ilv)}});
         o["photo"] = nullptr;
         roll.students.insert(roll.students.begin(), std::move(r));
-        return studentReply(roll.students.front().rec, 201);
+        const json::object &added = roll.students.front().rec;
+        logChange(s, me, "students", "enrolled", QStringLiteral("Enrolled %1").arg(name), "student", name,
+                  {{"instituteId", added.at("instituteId")},
+                   {"academicYear", added.at("academicYear")},
+                   {"className", added.at("className")},
+                   {"section", added.at("section")}});
+        return studentReply(added, 201);
     });
 
     s.patch(QStringLiteral("/students/:id"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         StudentRec &r = studentOr404(roll, req.param(QStringLiteral("id")));
         const json::object body = bodyObject(req);
         if (body.contains("fullName"))
             requireText(body, "fullName");
+        const json::object before = r.rec;
         const QString oldAadhaar = textOf(r.rec, "aadhaar");
         checkDates(body, kStudentDates);
         mergeTexts(r.rec, body, kStudentTexts);
         // An edit without a number keeps the stored one.
         QString aadhaar = textOf(r.rec, "aadhaar").remove(QRegularExpression(QStringLiteral("\\s")));
         r.rec["aadhaar"] = str(aadhaar.isEmpty() ? oldAadhaar : aadhaar);
+        const QString name = textOf(r.rec, "fullName");
+        logChange(s, me, "students", "updated", QStringLiteral("Updated %1\u2019s record").arg(name), "student", name,
+                  changesOf(before, r.rec));
         return studentReply(r.rec);
     });
 
     s.del(QStringLiteral("/students/:id"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         const QString id = req.param(QStringLiteral("id"));
         const auto it = std::find_if(roll.students.begin(), roll.students.end(),
                                      [&](const StudentRec &r) { return textOf(r.rec, "_id") == id; });
         if (it == roll.students.end())
             fail(404, QStringLiteral("Student not found."));
+        const QString name = textOf(it->rec, "fullName");
+        json::object details{{"instituteId", it->rec.at("instituteId")}, {"className", it->rec.at("className")}};
         roll.students.erase(it);
+        logChange(s, me, "students", "removed", QStringLiteral("Removed %1").arg(name), "student", name,
+                  std::move(details));
         return ok(json::object{{"ok", true}});
     });
 
@@ -1282,32 +1557,44 @@ void registerRollRoutes(Standin &s)
     };
 
     s.post(QStringLiteral("/students/bulk-activate"), [&s, bulkIds](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         const QStringList ids = bulkIds(bodyObject(req));
         int updated = 0;
+        json::array names;
         for (StudentRec &r : roll.students)
             if (ids.contains(textOf(r.rec, "_id"))) {
                 r.rec["status"] = "active";
                 r.rec["exitDate"] = nullptr;
+                names.push_back(r.rec.at("fullName"));
                 ++updated;
             }
+        logChange(s, me, "students", "activated",
+                  QStringLiteral("Activated %1 student%2").arg(updated).arg(updated == 1 ? "" : "s"), "", {},
+                  {{"students", std::move(names)}});
         return ok(json::object{{"updated", updated}});
     });
 
     s.post(QStringLiteral("/students/bulk-exit"), [&s, bulkIds](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         const json::object body = bodyObject(req);
         const QStringList ids = bulkIds(body);
         const QString date = requireText(body, "exitDate");
         if (!validDate(date))
             fail(400, QStringLiteral("The exit date must be a date (YYYY-MM-DD)."));
         int updated = 0;
+        json::array names;
         for (StudentRec &r : roll.students)
             if (ids.contains(textOf(r.rec, "_id"))) {
                 r.rec["status"] = "inactive";
                 r.rec["exitDate"] = str(date);
+                names.push_back(r.rec.at("fullName"));
                 ++updated;
             }
+        logChange(s, me, "students", "deactivated",
+                  QStringLiteral("Marked %1 student%2 as left").arg(updated).arg(updated == 1 ? "" : "s"), "", {},
+                  {{"exitDate", str(date)}, {"students", std::move(names)}});
         return ok(json::object{{"updated", updated}});
     });
 
@@ -1315,52 +1602,23 @@ void registerRollRoutes(Standin &s)
 
     s.get(QStringLiteral("/students/fees"), [&s](Request &req) {
         Roll &roll = rollOf(s, s.requireInstitute(req));
-        const QString q = req.queryValue(QStringLiteral("q")).value_or(QString()).trimmed();
-        const auto cls = req.queryValue(QStringLiteral("className"));
-        const auto year = req.queryValue(QStringLiteral("academicYear"));
-        const auto section = req.queryValue(QStringLiteral("section"));
-        json::array rows;
-        qint64 net = 0, collected = 0, balance = 0, overdueAmount = 0, paid = 0, pending = 0, overdue = 0;
-        for (const StudentRec &r : roll.students) {
-            const json::object &o = r.rec;
-            if ((cls && textOf(o, "className") != *cls) || (section && textOf(o, "section") != *section))
-                continue;
-            if (!q.isEmpty() && !(containsCi(textOf(o, "fullName"), q) || containsCi(textOf(o, "instituteId"), q) ||
-                                  textOf(o, "rollNo") == q))
-                continue;
-            const QString y = year ? *year : textOf(o, "academicYear");
-            if (year && textOf(o, "academicYear") != y && !r.fees.contains(y))
-                continue;
-            // A student without an account yet owes the class's structure.
-            Account fresh;
-            if (textOf(o, "academicYear") == y && hasStructure(textOf(o, "className"), y))
-                fresh.terms = structureFor(textOf(o, "className"), y);
-            const auto it = r.fees.constFind(y);
-            const Account &a = it == r.fees.constEnd() ? fresh : *it;
-            const RowFigures f = figures(a);
-            net += f.net;
-            collected += f.paid;
-            balance += f.balance;
-            overdueAmount += f.overdueAmount;
-            paid += f.status == QLatin1String("paid");
-            pending += f.balance > 0;
-            overdue += f.status == QLatin1String("overdue");
-            rows.push_back(feeRow(r, y, a));
-        }
-        const qint64 count = qint64(rows.size());
-        return ok(json::object{{"rows", std::move(rows)},
-                               {"summary", json::object{{"students", count},
-                                                        {"net", net},
-                                                        {"collected", collected},
-                                                        {"balance", balance},
-                                                        {"overdueAmount", overdueAmount},
-                                                        {"paid", paid},
-                                                        {"pending", pending},
-                                                        {"overdue", overdue}}}});
+        FeeRoll f = feeRoll(roll, req.queryValue(QStringLiteral("q")).value_or(QString()).trimmed(),
+                            req.queryValue(QStringLiteral("className")), req.queryValue(QStringLiteral("academicYear")),
+                            req.queryValue(QStringLiteral("section")));
+        return ok(json::object{{"rows", std::move(f.rows)},
+                               {"summary", json::object{{"students", f.students},
+                                                        {"net", f.net},
+                                                        {"collected", f.collected},
+                                                        {"balance", f.balance},
+                                                        {"overdueAmount", f.overdueAmount},
+                                                        {"paid", f.paid},
+                                                        {"pending", f.pending},
+                                                        {"overdue", f.overdue}}}});
     });
 
     s.post(QStringLiteral("/students/:id/fees/payment"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         StudentRec &r = studentOr404(roll, req.param(QStringLiteral("id")));
         const json::object body = bodyObject(req);
         const qint64 amount = requireInt(body, "amount");
@@ -1387,11 +1645,19 @@ void registerRollRoutes(Standin &s)
         if (figures(a).balance == 0)
             for (Term &t : a.terms)
                 t.paid = true;
+        const QString name = textOf(r.rec, "fullName");
+        logChange(s, me, "fees", "payment", QStringLiteral("Recorded a payment of %1").arg(rupees(amount)), "student",
+                  name,
+                  {{"amount", amount},
+                   {"mode", str(a.payments.last().mode)},
+                   {"academicYear", str(year)},
+                   {"balance", figures(a).balance}});
         return ok(json::object{{"fee", feeRow(r, year, a)}});
     });
 
     s.post(QStringLiteral("/students/:id/fees/pay-term"), [&s](Request &req) {
-        Roll &roll = rollOf(s, s.requireInstitute(req));
+        const User &me = s.requireInstitute(req);
+        Roll &roll = rollOf(s, me);
         StudentRec &r = studentOr404(roll, req.param(QStringLiteral("id")));
         const json::object body = bodyObject(req);
         const QString termName = requireText(body, "termName");
@@ -1411,6 +1677,12 @@ void registerRollRoutes(Standin &s)
         a.credit -= fromCredit;
         it->paid = true;
         a.payments.push_back({today(), QStringLiteral("Cash"), termName, {}, it->amount - fromCredit});
+        const QString name = textOf(r.rec, "fullName");
+        logChange(s, me, "fees", "payment", QStringLiteral("Marked %1 paid").arg(termName), "student", name,
+                  {{"term", str(termName)},
+                   {"amount", it->amount - fromCredit},
+                   {"dueDate", str(it->dueDate)},
+                   {"academicYear", str(year)}});
         return ok(json::object{{"fee", feeRow(r, year, a)}});
     });
 }

@@ -40,15 +40,15 @@ inline constexpr const char *kStudentEmail = "arjun.nair@oakvantry.example";
 inline constexpr const char *kStudentIlvaranId = "ILV-ST-30001";
 
 // Academic years; the first is the current one.
-inline constexpr std::array<const char *, 2> kYears = {"2025-26", "2026-27"};
-inline constexpr const char *kCurrentYear = "2025-26";
+inline constexpr std::array<const char *, 2> kYears = {"2025-2026", "2026-2027"};
+inline constexpr const char *kCurrentYear = "2025-2026";
 inline constexpr const char *kCurrentYearStart = "2025-06-02";
 inline constexpr const char *kCurrentYearEnd = "2026-04-30";
 inline constexpr const char *kNextYearStart = "2026-06-01";
 inline constexpr const char *kNextYearEnd = "2027-04-30";
 // The year before the current one: locked, its grades holding the current
 // year's students one grade lower, to import a cohort from.
-inline constexpr const char *kPastYear = "2024-25";
+inline constexpr const char *kPastYear = "2024-2025";
 inline constexpr const char *kPastYearStart = "2024-06-03";
 inline constexpr const char *kPastYearEnd = "2025-04-30";
 // Every year of the year tree: kYears and the past year.
@@ -61,16 +61,19 @@ inline constexpr std::array<const char *, 3> kSections = {"A", "B", "C"};
 
 // The current year's grades in the year tree: the first kCurrentGrades of
 // kGrades, Grades 1 to 3 with sections A and B, the others with A alone. The
-// roll's students of that year sit in exactly these grades and sections.
-inline constexpr int kCurrentGrades = 5;
+// roll's students of that year sit in the first kSeatedGrades of them; the
+// last one has its section and no students yet.
+inline constexpr int kCurrentGrades = 6;
+inline constexpr int kSeatedGrades = 5;
 inline constexpr int currentSections(int gradeIndex) { return gradeIndex < 3 ? 2 : 1; }
 // The demo student's grade (an index of kGrades) and section in that year.
 inline constexpr int kStudentGrade = 4;
 inline constexpr const char *kStudentSection = "A";
 
 // The teachers of the curriculum, as the schedule places them and as the
-// staff roll lists them first (active, teaching). A teacher takes the grades
-// fromGrade to toGrade (numbers of kGrades) in each of its subjects.
+// staff roll lists them first (teaching). A teacher takes the grades
+// fromGrade to toGrade (numbers of kGrades) in each of its subjects; enough
+// of them that the current year's plan places every period without a clash.
 struct Teacher {
     const char *id;
     const char *name;
@@ -78,7 +81,7 @@ struct Teacher {
     int fromGrade;
     int toGrade;
 };
-inline constexpr std::array<Teacher, 11> kTeachers = {{
+inline constexpr std::array<Teacher, 14> kTeachers = {{
     {"stf-101", kTrainerName, {"Mathematics", nullptr}, 1, 5},
     {"stf-102", "Karan Malhotra", {"Mathematics", nullptr}, 1, 10},
     {"stf-103", "Ananya Rao", {"English", nullptr}, 1, 5},
@@ -90,7 +93,15 @@ inline constexpr std::array<Teacher, 11> kTeachers = {{
     {"stf-109", "Lakshmi Pillai", {"Art", nullptr}, 1, 10},
     {"stf-110", "Devendra Singh", {"Physical Education", nullptr}, 1, 10},
     {"stf-111", "Nisha Bhat", {"Social Studies", "Hindi"}, 1, 10},
+    {"stf-112", "Arvind Kamath", {"Mathematics", nullptr}, 1, 6},
+    {"stf-113", "Shalini Gokhale", {"English", nullptr}, 1, 6},
+    {"stf-114", "Tanvi Deshmukh", {"Social Studies", nullptr}, 1, 10},
 }};
+
+// The teacher who left during the current year: off the active roll from
+// kLeaverExit, the seat she held vacant since.
+inline constexpr const char *kLeaver = "stf-114";
+inline constexpr const char *kLeaverExit = "2026-01-31";
 
 // Students in the roll with --large (300 otherwise).
 inline constexpr int kLargeStudents = 5000;

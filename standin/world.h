@@ -1,7 +1,8 @@
 #pragma once
 // What one domain asks of another, so the demo institute tells one story:
 // the year tree seats the roll's students, a handover names a member of the
-// staff roll, and the staff roll offers the syllabus's subjects.
+// staff roll, the staff roll offers the syllabus's subjects, and the admin
+// panel and the profile count what the rolls and the tree hold.
 
 #include "standin.h"
 
@@ -21,10 +22,13 @@ struct RollStudent {
     QString rollNo;
     QString gender;
     QString status;
+    QString academicYear;
     QString className;
     QString section;
 };
 
+// The roll's students, in roll order.
+QList<RollStudent> rollStudents(Standin &s, const User &institute);
 // The roll's students of an academic year, in roll order.
 QList<RollStudent> rollStudents(Standin &s, const User &institute, const QString &year);
 // Moves the roll's students of a year and class to other sections (id ->
@@ -33,6 +37,54 @@ void moveRollStudents(Standin &s, const User &institute, const QString &year, co
                       const QList<std::pair<QString, QString>> &idToSection);
 // The full name of a member of the staff roll; none when the id is not on it.
 std::optional<QString> rollStaffName(Standin &s, const User &institute, const QString &id);
+// Whether that member is on the roll and active.
+bool rollStaffActive(Standin &s, const User &institute, const QString &id);
+
+// The staff roll's counts.
+struct StaffCounts {
+    int staff = 0;
+    int teaching = 0;
+    int nonTeaching = 0;
+    int linked = 0; // members with a platform account
+};
+StaffCounts staffCounts(Standin &s, const User &institute);
+// Students who have left (inactive), over all years.
+int alumniCount(Standin &s, const User &institute);
+
+// A member of the staff roll as the admin panel names one.
+struct RollMember {
+    QString id;
+    QString staffId;
+    QString name;
+    QString role;
+    qint64 monthlySalary = 0;
+    QString monthStatus; // of the salary credit for the month asked: "paid", "pending" or "" for none
+};
+// The active members with their credit for that month, in roll order.
+QList<RollMember> payroll(Standin &s, const User &institute, int year, int month);
+// The month of the latest salary credit on the roll (year, month); 0, 0 without one.
+std::pair<int, int> lastPayrollMonth(Standin &s, const User &institute);
+
+// The fee accounts of a year summed as the fee screen sums them.
+struct FeeTotals {
+    qint64 students = 0;
+    qint64 paid = 0; // accounts paid in full
+    qint64 net = 0;
+    qint64 collected = 0;
+    qint64 balance = 0;
+};
+FeeTotals feeTotals(Standin &s, const User &institute, const QString &year);
+
+// The year the institute's tree marks current ("" when none is).
+QString currentYear(Standin &s, const User &institute);
+// What the year tree holds of one year.
+struct TreeCounts {
+    int years = 0; // in the whole tree
+    int grades = 0;
+    qint64 students = 0;
+    int seats = 0;
+};
+TreeCounts treeCounts(Standin &s, const User &institute, const QString &year);
 
 // A chapter tagged to an exam, by the syllabus's names.
 struct ExamTag {

@@ -130,7 +130,7 @@ void TestAdminStandin::demoStudentWhereTheRollHasHim()
 {
     auto api = signIn("oakvantry");
     const QList<Student> found =
-        test::await(StudentService(*api).list(QStringLiteral("2025-26"), {}, QStringLiteral("Arjun Nair"), {}, {}));
+        test::await(StudentService(*api).list(QStringLiteral("2025-2026"), {}, QStringLiteral("Arjun Nair"), {}, {}));
     QCOMPARE(found.size(), 1);
     const Student arjun = found.first();
 

@@ -60,7 +60,7 @@ void TestBatchStandin::cleanupTestCase()
 
 void TestBatchStandin::yearGradeSectionRoundTrip()
 {
-    const QString year = QStringLiteral("2027-28");
+    const QString year = QStringLiteral("2027-2028");
     BatchTree tree = await(batches_->addYear(year));
     QVERIFY(tree.year(year));
     QVERIFY(tree.year(year)->isLatest);
@@ -96,33 +96,33 @@ void TestBatchStandin::seededYearsDecode()
     const BatchTree tree = await(batches_->tree());
     QVERIFY(tree.years.size() >= 2);
     QCOMPARE(tree.syllabusGrades.size(), 10);
-    const auto current = tree.year(QStringLiteral("2025-26"));
+    const auto current = tree.year(QStringLiteral("2025-2026"));
     QVERIFY(current && current->active && !current->isLatest);
     QVERIFY(current->total > 0);
     QCOMPARE(current->schedule.terms.size(), 3);
-    const GradeDetail g1 = await(batches_->grade(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    const GradeDetail g1 = await(batches_->grade(QStringLiteral("2025-2026"), QStringLiteral("Grade 1")));
     QVERIFY(!g1.deletable); // the current year is locked
     QCOMPARE(g1.allStudents().size(), g1.total);
 
-    const GradeTimetables tt = await(batches_->timetables(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    const GradeTimetables tt = await(batches_->timetables(QStringLiteral("2025-2026"), QStringLiteral("Grade 1")));
     QVERIFY(tt.generated());
     const auto a = tt.forSection(QStringLiteral("A"));
     QVERIFY(a);
     QVERIFY(!a->subjectAt(1, 1).isEmpty());
     QVERIFY(!a->teachers.isEmpty());
 
-    const GradeScope scope = await(batches_->scope(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    const GradeScope scope = await(batches_->scope(QStringLiteral("2025-2026"), QStringLiteral("Grade 1")));
     QVERIFY(scope.totals.included < scope.totals.chapters); // the seed drops a chapter
     QCOMPARE(scope.activities, 2);
     const ScopeSubject &maths = scope.subjects.first();
     const ScopeChapter &chapter = maths.regulations.first().chapters.first();
     const GradeScope toggled =
-        await(batches_->setChapterIncluded(QStringLiteral("2025-26"), QStringLiteral("Grade 1"), maths.kind, maths.name,
-                                           maths.regulations.first().name, chapter.name, false));
+        await(batches_->setChapterIncluded(QStringLiteral("2025-2026"), QStringLiteral("Grade 1"), maths.kind,
+                                           maths.name, maths.regulations.first().name, chapter.name, false));
     QCOMPARE(toggled.totals.included, scope.totals.included - 1);
     QVERIFY(!toggled.subjects.first().regulations.first().chapters.first().included);
 
-    const auto exams = await(batches_->exams(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    const auto exams = await(batches_->exams(QStringLiteral("2025-2026"), QStringLiteral("Grade 1")));
     QCOMPARE(exams.size(), 3);
     QVERIFY(exams[0].chapterCount() > 0);
     QVERIFY(!exams[0].date.isEmpty());
@@ -130,7 +130,7 @@ void TestBatchStandin::seededYearsDecode()
 
 void TestBatchStandin::planCommitAndDiary()
 {
-    const QString year = QStringLiteral("2026-27");
+    const QString year = QStringLiteral("2026-2027");
     const GenPlan plan = await(batches_->generate(year));
     QVERIFY(plan.schoolDays > 0);
     QCOMPARE(plan.grades.size(), 1); // Grade 2 has no sections yet
@@ -165,7 +165,7 @@ void TestBatchStandin::planCommitAndDiary()
 
 void TestBatchStandin::seatHandover()
 {
-    const QString year = QStringLiteral("2025-26");
+    const QString year = QStringLiteral("2025-2026");
     SeatData seats = await(batches_->seats(year));
     QVERIFY(!seats.seats.isEmpty());
     QCOMPARE(seats.from, QStringLiteral("2025-06-02"));
@@ -204,18 +204,18 @@ void TestBatchStandin::seatHandover()
 
 void TestBatchStandin::studentsAndHolidays()
 {
-    const QString next = QStringLiteral("2026-27");
-    const GradeDetail from = await(batches_->grade(QStringLiteral("2025-26"), QStringLiteral("Grade 1")));
+    const QString next = QStringLiteral("2026-2027");
+    const GradeDetail from = await(batches_->grade(QStringLiteral("2025-2026"), QStringLiteral("Grade 1")));
     QCOMPARE(from.sections.size(), 2);
     QVERIFY(from.total > 1);
     // Promote last year's Grade 1 into Grade 2, then again: all skipped.
-    GradeDetail d = await(batches_->importStudents(QStringLiteral("2025-26"), QStringLiteral("Grade 1"),
+    GradeDetail d = await(batches_->importStudents(QStringLiteral("2025-2026"), QStringLiteral("Grade 1"),
                                                    {QStringLiteral("A"), QStringLiteral("B")}, next,
                                                    QStringLiteral("Grade 2"), false));
     QCOMPARE(d.imported.value_or(-1), from.total);
     QCOMPARE(d.skipped.value_or(-1), 0);
     QCOMPARE(d.sections.size(), 2);
-    d = await(batches_->importStudents(QStringLiteral("2025-26"), QStringLiteral("Grade 1"), {QStringLiteral("A")},
+    d = await(batches_->importStudents(QStringLiteral("2025-2026"), QStringLiteral("Grade 1"), {QStringLiteral("A")},
                                        next, QStringLiteral("Grade 2"), true));
     QCOMPARE(d.imported.value_or(-1), 0);
     QCOMPARE(d.skipped.value_or(-1), from.sections[0].count);
@@ -248,10 +248,10 @@ void TestBatchStandin::studentsAndHolidays()
     QVERIFY(!gradeOf(*tree.year(next), QStringLiteral("Grade 2")));
     tree = await(batches_->importGrades(next));
     QCOMPARE(tree.year(next)->grades.size(), 10);
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(batches_->activateYear(next))); // 2027-28 is the latest
-    tree = await(batches_->activateYear(QStringLiteral("2027-28")));
-    QVERIFY(tree.year(QStringLiteral("2027-28"))->active);
-    QVERIFY(!tree.year(QStringLiteral("2025-26"))->active);
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(batches_->activateYear(next))); // 2027-2028 is the latest
+    tree = await(batches_->activateYear(QStringLiteral("2027-2028")));
+    QVERIFY(tree.year(QStringLiteral("2027-2028"))->active);
+    QVERIFY(!tree.year(QStringLiteral("2025-2026"))->active);
 }
 
 QTEST_GUILESS_MAIN(TestBatchStandin)

@@ -53,14 +53,14 @@ private Q_SLOTS:
             QCOMPARE(py->grades.size(), qsizetype(y.grades.size()));
         }
 
-        await(batches.addYear(QStringLiteral("2031-32")));
+        await(batches.addYear(QStringLiteral("2031-2032")));
         plan = await(exams.load());
-        QVERIFY(planYear(plan, QStringLiteral("2031-32")));
-        QVERIFY(planYear(plan, QStringLiteral("2031-32"))->grades.isEmpty());
-        await(batches.addGrade(QStringLiteral("2031-32"), QStringLiteral("Grade 4")));
-        plan =
-            await(exams.addExam(QStringLiteral("2031-32"), QStringLiteral("Grade 4"), QStringLiteral("Spelling Bee")));
-        const ExamYear *added = planYear(plan, QStringLiteral("2031-32"));
+        QVERIFY(planYear(plan, QStringLiteral("2031-2032")));
+        QVERIFY(planYear(plan, QStringLiteral("2031-2032"))->grades.isEmpty());
+        await(batches.addGrade(QStringLiteral("2031-2032"), QStringLiteral("Grade 4")));
+        plan = await(
+            exams.addExam(QStringLiteral("2031-2032"), QStringLiteral("Grade 4"), QStringLiteral("Spelling Bee")));
+        const ExamYear *added = planYear(plan, QStringLiteral("2031-2032"));
         QVERIFY(added);
         QCOMPARE(added->grades.size(), qsizetype(1));
         QCOMPARE(added->grades.first().name, QStringLiteral("Grade 4"));
@@ -68,8 +68,8 @@ private Q_SLOTS:
 
         // The grade screen lists the same exam, with the date set here.
         const QString id = added->grades.first().exams.last().id;
-        await(exams.setDate(QStringLiteral("2031-32"), QStringLiteral("Grade 4"), id, QStringLiteral("2031-11-03")));
-        const QList<GradeExam> listed = await(batches.exams(QStringLiteral("2031-32"), QStringLiteral("Grade 4")));
+        await(exams.setDate(QStringLiteral("2031-2032"), QStringLiteral("Grade 4"), id, QStringLiteral("2031-11-03")));
+        const QList<GradeExam> listed = await(batches.exams(QStringLiteral("2031-2032"), QStringLiteral("Grade 4")));
         QVERIFY(std::any_of(listed.begin(), listed.end(), [&](const GradeExam &e) {
             return e.name == QLatin1String("Spelling Bee") && e.date == QLatin1String("2031-11-03");
         }));

@@ -1,7 +1,7 @@
 // The stand-in's timetable generator: no teacher stands in two sections at
 // one time unless the week cannot hold all of their periods, the clashes it
-// reports are the ones left in the plan, and the same year gives the same
-// plan.
+// reports are the ones left in the plan, the seeded year has none, and the
+// same year gives the same plan.
 
 #include "core/api_client.h"
 #include "core/json.h"
@@ -97,12 +97,13 @@ void TestStandinGenerator::clashes_data()
     QTest::addColumn<QStringList>("sections");
     QTest::addColumn<bool>("clash");        // whether any clash is left
     // Two teachers for each main subject of Grade 2: room for all.
-    QTest::newRow("enough teachers") << "2031-32" << "Grade 2" << QStringList{"A", "B", "C"} << false;
+    QTest::newRow("enough teachers") << "2031-2032" << "Grade 2" << QStringList{"A", "B", "C"} << false;
     // One Mathematics teacher for four sections of Grade 8: more periods
     // than a week has slots.
-    QTest::newRow("one teacher, four sections") << "2032-33" << "Grade 8" << QStringList{"A", "B", "C", "D"} << true;
-    // The seed: two teachers for eight sections' Mathematics and English.
-    QTest::newRow("seed year") << "2025-26" << "" << QStringList{} << true;
+    QTest::newRow("one teacher, four sections") << "2032-2033" << "Grade 8" << QStringList{"A", "B", "C", "D"} << true;
+    // The seed: three teachers for the nine sections' Mathematics and
+    // English, and enough for the rest, also without the teacher who left.
+    QTest::newRow("seed year") << "2025-2026" << "" << QStringList{} << false;
 }
 // clang-format on
 

@@ -22,7 +22,7 @@ using ilv::test::await;
 
 namespace {
 
-const QString kYear = QStringLiteral("2025-26");
+const QString kYear = QStringLiteral("2025-2026");
 
 std::optional<FeeRow> feeRowOf(const FeesView &view, const QString &id)
 {
@@ -223,7 +223,7 @@ void TestStandinRoll::studentFromEnrolmentToRemoval()
     const Student made = await(students_->create(json::object{{"fullName", " Test Pupil "},
                                                               {"className", "Grade 2"},
                                                               {"section", "B"},
-                                                              {"academicYear", "2025-26"},
+                                                              {"academicYear", "2025-2026"},
                                                               {"rollNo", "41"},
                                                               {"aadhaar", "1234 5678 9012"}}));
     QVERIFY(!made.id.isEmpty());

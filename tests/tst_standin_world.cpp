@@ -1,14 +1,17 @@
-// The stand-in's demo institute as one world: the year tree and the roll hold
-// the same students, fee accounts add up, seats change hands cleanly, codes
-// never repeat, and requests are checked strictly. Writes the other domains
-// see (the syllabus, the exam plan) reach them and the activity log.
+// The stand-in's demo institute as one world: the seed shows every state, the
+// year tree and the roll hold the same students, every count and sum agrees
+// across the endpoints that report it, also after writes, and each write is
+// in the activity log. Fee accounts add up, seats change hands cleanly, codes
+// never repeat, and requests are checked strictly.
 
 #include "core/api_client.h"
 #include "core/json.h"
 #include "models/syllabus.h"
+#include "services/admin_service.h"
 #include "services/batch_service.h"
 #include "services/exam_service.h"
 #include "services/logs_service.h"
+#include "services/profile_service.h"
 #include "services/staff_service.h"
 #include "services/student_service.h"
 #include "services/syllabus_service.h"
@@ -16,6 +19,7 @@
 #include "support/standin_process.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -27,8 +31,8 @@ using ilv::test::await;
 
 namespace {
 
-const QString kYear = QStringLiteral("2025-26");
-const QString kNextYear = QStringLiteral("2026-27");
+const QString kYear = QStringLiteral("2025-2026");
+const QString kNextYear = QStringLiteral("2026-2027");
 // One character over the stand-in's cap on a text field.
 constexpr int kLongText = 2001;
 
@@ -58,6 +62,32 @@ bool logHas(const LogsData &logs, const QString &summary)
     return false;
 }
 
+// The newest entry of a log class with that summary.
+std::optional<LogEntry> logEntry(const LogsData &logs, const QString &area, const QString &summary)
+{
+    for (const LogEntry &e : logs.rowsFor(area))
+        if (e.summary == summary)
+            return e;
+    return std::nullopt;
+}
+
+// Every figure of the current year that more than one endpoint reports.
+struct Figures {
+    qint64 treeStudents = 0;  // the year tree's total
+    qint64 gradeStudents = 0; // the grades' details, summed
+    qint64 rollStudents = 0;  // the student roll of the year
+    qint64 feeStudents = 0;   // the fee screen's
+    qint64 panelStudents = 0; // the admin panel's overview
+    qint64 profileStudents = 0;
+    FeeSummary fees;        // the fee screen's summary
+    FeesSummary feeControl; // the admin panel's
+    qint64 staff = 0;       // the staff roll
+    qint64 panelStaff = 0;
+    qint64 profileStaff = 0;
+    qint64 seats = 0; // the seats of the year
+    qint64 panelSeats = 0;
+};
+
 } // namespace
 
 class TestStandinWorld : public QObject {
@@ -66,6 +96,9 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 
+    void seedShowsEveryState();
+    void yearsHaveOneName();
+    void oneStoryAcrossEndpoints();
     void treeAndRollHoldTheSameStudents();
     void feeAccountsAddUp();
     void payingATermRecordsItsDue();
@@ -79,6 +112,8 @@ private Q_SLOTS:
     void syllabusAndExamWritesAreLogged();
 
 private:
+    Figures figures();
+    void agree(const Figures &f);
     void sameStudents();
     int teacherSlots(const QString &name);
 
@@ -106,6 +141,216 @@ void TestStandinWorld::cleanupTestCase()
     batches_.reset();
     api_.reset();
     QVERIFY(standin_.running()); // nothing brought it down
+}
+
+// The seed lets each state be seen: no clash in the current year's plan, one
+// vacant seat, one grade without students, and an overdue and a fully paid
+// account in every grade that has fees.
+void TestStandinWorld::seedShowsEveryState()
+{
+    const GenPlan plan = await(batches_->generate(kYear));
+    QCOMPARE(plan.teacherClashes, 0);
+
+    const SeatData seats = await(batches_->seats(kYear));
+    QCOMPARE(std::count_if(seats.seats.begin(), seats.seats.end(), [](const Seat &s) { return !s.current; }), 1);
+
+    const std::optional<BatchYear> year = await(batches_->tree()).year(kYear);
+    QVERIFY(year);
+    const auto empty = std::find_if(year->grades.begin(), year->grades.end(),
+                                    [](const BatchGrade &g) { return g.total == 0 && !g.sections.isEmpty(); });
+    QVERIFY2(empty != year->grades.end(), "a grade with a section and no students");
+
+    for (const QString &y : {kYear, kNextYear}) {
+        QHash<QString, QSet<QString>> statuses; // class -> the statuses of its accounts
+        for (const FeeRow &r : await(students_->fees(y, {})).rows)
+            statuses[r.className].insert(r.status);
+        QVERIFY(!statuses.isEmpty());
+        for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
+            if (it.value() == QSet<QString>{QStringLiteral("no-fee")})
+                continue;
+            const QString where = y + QLatin1Char(' ') + it.key();
+            QVERIFY2(it.value().contains(QStringLiteral("overdue")), qPrintable(where));
+            QVERIFY2(it.value().contains(QStringLiteral("paid")), qPrintable(where));
+        }
+    }
+}
+
+// Academic years are named in full ("2025-2026") by the tree, the rolls, the
+// fees and the exam plan alike.
+void TestStandinWorld::yearsHaveOneName()
+{
+    const QRegularExpression full(QStringLiteral("^(\\d{4})-(\\d{4})$"));
+    QStringList names;
+    for (const BatchYear &y : await(batches_->tree()).years)
+        names << y.year;
+    names << await(students_->filters()).years;
+    for (const Student &s : await(students_->list({}, {}, {}, {}, {})))
+        names << s.academicYear;
+    for (const FeeRow &r : await(students_->fees({}, {})).rows)
+        names << r.academicYear;
+    for (const ExamYear &y : await(ExamService(*api_).load()))
+        names << y.year;
+    names.removeDuplicates();
+    names.removeAll(QString());
+    QVERIFY(names.contains(kYear) && names.contains(kNextYear));
+    for (const QString &n : std::as_const(names)) {
+        const QRegularExpressionMatch m = full.match(n);
+        QVERIFY2(m.hasMatch() && m.captured(2).toInt() == m.captured(1).toInt() + 1, qPrintable(n));
+    }
+}
+
+Figures TestStandinWorld::figures()
+{
+    Figures f;
+    const std::optional<BatchYear> year = await(batches_->tree()).year(kYear);
+    if (!year)
+        return f;
+    f.treeStudents = year->total;
+    for (const BatchGrade &g : year->grades)
+        f.gradeStudents += await(batches_->grade(kYear, g.grade)).total;
+    f.rollStudents = await(students_->list(kYear, {}, {}, {}, {})).size();
+    const FeesView fees = await(students_->fees(kYear, {}));
+    f.feeStudents = fees.rows.size();
+    f.fees = fees.summary;
+    const AdminPanel panel = await(AdminService(*api_).load());
+    f.panelStudents = panel.overview.students;
+    f.feeControl = panel.fees;
+    f.panelStaff = panel.overview.staff;
+    f.panelSeats = panel.overview.seats;
+    const InstituteProfile profile = await(ProfileService(*api_).get());
+    f.profileStudents = profile.institute.students;
+    f.profileStaff = profile.institute.staff;
+    f.staff = await(staff_->list({})).size();
+    f.seats = await(batches_->seats(kYear)).seats.size();
+    return f;
+}
+
+void TestStandinWorld::agree(const Figures &f)
+{
+    QVERIFY(f.treeStudents > 0);
+    QCOMPARE(f.gradeStudents, f.treeStudents);
+    QCOMPARE(f.rollStudents, f.treeStudents);
+    QCOMPARE(f.feeStudents, f.treeStudents);
+    QCOMPARE(f.fees.students, f.treeStudents);
+    QCOMPARE(f.panelStudents, f.treeStudents);
+    QCOMPARE(f.profileStudents, f.treeStudents);
+    // The admin panel's fee control is the fee screen's year.
+    QCOMPARE(f.feeControl.year, kYear);
+    QCOMPARE(f.feeControl.students, f.fees.students);
+    QCOMPARE(f.feeControl.settled, f.fees.paid);
+    QCOMPARE(f.feeControl.billed, f.fees.net);
+    QCOMPARE(f.feeControl.collected, f.fees.collected);
+    QCOMPARE(f.feeControl.outstanding, f.fees.balance);
+    QCOMPARE(f.fees.collected + f.fees.balance, f.fees.net);
+    QCOMPARE(f.panelStaff, f.staff);
+    QCOMPARE(f.profileStaff, f.staff);
+    QCOMPARE(f.panelSeats, f.seats);
+}
+
+// A payment, a paid term, a new student, a seat handover and an approval:
+// before and after, every endpoint that counts students, staff or seats, or
+// sums the fees, agrees with the others; each change moves them all, and the
+// log tells each one with its actor, target and details.
+void TestStandinWorld::oneStoryAcrossEndpoints()
+{
+    const Figures before = figures();
+    agree(before);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A payment and a paid term on an overdue account.
+    const FeesView fees = await(students_->fees(kYear, {}));
+    const auto overdue = std::find_if(fees.rows.begin(), fees.rows.end(), [](const FeeRow &r) {
+        return r.status == QLatin1String("overdue") && r.balance > 500;
+    });
+    QVERIFY(overdue != fees.rows.end());
+    QVERIFY(await(students_->recordPayment(overdue->id, kYear, 500, QStringLiteral("UPI"), {})));
+    const FeesView paidOnce = await(students_->fees(kYear, {}));
+    const FeeRow row =
+        *std::find_if(paidOnce.rows.begin(), paidOnce.rows.end(), [&](const FeeRow &r) { return r.id == overdue->id; });
+    const auto open = std::find_if(row.terms.begin(), row.terms.end(), [](const FeeTerm &t) { return !t.paid; });
+    QVERIFY(open != row.terms.end());
+    const std::optional<FeeRow> termPaid = await(students_->payTerm(row.id, kYear, open->name));
+    QVERIFY(termPaid);
+    const qint64 paidIn = termPaid->paid - overdue->paid;
+    QVERIFY(paidIn >= 500);
+
+    // A new student in the grade that had none.
+    const Student added = await(students_->create(
+        obj(R"({"fullName":"Kavya Story","academicYear":"2025-2026","className":"Grade 6","section":"A"})")));
+
+    // The vacant seat handed to a teacher of the roll.
+    const SeatData seats = await(batches_->seats(kYear));
+    const auto vacant = std::find_if(seats.seats.begin(), seats.seats.end(), [](const Seat &s) { return !s.current; });
+    QVERIFY(vacant != seats.seats.end());
+    const Handover handed = await(batches_->handover(vacant->id, QStringLiteral("stf-107"),
+                                                     QStringLiteral("2026-02-02"), QStringLiteral("Cover")));
+    QCOMPARE(handed.name, QStringLiteral("Sneha Patil"));
+
+    // An access request approved.
+    AdminService admin(*api_);
+    AdminPanel panel = await(admin.load());
+    const RequestQueue queue = panel.requests;
+    const auto pending = std::find_if(panel.requests.requests.begin(), panel.requests.requests.end(),
+                                      [](const AccessRequest &r) { return r.isPending(); });
+    QVERIFY(pending != panel.requests.requests.end());
+    const AccessRequest request = *pending;
+    await(admin.decide(request.id, QStringLiteral("approve")));
+
+    const Figures after = figures();
+    agree(after);
+    QCOMPARE(after.treeStudents, before.treeStudents + 1);
+    QCOMPARE(after.fees.collected, before.fees.collected + paidIn);
+    // The new student owes the class's fee, and nothing is paid yet.
+    const FeesView newFees = await(students_->fees(kYear, {}));
+    const FeeRow fresh =
+        *std::find_if(newFees.rows.begin(), newFees.rows.end(), [&](const FeeRow &r) { return r.id == added.id; });
+    QVERIFY(fresh.net > 0);
+    QCOMPARE(fresh.paid, qint64(0));
+    QCOMPARE(after.fees.net, before.fees.net + fresh.net);
+    QCOMPARE(after.fees.balance, before.fees.balance - paidIn + fresh.net);
+    QCOMPARE(after.seats, before.seats);
+    const SeatData seatsAfter = await(batches_->seats(kYear));
+    QVERIFY(std::all_of(seatsAfter.seats.begin(), seatsAfter.seats.end(), [](const Seat &s) { return s.current; }));
+    panel = await(admin.load());
+    QCOMPARE(panel.requests.pending, queue.pending - 1);
+    QCOMPARE(panel.requests.approved, queue.approved + 1);
+    const auto decided = std::find_if(panel.requests.requests.begin(), panel.requests.requests.end(),
+                                      [&](const AccessRequest &r) { return r.id == request.id; });
+    QCOMPARE(decided->status, QStringLiteral("approved"));
+
+    // The log tells each change: who, on what, and the facts.
+    const LogsData log = await(LogsService(*api_).load());
+    const std::optional<LogEntry> payment =
+        logEntry(log, QStringLiteral("fees"), QStringLiteral("Recorded a payment of \u20b9500"));
+    QVERIFY(payment);
+    QCOMPARE(payment->action, QStringLiteral("payment"));
+    QCOMPARE(payment->actor.kind, QStringLiteral("institute"));
+    QCOMPARE(payment->targetLabel, overdue->fullName);
+    QCOMPARE(dec::text(payment->details, "mode"), QStringLiteral("UPI"));
+    const std::optional<LogEntry> term =
+        logEntry(log, QStringLiteral("fees"), QStringLiteral("Marked %1 paid").arg(open->name));
+    QVERIFY(term);
+    QCOMPARE(term->targetLabel, overdue->fullName);
+    const std::optional<LogEntry> enrolled =
+        logEntry(log, QStringLiteral("students"), QStringLiteral("Enrolled Kavya Story"));
+    QVERIFY(enrolled);
+    QCOMPARE(enrolled->targetKind, QStringLiteral("student"));
+    QCOMPARE(dec::text(enrolled->details, "className"), QStringLiteral("Grade 6"));
+    QCOMPARE(dec::text(enrolled->details, "instituteId"), added.instituteId);
+    const std::optional<LogEntry> seat =
+        logEntry(log, QStringLiteral("batches"), QStringLiteral("Reassigned %1 to Sneha Patil").arg(vacant->seatId));
+    QVERIFY(seat);
+    QCOMPARE(seat->action, QStringLiteral("reassigned"));
+    QCOMPARE(seat->targetLabel, vacant->seatId);
+    QCOMPARE(dec::text(seat->details, "from"), QStringLiteral("2026-02-02"));
+    const std::optional<LogEntry> approved = logEntry(
+        log, QStringLiteral("admin"), QStringLiteral("Approved %1 for %2").arg(request.areaLabel, request.staff));
+    QVERIFY(approved);
+    QCOMPARE(approved->targetLabel, request.staff);
+    // The admin panel's recent activity is the log's newest.
+    QVERIFY(!panel.events.isEmpty());
+    QCOMPARE(panel.events.first().title, approved->summary);
 }
 
 // Every student seated in the tree is on the roll in that year, class and
@@ -295,7 +540,9 @@ void TestStandinWorld::handoverMovesOnlyThatSeat()
 void TestStandinWorld::handoverToUnknownStaff()
 {
     const SeatData seats = await(batches_->seats(kYear));
-    const Seat seat = seats.seats.last();
+    const auto held = std::find_if(seats.seats.rbegin(), seats.seats.rend(), [](const Seat &s) { return s.current; });
+    QVERIFY(held != seats.seats.rend());
+    const Seat seat = *held;
     try {
         await(batches_->handover(seat.id, QStringLiteral("stf-nobody"), QStringLiteral("2026-03-02"), {}));
         QFAIL("a seat was handed to an unknown id");
@@ -327,11 +574,11 @@ void TestStandinWorld::codesNeverRepeat()
     }
     QVERIFY(first.staffId != second.staffId);
 
-    const Student a = await(students_->create(obj(R"({"fullName":"Pupil One","academicYear":"2025-26"})")));
+    const Student a = await(students_->create(obj(R"({"fullName":"Pupil One","academicYear":"2025-2026"})")));
     const QList<Student> pupils = await(students_->list(kYear, {}, {}, {}, {}));
     const auto older = std::find_if(pupils.begin(), pupils.end(), [&](const Student &s) { return s.id != a.id; });
     await(students_->remove(older->id));
-    const Student b = await(students_->create(obj(R"({"fullName":"Pupil Two","academicYear":"2025-26"})")));
+    const Student b = await(students_->create(obj(R"({"fullName":"Pupil Two","academicYear":"2025-2026"})")));
     QVERIFY(a.instituteId != b.instituteId);
     QSet<QString> ids;
     for (const Student &s : await(students_->list({}, {}, {}, {}, {}))) {
@@ -352,16 +599,16 @@ void TestStandinWorld::strictRequests_data()
 
     const QByteArray longName = "\"" + QByteArray(kLongText, 'x') + "\"";
     QTest::newRow("holiday with slashes")
-        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025/02/03"})")
+        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-2026","name":"Fete","from":"2025/02/03"})")
         << 400 << "date";
     QTest::newRow("holiday without leading zeros")
-        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025-2-3"})")
+        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-2026","name":"Fete","from":"2025-2-3"})")
         << 400 << "date";
     QTest::newRow("holiday on a day that does not exist")
-        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2025-02-30"})")
+        << QByteArray("POST") << "/holidays" << QByteArray(R"({"year":"2025-2026","name":"Fete","from":"2025-02-30"})")
         << 400 << "date";
     QTest::newRow("holiday as written") << QByteArray("POST") << "/holidays"
-                                        << QByteArray(R"({"year":"2025-26","name":"Fete","from":"2026-02-03"})") << 0
+                                        << QByteArray(R"({"year":"2025-2026","name":"Fete","from":"2026-02-03"})") << 0
                                         << "";
     QTest::newRow("exit date with slashes")
         << QByteArray("POST") << "/students/bulk-exit" << QByteArray(R"({"ids":["stu1"],"exitDate":"2026/03/31"})")

@@ -147,40 +147,40 @@ void TestSyllabusStandin::examPlanChanges()
     ExamService exams(*api_);
     QList<ExamYear> plan = await(exams.load());
     QCOMPARE(plan.size(), 3); // the past year, the current one and the next
-    QVERIFY(
-        std::any_of(plan.cbegin(), plan.cend(), [](const ExamYear &y) { return y.year == QStringLiteral("2025-26"); }));
+    QVERIFY(std::any_of(plan.cbegin(), plan.cend(),
+                        [](const ExamYear &y) { return y.year == QStringLiteral("2025-2026"); }));
     // The plan holds the year tree's grades only, with their exams.
-    QVERIFY(!planGrade(plan, "2025-26", "Grade 7"));
-    const ExamGrade *g3 = planGrade(plan, "2025-26", "Grade 3");
+    QVERIFY(!planGrade(plan, "2025-2026", "Grade 7"));
+    const ExamGrade *g3 = planGrade(plan, "2025-2026", "Grade 3");
     QVERIFY(g3);
     QCOMPARE(g3->exams.size(), 3);
     QVERIFY(g3->exams.first().scheduled()); // by the committed schedule
     QVERIFY(g3->exams.first().chapterCount() > 0);
-    QCOMPARE(planGrade(plan, "2026-27", "Grade 2")->exams.size(), 3);
-    QVERIFY(!planGrade(plan, "2026-27", "Grade 2")->exams.last().scheduled());
+    QCOMPARE(planGrade(plan, "2026-2027", "Grade 2")->exams.size(), 3);
+    QVERIFY(!planGrade(plan, "2026-2027", "Grade 2")->exams.last().scheduled());
     const QString datedId = g3->exams.first().id; // g3 points into this plan only
 
-    const auto added = [&] { return planGrade(plan, "2026-27", "Grade 2")->exams.last(); };
-    plan = await(exams.addExam("2026-27", "Grade 2", "Quiz 1"));
+    const auto added = [&] { return planGrade(plan, "2026-2027", "Grade 2")->exams.last(); };
+    plan = await(exams.addExam("2026-2027", "Grade 2", "Quiz 1"));
     const QString id = added().id;
     QCOMPARE(added().name, QStringLiteral("Quiz 1"));
     QVERIFY(!added().scheduled());
-    plan = await(exams.setDate("2026-27", "Grade 2", id, "2026-09-07"));
+    plan = await(exams.setDate("2026-2027", "Grade 2", id, "2026-09-07"));
     QCOMPARE(added().date, QStringLiteral("2026-09-07"));
-    plan = await(exams.addChapter("2026-27", "Grade 2", id, "Science", "CBSE", "Water"));
-    plan = await(exams.addChapter("2026-27", "Grade 2", id, "Science", "CBSE", "Our Body"));
+    plan = await(exams.addChapter("2026-2027", "Grade 2", id, "Science", "CBSE", "Water"));
+    plan = await(exams.addChapter("2026-2027", "Grade 2", id, "Science", "CBSE", "Our Body"));
     QCOMPARE(added().subjects.size(), 1);
     QCOMPARE(added().chapterCount(), qint64(2));
     QCOMPARE(added().subjects.first().chapters.first().name, QStringLiteral("Water"));
-    plan = await(exams.removeChapter("2026-27", "Grade 2", id, "Science", "CBSE", "Water"));
+    plan = await(exams.removeChapter("2026-2027", "Grade 2", id, "Science", "CBSE", "Water"));
     QCOMPARE(added().chapterCount(), qint64(1));
-    plan = await(exams.removeExam("2026-27", "Grade 2", id));
-    QCOMPARE(planGrade(plan, "2026-27", "Grade 2")->exams.size(), 3);
+    plan = await(exams.removeExam("2026-2027", "Grade 2", id));
+    QCOMPARE(planGrade(plan, "2026-2027", "Grade 2")->exams.size(), 3);
 
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.removeExam("2026-27", "Grade 2", id)));
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.setDate("2025-26", "Grade 3", datedId, "2025-02-30")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.removeExam("2026-2027", "Grade 2", id)));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.setDate("2025-2026", "Grade 3", datedId, "2025-02-30")));
     QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("1999-00", "Grade 3", "Quiz")));
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("2026-27", "Grade 2", "unit test 1")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(exams.addExam("2026-2027", "Grade 2", "unit test 1")));
 }
 
 void TestSyllabusStandin::libraryPagesSearchAndFilter()

@@ -15,7 +15,7 @@ settle 1
 park_pointer 640 810
 shot_as fees/e2e_fees_1280_light
 
-# The year chip 2026-27, then a student's ID in the search.
+# The year chip 2026-2027, then a student's ID in the search.
 click 517 198
 year=$(wait_request "GET /api/students/fees cookie" 20 "$first")
 settle 1

@@ -11,7 +11,7 @@ mkdir -p "$SHOTS/schedule"
 cookies=$WORK/curl.cookies
 diary_of_day() {
   curl -sf -b "$cookies" \
-    "http://127.0.0.1:${E2E_PORT}/api/batches/diary?year=2025-26&grade=Grade%201&section=B&date=2025-06-04" \
+    "http://127.0.0.1:${E2E_PORT}/api/batches/diary?year=2025-2026&grade=Grade%201&section=B&date=2025-06-04" \
     || die "cannot read the diary from the stand-in"
 }
 # first_period FIELD: the text of a field of period 1 in the diary on stdin;

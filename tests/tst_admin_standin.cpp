@@ -143,14 +143,18 @@ void TestAdminStandin::demoStudentWhereTheRollHasHim()
     QCOMPARE(textAt(enrolled->details, "section"), arjun.section);
     QCOMPARE(textAt(enrolled->details, "rollNo"), arjun.rollNo);
 
+    // The panel's activity is the log's: the enrolment, under the student icon.
     const AdminPanel panel = test::await(AdminService(*api).load());
-    const auto event = std::find_if(panel.events.begin(), panel.events.end(),
-                                    [](const ActivityEvent &e) { return e.kind == QLatin1String("student"); });
+    const auto event = std::find_if(panel.events.begin(), panel.events.end(), [](const ActivityEvent &e) {
+        return e.title == QLatin1String("Enrolled Arjun Nair");
+    });
     QVERIFY(event != panel.events.end());
-    QCOMPARE(event->detail, QStringLiteral("Arjun Nair \u00b7 %1 %2").arg(arjun.className, arjun.section));
+    QCOMPARE(event->kind, QStringLiteral("student"));
+    QCOMPARE(event->detail, QStringLiteral("Arjun Nair \u00b7 %1").arg(arjun.className));
 }
 
-// The overview and the profile count what the rolls and the year tree hold.
+// The overview and the profile count what the rolls and the year tree hold:
+// the staff roll, and the students of the current year.
 void TestAdminStandin::countsAgreeWithTheRolls()
 {
     auto api = signIn("oakvantry");
@@ -164,16 +168,19 @@ void TestAdminStandin::countsAgreeWithTheRolls()
     QVERIFY(current != tree.years.end());
     const SeatData seats = test::await(batches.seats(current->year));
 
+    const qint64 thisYear = test::await(StudentService(*api).list(current->year, {}, {}, {}, {})).size();
+    QCOMPARE(current->total, thisYear);
+
     const AdminOverview overview = test::await(AdminService(*api).load()).overview;
     QCOMPARE(overview.staff, qint64(staff.size()));
-    QCOMPARE(overview.students, students.total);
+    QCOMPARE(overview.students, thisYear);
     QCOMPARE(overview.seats, qint64(seats.seats.size()));
 
     const InstituteStats stats = test::await(ProfileService(*api).get()).institute;
     QCOMPARE(stats.staff, qint64(staff.size()));
     QCOMPARE(stats.teaching, teaching);
     QCOMPARE(stats.nonTeaching, qint64(staff.size()) - teaching);
-    QCOMPARE(stats.students, students.total);
+    QCOMPARE(stats.students, thisYear);
     QCOMPARE(stats.alumni, students.total - students.active);
     QCOMPARE(stats.academicYear, current->year);
     QCOMPARE(stats.grades, qint64(current->grades.size()));
@@ -206,8 +213,11 @@ void TestAdminStandin::decisionsChangeThePanel()
     for (const AccessStaff &m : after.staff)
         granted |= m.name == find(after, "r1")->staff && m.access.contains("fees");
     QVERIFY(granted);
-    QCOMPARE(after.events.size(), before.events.size() + 2);
-    QCOMPARE(after.events.first().title, QStringLiteral("Access declined"));
+    // The activity shows both decisions, newest first.
+    QVERIFY(after.events.size() >= 2);
+    QCOMPARE(after.events[0].title, QStringLiteral("Declined Exam cell for Sneha Patil"));
+    QCOMPARE(after.events[0].kind, QStringLiteral("staff"));
+    QCOMPARE(after.events[1].title, QStringLiteral("Approved Fees for Meera Iyer"));
 }
 
 void TestAdminStandin::decisionRefusals()

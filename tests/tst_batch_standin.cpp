@@ -215,6 +215,9 @@ void TestBatchStandin::studentsAndHolidays()
     QCOMPARE(d.imported.value_or(-1), from.total);
     QCOMPARE(d.skipped.value_or(-1), 0);
     QCOMPARE(d.sections.size(), 2);
+    // The new sections also seat the roll's students of that year, grade and section.
+    const qint64 seated = d.total;
+    QVERIFY(seated >= from.total);
     d = await(batches_->importStudents(QStringLiteral("2025-2026"), QStringLiteral("Grade 1"), {QStringLiteral("A")},
                                        next, QStringLiteral("Grade 2"), true));
     QCOMPARE(d.imported.value_or(-1), 0);
@@ -222,8 +225,8 @@ void TestBatchStandin::studentsAndHolidays()
     QVERIFY(d.shuffled);
 
     d = await(batches_->shuffle(next, QStringLiteral("Grade 2"), QStringLiteral("even")));
-    QCOMPARE(d.total, from.total);
-    QCOMPARE(d.sections[0].count, (from.total + 1) / 2);
+    QCOMPARE(d.total, seated);
+    QCOMPARE(d.sections[0].count, (seated + 1) / 2);
     d = await(batches_->saveSections(next, QStringLiteral("Grade 2")));
     BatchTree tree = await(batches_->tree());
     QVERIFY(gradeOf(*tree.year(next), QStringLiteral("Grade 2"))->saved);

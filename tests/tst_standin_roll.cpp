@@ -90,15 +90,23 @@ void TestStandinRoll::scheduleTeachersAreOnTheRoll()
     const QList<Staff> all = await(staff_->list(QString()));
     QVERIFY(std::any_of(all.begin(), all.end(), [](const Staff &m) { return !m.teaching(); }));
 
+    // A seat's holders are on the roll; its current holder is active, a
+    // past one may have left.
+    QHash<QString, Staff> everyone;
+    for (const Staff &m : all)
+        everyone.insert(m.id, m);
     const SeatData seats = await(batches_->seats(kYear));
     QVERIFY(!seats.seats.isEmpty());
     QSet<QString> named;
-    for (const Seat &seat : seats.seats)
+    for (const Seat &seat : seats.seats) {
+        if (seat.current)
+            QVERIFY2(byId.contains(seat.current->staff), qPrintable(seat.current->staff));
         for (const SeatHolder &h : seat.holders) {
-            QVERIFY2(byId.contains(h.staff), qPrintable(h.staff));
-            QCOMPARE(byId.value(h.staff).fullName, h.name);
+            QVERIFY2(everyone.contains(h.staff), qPrintable(h.staff));
+            QCOMPARE(everyone.value(h.staff).fullName, h.name);
             named.insert(h.staff);
         }
+    }
 
     const BatchTree tree = await(batches_->tree());
     const std::optional<BatchYear> year = tree.year(kYear);
@@ -116,7 +124,7 @@ void TestStandinRoll::scheduleTeachersAreOnTheRoll()
                 named.insert(t.staff);
             }
     }
-    QCOMPARE(named.size(), 11);
+    QCOMPARE(named.size(), 14);
     // The demo trainer is one of them and signs in on the platform.
     const auto meera = std::find_if(teaching.begin(), teaching.end(),
                                     [](const Staff &m) { return m.fullName == QLatin1String("Meera Iyer"); });
@@ -126,7 +134,8 @@ void TestStandinRoll::scheduleTeachersAreOnTheRoll()
 }
 
 // The roll's students of the current year use the grade and section names of
-// its year tree, and the demo student is where the tree has it.
+// its year tree, every place but the empty grade's, and the demo student is
+// where the tree has it.
 void TestStandinRoll::currentStudentsSitInTheTree()
 {
     const BatchTree tree = await(batches_->tree());
@@ -146,7 +155,7 @@ void TestStandinRoll::currentStudentsSitInTheTree()
         QVERIFY2(places.contains(place), qPrintable(s.fullName + QLatin1Char(' ') + place));
         used.insert(place);
     }
-    QCOMPARE(used, places);
+    QCOMPARE(places - used, QSet<QString>{QStringLiteral("Grade 6|A")});
 
     const QList<Student> arjun = await(students_->list(kYear, {}, QStringLiteral("Arjun Nair"), {}, {}));
     QCOMPARE(arjun.size(), 1);

@@ -17,7 +17,7 @@ shot_as batches/e2e_batches_1280_light
 # ADD ACADEMIC YEAR, then the name and Enter.
 click 640 163
 settle 0.5
-type_text "2027-28"
+type_text "2027-2028"
 keys Return
 added=$(wait_request "POST /api/batches/years cookie" 20 "$tree")
 settle 1

@@ -26,6 +26,11 @@ fi
 for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
   [ -e "$BIN/$f" ] || die "$BIN/$f is missing; build first"
 done
+# The test fonts of the build tree (CTest sets them; a check run by hand gets
+# them here).
+if [ -z "${FONTCONFIG_FILE:-}" ] && [ -f "$BIN/../fonts/fonts.conf" ]; then
+  export FONTCONFIG_FILE=$BIN/../fonts/fonts.conf
+fi
 # The client must be built against the stand-in on loopback; each check then
 # runs its own stand-in on a free port and points the client there
 # (ILVARAN_STANDIN_PORT), so that checks can run side by side.

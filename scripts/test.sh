@@ -8,5 +8,4 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake --preset "$preset" "${launcher[@]}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-mkdir -p build/screenshots
 ctest --preset "$preset" -j "$(nproc)" "$@"

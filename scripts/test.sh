@@ -12,5 +12,4 @@ if command -v ccache >/dev/null; then
 fi
 cmake --preset "$preset" "${launcher[@]}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-mkdir -p build/screenshots
 ctest --preset "$preset" -j "$(nproc)" "$@"

@@ -1157,10 +1157,12 @@ FeeTotals feeTotals(Standin &s, const User &institute, const QString &year)
     return {roll.students, roll.paid, roll.net, roll.collected, roll.balance};
 }
 
-void registerRollRoutes(Standin &s)
-{
-    // --- staff -----------------------------------------------------------------------
+namespace {
 
+// --- staff ---------------------------------------------------------------------------
+
+void staffRoutes(Standin &s)
+{
     s.get(QStringLiteral("/staff"), [&s](Request &req) {
         Roll &roll = rollOf(s, s.requireInstitute(req));
         const QString q = req.queryValue(QStringLiteral("q")).value_or(QString()).trimmed();
@@ -1388,9 +1390,12 @@ void registerRollRoutes(Standin &s)
         e["subjects"] = json::array{};
         return e;
     });
+}
 
-    // --- students ----------------------------------------------------------------------
+// --- students ------------------------------------------------------------------------
 
+void studentRoutes(Standin &s)
+{
     s.get(QStringLiteral("/students"), [&s](Request &req) {
         Roll &roll = rollOf(s, s.requireInstitute(req));
         const QString q = req.queryValue(QStringLiteral("q")).value_or(QString()).trimmed();
@@ -1597,9 +1602,12 @@ void registerRollRoutes(Standin &s)
                   {{"exitDate", str(date)}, {"students", std::move(names)}});
         return ok(json::object{{"updated", updated}});
     });
+}
 
-    // --- fees --------------------------------------------------------------------------
+// --- fees ----------------------------------------------------------------------------
 
+void feeRoutes(Standin &s)
+{
     s.get(QStringLiteral("/students/fees"), [&s](Request &req) {
         Roll &roll = rollOf(s, s.requireInstitute(req));
         FeeRoll f = feeRoll(roll, req.queryValue(QStringLiteral("q")).value_or(QString()).trimmed(),
@@ -1685,6 +1693,15 @@ void registerRollRoutes(Standin &s)
                    {"academicYear", str(year)}});
         return ok(json::object{{"fee", feeRow(r, year, a)}});
     });
+}
+
+} // namespace
+
+void registerRollRoutes(Standin &s)
+{
+    staffRoutes(s);
+    studentRoutes(s);
+    feeRoutes(s);
 }
 
 } // namespace standin

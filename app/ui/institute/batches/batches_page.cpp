@@ -398,10 +398,15 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     col->addWidget(row);
     col->addSpacing(16);
 
+    // The failure stands above the years it kept, a card's gap from them.
+    failureHost_ = new QWidget;
+    auto *fl = new QVBoxLayout(failureHost_);
+    fl->setContentsMargins(0, 0, 0, 12);
     failure_ = Callout::failure(QString());
     failure_->setObjectName(QStringLiteral("LoadFailure"));
-    failure_->hide();
-    col->addWidget(failure_);
+    fl->addWidget(failure_);
+    failureHost_->hide();
+    col->addWidget(failureHost_);
     empty_ = new EmptyNote(QStringLiteral("No academic years yet \u2014 add one above."));
     col->addWidget(empty_);
     cardsLayout_ = new QVBoxLayout;
@@ -432,7 +437,7 @@ void BatchesPage::_redraw()
     // A failed load says so above the years it kept, never that there are none.
     const std::optional<QString> &failure = controller_->loadError();
     failure_->setText(failure.value_or(QString()));
-    failure_->setVisible(failure.has_value());
+    failureHost_->setVisible(failure.has_value());
     empty_->setVisible(tree->years.isEmpty() && !failure);
 
     QHash<QString, YearCard *> kept;

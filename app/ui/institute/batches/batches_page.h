@@ -57,6 +57,7 @@ private:
     QWidget *addRow_;
     QLineEdit *yearField_;
     Button *addButton_;
+    QWidget *failureHost_;
     Callout *failure_;
     EmptyNote *empty_;
     QVBoxLayout *cardsLayout_;

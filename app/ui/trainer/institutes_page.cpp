@@ -274,6 +274,9 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
     view_->setViewportMargins(0, 0, 10, 0);
     host->setView(view_);
     view_->setBottomRoom(104); // room for the floating bar
+    // Rows are measured a batch at a time between frames.
+    view_->setLayoutMode(QListView::Batched);
+    view_->setBatchSize(200);
     roll_ = new Roll<MyInstitute>(
         {.key = [](const MyInstitute &m) { return m.slug + QLatin1Char('\x1f') + m.name; },
          .text = &InstituteRow::accessibleText,

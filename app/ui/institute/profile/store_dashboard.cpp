@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ilv {
 
@@ -269,9 +270,13 @@ void StoreDashboardTab::_redraw()
         QList<QSize> sizes;
         shown.reserve(d.byCategory.size());
         sizes.reserve(d.byCategory.size());
+        // One measure for all: as TagPainter::size, without its set-up per tag.
+        const QFontMetricsF fm(TagPainter::textStyle(TagTone::quiet).font());
+        const int height = TagPainter::size(QStringLiteral("A")).height();
         for (const CategoryCount &c : d.byCategory) {
             shown << c.category + QStringLiteral(" · ") + QString::number(c.count);
-            sizes << TagPainter::size(shown.last().toUpper());
+            sizes << QSize(int(std::ceil(lineAdvance(fm, shown.last().toUpper()))) + int(2 * (TagPainter::kPadX + 1)),
+                           height);
         }
         tags->setItems(sizes, [shown](int i) { return new Tag(shown.at(i), TagTone::quiet); });
         l->addWidget(tags);

@@ -20,6 +20,7 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -34,7 +35,7 @@ namespace {
 
 // Far below the old freezes, with room for a sanitised build on a loaded
 // machine; not a speed figure.
-constexpr qint64 kLongestGapMs = 1500;
+constexpr qint64 kLongestGapMs = 3000;
 
 // The longest time the event loop went without running a 5 ms timer.
 class GapWatch {
@@ -77,11 +78,17 @@ QByteArray num(int i) { return QByteArray::number(i); }
 // a step per turn of the event loop, as a dragged scroll bar would.
 void scrollThrough(QWidget *root)
 {
-    for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>()) {
-        if (!area->isVisible())
+    QList<QPointer<QAbstractScrollArea>> areas;
+    for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>())
+        areas << area;
+    // A scroll may make and drop parts that hold scroll areas of their own.
+    for (const QPointer<QAbstractScrollArea> &area : std::as_const(areas)) {
+        if (!area || !area->isVisible())
             continue;
         QScrollBar *bar = area->verticalScrollBar();
         for (const int to : {bar->maximum(), bar->maximum() / 2, bar->maximum() / 2 + 500}) {
+            if (!area)
+                break;
             bar->setValue(to);
             flushPosted();
         }

@@ -10,12 +10,14 @@ namespace ilv {
 
 namespace {
 
-// The part of `w` that its ancestors do not clip away, in its own
-// coordinates. Siblings lying over it (a sheet) do not count: what they
-// cover is still to be shown when they go.
-QRect unclipped(const QWidget *w)
+// The part of the window that the ancestors of `w` let through, in the
+// coordinates of `w`: it may lie beside `w` (scrolled just out of sight), so
+// what is near the screen is made before it comes in. Siblings lying over
+// `w` (a sheet) do not count: what they cover is still to be shown when
+// they go.
+QRect seenBand(const QWidget *w)
 {
-    QRect r = w->rect();
+    QRect r(QPoint(-QWIDGETSIZE_MAX / 2, -QWIDGETSIZE_MAX / 2), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QPoint offset;
     for (const QWidget *at = w; !at->isWindow() && at->parentWidget() && !r.isEmpty(); at = at->parentWidget()) {
         offset += at->pos();
@@ -91,7 +93,7 @@ void LazyArea::_sync()
     queued_ = false;
     if (keepAll_ || !make_)
         return;
-    const QRect seen = isVisible() ? unclipped(this) : QRect();
+    const QRect seen = isVisible() ? seenBand(this) : QRect();
     const int w = width();
     // Made a screen ahead either way, dropped three screens away, so a
     // scroll step finds its children made and a step back does not remake

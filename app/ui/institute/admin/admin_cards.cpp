@@ -243,6 +243,8 @@ int AspectGrid::contentHeight(int width) const
 
 std::pair<int, int> AspectGrid::itemsWithin(int top, int bottom, int width) const
 {
+    if (bottom < 0 || count() == 0)
+        return {0, 0};
     const int cols = qMax(1, columns_(width));
     const int step = qMax(1, _tileHeight(width) + gap_);
     const qint64 firstRow = qMax(0, top) / step;

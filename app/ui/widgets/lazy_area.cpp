@@ -26,6 +26,9 @@ QRect seenBand(const QWidget *w)
     return r;
 }
 
+// Children of an area with no more items than this are all made.
+constexpr int kAllAtOnce = 200;
+
 bool holdsFocus(const QWidget *w)
 {
     const QWidget *f = QApplication::focusWidget();
@@ -101,7 +104,11 @@ void LazyArea::_sync()
     const int room = qMax(seen.height(), 200);
     std::pair<int, int> make{0, 0};
     std::pair<int, int> keep{0, 0};
-    if (!seen.isEmpty()) {
+    if (isVisible() && count_ <= kAllAtOnce) {
+        // A short run is made whole: it costs little, and every child is in
+        // the Tab order and the accessibility tree wherever it is.
+        make = keep = {0, count_};
+    } else if (!seen.isEmpty()) {
         make = itemsWithin(seen.top() - room, seen.bottom() + room, w);
         keep = itemsWithin(seen.top() - 3 * room, seen.bottom() + 3 * room, w);
     }

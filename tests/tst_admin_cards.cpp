@@ -109,6 +109,12 @@ private Q_SLOTS:
         StaffAccess card(areas, staff);
         QCOMPARE(card.badgeTag()->text(), "3");
         QVERIFY(!card.isOpen());
+        // Tiles are made once they can be seen.
+        QVERIFY(!tile(&card, "Fees"));
+        card.resize(800, 900);
+        card.show();
+        QTest::mouseClick(card.header(), Qt::LeftButton);
+        QTRY_VERIFY(tile(&card, "Store"));
 
         AccessTile *fees = tile(&card, "Fees");
         QVERIFY(fees->isSensitive());

@@ -13,6 +13,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/segmented.h"
 
@@ -194,15 +195,15 @@ private Q_SLOTS:
         QVERIFY(showsText(d, "· 1 rating"));
         QVERIFY(findByName(d, "WORKSHEETS · 6"));
         QVERIFY(findByName(d, "EXAMS · 3"));
-        QVERIFY(showsText(d, "Asha Verma"));
-        QVERIFY(showsText(d, "on “Fractions drill”"));
-        QVERIFY(showsText(d, "Clear and short."));
-        QVERIFY(findByName(d, "4 of 5 stars"));
-        // A review with nothing but a rating: its first row only.
-        QVERIFY(showsText(d, "A student"));
-        QVERIFY(findByName(d, "0 of 5 stars"));
-        QCOMPARE(d->findChildren<QWidget *>("ReviewCard").size(), 2);
-        QVERIFY(!showsText(d, "No reviews yet."));
+        // The reviews are the roll's rows, in the service's order; one with
+        // nothing but a rating reads its first row only.
+        const RollModel *reviews = d->reviews()->roll();
+        QStringList rows;
+        for (int i = 0; i < reviews->recordCount(); ++i)
+            rows << reviews->index(reviews->rowOf(i)).data(Qt::AccessibleTextRole).toString();
+        QCOMPARE(rows, QStringList({"Asha Verma, 4 of 5 stars, on “Fractions drill”, Clear and short.",
+                                    "A student, 0 of 5 stars"}));
+        QVERIFY(showsText(d, "Recent reviews · 2") || findByName(d, "RECENT REVIEWS · 2"));
     }
 
     void dashboardBare()
@@ -216,7 +217,8 @@ private Q_SLOTS:
         QVERIFY(showsText(d, "· 0 ratings"));
         QVERIFY(!d->findChild<QWidget *>("Categories"));
         QVERIFY(!findByName(d, "BY CATEGORY") && !showsText(d, "By category"));
-        QVERIFY(findByName(d, "No reviews yet.") || showsText(d, "No reviews yet."));
+        QCOMPARE(d->reviews()->emptyText(), QString("No reviews yet."));
+        QCOMPARE(d->reviews()->roll()->recordCount(), 0);
     }
 
     // clang-format off

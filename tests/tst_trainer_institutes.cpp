@@ -7,6 +7,7 @@
 #include "support/waits.h"
 #include "ui/trainer/institutes_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QClipboard>
@@ -37,21 +38,30 @@ struct Screen {
         return QTest::qWaitForWindowExposed(frame.get()) &&
                waitUntil([&] { return page->institutes() || page->failed(); });
     }
-    // Section labels and card names, top to bottom.
+    // Section labels and card names, top to bottom, as the roll shows them.
     QStringList shownOrder() const
     {
-        QList<QWidget *> items;
-        for (QWidget *w : page->findChildren<QWidget *>())
-            if (w->isVisible() && (qobject_cast<SectionLabel *>(w) || w->objectName() == "InstituteCard"))
-                items << w;
-        std::sort(items.begin(), items.end(), [this](QWidget *a, QWidget *b) {
-            return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
-        });
         QStringList out;
-        for (QWidget *w : items)
-            out << (qobject_cast<SectionLabel *>(w) ? qobject_cast<SectionLabel *>(w)->text()
-                                                    : qobject_cast<QAbstractButton *>(w)->text());
+        const RollModel *roll = page->list()->roll();
+        for (int row = 0; row < roll->rowCount(); ++row) {
+            if (roll->kindAt(row) == RollModel::Kind::section)
+                out << roll->sectionAt(row).toUpper();
+            else if (roll->kindAt(row) == RollModel::Kind::record)
+                out << page->rows()->record(roll->recordAt(row)).name;
+        }
         return out;
+    }
+    // The row's text for assistive technology.
+    QString rowText(int record) const
+    {
+        const RollModel *roll = page->list()->roll();
+        return roll->index(roll->rowOf(record)).data(Qt::AccessibleTextRole).toString();
+    }
+    // Clicks the card of a record, as a person would.
+    void click(int record) const
+    {
+        QTRY_VERIFY(page->list()->recordRect(record).isValid());
+        QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, page->list()->recordRect(record).center());
     }
     QWidget *sheet() const { return frame->findChild<QWidget *>("InstituteSheet"); }
 };
@@ -110,7 +120,8 @@ private Q_SLOTS:
         QFETCH(QString, note);
         Screen s(status, reply);
         QVERIFY(s.settled());
-        QTRY_VERIFY(showsText(s.page, note));
+        QTRY_COMPARE(s.page->list()->emptyText(), note);
+        QVERIFY(!s.page->list()->isLoading());
         QVERIFY(showsText(s.page, "Institutes"));
         QVERIFY(s.shownOrder().isEmpty());
     }
@@ -132,21 +143,25 @@ private Q_SLOTS:
         QFETCH(QString, subtitle);
         Screen s(200, R"({"institutes":[)" + institute + "]}");
         QVERIFY(s.settled());
-        auto *shown = s.page->findChild<TextLabel *>("InstituteSubtitle");
-        QCOMPARE(shown ? shown->text() : QString(), subtitle);
+        QTRY_COMPARE(s.page->rows()->recordCount(), 1);
+        QCOMPARE(s.rowText(0), subtitle.isEmpty() ? QString("A, previous, not on ilvaran")
+                                                  : "A, previous, " + subtitle + ", not on ilvaran");
     }
 
-    // Without a slug: the lock and "NOT ON ILVARAN", and a tap opens nothing.
+    // Without a slug: the lock and "NOT ON ILVARAN", and a tap opens nothing;
+    // the row takes no hover or focus.
     void notOnPlatform()
     {
         Screen s(200, R"({"institutes":[{"name":"Riverside","slug":"","current":false}]})");
         QVERIFY(s.settled());
-        QTRY_VERIFY(showsText(s.page, "NOT ON ILVARAN"));
-        QWidget *card = s.page->findChild<QWidget *>("InstituteCard");
-        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(s.page->rows()->recordCount(), 1);
+        QVERIFY(s.rowText(0).endsWith("not on ilvaran"));
+        const RollModel *roll = s.page->list()->roll();
+        QVERIFY(!(roll->flags(roll->index(roll->rowOf(0))) & Qt::ItemIsEnabled));
+        s.click(0);
         quietFor(300);
         QVERIFY(!s.sheet());
-        QCOMPARE(card->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(s.page->list()->currentRecord(), -1);
     }
 
     // clang-format off
@@ -168,9 +183,8 @@ private Q_SLOTS:
         QVERIFY(s.settled());
         s.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
-        QAbstractButton *card = nullptr;
-        QVERIFY(waitUntil([&] { return (card = findButton(s.page, "Oakvantry")); }));
-        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(s.page->rows()->recordCount(), 1);
+        s.click(0);
         QVERIFY(waitUntil([&] { return inPlace(s.frame.get(), "COPY PAGE LINK"); }));
         QWidget *sheet = s.sheet();
         auto *sheetCard = sheet->findChild<QWidget *>("InstituteSheetCard");
@@ -201,10 +215,12 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
         Screen s(200, R"({"institutes":[{"name":"Oakvantry","slug":"oak-vantry","current":true,"to":"2023"}]})");
         QVERIFY(s.settled());
-        QAbstractButton *card = nullptr;
-        QVERIFY(waitUntil([&] { return (card = findButton(s.page, "Oakvantry")); }));
-        QVERIFY(!showsText(s.page, "NOT ON ILVARAN"));
-        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(s.page->rows()->recordCount(), 1);
+        QCOMPARE(s.rowText(0), QString("Oakvantry, current, 2023"));
+        // Enter on the focused card opens it as a click does.
+        s.page->list()->setFocus(Qt::TabFocusReason);
+        s.page->list()->setCurrentRecord(0);
+        QTest::keyClick(s.page->list(), Qt::Key_Return);
         QAbstractButton *copy = nullptr;
         QVERIFY(waitUntil([&] { return (copy = inPlace(s.frame.get(), "COPY PAGE LINK")); }));
         QWidget *sheet = s.sheet();

@@ -306,27 +306,64 @@ private Q_SLOTS:
         QCOMPARE(c.card->message(), QString("Saved."));
     }
 
-    // One request per press while it runs; edits made meanwhile survive the
-    // reply.
+    // One request per press while it runs; a list edited meanwhile is saved
+    // again after it (with the name and UPI id of the press), until a save
+    // ends with no edit behind it; text typed meanwhile is not sent.
     void saveWhileSaving()
     {
         StoreCard c;
         c.app.fake.on("PATCH", "/store/settings")
             .json(R"({"storeName":"S","storeSlug":"meera","upiId":"","categories":["Olympiad"]})")
-            .delay(400);
+            .delay(1000);
+        c.app.fake.on("PATCH", "/store/settings")
+            .json(R"({"storeName":"S","storeSlug":"meera2","upiId":"","categories":["Olympiad","Added"]})")
+            .delay(1000);
+        c.app.fake.on("PATCH", "/store/settings")
+            .json(R"({"storeName":"S","storeSlug":"meera3","upiId":"","categories":["Olympiad","Added","Late"]})");
         c.type("UPI id", "");
         c.save();
         QVERIFY(findButton(c.card.get(), "SAVING…"));
         QVERIFY(c.card->isSaving());
         QTest::mouseClick(findButton(c.card.get(), "SAVING…"), Qt::LeftButton);
-        c.add("Added meanwhile");
+        c.remove("Worksheets");
+        c.add("Added");
         c.type("Store name", "Typed meanwhile");
+        // The second save starts when the first answers, still SAVING….
+        QVERIFY(c.app.fake.waitForRequests(2));
+        QVERIFY(c.card->isSaving());
+        QVERIFY(c.card->message().isEmpty());
+        c.add("Late");
         QVERIFY(c.settled());
-        QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 1);
-        QCOMPARE(c.app.fake.last("PATCH", "/store/settings")->json().as_object().at("upiId").as_string(), "");
-        QTRY_COMPARE(c.chips(), QStringList({"Olympiad", "Worksheets", "Added meanwhile"}));
+        QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 3);
+        const QList<Request> sent = c.app.fake.requests("PATCH", "/store/settings");
+        const QByteArray same = R"("storeName":"Meera Maths","upiId":"",)";
+        QCOMPARE(dec::serialize(sent[0].json()),
+                 QByteArray(R"({)") + same + R"("categories":["Olympiad","Worksheets"]})");
+        QCOMPARE(dec::serialize(sent[1].json()), QByteArray(R"({)") + same + R"("categories":["Olympiad","Added"]})");
+        QCOMPARE(dec::serialize(sent[2].json()),
+                 QByteArray(R"({)") + same + R"("categories":["Olympiad","Added","Late"]})");
+        QCOMPARE(c.card->message(), QString("Saved."));
+        QTRY_COMPARE(c.chips(), QStringList({"Olympiad", "Added", "Late"}));
+        QVERIFY(showsText(c.card.get(), "Public store link:  /s/meera3"));
         QCOMPARE(c.input("Store name")->text(), QString("Typed meanwhile"));
         QVERIFY(findButton(c.card.get(), "SAVE SETTINGS"));
+    }
+
+    // A save that fails sends nothing more: the list edited meanwhile stays
+    // for the next press.
+    void failedSaveKeepsEditsMeanwhile()
+    {
+        StoreCard c;
+        c.app.fake.on("PATCH", "/store/settings").json(500, "{}").delay(300);
+        c.save();
+        QVERIFY(c.app.fake.waitForRequests(1));
+        c.add("Added meanwhile");
+        QVERIFY(c.settled());
+        QCOMPARE(c.card->message(), QString("Could not save."));
+        QVERIFY(c.app.fake.waitUntilIdle());
+        quietFor(100);
+        QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 1);
+        QTRY_COMPARE(c.chips(), QStringList({"Olympiad", "Worksheets", "Added meanwhile"}));
     }
 
     // clang-format off

@@ -10,6 +10,7 @@
 #include "ui/trainer/institutes_page.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/trainer/trainer_shell.h"
+#include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QScrollArea>
@@ -120,7 +121,10 @@ private Q_SLOTS:
             return page && page->institutes();
         }));
         w.shoot("institutes" + suffix);
-        QTest::mouseClick(findButton(w.shell->page(), "Oakvantry Public School"), Qt::LeftButton);
+        // The first card is the current school's.
+        RollView *list = w.shell->findChild<InstitutesPage *>()->list();
+        QTRY_VERIFY(list->recordRect(0).isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->recordRect(0).center());
         QVERIFY(waitUntil([&] { return inPlace(w.frame.get(), "COPY PAGE LINK"); }));
         w.shoot("institute_sheet" + suffix);
         QAbstractButton *copyBtn = inPlace(w.frame.get(), "COPY PAGE LINK");

@@ -39,10 +39,10 @@ shot_as trainer/e2e_myspace_1280_light
 # LINK closes it with a message.
 click_name INSTITUTES "push button"
 institutes=$(wait_request "GET /api/my-institutes cookie" 20 "$dash")
-wait_name "re:Oakvantry Public School.*" 20 "push button"
+wait_name "re:Oakvantry Public School.*" 20 "list item"
 park_pointer 640 810
 shot_as trainer/e2e_institutes_1280_light
-click_name "re:Oakvantry Public School.*" "push button"
+click_name "re:Oakvantry Public School.*" "list item"
 wait_name "COPY PAGE LINK" 20 "push button"
 shot_as trainer/e2e_institute_sheet_1280_light
 click_name "COPY PAGE LINK" "push button"
@@ -83,7 +83,7 @@ park_pointer 640 810
 shot_as trainer/e2e_myspace_1280_dark
 click_name INSTITUTES "push button"
 wait_request "GET /api/my-institutes cookie" 20 "$me" > /dev/null
-wait_name "re:Oakvantry Public School.*" 20 "push button"
+wait_name "re:Oakvantry Public School.*" 20 "list item"
 park_pointer 640 810
 shot_as trainer/e2e_institutes_1280_dark
 click_name ACCOUNT "push button"

@@ -68,7 +68,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF fm(style().font());
-        return {int(std::ceil(fm.horizontalAdvance(shown_))) + 2 * kPadX + 2, lineHeightOf(style()) + 2 * kPadY + 2};
+        return {int(std::ceil(lineAdvance(fm, shown_))) + 2 * kPadX + 2, lineHeightOf(style()) + 2 * kPadY + 2};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 

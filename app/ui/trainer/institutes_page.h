@@ -3,13 +3,12 @@
 // an institute with a public page opens a sheet that copies its link.
 
 #include "models/my_institute.h"
+#include "ui/widgets/roll_view.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <optional>
-
-class QVBoxLayout;
 
 namespace ilv {
 
@@ -24,14 +23,18 @@ public:
 
     const std::optional<QList<MyInstitute>> &institutes() const { return institutes_; }
     bool failed() const { return failed_; }
+    // The cards, current ones first: a row each, never a widget per card.
+    RollView *list() const { return view_; }
+    Roll<MyInstitute> *rows() const { return roll_; }
 
 private:
     void _show();
+    void _open(const MyInstitute &m);
 
     std::optional<QList<MyInstitute>> institutes_;
     bool failed_ = false;
-    QVBoxLayout *slot_;
-    QWidget *shown_ = nullptr;
+    RollView *view_;
+    Roll<MyInstitute> *roll_;
 };
 
 } // namespace ilv

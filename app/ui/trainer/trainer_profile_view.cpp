@@ -9,12 +9,16 @@
 #include "ui/widgets/cover_card.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/lazy_area.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace ilv {
 
@@ -234,20 +238,42 @@ QWidget *achievementsCard(const QList<AchievementEntry> &entries)
 // One category with its cross; only the cross reacts.
 class RemovableChip : public QWidget {
 public:
+    static constexpr QMargins kPad{10, 5, 6, 5};
+    static constexpr int kGap = 4;
+    static constexpr int kCross = 12;
+
+    static TextStyle textStyle() { return T::small(ColorRole::ink).withWeight(600); }
+    // The chip's size for `text`, without making it: its name on one line
+    // (measured as the label measures it, so a huge name costs its first
+    // line) and the cross.
+    static QSize sizeFor(const QFontMetricsF &fm, int lineHeight, const QString &text)
+    {
+        QStringView shown(text);
+        if (const qsizetype nl = shown.indexOf(QLatin1Char('\n')); nl >= 0)
+            shown = shown.first(nl);
+        if (shown.size() > kTextLineChars)
+            shown = shown.first(kTextLineChars);
+        const int label = int(std::ceil(fm.horizontalAdvance(shown.toString()))) + 1;
+        const int cross = IconButton::sizeFor(kCross).width();
+        return {kPad.left() + label + kGap + cross + kPad.right(),
+                kPad.top() + qMax(lineHeight, IconButton::sizeFor(kCross).height()) + kPad.bottom()};
+    }
+
     RemovableChip(const QString &text, std::function<void()> remove, QWidget *parent = nullptr) : QWidget(parent)
     {
         setObjectName(QStringLiteral("RemovableChip"));
         setAccessibleName(text);
         auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(10, 5, 6, 5);
-        l->setSpacing(4);
-        l->addWidget(oneLine(text, T::small(ColorRole::ink).withWeight(600)), 0, Qt::AlignVCenter);
-        auto *cross =
-            new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = 12, .color = ColorRole::muted});
-        connect(cross, &QAbstractButton::clicked, this, std::move(remove));
-        l->addWidget(cross, 0, Qt::AlignVCenter);
+        l->setContentsMargins(kPad);
+        l->setSpacing(kGap);
+        l->addWidget(oneLine(text, textStyle()), 0, Qt::AlignVCenter);
+        cross_ =
+            new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = kCross, .color = ColorRole::muted});
+        connect(cross_, &QAbstractButton::clicked, this, std::move(remove));
+        l->addWidget(cross_, 0, Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+    QWidget *cross() const { return cross_; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -257,7 +283,16 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         paintBox(p, rect(), 6, b.sunken, b.line);
     }
+
+private:
+    IconButton *cross_;
 };
+
+QSize chipSize(const QString &text)
+{
+    const TextStyle style = RemovableChip::textStyle();
+    return RemovableChip::sizeFor(QFontMetricsF(style.font()), lineHeightOf(style), text);
+}
 
 // A titled panel of the store card, its content laid out in `layout`.
 Card *panel(const QString &title, const QString &subtitle, QVBoxLayout *&layout)
@@ -348,11 +383,11 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     QVBoxLayout *cats = nullptr;
     l->addWidget(
         panel(QStringLiteral("Categories"), QStringLiteral("Group and arrange your templates in the store."), cats));
-    chipBox_ = new QWidget;
-    chipBox_->setObjectName(QStringLiteral("CategoryChips"));
-    auto *flow = new FlowLayout(chipBox_, 6);
-    flow->setContentsMargins(0, 0, 0, 0);
-    cats->addWidget(chipBox_);
+    // Made only near the screen: the service may hold thousands.
+    chips_ = new LazyFlow(6);
+    chips_->setObjectName(QStringLiteral("CategoryChips"));
+    cats->addWidget(chips_);
+    connect(chips_, &LazyArea::madeChanged, this, &StoreSettingsCard::_orderTabs);
     noCategories_ = new TextLabel(QStringLiteral("No categories yet."), T::small(ColorRole::muted));
     cats->addWidget(noCategories_);
     cats->addSpacing(10);
@@ -386,7 +421,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     l->addLayout(saveRow);
     connect(saveButton_, &QAbstractButton::clicked, this, &StoreSettingsCard::_save);
 
-    _showChips();
+    _setCategories(categories_);
     _showState();
 }
 
@@ -395,6 +430,7 @@ void StoreSettingsCard::_addCategory()
     const QString text = newCat_->text().trimmed();
     if (!text.isEmpty() && !categories_.contains(text, Qt::CaseSensitive)) {
         categories_.push_back(text);
+        chipSizes_.push_back(chipSize(text));
         ++listEdits_;
         _showChips();
     }
@@ -403,35 +439,45 @@ void StoreSettingsCard::_addCategory()
 
 void StoreSettingsCard::_removeCategory(const QString &text)
 {
-    if (categories_.removeOne(text)) {
+    const qsizetype at = categories_.indexOf(text);
+    if (at >= 0) {
+        categories_.removeAt(at);
+        chipSizes_.removeAt(at);
         ++listEdits_;
         _showChips();
     }
 }
 
+void StoreSettingsCard::_setCategories(const QStringList &categories)
+{
+    categories_ = categories;
+    chipSizes_.clear();
+    chipSizes_.reserve(categories_.size());
+    const TextStyle style = RemovableChip::textStyle();
+    const QFontMetricsF fm(style.font());
+    const int lineHeight = lineHeightOf(style);
+    for (const QString &c : std::as_const(categories_))
+        chipSizes_.push_back(RemovableChip::sizeFor(fm, lineHeight, c));
+    _showChips();
+}
+
 void StoreSettingsCard::_showChips()
 {
-    QLayout *flow = chipBox_->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // The chip whose cross was pressed is still in its click.
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    QList<QWidget *> crosses;
-    for (const QString &c : std::as_const(categories_)) {
-        auto *chip = new RemovableChip(
-            c, [this, c] { _removeCategory(c); }, chipBox_);
-        crosses << chip->findChild<IconButton *>();
-        flow->addWidget(chip);
-    }
-    chipBox_->setVisible(!categories_.isEmpty());
+    chips_->setItems(chipSizes_, [this](int i) -> QWidget * {
+        const QString c = categories_.at(i);
+        return new RemovableChip(c, [this, c] { _removeCategory(c); });
+    });
+    chips_->setVisible(!categories_.isEmpty());
     noCategories_->setVisible(categories_.isEmpty());
-    // New chips join the Tab order where they show, not at its end.
+    _orderTabs();
+}
+
+void StoreSettingsCard::_orderTabs()
+{
+    // Chips join the Tab order where they show, not at its end.
     QWidget *prev = name_;
-    for (QWidget *cross : std::as_const(crosses)) {
+    for (QWidget *chip : chips_->madeItems()) {
+        QWidget *cross = static_cast<RemovableChip *>(chip)->cross();
         setTabOrder(prev, cross);
         prev = cross;
     }
@@ -466,25 +512,34 @@ void StoreSettingsCard::_save()
     saving_ = true;
     message_.reset();
     _showState();
+    _send(name_->text().trimmed(), upi);
+}
+
+void StoreSettingsCard::_send(const QString &name, const QString &upi)
+{
     const int editsAtStart = listEdits_;
     auto &service = lookup<ProfileService>(this);
-    run(this, service.updateStoreSettings(categories_, name_->text().trimmed(), upi),
-        [this, editsAtStart](Outcome<StoreSettings> r) {
-            saving_ = false;
+    run(this, service.updateStoreSettings(categories_, name, upi),
+        [this, editsAtStart, name, upi](Outcome<StoreSettings> r) {
             if (r.ok()) {
                 const StoreSettings &saved = r.value();
                 slug_ = saved.storeSlug;
-                // Categories changed meanwhile are the user's newer word.
-                if (listEdits_ == editsAtStart) {
-                    categories_ = saved.categories;
-                    _showChips();
+                if (listEdits_ != editsAtStart) {
+                    // The list was edited while this save was out: the
+                    // service has not seen the edit yet, so the list goes
+                    // again, with the name and UPI id of this save.
+                    _send(name, upi);
+                    _showState();
+                    return;
                 }
+                _setCategories(saved.categories);
                 message_ = QStringLiteral("Saved.");
                 success_ = true;
             } else {
                 message_ = r.message(QStringLiteral("Could not save."));
                 success_ = false;
             }
+            saving_ = false;
             _showState();
         });
 }

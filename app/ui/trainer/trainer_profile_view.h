@@ -16,6 +16,7 @@ namespace ilv {
 
 class Button;
 class Input;
+class LazyFlow;
 class TextLabel;
 
 // The copied link of a store: no scheme, the slug as the last path segment.
@@ -50,23 +51,29 @@ private:
     void _addCategory();
     void _removeCategory(const QString &text);
     void _save();
+    // Sends the list as it is now; runs again while the list changes under it.
+    void _send(const QString &name, const QString &upi);
+    void _setCategories(const QStringList &categories);
     void _showChips();
+    void _orderTabs();
     void _showState();
 
     Input *name_;
     Input *upi_;
     Input *newCat_;
     QStringList categories_;
+    // Each category's chip size, measured once.
+    QList<QSize> chipSizes_;
     QString slug_;
     bool saving_ = false;
     std::optional<QString> message_;
     bool success_ = false;
     // Bumped by every change of the list, so a reply does not undo edits
-    // made while it was on its way.
+    // made while it was on its way, and they are sent after it.
     int listEdits_ = 0;
 
     TextLabel *slugLine_;
-    QWidget *chipBox_;
+    LazyFlow *chips_;
     TextLabel *noCategories_;
     Button *addButton_;
     Button *saveButton_;

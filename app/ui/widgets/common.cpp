@@ -16,7 +16,7 @@ namespace {
 QSize textBox(const TextStyle &style, const QString &text)
 {
     const QFontMetricsF fm(style.font());
-    return {int(std::ceil(fm.horizontalAdvance(text))), int(std::ceil(style.size * style.lineHeight))};
+    return {int(std::ceil(lineAdvance(fm, text))), int(std::ceil(style.size * style.lineHeight))};
 }
 } // namespace
 

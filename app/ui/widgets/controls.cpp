@@ -302,7 +302,7 @@ IconButton::IconButton(Icon icon, const QString &name, const Options &options, Q
     setFixedSize(sizeHint());
 }
 
-QSize IconButton::sizeHint() const { return {size_ + 16, size_ + 16}; }
+QSize IconButton::sizeHint() const { return sizeFor(size_); }
 
 void IconButton::setRotation(qreal degrees)
 {

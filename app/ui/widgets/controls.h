@@ -126,6 +126,8 @@ public:
     //     new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::muted});
     IconButton(Icon icon, const QString &name, const Options &options = {}, QWidget *parent = nullptr);
     void setRotation(qreal degrees);
+    // The button's size around an icon of `iconSize`.
+    static QSize sizeFor(int iconSize) { return {iconSize + 16, iconSize + 16}; }
     QSize sizeHint() const override;
 
 protected:

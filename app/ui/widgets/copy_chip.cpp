@@ -1,5 +1,7 @@
 #include "ui/widgets/copy_chip.h"
 
+#include "ui/widgets/text_label.h"
+
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -58,7 +60,7 @@ QSize CopyChip::sizeHint() const
     const QFontMetricsF tf(textFont());
     qreal w = 2 * M::padX;
     w += icon_ ? M::icon : lf.horizontalAdvance(label_);
-    w += M::gap + tf.horizontalAdvance(shown_) + M::gap;
+    w += M::gap + lineAdvance(tf, shown_) + M::gap;
     // Wide enough for either mark, so the chip keeps its size.
     w += qMax(lf.horizontalAdvance(kCopy), lf.horizontalAdvance(kCopied));
     const qreal h = qMax<qreal>(tf.height(), M::icon) + 2 * M::padY;
@@ -88,8 +90,12 @@ void CopyChip::paintEvent(QPaintEvent *)
     x += M::gap;
     p.setFont(tf);
     p.setPen(b.ink);
-    const qreal tw = QFontMetricsF(tf).horizontalAdvance(shown_);
-    p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown_);
+    // A chip narrower than its text (a line is only so wide) cuts it.
+    const QFontMetricsF lfm(lf);
+    const qreal mark = qMax(lfm.horizontalAdvance(kCopy), lfm.horizontalAdvance(kCopied));
+    const QString shown = elideToWidth(shown_, tf, qMax(0.0, width() - x - M::gap - mark - M::padX - 1));
+    const qreal tw = QFontMetricsF(tf).horizontalAdvance(shown);
+    p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     x += tw + M::gap;
     p.setFont(lf);
     p.setPen(copied_ ? b.ink : b.muted);

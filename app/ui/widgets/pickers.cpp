@@ -169,7 +169,7 @@ QSize PickField::sizeHint() const
     using M = PickFieldMetrics;
     const TextStyle s = T::mono(ColorRole::ink, M::kTextSize);
     const QFontMetricsF fm(s.font());
-    return {int(std::ceil(fm.horizontalAdvance(shownText()))) + 2 * (M::kPadX + 1) + M::kChevron + M::kChevronGap,
+    return {int(std::ceil(lineAdvance(fm, shownText()))) + 2 * (M::kPadX + 1) + M::kChevron + M::kChevronGap,
             int(std::ceil(qMax<qreal>(s.size * s.lineHeight, fm.height()))) + 2 * (M::kPadY + 1)};
 }
 
@@ -238,7 +238,7 @@ QSize FilterPill::sizeHint() const
     using M = FilterPillMetrics;
     const TextStyle s = T::label(ColorRole::ink2, M::kTextSize);
     const QFontMetricsF fm(s.font());
-    const int text = int(std::ceil(fm.horizontalAdvance(shownText())));
+    const int text = int(std::ceil(lineAdvance(fm, shownText())));
     return {text + M::kChevronGap + M::kChevron + 2 * (M::kPadX + 1),
             int(std::ceil(qMax<qreal>(s.size * s.lineHeight, M::kChevron))) + 2 * (M::kPadY + 1)};
 }

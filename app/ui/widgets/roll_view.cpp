@@ -136,7 +136,9 @@ QVariant RollModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags RollModel::flags(const QModelIndex &index) const
 {
     switch (kindAt(index.row())) {
-    case Kind::record: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    case Kind::record:
+        return isEnabled(recordAt(index.row())) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                                                : Qt::ItemNeverHasChildren;
     case Kind::loadMore: return loadMoreBusy_ ? Qt::ItemNeverHasChildren : Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     default: return Qt::ItemNeverHasChildren; // section labels and the header take no focus
     }

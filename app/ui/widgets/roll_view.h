@@ -152,6 +152,13 @@ public:
         Q_UNUSED(record)
         return {};
     }
+    // A record that is not enabled is shown but takes no hover, focus or
+    // click.
+    virtual bool isEnabled(int record) const
+    {
+        Q_UNUSED(record)
+        return true;
+    }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -188,6 +195,7 @@ public:
         std::function<QString(const Record &)> key;
         std::function<QString(const Record &)> text;
         std::function<QString(const Record &)> section = {};
+        std::function<bool(const Record &)> enabled = {};
     };
 
     explicit Roll(Describe describe, QObject *parent = nullptr) : RollModel(parent), d_(std::move(describe)) {}
@@ -232,6 +240,7 @@ public:
     QString keyOf(int record) const override { return d_.key(records_.at(record)); }
     QString textOf(int record) const override { return d_.text ? d_.text(records_.at(record)) : keyOf(record); }
     QString sectionOf(int record) const override { return d_.section ? d_.section(records_.at(record)) : QString(); }
+    bool isEnabled(int record) const override { return !d_.enabled || d_.enabled(records_.at(record)); }
 
 private:
     Describe d_;

@@ -38,4 +38,25 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     return {scroll, column, layout};
 }
 
+CentredHost::CentredHost(int maxWidth, int side, int barRoom, QWidget *parent)
+    : QWidget(parent), maxWidth_(maxWidth), side_(side), barRoom_(barRoom)
+{
+}
+
+void CentredHost::setView(QWidget *view)
+{
+    view_ = view;
+    view_->setParent(this);
+    resizeEvent(nullptr);
+}
+
+void CentredHost::resizeEvent(QResizeEvent *)
+{
+    if (!view_)
+        return;
+    const int column = qMin(maxWidth_, qMax(0, width() - 2 * side_));
+    const int left = (width() - column) / 2;
+    view_->setGeometry(left, 0, qMin(width() - left, column + barRoom_), height());
+}
+
 } // namespace ilv

@@ -6,10 +6,10 @@
 //     page.layout->addWidget(new TextLabel(...));
 
 #include <QMargins>
+#include <QWidget>
 
 class QScrollArea;
 class QVBoxLayout;
-class QWidget;
 
 namespace ilv {
 
@@ -22,5 +22,27 @@ struct ScrollColumn {
 // `margins` surround the column inside the scrolled content. A scroll area
 // that is not `focusable` takes no Tab stop of its own.
 ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable = true);
+
+} // namespace ilv
+
+namespace ilv {
+
+// Holds one widget (a roll view) filling its height, centred at most
+// `maxWidth` wide with at least `side` on either side; the widget reaches
+// `barRoom` further right, for its scroll bar beside the column.
+class CentredHost : public QWidget {
+public:
+    CentredHost(int maxWidth, int side, int barRoom = 10, QWidget *parent = nullptr);
+    void setView(QWidget *view);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    int maxWidth_;
+    int side_;
+    int barRoom_;
+    QWidget *view_ = nullptr;
+};
 
 } // namespace ilv

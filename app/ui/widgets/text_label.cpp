@@ -119,6 +119,13 @@ QString elideToWidth(const QString &text, const QFont &font, qreal width)
     return elide(QFontMetricsF(font), text, width);
 }
 
+qreal lineAdvance(const QFontMetricsF &fm, const QString &text)
+{
+    if (text.size() <= kTextLineChars)
+        return fm.horizontalAdvance(text);
+    return fm.horizontalAdvance(QStringView(text).first(clusterCut(text, kTextLineChars)).toString());
+}
+
 QStringList layoutText(const QString &text, const QFont &font, qreal width, int maxLines, bool wrap)
 {
     const QFontMetricsF fm(font);

@@ -17,6 +17,7 @@
 #include "theme/tokens.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <optional>
@@ -87,5 +88,10 @@ QStringList layoutText(const QString &text, const QFont &font, qreal width, int 
 // `text` cut with an ellipsis to fit `width`, measuring only as much of it as
 // can be shown.
 QString elideToWidth(const QString &text, const QFont &font, qreal width);
+
+// The width of `text` on one line, measuring at most kTextLineChars
+// characters of it (wider than any window): what sizes an element around a
+// text that may be huge.
+qreal lineAdvance(const QFontMetricsF &fm, const QString &text);
 
 } // namespace ilv

@@ -3,6 +3,8 @@
 #include "ui/widgets/flow_layout.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QSet>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTextLayout>
@@ -10,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace ilv {
 
@@ -209,20 +212,11 @@ CappedScroll *ruledList(const QList<QWidget *> &rows, int cap, const QString &na
 // AspectGrid
 
 AspectGrid::AspectGrid(Columns columns, Aspect aspect, int gap, QWidget *parent)
-    : QWidget(parent), columns_(std::move(columns)), aspect_(std::move(aspect)), gap_(gap)
+    : LazyArea(parent), columns_(std::move(columns)), aspect_(std::move(aspect)), gap_(gap)
 {
-    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
 }
 
-void AspectGrid::addTile(QWidget *tile)
-{
-    tile->setParent(this);
-    tiles_.push_back(tile);
-    tile->show();
-    updateGeometry();
-}
+void AspectGrid::addTile(QWidget *tile) { addKeptItem(tile); }
 
 int AspectGrid::_tileWidth(int w) const
 {
@@ -230,23 +224,32 @@ int AspectGrid::_tileWidth(int w) const
     return qMax(0, (w - (cols - 1) * gap_) / cols);
 }
 
-int AspectGrid::heightForWidth(int w) const
+int AspectGrid::_tileHeight(int w) const { return qRound(_tileWidth(w) / aspect_(qMax(1, columns_(w)))); }
+
+QRect AspectGrid::itemRect(int index, int width) const
 {
-    if (tiles_.isEmpty())
-        return 0;
-    const int cols = qMax(1, columns_(w));
-    const int rows = int((tiles_.size() + cols - 1) / cols);
-    const int th = qRound(_tileWidth(w) / aspect_(cols));
-    return rows * th + (rows - 1) * gap_;
+    const int cols = qMax(1, columns_(width));
+    const int tw = _tileWidth(width);
+    const int th = _tileHeight(width);
+    return {(index % cols) * (tw + gap_), (index / cols) * (th + gap_), tw, th};
 }
 
-void AspectGrid::resizeEvent(QResizeEvent *)
+int AspectGrid::contentHeight(int width) const
 {
-    const int cols = qMax(1, columns());
-    const int tw = _tileWidth(width());
-    const int th = qRound(tw / aspect_(cols));
-    for (qsizetype i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->setGeometry(int(i % cols) * (tw + gap_), int(i / cols) * (th + gap_), tw, th);
+    const int cols = qMax(1, columns_(width));
+    const qint64 rows = (qint64(count()) + cols - 1) / cols;
+    return int(qMin<qint64>(rows * _tileHeight(width) + (rows - 1) * gap_, QWIDGETSIZE_MAX));
+}
+
+std::pair<int, int> AspectGrid::itemsWithin(int top, int bottom, int width) const
+{
+    if (bottom < 0 || count() == 0)
+        return {0, 0};
+    const int cols = qMax(1, columns_(width));
+    const int step = qMax(1, _tileHeight(width) + gap_);
+    const qint64 firstRow = qMax(0, top) / step;
+    const qint64 lastRow = qMax(0, bottom) / step + 1;
+    return {int(qMin<qint64>(firstRow * cols, count())), int(qMin<qint64>(lastRow * cols, count()))};
 }
 
 // CappedScroll
@@ -363,8 +366,18 @@ void StaffAccess::setData(const QList<AccessArea> &areas, const QList<AccessStaf
         Icon::lock));
     auto *grid = new AspectGrid(&StaffAccess::columnsFor, &StaffAccess::aspectFor, kGap);
     grid->setObjectName(QStringLiteral("AccessGrid"));
-    for (const AccessArea &a : areas)
-        grid->addTile(new AccessTile(a, holdersOf(a.key, staff)));
+    // The holders of each area, in one pass over the staff.
+    QHash<QString, QStringList> holders;
+    for (const AccessStaff &m : staff) {
+        QSet<QString> seen;
+        for (const QString &key : m.access)
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                holders[key] << m.name;
+            }
+    }
+    grid->setTiles(int(qMin<qsizetype>(areas.size(), std::numeric_limits<int>::max())),
+                   [areas, holders](int i) { return new AccessTile(areas.at(i), holders.value(areas.at(i).key)); });
     body->layout()->addWidget(grid);
     setChild(body);
 }

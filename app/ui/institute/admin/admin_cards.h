@@ -9,6 +9,7 @@
 
 #include "models/admin.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/lazy_area.h"
 
 #include <QScrollArea>
 #include <QWidget>
@@ -38,8 +39,9 @@ QStringList holdersOf(const QString &key, const QList<AccessStaff> &staff);
 QString codeAndRole(const QString &code, const QString &role);
 
 // Tiles in columns that depend on the width, each tile as wide as `aspect`
-// (of its column count) times its height, `gap` apart both ways.
-class AspectGrid : public QWidget {
+// (of its column count) times its height, `gap` apart both ways. A handful of
+// tiles is added for good; a long run of them is made only near the screen.
+class AspectGrid : public LazyArea {
     Q_OBJECT
 public:
     using Columns = std::function<int(int width)>;
@@ -48,23 +50,25 @@ public:
     AspectGrid(Columns columns, Aspect aspect, int gap = 8, QWidget *parent = nullptr);
     // Takes the tile over.
     void addTile(QWidget *tile);
-    QList<QWidget *> tiles() const { return tiles_; }
+    // `count` tiles, each made by `make` while it lies near the screen.
+    void setTiles(int count, Make make) { resetItems(count, std::move(make)); }
+    // The tiles made now.
+    QList<QWidget *> tiles() const { return madeItems(); }
     int columns() const { return columns_(width()); }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
     QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
-    void resizeEvent(QResizeEvent *) override;
+    QRect itemRect(int index, int width) const override;
+    int contentHeight(int width) const override;
+    std::pair<int, int> itemsWithin(int top, int bottom, int width) const override;
 
 private:
     int _tileWidth(int w) const;
+    int _tileHeight(int w) const;
     Columns columns_;
     Aspect aspect_;
     int gap_;
-    QList<QWidget *> tiles_;
 };
 
 // A transparent vertical scroll area as tall as its content up to `cap`.

@@ -82,7 +82,12 @@ protected:
         p.setFont(_mono());
         p.setPen(b.ink);
         const qreal room = width() - x - 8 - _labelW(QStringLiteral("COPIED")) - 10;
-        const QString shown = QFontMetricsF(_mono()).elidedText(id_, Qt::ElideMiddle, room);
+        // Cut in the middle; a huge id is first cut to both its ends, since
+        // elidedText measures all it is given.
+        const QString ends = id_.size() > 2 * kTextLineChars
+                                 ? id_.left(kTextLineChars) + QChar(0x2026) + id_.right(kTextLineChars)
+                                 : id_;
+        const QString shown = QFontMetricsF(_mono()).elidedText(ends, Qt::ElideMiddle, room);
         p.drawText(QRectF(x, 0, room + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
         x += QFontMetricsF(_mono()).horizontalAdvance(shown) + 8;
         p.setFont(_label());
@@ -96,7 +101,7 @@ private:
     static QFont _label() { return T::label(ColorRole::muted, 9).font(); }
     static QFont _mono() { return T::mono(ColorRole::ink, 11).font(); }
     static qreal _labelW(const QString &t) { return QFontMetricsF(_label()).horizontalAdvance(t); }
-    qreal _monoW() const { return QFontMetricsF(_mono()).horizontalAdvance(id_); }
+    qreal _monoW() const { return lineAdvance(QFontMetricsF(_mono()), id_); }
     void _rename()
     {
         setText(QStringLiteral("ID ") + id_ + (copied_ ? QStringLiteral(" COPIED") : QStringLiteral(" COPY")));

@@ -8,17 +8,20 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/lazy_area.h"
+#include "ui/widgets/roll_view.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 #include "ui/widgets/text_label.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ilv {
 
@@ -51,39 +54,96 @@ protected:
     }
 };
 
-QWidget *stars(qint64 rating)
-{
-    auto *row = new QWidget;
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    for (int i = 1; i <= 5; ++i)
-        l->addWidget(new IlvIcon(Icon::star, 13, i <= rating ? ColorRole::ink : ColorRole::line));
-    row->setAccessibleName(QString::number(std::clamp<qint64>(rating, 0, 5)) + QStringLiteral(" of 5 stars"));
-    return row;
-}
+// A review as a painted row of the roll: the name and five stars, then the
+// template's title and the comment, each wrapping.
+struct ReviewRow {
+    static constexpr int kStar = 13;
+    static constexpr int kStarGap = 2;
+    static constexpr int kStarsWidth = 5 * kStar + 4 * kStarGap;
+    static constexpr int kNameGap = 8;
+    static constexpr int kLineGap = 4;
 
-class ReviewCard : public Bordered {
-public:
-    explicit ReviewCard(const Review &r, QWidget *parent = nullptr) : Bordered(parent)
+    Review review;
+    // The texts' lines at the width they were last laid out at.
+    mutable int laidWidth = -1;
+    mutable QStringList templateLines;
+    mutable QStringList commentLines;
+
+    static TextStyle nameStyle() { return T::title(ColorRole::ink); }
+    static TextStyle templateStyle() { return T::mono(ColorRole::muted, 11); }
+    static TextStyle commentStyle() { return T::small(ColorRole::ink2); }
+    QString name() const { return review.userName.isEmpty() ? QStringLiteral("A student") : review.userName; }
+    QString templateText() const
     {
-        setObjectName(QStringLiteral("ReviewCard"));
-        auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(12, 11, 12, 11);
-        l->setSpacing(4);
-        auto *top = new QHBoxLayout;
-        top->setSpacing(8);
-        auto *name =
-            new TextLabel(r.userName.isEmpty() ? QStringLiteral("A student") : r.userName, T::title(ColorRole::ink));
-        name->setMaxLines(1);
-        top->addWidget(name, 1);
-        top->addWidget(stars(r.rating), 0, Qt::AlignVCenter);
-        l->addLayout(top);
-        if (!r.templateTitle.isEmpty())
-            l->addWidget(new TextLabel(QStringLiteral("on \u201c") + r.templateTitle + QStringLiteral("\u201d"),
-                                       T::mono(ColorRole::muted, 11)));
-        if (!r.comment.isEmpty())
-            l->addWidget(new TextLabel(r.comment, T::small(ColorRole::ink2)));
+        return review.templateTitle.isEmpty()
+                   ? QString()
+                   : QStringLiteral("on \u201c") + review.templateTitle + QStringLiteral("\u201d");
+    }
+
+    static QStringList linesOf(const QString &text, const TextStyle &style, int width)
+    {
+        if (text.isEmpty())
+            return {};
+        // Most texts fit on one line: no layout for them.
+        if (text.size() <= kTextLineChars && !text.contains(QLatin1Char('\n')) &&
+            QFontMetricsF(style.font()).horizontalAdvance(text) <= width)
+            return {text};
+        return layoutText(text, style.font(), width, 0, true);
+    }
+    void layOut(int width) const
+    {
+        if (laidWidth == width)
+            return;
+        laidWidth = width;
+        templateLines = linesOf(templateText(), templateStyle(), width);
+        commentLines = linesOf(review.comment, commentStyle(), width);
+    }
+    int height(int width) const
+    {
+        layOut(width);
+        int h = lineHeightOf(nameStyle());
+        if (!templateLines.isEmpty())
+            h += kLineGap + int(templateLines.size()) * lineHeightOf(templateStyle());
+        if (!commentLines.isEmpty())
+            h += kLineGap + int(commentLines.size()) * lineHeightOf(commentStyle());
+        return h;
+    }
+
+    void paint(QPainter &p, const RollCell &cell) const
+    {
+        const QRectF c = cell.content;
+        const BrandTokens &t = cell.tokens;
+        layOut(int(c.width()));
+        const int nameH = lineHeightOf(nameStyle());
+        paintTextLine(p, QRectF(c.left(), c.top(), c.width() - kNameGap - kStarsWidth, nameH), name(), nameStyle(), t);
+        const qreal starTop = c.top() + (nameH - kStar) / 2.0;
+        for (int i = 1; i <= 5; ++i)
+            paintIcon(p, Icon::star,
+                      QRectF(c.right() - kStarsWidth + (i - 1) * (kStar + kStarGap), starTop, kStar, kStar),
+                      i <= review.rating ? t.ink : t.line);
+        qreal y = c.top() + nameH;
+        for (const auto &[lines, style] :
+             {std::pair{&templateLines, templateStyle()}, std::pair{&commentLines, commentStyle()}}) {
+            if (lines->isEmpty())
+                continue;
+            y += kLineGap;
+            const int lh = lineHeightOf(style);
+            for (const QString &line : *lines) {
+                paintTextLine(p, QRectF(c.left(), y, c.width(), lh), line, style, t);
+                y += lh;
+            }
+        }
+    }
+
+    QString accessibleText() const
+    {
+        QStringList parts{name(),
+                          QString::number(std::clamp<qint64>(review.rating, 0, 5)) + QStringLiteral(" of 5 stars")};
+        if (const QString tt = templateText(); !tt.isEmpty())
+            parts << tt;
+        if (!review.comment.isEmpty())
+            parts << review.comment.left(kTextLineChars);
+        return parts.join(QStringLiteral(", "));
     }
 };
 
@@ -138,6 +198,7 @@ QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileS
 void StoreDashboardTab::_redraw()
 {
     delete shown_;
+    reviews_ = nullptr;
     shown_ = new QWidget;
     layout()->addWidget(shown_);
     if (!dashboard_) {
@@ -156,9 +217,33 @@ void StoreDashboardTab::_redraw()
     }
     const StoreDashboard &d = *dashboard_;
     const DashboardStats &s = d.stats;
-    const ScrollColumn col = makeScrollColumn(shown_, 720, {16, 16, 16, qRound(bottomPadding_)});
-    col.scroll->setObjectName(QStringLiteral("DashboardList"));
-    QVBoxLayout *l = col.layout;
+    auto *outer = new QVBoxLayout(shown_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *host = new CentredHost(720, 16);
+    outer->addWidget(host);
+    // The reviews are rows of one roll; what stands above them is its header.
+    auto *view = reviews_ = new RollView;
+    view->setObjectName(QStringLiteral("DashboardList"));
+    view->setViewportMargins(0, 0, 10, 0);
+    view->setBottomRoom(qRound(bottomPadding_));
+    // Rows are measured a batch at a time between frames.
+    view->setLayoutMode(QListView::Batched);
+    view->setBatchSize(200);
+    host->setView(view);
+    auto *roll = new Roll<ReviewRow>({.key = [](const ReviewRow &r) { return r.review.userName; },
+                                      .text = [](const ReviewRow &r) { return r.accessibleText(); }});
+    auto *cards = new RollPainter<ReviewRow>(
+        *roll, 0, [](QPainter &p, const RollCell &cell, const ReviewRow &r) { r.paint(p, cell); },
+        [view](const ReviewRow &r) { return r.height(view->viewport()->width() - 2 * (RollMetrics::kPadX + 1)); });
+    cards->setShowsChevron(false);
+    cards->setKeepsRows(true);
+    view->setRoll(roll, cards);
+    view->setEmptyText(QStringLiteral("No reviews yet."));
+
+    auto *header = new QWidget;
+    auto *l = new QVBoxLayout(header);
+    l->setContentsMargins(0, 16, 0, 10);
+    l->setSpacing(0);
     l->addWidget(new SectionLabel(QStringLiteral("Store")));
     l->addSpacing(10);
     QList<QWidget *> tiles = {
@@ -178,24 +263,32 @@ void StoreDashboardTab::_redraw()
         l->addSpacing(18);
         l->addWidget(new SectionLabel(QStringLiteral("By category")));
         l->addSpacing(10);
-        auto *tags = new QWidget;
+        // Made only near the screen: the service may send thousands.
+        auto *tags = new LazyFlow(6);
         tags->setObjectName(QStringLiteral("Categories"));
-        auto *flow = new FlowLayout(tags, 6);
-        for (const CategoryCount &c : d.byCategory)
-            flow->addWidget(new Tag(c.category + QStringLiteral(" · ") + QString::number(c.count), TagTone::quiet));
+        QStringList shown;
+        QList<QSize> sizes;
+        shown.reserve(d.byCategory.size());
+        sizes.reserve(d.byCategory.size());
+        // One measure for all: as TagPainter::size, without its set-up per tag.
+        const QFontMetricsF fm(TagPainter::textStyle(TagTone::quiet).font());
+        const int height = TagPainter::size(QStringLiteral("A")).height();
+        for (const CategoryCount &c : d.byCategory) {
+            shown << c.category + QStringLiteral(" · ") + QString::number(c.count);
+            sizes << QSize(int(std::ceil(lineAdvance(fm, shown.last().toUpper()))) + int(2 * (TagPainter::kPadX + 1)),
+                           height);
+        }
+        tags->setItems(sizes, [shown](int i) { return new Tag(shown.at(i), TagTone::quiet); });
         l->addWidget(tags);
     }
     l->addSpacing(18);
     l->addWidget(new SectionLabel(QStringLiteral("Recent reviews · ") + QString::number(d.recentReviews.size())));
-    l->addSpacing(10);
-    if (d.recentReviews.isEmpty())
-        l->addWidget(new EmptyNote(QStringLiteral("No reviews yet.")));
-    for (qsizetype i = 0; i < d.recentReviews.size(); ++i) {
-        if (i > 0)
-            l->addSpacing(8);
-        l->addWidget(new ReviewCard(d.recentReviews[i]));
-    }
-    l->addStretch(1);
+    view->setHeader(header);
+    QList<ReviewRow> rows;
+    rows.reserve(d.recentReviews.size());
+    for (const Review &r : d.recentReviews)
+        rows.push_back({r});
+    roll->setRecords(std::move(rows));
     shown_->show();
 }
 

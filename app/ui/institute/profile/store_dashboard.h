@@ -14,6 +14,7 @@
 namespace ilv {
 
 class ProfileService;
+class RollView;
 
 // "4.0", "4.25": the shortest text that reads back as `rating`, with at
 // least one digit after the point; "—" for 0 or below.
@@ -27,6 +28,8 @@ public:
 
     const std::optional<StoreDashboard> &dashboard() const { return dashboard_; }
     const std::optional<QString> &error() const { return error_; }
+    // The reviews' roll once loaded, else null.
+    RollView *reviews() const { return reviews_; }
 
 private:
     [[nodiscard]] static QCoro::Task<> _load(QPointer<StoreDashboardTab> tab, ProfileService &service);
@@ -36,6 +39,7 @@ private:
     std::optional<StoreDashboard> dashboard_;
     std::optional<QString> error_;
     QWidget *shown_ = nullptr;
+    RollView *reviews_ = nullptr;
 };
 
 } // namespace ilv

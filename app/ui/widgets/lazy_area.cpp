@@ -1,0 +1,229 @@
+#include "ui/widgets/lazy_area.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace ilv {
+
+namespace {
+
+// The part of the window that the ancestors of `w` let through, in the
+// coordinates of `w`: it may lie beside `w` (scrolled just out of sight), so
+// what is near the screen is made before it comes in. Siblings lying over
+// `w` (a sheet) do not count: what they cover is still to be shown when
+// they go.
+QRect seenBand(const QWidget *w)
+{
+    QRect r(QPoint(-QWIDGETSIZE_MAX / 2, -QWIDGETSIZE_MAX / 2), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QPoint offset;
+    for (const QWidget *at = w; !at->isWindow() && at->parentWidget() && !r.isEmpty(); at = at->parentWidget()) {
+        offset += at->pos();
+        r &= at->parentWidget()->rect().translated(-offset);
+    }
+    return r;
+}
+
+// Children of an area with no more items than this are all made.
+constexpr int kAllAtOnce = 200;
+
+bool holdsFocus(const QWidget *w)
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+} // namespace
+
+LazyArea::LazyArea(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+QSize LazyArea::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 600;
+    return {w, heightForWidth(w)};
+}
+
+void LazyArea::resetItems(int count, Make make)
+{
+    for (QWidget *c : std::as_const(made_)) {
+        // A child may be inside its own click (a chip's cross).
+        c->hide();
+        c->deleteLater();
+    }
+    made_.clear();
+    keepAll_ = false;
+    count_ = qMax(0, count);
+    make_ = std::move(make);
+    placesChanged();
+    Q_EMIT madeChanged();
+}
+
+void LazyArea::addKeptItem(QWidget *child)
+{
+    keepAll_ = true;
+    child->setParent(this);
+    made_.insert(count_++, child);
+    child->setGeometry(itemRect(count_ - 1, width()));
+    child->show();
+    updateGeometry();
+}
+
+void LazyArea::placesChanged()
+{
+    updateGeometry();
+    _place();
+    // At once, so the area never shows a frame without its children.
+    if (isVisible())
+        _sync();
+}
+
+void LazyArea::_place()
+{
+    const int w = width();
+    for (auto it = made_.cbegin(); it != made_.cend(); ++it)
+        it.value()->setGeometry(itemRect(it.key(), w));
+}
+
+void LazyArea::_sync()
+{
+    queued_ = false;
+    if (keepAll_ || !make_)
+        return;
+    const QRect seen = isVisible() ? seenBand(this) : QRect();
+    const int w = width();
+    // Made a screen ahead either way, dropped three screens away, so a
+    // scroll step finds its children made and a step back does not remake
+    // them.
+    const int room = qMax(seen.height(), 200);
+    std::pair<int, int> make{0, 0};
+    std::pair<int, int> keep{0, 0};
+    if (isVisible() && count_ <= kAllAtOnce) {
+        // A short run is made whole: it costs little, and every child is in
+        // the Tab order and the accessibility tree wherever it is.
+        make = keep = {0, count_};
+    } else if (!seen.isEmpty()) {
+        make = itemsWithin(seen.top() - room, seen.bottom() + room, w);
+        keep = itemsWithin(seen.top() - 3 * room, seen.bottom() + 3 * room, w);
+    }
+    bool changed = false;
+    for (auto it = made_.begin(); it != made_.end();) {
+        if ((it.key() >= keep.first && it.key() < keep.second) || holdsFocus(it.value())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = made_.erase(it);
+        changed = true;
+    }
+    for (int i = make.first; i < make.second && i < count_; ++i) {
+        if (made_.contains(i))
+            continue;
+        QWidget *child = make_(i);
+        child->setParent(this);
+        child->setGeometry(itemRect(i, w));
+        child->show();
+        made_.insert(i, child);
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT madeChanged();
+}
+
+void LazyArea::paintEvent(QPaintEvent *e)
+{
+    if (keepAll_ || queued_ || !make_)
+        return;
+    // A scroll brought in a part whose children are not made yet: they are
+    // made on the next turn (not while painting).
+    const auto [first, last] = itemsWithin(e->rect().top(), e->rect().bottom(), width());
+    for (int i = first; i < last; ++i)
+        if (!made_.contains(i)) {
+            queued_ = true;
+            QTimer::singleShot(0, this, &LazyArea::_sync);
+            return;
+        }
+}
+
+void LazyArea::resizeEvent(QResizeEvent *)
+{
+    _place();
+    _sync();
+}
+
+void LazyArea::showEvent(QShowEvent *) { _sync(); }
+
+// LazyFlow
+
+LazyFlow::LazyFlow(int gap, QWidget *parent) : LazyArea(parent), gap_(gap) {}
+
+void LazyFlow::setItems(QList<QSize> sizes, Make make)
+{
+    sizes_ = std::move(sizes);
+    tallest_ = 0;
+    for (const QSize &s : std::as_const(sizes_))
+        tallest_ = qMax(tallest_, s.height());
+    placedWidth_ = -1;
+    resetItems(int(sizes_.size()), std::move(make));
+}
+
+void LazyFlow::_lines(int width) const
+{
+    if (placedWidth_ == width)
+        return;
+    placedWidth_ = width;
+    rects_.resize(sizes_.size());
+    const int w = qMax(1, width);
+    int x = 0;
+    int y = 0;
+    int lineHeight = 0;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < sizes_.size(); ++i) {
+        const QSize s(qMin(sizes_[i].width(), w), sizes_[i].height());
+        if (i > lineStart && x + gap_ + s.width() > w) {
+            y += lineHeight + gap_;
+            x = 0;
+            lineHeight = 0;
+            lineStart = i;
+        }
+        if (i > lineStart)
+            x += gap_;
+        rects_[i] = QRect(QPoint(x, y), s);
+        x += s.width();
+        lineHeight = qMax(lineHeight, s.height());
+    }
+    height_ = sizes_.isEmpty() ? 0 : y + lineHeight;
+}
+
+QRect LazyFlow::itemRect(int index, int width) const
+{
+    _lines(width);
+    return index >= 0 && index < rects_.size() ? rects_.at(index) : QRect();
+}
+
+int LazyFlow::contentHeight(int width) const
+{
+    _lines(width);
+    return height_;
+}
+
+std::pair<int, int> LazyFlow::itemsWithin(int top, int bottom, int width) const
+{
+    _lines(width);
+    // Lines run down the area, so the tops of the items never decrease; an
+    // item above `top - tallest` ends above `top`.
+    const auto firstIt = std::lower_bound(rects_.cbegin(), rects_.cend(), top - tallest_,
+                                          [](const QRect &r, int y) { return r.top() < y; });
+    const auto lastIt =
+        std::upper_bound(firstIt, rects_.cend(), bottom, [](int y, const QRect &r) { return y < r.top(); });
+    return {int(firstIt - rects_.cbegin()), int(lastIt - rects_.cbegin())};
+}
+
+} // namespace ilv

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <cstdio>
+
 namespace ilv::test {
 
 namespace {
@@ -207,8 +209,8 @@ void auditScreen(QWidget *window)
         QStringLiteral("keyboard and accessibility checks of the window:\n") + faults.join(QLatin1Char('\n'));
     if (strictScreenChecks())
         QTest::qFail(qPrintable(text), __FILE__, __LINE__);
-    else
-        qWarning("%s", qPrintable(text));
+    else // printed, not a warning: some tests fail on any warning
+        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 TestFrame::~TestFrame()

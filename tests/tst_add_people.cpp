@@ -39,7 +39,7 @@ struct Host {
 
     Host()
     {
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         new QVBoxLayout(home);
         frame->setHome(home);
         frame->resize(600, 900);

@@ -67,7 +67,7 @@ private Q_SLOTS:
         app.fake.on("GET", "/staff/lookup").json(kStaffPreview);
         app.fake.on("GET", "/students/lookup").json(kStudentOnRoll);
         app.fake.on("POST", "/staff").json(409, R"({"message":"Kavya Iyer is already on your staff roll."})");
-        auto frame = std::make_unique<RootFrame>(*app.settings);
+        auto frame = std::make_unique<TestFrame>(*app.settings);
         auto *home = new QWidget;
         new QVBoxLayout(home);
         frame->setHome(home);

@@ -67,7 +67,7 @@ struct Screen {
             app.settings->setThemeMode(ThemeMode::Dark);
         if (!panel.isEmpty())
             app.fake.on("GET", "/institute/admin").json(panel);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();

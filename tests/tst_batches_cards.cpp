@@ -36,7 +36,7 @@ struct Host {
 
     Host()
     {
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         new QVBoxLayout(home);
         frame->setHome(home);
         frame->resize(700, 1200);

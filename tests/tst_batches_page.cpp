@@ -47,7 +47,7 @@ struct Screen {
     explicit Screen(const QByteArray &tree = kTree, QSize size = {900, 1400}, int status = 200)
     {
         app.fake.on("GET", "/batches").json(status, tree);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();

@@ -57,7 +57,7 @@ struct Screen {
     {
         app.fake.on("GET", "/exams/plan").json(status, body).delay(delayMs);
         app.fake.on("GET", "/syllabus").json(200, kSyllabus);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new HubPage);
         frame->resize(900, 900);
         frame->show();

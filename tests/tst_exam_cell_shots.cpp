@@ -66,7 +66,7 @@ private Q_SLOTS:
         app.fake.on("GET", "/syllabus").json(200, kSyllabus);
         app.fake.on("DELETE", "/exams/exams").json(200, kPlan).delay(3000);
         app.fake.on("POST", "/exams/chapters").json(409, "{}").delay(400);
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         frame.setHome(new HubPage);
         frame.resize(width, 900);
         frame.show();

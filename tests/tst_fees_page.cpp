@@ -92,7 +92,7 @@ struct Screen {
     {
         app.fake.on("GET", "/students/filters").json(filters);
         app.fake.on("GET", "/students/fees").json(feesStatus, fees);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();

@@ -278,7 +278,7 @@ QWidget *rollPage(RollView *view)
 struct Frame {
     QTemporaryDir dir;
     SettingsController settings{dir.path()};
-    RootFrame frame{settings};
+    ilv::test::TestFrame frame{settings};
 
     Frame(bool dark, QWidget *home, QSize size)
     {

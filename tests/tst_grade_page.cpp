@@ -57,7 +57,7 @@ struct Screen {
         app.fake.on("GET", "/staff").json(kStaff);
         app.fake.on("GET", "/holidays").json(kHolidays);
         app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(800, 1400);
         frame->show();

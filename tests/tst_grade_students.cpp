@@ -57,7 +57,7 @@ struct Screen {
     {
         app.fake.on("GET", "/batches/grade").json(status, grade);
         app.fake.on("GET", "/batches").json(treeStatus, treeStatus == 200 ? kTree : "{}");
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(800, 1400);
         frame->show();

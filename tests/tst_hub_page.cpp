@@ -40,7 +40,7 @@ QString numberOf(const QAbstractButton *tile)
 // of its stack, shown at `size`.
 std::unique_ptr<RootFrame> framed(TestApp &app, QWidget *home, QSize size)
 {
-    auto frame = std::make_unique<RootFrame>(*app.settings);
+    auto frame = std::make_unique<TestFrame>(*app.settings);
     frame->setHome(home);
     frame->resize(size);
     frame->show();

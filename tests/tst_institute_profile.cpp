@@ -51,7 +51,7 @@ struct Screen {
             app.fake.on("GET", "/profile").json(profile);
         if (!dashboard.isEmpty())
             app.fake.on("GET", "/store/dashboard").json(dashboard);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();
@@ -428,7 +428,7 @@ private Q_SLOTS:
         auto &auth = lookup<AuthController>();
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
         app.fake.on("GET", "/profile").json(kProfile);
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         auto *account = new AccountPage;
         frame.setHome(account);
         frame.resize(700, 1000);

@@ -14,11 +14,14 @@
 #include "support/waits.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ilv;
 using ilv::test::findButton;
@@ -31,7 +34,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     SettingsController settings{dir.path()};
-    RootFrame frame{settings};
+    ilv::test::TestFrame frame{settings};
     QWidget *home = new QWidget;
 
     Fixture()
@@ -399,11 +402,138 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.frame.overlays().isEmpty(); }));
     }
 
+    // Focus given back after a sheet or a page closes comes with the reason
+    // of the user's last focus change: after Tab the ring shows again, after
+    // a click it does not.
+    // clang-format off
+    void focusComesBackAsItCame_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("sheet after Tab") << false << true;
+        QTest::newRow("sheet after a click") << false << false;
+        QTest::newRow("page after Tab") << true << true;
+        QTest::newRow("page after a click") << true << false;
+    }
+    // clang-format on
+    void focusComesBackAsItCame()
+    {
+        QFETCH(bool, page);
+        QFETCH(bool, byTab);
+        Fixture f;
+        auto *first = new Button(QStringLiteral("FIRST"));
+        auto *open = new Button(QStringLiteral("OPEN"));
+        f.home->layout()->addWidget(first);
+        f.home->layout()->addWidget(open);
+        QObject::connect(open, &QAbstractButton::clicked, open, [open, page] {
+            if (page)
+                nav::show(open, new Page(QStringLiteral("Detail")));
+            else
+                showSheet(open, new Button(QStringLiteral("INSIDE")), [](std::optional<QVariant>) {});
+        });
+        flushPosted();
+        QList<Qt::FocusReason> reasons;
+        struct Spy : QObject {
+            QList<Qt::FocusReason> *out;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::FocusIn)
+                    out->append(static_cast<QFocusEvent *>(e)->reason());
+                return false;
+            }
+        } spy;
+        spy.out = &reasons;
+        open->installEventFilter(&spy);
+        if (byTab) {
+            first->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(first, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), open);
+            QTest::keyClick(open, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
+        QVERIFY(waitUntil([&] { return page ? f.frame.stack()->depth() == 2 : !f.frame.overlays().isEmpty(); }));
+        QVERIFY(!open->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return open->hasFocus(); }));
+        QCOMPARE(reasons.size(), 2);
+        QCOMPARE(reasons.last(), byTab ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        QCOMPARE(lastUserFocusReason(), reasons.last());
+        QCOMPARE(showsKeyboardFocus(reasons.last()), byTab);
+        open->removeEventFilter(&spy);
+    }
+
+    // Focus the program gives shows the ring while the user works by keyboard.
+    void programFocusFollowsTheUser()
+    {
+        Fixture f;
+        auto *a = new Button(QStringLiteral("A"));
+        auto *b = new Button(QStringLiteral("B"));
+        f.home->layout()->addWidget(a);
+        f.home->layout()->addWidget(b);
+        flushPosted();
+        QTest::mouseClick(a, Qt::LeftButton);
+        QVERIFY(!showsKeyboardFocus(Qt::OtherFocusReason));
+        QTest::keyClick(a, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QVERIFY(showsKeyboardFocus(Qt::OtherFocusReason));
+        QVERIFY(showsKeyboardFocus(Qt::ActiveWindowFocusReason));
+        QVERIFY(!showsKeyboardFocus(Qt::MouseFocusReason));
+        QVERIFY(!showsKeyboardFocus(Qt::PopupFocusReason));
+    }
+
+    // The checks every screen test makes as its frame goes find what they
+    // are for.
+    void screenChecksFindFaults()
+    {
+        Fixture f;
+        f.frame.skipAudit(); // the faults below are made on purpose
+        auto *lower = new Button(QStringLiteral("LOWER"));
+        auto *upper = new Button(QStringLiteral("UPPER"));
+        auto *unnamed = new IconButton(Icon::cross, QString());
+        auto *list = new QListView;
+        list->setAccessibleName(QStringLiteral("Rows"));
+        auto *hidden = new QLineEdit(list->viewport()); // an item view tells nothing of its widgets
+        hidden->setAccessibleName(QStringLiteral("Search"));
+        f.home->layout()->addWidget(upper);
+        f.home->layout()->addWidget(unnamed);
+        f.home->layout()->addWidget(lower);
+        f.home->layout()->addWidget(list);
+        QWidget::setTabOrder(lower, upper);
+        QWidget::setTabOrder(upper, unnamed);
+        QWidget::setTabOrder(unnamed, list);
+        QWidget::setTabOrder(list, hidden);
+        flushPosted();
+        auto has = [](const QStringList &faults, const QString &start) {
+            return std::any_of(faults.begin(), faults.end(), [&](const QString &f) { return f.startsWith(start); });
+        };
+        const QStringList a11y = ilv::test::accessibilityFaults(&f.frame);
+        QVERIFY2(has(a11y, QStringLiteral("no accessible name: ilv::IconButton")), qPrintable(a11y.join('\n')));
+        QVERIFY2(has(a11y, QStringLiteral("not in the accessibility tree: QLineEdit \"Search\"")),
+                 qPrintable(a11y.join('\n')));
+        QCOMPARE(a11y.size(), 2);
+        lower->setFocus(Qt::OtherFocusReason);
+        const QStringList tab = ilv::test::tabOrderFaults(&f.frame);
+        QVERIFY2(has(tab, QStringLiteral(
+                              "Tab from ilv::Button \"LOWER\" in ilv::NavStack goes back to ilv::Button \"UPPER\"")),
+                 qPrintable(tab.join('\n')));
+        // In reading order, and Shift+Tab the same way back: nothing to say.
+        QWidget::setTabOrder(upper, unnamed);
+        QWidget::setTabOrder(unnamed, lower);
+        QWidget::setTabOrder(lower, list);
+        unnamed->setAccessibleName(QStringLiteral("Close"));
+        delete hidden;
+        flushPosted();
+        QCOMPARE(ilv::test::accessibilityFaults(&f.frame), QStringList());
+        QCOMPARE(ilv::test::tabOrderFaults(&f.frame), QStringList());
+    }
+
     void themeSwitchRepaints()
     {
         Fixture f;
         auto *tag = new Tag(QStringLiteral("paid"), TagTone::solid, f.home);
         auto *field = new Input(QString(), f.home);
+        field->setAccessibleName(QStringLiteral("Name"));
         f.home->layout()->addWidget(tag);
         f.home->layout()->addWidget(field);
         flushPosted();

@@ -46,7 +46,7 @@ struct Screen {
     {
         app.fake.on("GET", "/templates/filters").json(200, R"({"exams":["JEE Main","NEET"]})");
         app.fake.on("GET", "/templates").json(status, first);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         shell = new AppShell;
         frame->setHome(shell);
         frame->resize(900, 800);

@@ -49,7 +49,7 @@ private Q_SLOTS:
         app.fake.on("GET", "/templates/filters")
             .json(200, R"({"exams":["JEE Main","JEE Advanced","NEET","CBSE Class 10","CUET"]})");
         app.fake.on("GET", "/templates").json(200, kPage);
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         auto *shell = new AppShell;
         frame.setHome(shell);
         frame.resize(width, 900);

@@ -96,6 +96,7 @@ private Q_SLOTS:
         }
         for (int i = 1; i < found.size(); ++i)
             QVERIFY(found[i - 1]->mapTo(&page, QPoint()).y() < found[i]->mapTo(&page, QPoint()).y());
+        auditScreen(&page);
     }
 
     void failedDemoLoginShowsAFreshScreen()

@@ -68,7 +68,7 @@ struct Screen {
             app.settings->setThemeMode(ThemeMode::Dark);
         if (!log.isEmpty())
             app.fake.on("GET", "/institute/logs").json(log);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();

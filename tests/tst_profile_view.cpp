@@ -185,7 +185,7 @@ private Q_SLOTS:
     {
         TestApp app;
         // The message appears at the bottom of the window's frame.
-        RootFrame window(*app.settings);
+        TestFrame window(*app.settings);
         auto *view = new ProfileView(profileOf(kFull), [](InstituteProfile) {});
         window.setHome(view);
         window.resize(460, 900);

@@ -93,7 +93,7 @@ struct Screen {
 
     Screen()
     {
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->resize(700, 900);
     }
     virtual ~Screen() = default;

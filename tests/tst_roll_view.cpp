@@ -284,6 +284,74 @@ private Q_SLOTS:
         QCOMPARE(r.accessibleText(), QStringLiteral("Ada King, inactive, ST-7, Teacher"));
     }
 
+    // Read as assistive technology reads it: a list whose first child is
+    // the header with its controls, then the rows, named, with their state.
+    void accessibleTree()
+    {
+        Fixture f(people(6, 3), true);
+        auto *header = new QWidget;
+        header->setAccessibleName(QStringLiteral("Search and filters"));
+        auto *l = new QVBoxLayout(header);
+        auto *search = new QLineEdit;
+        search->setAccessibleName(QStringLiteral("Search"));
+        l->addWidget(search);
+        f.view.setHeader(header);
+        f.roll->setSelectable(true);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), f.roll->rowCount());
+        QAccessibleInterface *first = list->child(0);
+        QCOMPARE(first->object(), header);
+        QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Search and filters"));
+        QCOMPARE(list->indexOfChild(first), 0);
+        QCOMPARE(first->childCount(), 1);
+        QCOMPARE(first->child(0)->object(), search);
+        QCOMPARE(list->child(f.roll->rowOf(0) - 1)->role(), QAccessible::Heading);
+        const int row = f.roll->rowOf(2);
+        QAccessibleInterface *item = list->child(row);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Person 2, code p2"));
+        QCOMPARE(list->indexOfChild(item), row);
+        QCOMPARE(item->parent(), list);
+        QVERIFY(item->state().focusable);
+        QVERIFY(!item->state().focused);
+        f.view.setFocus(Qt::TabFocusReason);
+        f.view.setCurrentRecord(2);
+        QVERIFY(item->state().focused);
+        QCOMPARE(list->focusChild(), item);
+        QVERIFY(!item->state().selected);
+        f.roll->toggle(QStringLiteral("p2"));
+        QVERIFY(item->state().selected);
+        QVERIFY(item->state().checked);
+        // New rows: the row interfaces are made again and read the new ones.
+        f.roll->setRecords(people(2));
+        QCOMPARE(list->childCount(), f.roll->rowCount());
+        QCOMPARE(list->child(f.roll->rowOf(1))->text(QAccessible::Name), QStringLiteral("Person 1, code p1"));
+        // Press acts as Enter does.
+        QSignalSpy opened(&f.view, &RollView::recordActivated);
+        QAccessibleInterface *second = list->child(f.roll->rowOf(1));
+        second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toInt(), 1);
+    }
+
+    // A reload (F5) keeps the current row by its key, so Enter opens the
+    // same record; one that went leaves no current row behind.
+    void reloadKeepsTheCurrentRow()
+    {
+        Fixture f(people(12));
+        f.view.setFocus(Qt::TabFocusReason);
+        f.view.setCurrentRecord(5);
+        f.roll->setRecords(people(12).mid(3));
+        QCOMPARE(f.roll->keyOf(f.view.currentRecord()), QStringLiteral("p5"));
+        QSignalSpy opened(&f.view, &RollView::recordActivated);
+        QTest::keyClick(&f.view, Qt::Key_Return);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(f.roll->keyOf(opened.first().first().toInt()), QStringLiteral("p5"));
+        f.roll->setRecords(people(3));
+        QCOMPARE(f.view.currentRecord(), -1);
+    }
+
     // Without records the view shows the failure, the spinner or the empty
     // note below its header; records replace them.
     void states()

@@ -53,6 +53,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return root.row() != Root::Row::Spinner; }));
         QCOMPARE(int(root.row()), row);
         QCOMPARE(root.current()->objectName(), page);
+        auditScreen(&root);
     }
 
     void studentSignsOut()

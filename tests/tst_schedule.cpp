@@ -54,7 +54,7 @@ struct Screen {
         app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
         app.fake.on("GET", "/holidays").json(R"({"holidays":[],"dates":{},"totalDays":0})");
         app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(800, 1600);
         frame->show();

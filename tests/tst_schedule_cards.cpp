@@ -33,7 +33,7 @@ struct Host {
 
     Host()
     {
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(home);
         frame->resize(760, 1400);
         frame->show();

@@ -242,7 +242,7 @@ private Q_SLOTS:
         TestApp app;
         signIn(app);
         app.fake.on("GET", "/profile").json(kProfile);
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         auto &shell = *new AppShell;
         frame.setHome(&shell);
         frame.resize(900, 700);

@@ -62,7 +62,7 @@ private Q_SLOTS:
         auto &auth = lookup<AuthController>();
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
         // The window's content as the application builds it.
-        RootFrame window(*app.settings);
+        TestFrame window(*app.settings);
         window.resize(width, height);
         auto *shell = new AppShell;
         window.setHome(shell);

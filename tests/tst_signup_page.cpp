@@ -50,7 +50,7 @@ bool canCreate(const QWidget *page)
 // The window's content as the application builds it, the sign-up page
 // pushed above the home screen.
 struct Pushed {
-    RootFrame frame;
+    TestFrame frame;
     QPointer<SignupPage> page;
     explicit Pushed(TestApp &app) : frame(*app.settings)
     {
@@ -393,7 +393,7 @@ private Q_SLOTS:
         app.fake.on("POST", "/auth/register").json(409, R"({"message":"That e-mail is registered."})").delay(200);
         // The window's content as the application builds it: the home
         // screen at the bottom of the page stack.
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         auto *root = new Root;
         frame.setHome(root);
         frame.resize(480, 900);

@@ -46,7 +46,7 @@ struct Screen {
         else
             app.fake.on("GET", "/staff/subjects").json(500, R"({"message":"down"})");
         app.fake.on("GET", "/staff/grades").json(R"({"grades":["Grade 1"]})");
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();

@@ -86,7 +86,7 @@ struct Screen {
         app.fake.on("GET", "/staff").json(roll());
         app.fake.on("GET", "/staff/subjects").json(R"({"subjects":["Mathematics"]})");
         app.fake.on("GET", "/staff/grades").json(grades);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(900, 1000);
         frame->show();
@@ -222,7 +222,7 @@ private Q_SLOTS:
     void onlyMember()
     {
         TestApp app;
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         frame.setHome(new QWidget);
         frame.show();
         auto *p = new StaffProfilePage({Staff::fromJson(dec::parse(kAnanya).as_object())}, 0, {}, {}, {}, {});

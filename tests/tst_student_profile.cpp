@@ -69,7 +69,7 @@ struct Screen {
             app.fake.on("GET", "/students/b/academics").json(status, body);
         app.fake.on("GET", "/students/c/academics")
             .json(R"({"institutions":[],"coaching":[{"institutionName":"Bright"}]})");
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(900, 1000);
         frame->show();

@@ -45,7 +45,7 @@ struct Screen {
     {
         app.fake.on("GET", "/students").json(kRoll);
         app.fake.on("GET", "/students/filters").json(filters);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
         frame->show();
@@ -389,7 +389,7 @@ private Q_SLOTS:
         TestApp app;
         app.fake.on("GET", "/students").json(500, "{}");
         app.fake.on("GET", "/students/filters").json(kFilters);
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         frame.setHome(new QWidget);
         frame.resize(800, 800);
         frame.show();

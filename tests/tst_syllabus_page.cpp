@@ -37,7 +37,7 @@ struct Screen {
     {
         app.fake.on("GET", "/syllabus").json(status, tree);
         app.fake.on("PUT", "/syllabus").json(200, "{}");
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new HubPage);
         frame->resize(size);
         frame->show();

@@ -73,7 +73,7 @@ private Q_SLOTS:
         app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         app.fake.on("GET", "/syllabus").json(200, kTree);
         app.fake.on("PUT", "/syllabus").json(200, "{}").delay(1500);
-        auto owned = std::make_unique<RootFrame>(*app.settings);
+        auto owned = std::make_unique<TestFrame>(*app.settings);
         RootFrame &frame = *owned;
         frame.setHome(new HubPage);
         frame.resize(width, 900);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         TestApp app;
         app.fake.on("GET", "/syllabus").json(500, "{}");
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         frame.setHome(new HubPage);
         frame.resize(1000, 700);
         frame.show();

@@ -40,7 +40,7 @@ struct Host {
     explicit Host(const std::optional<SectionTimetable> &t = week(kWeek), QString from = "2025-06-02",
                   QString to = "2026-04-30")
     {
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         auto *l = new QVBoxLayout(home);
         l->addWidget(grid);
         l->addStretch();

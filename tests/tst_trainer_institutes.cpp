@@ -27,7 +27,7 @@ struct Screen {
     explicit Screen(int status, const QByteArray &reply)
     {
         app.fake.on("GET", "/my-institutes").json(status, reply);
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         page = new InstitutesPage;
         frame->setHome(page);
         frame->resize(700, 900);

@@ -69,6 +69,7 @@ struct Shell {
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
     }
+    ~Shell() { auditScreen(shell.get()); }
     QWidget *page() const { return shell->page(); }
     bool accountShows(const QString &text) const
     {

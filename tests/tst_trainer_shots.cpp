@@ -67,7 +67,7 @@ struct Workspace {
         app.fake.on("GET", "/templates").json(kTemplates);
         app.fake.on("GET", "/templates/filters").json(R"({"exams":["CBSE Class 10","NTSE"]})");
         QVERIFY(waitUntil([] { return lookup<AuthController>().user().has_value(); }));
-        frame = std::make_unique<RootFrame>(*app.settings);
+        frame = std::make_unique<TestFrame>(*app.settings);
         shell = new TrainerShell;
         frame->setHome(shell);
         frame->resize(width, 900);

@@ -86,7 +86,7 @@ private Q_SLOTS:
         app.fake.on("GET", "/batches/generate").json(kPlan);
         app.fake.on("POST", "/batches/generate/commit").json(kCommit);
         app.fake.on("GET", "/seats").json(kSeats);
-        RootFrame frame(*app.settings);
+        TestFrame frame(*app.settings);
         auto *home = new QWidget;
         auto *hl = new QVBoxLayout(home);
         hl->setContentsMargins(16, 16, 16, 16);

@@ -92,7 +92,7 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     auto &auth = lookup<AuthController>(this);
     // The kit's scroll column: centred at most 340 wide, each text wrapping
     // to the column's width, so nothing is cut when the window is narrow.
-    QVBoxLayout *outer = makeScrollColumn(this, 340, {24, 24, 24, 24}, false).layout;
+    QVBoxLayout *outer = makeScrollColumn(this, 340, {24, 24, 24, 24}).layout;
     auto *l = new QVBoxLayout;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);

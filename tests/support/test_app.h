@@ -6,6 +6,7 @@
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "support/fake_service.h"
+#include "support/screen_checks.h"
 #include "support/waits.h"
 
 #include <QAbstractButton>

@@ -280,6 +280,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     connect(view_, &RollView::loadMoreRequested, query_, &LibraryQuery::loadMore);
 
     auto *header = new QWidget;
+    header->setAccessibleName(QStringLiteral("Search and sort"));
     auto *hl = column(header, {0, 24, 0, 14}, 0);
     auto *title = new TextLabel(QStringLiteral("Library"), T::display(ColorRole::ink));
     title->setMaxLines(1);

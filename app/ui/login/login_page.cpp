@@ -221,7 +221,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
 {
     setObjectName(QStringLiteral("LoginPage"));
 
-    QVBoxLayout *vcentre = makeScrollColumn(this, 384, {22, 22, 22, 22}, false).layout;
+    QVBoxLayout *vcentre = makeScrollColumn(this, 384, {22, 22, 22, 22}).layout;
     vcentre->addStretch(1);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);

@@ -304,7 +304,7 @@ SignupPage::SignupPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("SignupPage"));
 
-    QVBoxLayout *col = makeScrollColumn(body(), 360, {24, 24, 24, 24}, false).layout;
+    QVBoxLayout *col = makeScrollColumn(body(), 360, {24, 24, 24, 24}).layout;
     col->setSpacing(14);
 
     auto *head = new QVBoxLayout;

@@ -33,6 +33,7 @@ public:
         : Tappable(parent), icon_(entry.icon), sel_(selected ? 1.0 : 0.0)
     {
         setText(entry.label);
+        setSelectedState(selected);
         anim_.setDuration(240);
         anim_.setEasingCurve(QEasingCurve::OutCubic);
         QObject::connect(&anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -47,6 +48,7 @@ public:
 
     void setSelected(bool on)
     {
+        setSelectedState(on);
         const qreal target = on ? 1.0 : 0.0;
         if (anim_.state() == QAbstractAnimation::Running)
             anim_.stop();

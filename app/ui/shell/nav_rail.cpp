@@ -14,11 +14,13 @@ public:
         : Tappable(parent), icon_(entry.icon), selected_(selected)
     {
         setText(entry.label);
+        setSelectedState(selected);
         setFixedSize(NavRail::railWidth, 56);
     }
     void setSelected(bool on)
     {
         selected_ = on;
+        setSelectedState(on);
         update();
     }
 

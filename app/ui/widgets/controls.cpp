@@ -2,7 +2,11 @@
 
 #include "ui/widgets/text_label.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,12 +30,163 @@ void paintBox(QPainter &p, const QRectF &rect, qreal radius, const QColor &fill,
     p.restore();
 }
 
+// The user's focus changes
+
+namespace {
+Qt::FocusReason g_userReason = Qt::OtherFocusReason;
+
+// What the user last pressed: a focus change for a keyboard reason counts
+// only after a key (a widget hidden under a click hands its focus on "by
+// Tab", which the user did not press).
+enum class Input { none, keys, pointer };
+Input g_input = Input::none;
+
+class FocusFollower : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (e->spontaneous())
+                g_input = Input::keys;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (e->spontaneous())
+                g_input = Input::pointer;
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            const bool byKeys = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+            // A click gives its focus before the press reaches this filter.
+            if (r == Qt::MouseFocusReason)
+                g_input = Input::pointer;
+            if ((byKeys && g_input == Input::keys) || r == Qt::MouseFocusReason)
+                g_userReason = r;
+            break;
+        }
+        default: break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+} // namespace
+
+void followUserFocus()
+{
+    static QPointer<FocusFollower> follower;
+    if (follower || !qApp)
+        return;
+    follower = new FocusFollower(qApp);
+    qApp->installEventFilter(follower);
+}
+
+Qt::FocusReason lastUserFocusReason() { return g_userReason; }
+
+void giveFocusBack(QWidget *w)
+{
+    if (w)
+        w->setFocus(g_userReason);
+}
+
+bool showsKeyboardFocus(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    case Qt::OtherFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        return g_userReason != Qt::MouseFocusReason && g_userReason != Qt::OtherFocusReason;
+    default: return false;
+    }
+}
+
 // Tappable
+
+namespace {
+// What a screen reader hears of a Tappable: a button (a check box when it
+// toggles) named by its text, pressed, checked and selected as it is.
+class TappableAccessible : public QAccessibleWidget {
+public:
+    explicit TappableAccessible(Tappable *t) : QAccessibleWidget(t) {}
+    Tappable *tappable() const { return static_cast<Tappable *>(widget()); }
+    QAccessible::Role role() const override
+    {
+        const Tappable *t = tappable();
+        if (t->selectedState())
+            return t->selectedRole();
+        if (t->isCheckable())
+            return t->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        QString s = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && s.isEmpty())
+            s = tappable()->text();
+        return s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const Tappable *t = tappable();
+        s.pressed = t->isDown();
+        if (t->isCheckable()) {
+            s.checkable = true;
+            s.checked = t->isChecked();
+        }
+        if (const std::optional<bool> selected = t->selectedState()) {
+            s.selectable = true;
+            s.selected = *selected;
+        }
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{tappable()->isCheckable() ? toggleAction() : pressAction()} +
+               QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() || action == toggleAction())
+            tappable()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *tappableAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ilv::Tappable") && object && object->isWidgetType())
+        return new TappableAccessible(static_cast<Tappable *>(object));
+    return nullptr;
+}
+} // namespace
 
 Tappable::Tappable(QWidget *parent) : QAbstractButton(parent)
 {
+    static const bool described = (QAccessible::installFactory(tappableAccessible), true);
+    Q_UNUSED(described);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    followUserFocus();
+}
+
+void Tappable::setSelectedState(bool selected, QAccessible::Role role)
+{
+    const bool was = selected_.value_or(false);
+    selected_ = selected;
+    selectedRole_ = role;
+    if (was != selected) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Tappable::setText(const QString &text)
@@ -52,8 +207,7 @@ void Tappable::keyPressEvent(QKeyEvent *e)
 
 void Tappable::focusInEvent(QFocusEvent *e)
 {
-    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                     e->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = showsKeyboardFocus(e->reason());
     QAbstractButton::focusInEvent(e);
     update();
 }
@@ -96,6 +250,7 @@ Button::Button(const QString &text, Kind kind, QWidget *parent) : QPushButton(te
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
     setAccessibleName(text);
+    followUserFocus();
 }
 
 void Button::setIcon(Icon icon, int size)
@@ -177,8 +332,7 @@ void Button::keyReleaseEvent(QKeyEvent *e)
 
 void Button::focusInEvent(QFocusEvent *e)
 {
-    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                     e->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = showsKeyboardFocus(e->reason());
     QPushButton::focusInEvent(e);
     update();
 }

@@ -13,6 +13,7 @@
 #include "ui/widgets/ilv_icon.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFrame>
 #include <QPushButton>
 
@@ -23,6 +24,20 @@ class QVariantAnimation;
 
 namespace ilv {
 
+// The reason of the user's last change of focus (Tab, Shift+Tab, a click, a
+// shortcut); Qt::OtherFocusReason before any. Focus the program gives back
+// (a closed sheet or page, a rebuilt card) goes with it: giveFocusBack.
+Qt::FocusReason lastUserFocusReason();
+void giveFocusBack(QWidget *w);
+// Whether focus that came for `reason` shows the keyboard ring: Tab,
+// Shift+Tab and shortcuts do, a click does not, and focus the program gives
+// (a restore, a window activated) does when the user's last focus change
+// came from the keyboard.
+bool showsKeyboardFocus(Qt::FocusReason reason);
+// Starts following the user's focus changes (once per application; the kit's
+// controls and the frame call it).
+void followUserFocus();
+
 // Base of the kit's own clickable elements: focus by Tab, Enter and Space
 // click, pointing hand, accessible name from text().
 class Tappable : public QAbstractButton {
@@ -30,6 +45,11 @@ class Tappable : public QAbstractButton {
 public:
     explicit Tappable(QWidget *parent = nullptr);
     void setText(const QString &text);
+    // One of a set the user picks one from (a destination, a tab, an
+    // option): screen readers hear it as `role`, selected or not.
+    void setSelectedState(bool selected, QAccessible::Role role = QAccessible::PageTab);
+    std::optional<bool> selectedState() const { return selected_; }
+    QAccessible::Role selectedRole() const { return selectedRole_; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -46,6 +66,8 @@ protected:
 private:
     bool keyboardFocus_ = false;
     bool hovered_ = false;
+    std::optional<bool> selected_;
+    QAccessible::Role selectedRole_ = QAccessible::PageTab;
 };
 
 // Sizes of the buttons, for sizing and painting alike.

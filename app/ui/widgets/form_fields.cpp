@@ -200,6 +200,14 @@ QDate DateField::pickerStart(const QDate &today) const
     return last < first ? first : qBound(first, start, last);
 }
 
+bool DateField::event(QEvent *e)
+{
+    // The calendar button says which date it picks, once the field is named.
+    if (e->type() == QEvent::Polish && !accessibleName().isEmpty())
+        button_->setAccessibleName(QStringLiteral("Choose ") + accessibleName().toLower());
+    return Input::event(e);
+}
+
 void DateField::pick()
 {
     const QDate today = Clock::now().date();

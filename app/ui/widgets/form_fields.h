@@ -131,6 +131,9 @@ public:
     // Opens the picker (the calendar button).
     void pick();
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     DateRange range_;
     IconButton *button_;

@@ -27,6 +27,7 @@ public:
         : value_(value), current_(current), dimmed_(dimmed)
     {
         setText(text);
+        setSelectedState(current, QAccessible::ListItem);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(this, &QAbstractButton::clicked, this, [this] { closeOverlay(this, value_); });
     }
@@ -229,6 +230,9 @@ QString FilterPill::shownText() const { return (value_.isEmpty() ? title_ : show
 void FilterPill::_refresh()
 {
     setText(shownText());
+    // Chosen, the pill shows its value: the title says what it filters.
+    setAccessibleDescription(value_.isEmpty() ? QString() : title_);
+    setSelectedState(!value_.isEmpty(), QAccessible::Button);
     updateGeometry();
     update();
 }

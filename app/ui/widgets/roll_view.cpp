@@ -3,6 +3,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/roll_accessible.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <memory>
 
 namespace ilv {
 
@@ -462,6 +464,7 @@ void RollDelegate::_paintCard(QPainter &p, const QRect &row, int record, const R
 
 RollView::RollView(QWidget *parent) : QListView(parent)
 {
+    describeRollViews();
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -496,6 +499,28 @@ void RollView::setRoll(RollModel *roll, RollDelegate *delegate)
     connect(roll, &RollModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(roll, &QAbstractItemModel::dataChanged, this, [this] { scheduleDelayedItemsLayout(); });
     connect(roll, &QAbstractItemModel::modelReset, this, &RollView::_placeState);
+    // A reload keeps the current row (by its record's key), so Enter still
+    // opens what it opened before.
+    struct Current {
+        QString key;
+        bool resetting = false;
+    };
+    auto current = std::make_shared<Current>();
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this, current](const QModelIndex &now) {
+        if (current->resetting)
+            return;
+        const int record = roll_->recordAt(now.row());
+        current->key = record >= 0 ? roll_->keyOf(record) : QString();
+    });
+    connect(roll, &QAbstractItemModel::modelAboutToBeReset, this, [current] { current->resetting = true; });
+    connect(roll, &QAbstractItemModel::modelReset, this, [this, current] {
+        current->resetting = false;
+        const int record = current->key.isEmpty() ? -1 : roll_->findKey(current->key);
+        if (record >= 0)
+            selectionModel()->setCurrentIndex(roll_->index(roll_->rowOf(record)), QItemSelectionModel::NoUpdate);
+        else
+            current->key.clear();
+    });
     connect(roll, &QAbstractItemModel::rowsInserted, this, &RollView::_placeState);
     connect(roll, &QAbstractItemModel::rowsRemoved, this, &RollView::_placeState);
     // Kept row images are by record.
@@ -763,8 +788,7 @@ void RollView::timerEvent(QTimerEvent *e)
 
 void RollView::focusInEvent(QFocusEvent *e)
 {
-    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                     e->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = showsKeyboardFocus(e->reason());
     QListView::focusInEvent(e);
     viewport()->update();
 }

@@ -77,7 +77,7 @@ public:
         answered_ = true;
         hide();
         if (previousFocus_ && previousFocus_->isVisible())
-            previousFocus_->setFocus(Qt::OtherFocusReason);
+            giveFocusBack(previousFocus_);
         deleteLater();
         answer_->complete(std::move(value));
     }
@@ -293,9 +293,9 @@ bool NavStack::pop(QWidget *page, const QVariant &result)
     // Back to the control that opened the page; when that has gone (the
     // screen beneath was rebuilt), to the screen now on top.
     if (focus && focus->isVisible())
-        focus->setFocus(Qt::OtherFocusReason);
+        giveFocusBack(focus);
     else if (QWidget *now = top())
-        now->setFocus(Qt::OtherFocusReason);
+        giveFocusBack(now);
     Q_EMIT changed();
     return true;
 }
@@ -385,6 +385,7 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
     message_ = new MessageBar(this);
     theme_ = new ThemeDriver(settings_, this);
     qApp->installEventFilter(this);
+    followUserFocus();
     _layers();
 }
 

@@ -19,9 +19,10 @@ struct ScrollColumn {
     QVBoxLayout *layout; // the column's: no margins, no spacing
 };
 
-// `margins` surround the column inside the scrolled content. A scroll area
-// that is not `focusable` takes no Tab stop of its own.
-ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable = true);
+// `margins` surround the column inside the scrolled content. The scroll area
+// takes no Tab stop of its own unless `focusable`: it scrolls to the control
+// Tab reaches, and keys a control leaves (PgUp, PgDn, arrows) scroll it.
+ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable = false);
 
 } // namespace ilv
 

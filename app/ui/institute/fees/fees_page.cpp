@@ -339,6 +339,7 @@ public:
     explicit Header(FeesPage *page)
     {
         setObjectName(QStringLiteral("FeesHeader"));
+        setAccessibleName(QStringLiteral("Academic year and filters"));
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 18, 0, 2);
         l->setSpacing(0);

@@ -12,6 +12,7 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -196,6 +197,7 @@ void StudentsPage::_build()
     view_->setRoll(roll_, rows);
     host_->addWidget(view_);
     auto *header = new QWidget;
+    header->setAccessibleName(QStringLiteral("Search, sections and actions"));
     auto *hl = new QVBoxLayout(header);
     hl->setContentsMargins(0, 20, 0, 12);
     hl->setSpacing(12);
@@ -267,6 +269,9 @@ void StudentsPage::_redraw()
     }
     actions_->setVisible(tab_ == QLatin1String("all"));
     actions_->setState(sections.size() >= 2, !sections.isEmpty(), busy_, saved_);
+    // The tabs are made anew above the actions: Tab reaches them first.
+    if (view_->header())
+        orderTabsByLayout(view_->header());
     _redrawRows();
 }
 

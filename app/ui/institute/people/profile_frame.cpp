@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"
 
@@ -288,7 +289,9 @@ ProfilePager::ProfilePager(int count, int index, QWidget *parent)
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll_);
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for the paging keys when its focused control went
+    // with a rebuild, but is no Tab stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
     _bar();
 }
 
@@ -400,6 +403,9 @@ void ProfilePager::redrawNow()
                         18);
     }
     updateBody();
+    // The header is filled in after the body: Tab reaches EDIT and Delete
+    // (at the top) before the cards below.
+    orderTabsByLayout(this);
     // The focused control went with what was rebuilt.
     if (focused && !_focusInside())
         setFocus(Qt::OtherFocusReason);

@@ -105,6 +105,7 @@ public:
     RollHeader()
     {
         setObjectName(QStringLiteral("RollHeader"));
+        setAccessibleName(QStringLiteral("Search and filters"));
         setAttribute(Qt::WA_TranslucentBackground);
     }
 };
@@ -145,6 +146,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
 
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("Roll"));
+    view_->setAccessibleName(title);
     new ColumnKeeper(view_);
     stack_->addWidget(view_);
 

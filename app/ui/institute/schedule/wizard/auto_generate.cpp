@@ -317,6 +317,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setFocusPolicy(Qt::NoFocus); // no Tab stop: it scrolls to the control Tab reaches
     scroll_->viewport()->installEventFilter(this);
     auto *col = new QWidget;
     col->setAutoFillBackground(false);

@@ -100,8 +100,9 @@ public:
         const qint64 range = qint64(bar->maximum) - bar->minimum;
         int handle = length;
         if (range > 0)
-            handle = int(
-                qBound(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep), qint64(length)));
+            // A bar shorter than the smallest handle is all handle.
+            handle = int(std::min(std::max(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep)),
+                                  qint64(length)));
         const int start =
             sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
         auto span = [&](int from, int size) {

@@ -32,6 +32,7 @@ constexpr int kMaxWidth = 760;
 // cards before the window draws and answers again.
 constexpr int kGroupSize = 32;
 constexpr int kSliceMs = 12;
+constexpr int kSliceMin = 16; // cards per slice however slow the machine
 
 QString countOf(qsizetype n, const char *one, const char *many)
 {
@@ -349,6 +350,7 @@ void SyllabusPage::_syncCards(bool slice)
     QElapsedTimer clock;
     clock.start();
     qsizetype i = 0;
+    int made = 0;
     for (Grade &g : c_->grades()) {
         if (i < slots_.size()) {
             Slot &slot = slots_[i];
@@ -367,7 +369,7 @@ void SyllabusPage::_syncCards(bool slice)
             ++i;
             continue;
         }
-        if (clock.elapsed() >= kSliceMs) {
+        if (clock.elapsed() >= kSliceMs && made >= kSliceMin) {
             syncQueued_ = true;
             QTimer::singleShot(0, this, [this] {
                 if (syncQueued_)
@@ -387,6 +389,7 @@ void SyllabusPage::_syncCards(bool slice)
         static_cast<QVBoxLayout *>(group->layout())->addWidget(card);
         card->show();
         slots_.push_back({&g, card, _shape(g)});
+        ++made;
         ++i;
     }
     if (!syncQueued_) {

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/institute/batches/batches_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"
@@ -14,10 +15,13 @@
 #include "state/batch_controller.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -244,6 +248,88 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.card("2026-27") && !s.lacks("2026-27", "Import all"); }));
         QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
         QCOMPARE(s.app.fake.last("POST", "/batches/import")->body, R"({"year":"2026-27"})");
+    }
+
+    // A reply that redraws the year cards while "+ Add grade"'s sheet is open
+    // (this year's card remade, or another's): the pick still reaches the
+    // screen and goes out once, and the focus is back on the pill after it.
+    // clang-format off
+    void pickAnswersAfterRedraw_data()
+    {
+        QTest::addColumn<QString>("importYear");
+        QTest::addColumn<bool>("remade");
+        QTest::newRow("same year") << "2026-27" << true;
+        QTest::newRow("another year") << "2024-25" << false;
+    }
+    // clang-format on
+    void pickAnswersAfterRedraw()
+    {
+        QFETCH(QString, importYear);
+        QFETCH(bool, remade);
+        Screen s;
+        QVERIFY(s.ready());
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        // The import gives 2026-27 its Grade 1 (or 2024-25 a new count);
+        // Grade 2 and 3 are still to add.
+        QByteArray imported = kTree;
+        if (remade)
+            imported.replace(R"("year":"2026-27","total":0,"grades":[])",
+                             R"("year":"2026-27","total":3,"grades":[{"grade":"Grade 1","total":3}])");
+        else
+            imported.replace(R"({"grade":"Grade 2","total":0},{"grade":"Grade 3","total":0})",
+                             R"({"grade":"Grade 2","total":5},{"grade":"Grade 3","total":0})");
+        QVERIFY(imported != kTree);
+        s.app.fake.on("POST", "/batches/import").json(imported).delay(400);
+        s.app.fake.on("POST", "/batches/grades").json(imported);
+
+        QTest::mouseClick(s.in(importYear, "Import all"), Qt::LeftButton);
+        QPointer<QAbstractButton> pill = s.in("2026-27", "+ ADD GRADE");
+        QVERIFY(pill);
+        pill->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pill, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QVERIFY(waitUntil([&] {
+            return s.app.fake.count("POST", "/batches/import") == 1 && s.page->controller()->busyKeys().isEmpty();
+        }));
+        flushPosted();
+        QCOMPARE(pill.isNull() || !pill->isVisible(), remade);
+        QVERIFY(s.overlay());
+        QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
+        QCOMPARE(s.app.fake.last("POST", "/batches/grades")->body, R"({"year":"2026-27","grade":"Grade 3"})");
+        QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
+        quietFor(100);
+        QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 1);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && s.card("2026-27")->isAncestorOf(focus));
+        QCOMPARE(qobject_cast<QAbstractButton *>(focus)->text(), QStringLiteral("+ ADD GRADE"));
+    }
+
+    // "Import all" keeps the focus while its label changes and after its
+    // reply remakes the card.
+    void importKeepsFocus()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QByteArray imported = kTree;
+        imported.replace(R"("year":"2026-27","total":0,"grades":[])",
+                         R"("year":"2026-27","total":3,"grades":[{"grade":"Grade 1","total":3}])");
+        s.app.fake.on("POST", "/batches/import").json(imported).delay(200);
+        auto *scroll = s.page->findChild<QScrollArea *>();
+        QAbstractButton *import = s.in("2026-27", "Import all");
+        import->setFocus(Qt::TabFocusReason);
+        const int value = scroll->verticalScrollBar()->value();
+        QTest::keyClick(import, Qt::Key_Space);
+        QVERIFY(s.in("2026-27", "Importing\u2026"));
+        QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
+        QVERIFY(s.in("2026-27", "Import all"));
+        QVERIFY(tile(s.card("2026-27"), "Grade 1"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && s.card("2026-27")->isAncestorOf(focus));
+        QCOMPARE(qobject_cast<QAbstractButton *>(focus)->text(), QStringLiteral("Import all"));
+        QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+        QCOMPARE(scroll->verticalScrollBar()->value(), value);
     }
 
     // The add-year row: blank does nothing; the name goes out trimmed and

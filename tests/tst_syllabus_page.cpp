@@ -7,6 +7,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/regulation_page.h"
@@ -18,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace ilv;
@@ -144,6 +148,94 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
         // The focus stayed in the field for the next name.
         QCOMPARE(QApplication::focusWidget(), name);
+    }
+
+    // A header's toggle (Space, twice) and an addition remake only their
+    // grade's card: the focus stays on the header or the add field with its
+    // keyboard reason, that control stays where it was in the view, and the
+    // other cards are the same widgets.
+    void placeKeptAcrossRebuilds()
+    {
+        QByteArray tree = R"({"grades":[)";
+        for (int i = 1; i <= 14; ++i)
+            tree += QStringLiteral(R"(%1{"id":"g%2","name":"Grade %2","subjects":[{"id":"s%2","name":"Art %2"}]})")
+                        .arg(i > 1 ? "," : "")
+                        .arg(i)
+                        .toUtf8();
+        tree += "]}";
+        Screen s(tree, 200, {900, 640});
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        auto *scroll = page->findChild<QScrollArea *>();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(waitUntil([&] { return page->findChildren<QWidget *>("GradeCard").size() == 14; }));
+        QVERIFY(waitUntil([&] { return bar->maximum() > 300; }));
+        bar->setValue(300);
+        const auto header = [&](const QString &name) { return findButton(page, name); };
+        const auto viewY = [&](QWidget *w) { return w->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+        QAbstractButton *g9 = header("Grade 9");
+        QVERIFY(g9);
+        g9->setFocus(Qt::TabFocusReason);
+        QPointer<QWidget> g2card = header("Grade 2")->parentWidget();
+        const int y = viewY(g9);
+        QVERIFY(y > 0 && y < scroll->viewport()->height());
+
+        for (const bool open : {true, false}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(waitUntil([&] { return expanded(page, "Grade 9") == open; }));
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QCOMPARE(qobject_cast<QAbstractButton *>(focus)->text(), QStringLiteral("Grade 9"));
+            QVERIFY(focus->isVisible());
+            QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+            QCOMPARE(bar->value(), 300);
+            QCOMPARE(viewY(focus), y);
+            QVERIFY(g2card && g2card->isVisible()); // not remade
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return expanded(page, "Grade 9"); }));
+        QLineEdit *add = nullptr;
+        for (Input *e : page->findChildren<Input *>())
+            if (e->hint() == QLatin1String("e.g. Mathematics") && e->isVisible() &&
+                header("Grade 9")->parentWidget()->isAncestorOf(e))
+                add = e;
+        QVERIFY(add);
+        add->setFocus(Qt::TabFocusReason);
+        const int addY = viewY(add);
+        const int before = bar->value();
+        QTest::keyClicks(add, "Music");
+        QTest::keyClick(add, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return findButton(page, "Music") != nullptr; }));
+        QCOMPARE(QApplication::focusWidget(), add);
+        QVERIFY(add->isVisible());
+        QCOMPARE(viewY(add), addY);
+        QVERIFY(bar->value() > before); // the new subject row above it
+        QVERIFY(g2card && g2card->isVisible());
+    }
+
+    // A long tree is made a slice at a time: the window's loop turns while
+    // the cards are made, and every grade gets its card.
+    void longTreeInSlices()
+    {
+        QByteArray tree = R"({"grades":[)";
+        for (int i = 1; i <= 300; ++i)
+            tree += QStringLiteral(R"(%1{"id":"g%2","name":"Grade %2"})").arg(i > 1 ? "," : "").arg(i).toUtf8();
+        tree += "]}";
+        Screen s(tree);
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+        ticker.start();
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        const int atLoad = turns;
+        QVERIFY(page->findChildren<QWidget *>("GradeCard").size() < 300);
+        QVERIFY(waitUntil([&] { return page->findChildren<QWidget *>("GradeCard").size() == 300; }, 60000));
+        QVERIFY(turns > atLoad);
+        QVERIFY(showsText(page, "300 GRADES"));
     }
 
     // Closing the screen 300 ms after an addition still sends it.

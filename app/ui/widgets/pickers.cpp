@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
@@ -180,9 +181,12 @@ void PickField::_open()
 {
     auto sheet =
         titled_ ? pickSheet(this, labels_, options_, hint_, value_, false) : pickSheet(this, options_, labels_, value_);
-    run(this, std::move(sheet), [this](Outcome<std::optional<QString>> r) {
-        if (r.ok() && r.value())
-            Q_EMIT changed(*r.value());
+    // A field its screen rebuilt while the sheet was open passes the answer
+    // to the one now in its place.
+    runForPlace(this, std::move(sheet), [](QWidget *now, Outcome<std::optional<QString>> r) {
+        auto *field = qobject_cast<PickField *>(now);
+        if (field && r.ok() && r.value())
+            Q_EMIT field->changed(*r.value());
     });
 }
 
@@ -251,14 +255,16 @@ QSize FilterPill::minimumSizeHint() const { return {qMin(sizeHint().width(), 60)
 
 void FilterPill::_open()
 {
-    run(this, pickSheet(this, labels_, options_, title_, value_, true), [this](Outcome<std::optional<QString>> r) {
-        if (!r.ok() || !r.value())
+    auto sheet = pickSheet(this, labels_, options_, title_, value_, true);
+    runForPlace(this, std::move(sheet), [](QWidget *now, Outcome<std::optional<QString>> r) {
+        auto *pill = qobject_cast<FilterPill *>(now);
+        if (!pill || !r.ok() || !r.value())
             return;
         const QString v = *r.value();
-        QPointer<FilterPill> self(this);
-        Q_EMIT changed(v);
+        QPointer<FilterPill> self(pill);
+        Q_EMIT pill->changed(v);
         if (self)
-            Q_EMIT afterPick();
+            Q_EMIT self->afterPick();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "theme/theme_driver.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_background.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/text_label.h"
 
@@ -36,7 +37,7 @@ public:
 
     OverlayEntry(RootFrame *frame, QWidget *content, RootFrame::OverlayKind kind)
         : QWidget(frame), kind_(kind), answer_(std::make_shared<OverlayAnswer>()),
-          previousFocus_(QApplication::focusWidget())
+          previousFocus_(markPlace(QApplication::focusWidget()))
     {
         setFocusPolicy(Qt::ClickFocus);
         panel_ = new Panel(this, kind);
@@ -76,8 +77,9 @@ public:
             return;
         answered_ = true;
         hide();
-        if (previousFocus_ && previousFocus_->isVisible())
-            giveFocusBack(previousFocus_);
+        // The opener, or the control that took its place in a rebuild.
+        if (QWidget *back = findAgain(previousFocus_, true); back && back->isVisible())
+            giveFocusBack(back);
         deleteLater();
         answer_->complete(std::move(value));
     }
@@ -201,7 +203,7 @@ private:
 
     RootFrame::OverlayKind kind_;
     std::shared_ptr<OverlayAnswer> answer_;
-    QPointer<QWidget> previousFocus_;
+    PlaceMark previousFocus_;
     Panel *panel_;
     QWidget *content_;
     QVariantAnimation *animation_;

@@ -15,6 +15,8 @@
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
@@ -134,6 +136,7 @@ public:
         l->setSpacing(0);
         auto *upper = new TapArea(g.grade);
         upper->setObjectName(QStringLiteral("GradeOpen"));
+        setPlaceKey(upper, QStringLiteral("grade:") + year + QLatin1Char('/') + g.grade);
         auto *ul = new QHBoxLayout(upper);
         ul->setContentsMargins(12, 12, 12, 12);
         ul->setSpacing(10);
@@ -169,7 +172,6 @@ public:
             }
             l->addWidget(lower);
         }
-        Q_UNUSED(year);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
     bool hasHeightForWidth() const override { return true; }
@@ -194,8 +196,10 @@ public:
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
+        setPlaceKey(this, key());
         header_ = new TapArea(name);
         header_->setObjectName(QStringLiteral("YearHeader"));
+        setPlaceKey(header_, key() + QStringLiteral("/header"));
         auto *hl = new QHBoxLayout(header_);
         hl->setContentsMargins(14, 14, 14, 14);
         hl->setSpacing(12);
@@ -224,6 +228,7 @@ public:
         l->addWidget(body_);
     }
 
+    QString key() const { return QStringLiteral("year:") + name_; }
     bool expanded() const { return expanded_; }
     void setExpanded(bool on)
     {
@@ -232,45 +237,76 @@ public:
         body_->setVisible(on);
     }
 
+    // Remakes only the parts whose record changed, so the controls of a card
+    // whose year a reply left alone stay as they are, focus and open pick
+    // sheet included.
     void setYear(const BatchYear &y, const QStringList &syllabus, const BatchController &busy)
     {
         setBorder(y.active ? ColorRole::ink : ColorRole::line);
         summary_->setText(summaryOf(y));
-        while (QLayoutItem *it = badgeSlot_->takeAt(0)) {
-            delete it->widget();
-            delete it;
+        const int mark = y.active ? 2 : y.isLatest ? 1 : 0;
+        if (mark != mark_) {
+            mark_ = mark;
+            while (QLayoutItem *it = badgeSlot_->takeAt(0)) {
+                delete it->widget();
+                delete it;
+            }
+            badgeSlot_->addWidget(new Badge(Icon::calendar, 38, y.active), 0, Qt::AlignVCenter);
+            clearLayoutLater(markSlot_);
+            if (y.active) {
+                auto *tag = new Tag(QStringLiteral("current"), TagTone::solid);
+                tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+                markSlot_->addWidget(tag, 0, Qt::AlignVCenter);
+            } else if (y.isLatest) {
+                auto *chip =
+                    new OutlineChip(std::nullopt, QStringLiteral("SET CURRENT"), ColorRole::ink, ColorRole::ink, 9);
+                chip->setObjectName(QStringLiteral("SetCurrent"));
+                setPlaceKey(chip, key() + QStringLiteral("/setCurrent"));
+                QObject::connect(chip, &QAbstractButton::clicked, this, [this] { page_->_activate(name_); });
+                markSlot_->addWidget(chip, 0, Qt::AlignVCenter);
+            } else {
+                markSlot_->addWidget(lockedMark(), 0, Qt::AlignVCenter);
+            }
         }
-        badgeSlot_->addWidget(new Badge(Icon::calendar, 38, y.active), 0, Qt::AlignVCenter);
-        while (QLayoutItem *it = markSlot_->takeAt(0)) {
-            delete it->widget();
-            delete it;
+        const QByteArray shape = bodyShape(y, syllabus);
+        if (shape != bodyShape_) {
+            bodyShape_ = shape;
+            _buildBody(y, syllabus);
         }
-        if (y.active) {
-            auto *tag = new Tag(QStringLiteral("current"), TagTone::solid);
-            tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-            markSlot_->addWidget(tag, 0, Qt::AlignVCenter);
-        } else if (y.isLatest) {
-            auto *chip =
-                new OutlineChip(std::nullopt, QStringLiteral("SET CURRENT"), ColorRole::ink, ColorRole::ink, 9);
-            chip->setObjectName(QStringLiteral("SetCurrent"));
-            QObject::connect(chip, &QAbstractButton::clicked, this, [this] { page_->_activate(name_); });
-            markSlot_->addWidget(chip, 0, Qt::AlignVCenter);
-        } else {
-            markSlot_->addWidget(lockedMark(), 0, Qt::AlignVCenter);
+        if (import_) {
+            const bool importing = busy.isBusy(BatchController::importKey(name_));
+            import_->setLabel(importing ? QStringLiteral("Importing\u2026") : QStringLiteral("Import all"));
         }
-        _buildBody(y, syllabus, busy);
         setExpanded(expanded_);
     }
 
     QList<GradeBox *> tiles() const { return tiles_; }
 
 private:
-    void _buildBody(const BatchYear &y, const QStringList &syllabus, const BatchController &busy)
+    // What the body shows: the grade tiles and the grades left to add.
+    static QByteArray bodyShape(const BatchYear &y, const QStringList &syllabus)
     {
+        QByteArray s = syllabus.join(QLatin1Char('\n')).toUtf8() + '|';
+        for (const BatchGrade &g : y.grades) {
+            s += g.grade.toUtf8() + ':' + QByteArray::number(g.total) + (g.saved ? "s" : "u");
+            for (const BatchSection &sec : g.sections)
+                s += ',' + sec.section.toUtf8() + '=' + QByteArray::number(sec.count);
+            s += '\n';
+        }
+        return s;
+    }
+
+    void _buildBody(const BatchYear &y, const QStringList &syllabus)
+    {
+        // Hidden now and deleted on a later turn: a tap inside the body may
+        // have started this.
+        for (QWidget *w : body_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            w->hide();
+            w->deleteLater();
+        }
         delete body_->layout();
-        for (QWidget *w : body_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            delete w;
         tiles_.clear();
+        import_ = nullptr;
         auto *l = new QVBoxLayout(body_);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
@@ -281,6 +317,7 @@ private:
         l->addLayout(inner);
 
         auto *schedule = new Button(QStringLiteral("Schedule academics"), Button::Outlined);
+        setPlaceKey(schedule, key() + QStringLiteral("/schedule"));
         schedule->setIcon(Icon::calendar);
         schedule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QObject::connect(schedule, &QAbstractButton::clicked, this, [this] { page_->_openSchedule(name_); });
@@ -293,6 +330,7 @@ private:
             if (!missing.isEmpty()) {
                 auto *pill = new FilterPill(QStringLiteral("+ Add grade"), {.options = missing});
                 pill->setObjectName(QStringLiteral("AddGrade"));
+                setPlaceKey(pill, key() + QStringLiteral("/addGrade"));
                 QObject::connect(pill, &FilterPill::changed, this, [this](const QString &grade) {
                     if (!grade.isEmpty())
                         page_->_addGrade(name_, grade);
@@ -300,10 +338,10 @@ private:
                 row->addWidget(pill);
             }
             if (!syllabus.isEmpty()) {
-                const bool importing = busy.isBusy(BatchController::importKey(name_));
-                auto *import = new OutlineChip(Icon::arrowDown, importing ? QStringLiteral("Importing\u2026")
-                                                                          : QStringLiteral("Import all"));
+                auto *import = new OutlineChip(Icon::arrowDown, QStringLiteral("Import all"));
                 import->setObjectName(QStringLiteral("ImportAll"));
+                setPlaceKey(import, key() + QStringLiteral("/import"));
+                import_ = import;
                 QObject::connect(import, &QAbstractButton::clicked, this, [this] { page_->_import(name_); });
                 row->addWidget(import);
             }
@@ -338,6 +376,9 @@ private:
     IlvChevron *chevron_;
     QWidget *body_;
     QList<GradeBox *> tiles_;
+    OutlineChip *import_ = nullptr;
+    QByteArray bodyShape_;
+    int mark_ = -1;
     bool expanded_ = true;
 };
 
@@ -434,6 +475,7 @@ void BatchesPage::_redraw()
     addButton_->setEnabled(!rowBusy);
     if (!tree)
         return;
+    KeepPlace keep(scroll_);
     // A failed load says so above the years it kept, never that there are none.
     const std::optional<QString> &failure = controller_->loadError();
     failure_->setText(failure.value_or(QString()));
@@ -453,8 +495,10 @@ void BatchesPage::_redraw()
         kept.insert(y.year, card);
         cardsLayout_->addWidget(card);
     }
-    for (YearCard *gone : std::as_const(cards_))
-        delete gone;
+    for (YearCard *gone : std::as_const(cards_)) {
+        gone->hide();
+        gone->deleteLater();
+    }
     cards_ = kept;
     _layoutTiles();
 }

@@ -8,10 +8,12 @@
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
+#include <QScrollArea>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -39,7 +41,7 @@ QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
 
 template <typename W> W *focusKey(W *w, const QString &key)
 {
-    w->setProperty("examFocusKey", key);
+    setPlaceKey(w, key);
     return w;
 }
 
@@ -134,6 +136,7 @@ ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, 
     page.layout->setSpacing(0);
     list_ = page.column;
     listLayout_ = page.layout;
+    scroll_ = page.scroll;
     stack_->addWidget(host);
     l->addWidget(stack_);
     connect(c_, &ExamController::changed, this, &ExamDetailPage::_rebuild);
@@ -245,14 +248,7 @@ void ExamDetailPage::_rebuild()
     setTitle(exam->name);
     stack_->setCurrentIndex(1);
 
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    QString focusAt;
-    if (focus && list_->isAncestorOf(focus))
-        for (QWidget *w = focus; w && w != list_; w = w->parentWidget())
-            if (w->property("examFocusKey").isValid()) {
-                focusAt = w->property("examFocusKey").toString();
-                break;
-            }
+    KeepPlace keep(scroll_);
     clearLayoutLater(listLayout_);
     QList<QWidget *> added;
     const auto add = [&](QWidget *w) {
@@ -315,12 +311,6 @@ void ExamDetailPage::_rebuild()
     listLayout_->addStretch(1);
     for (QWidget *w : added)
         w->show();
-    if (!focusAt.isEmpty())
-        for (QWidget *w : list_->findChildren<QWidget *>())
-            if (w->property("examFocusKey").toString() == focusAt && w->isVisibleTo(list_)) {
-                w->setFocus(Qt::OtherFocusReason);
-                break;
-            }
 }
 
 } // namespace ilv

@@ -18,6 +18,8 @@
 class QStackedWidget;
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace ilv {
 
 class ExamController;
@@ -69,6 +71,7 @@ private:
     bool loaded_ = false;
     QSet<int> openSubjects_;
     QStackedWidget *stack_;
+    QScrollArea *scroll_ = nullptr;
     QWidget *list_;
     QVBoxLayout *listLayout_;
 };

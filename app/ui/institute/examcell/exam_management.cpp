@@ -7,12 +7,14 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
+#include <QScrollArea>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFontMetricsF>
@@ -66,7 +68,7 @@ TextLabel *passive(TextLabel *label)
 // Marks a control so that the focus finds it again after a redraw.
 template <typename W> W *focusKey(W *w, const QString &key)
 {
-    w->setProperty("examFocusKey", key);
+    setPlaceKey(w, key);
     return w;
 }
 
@@ -318,6 +320,7 @@ ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QW
     page.layout->setSpacing(0);
     list_ = page.column;
     listLayout_ = page.layout;
+    scroll_ = page.scroll;
     stack_->addWidget(host);
     l->addWidget(stack_);
     connect(&c_, &ExamController::changed, this, &ExamManagement::_refresh);
@@ -420,20 +423,9 @@ QWidget *ExamManagement::_yearCard(const ExamYear &year)
 
 void ExamManagement::_rebuild()
 {
-    // The focus comes back to the same control after the redraw.
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    QString focusAt;
-    bool focusInRow = false;
-    if (focus && list_->isAncestorOf(focus)) {
-        for (QWidget *w = focus; w && w != list_; w = w->parentWidget())
-            if (w->property("examFocusKey").isValid()) {
-                focusAt = w->property("examFocusKey").toString();
-                break;
-            }
-        for (const QPointer<AddRow> &row : std::as_const(rows_))
-            if (row && row->isAncestorOf(focus))
-                focusInRow = true;
-    }
+    // The focus comes back to the same control (by its key) after the
+    // redraw, and the list stays where it was.
+    KeepPlace keep(scroll_);
     for (const QPointer<AddRow> &row : std::as_const(rows_))
         if (row) {
             row->hide();
@@ -481,16 +473,6 @@ void ExamManagement::_rebuild()
         } else {
             ++it;
         }
-    }
-    if (focusInRow && focus && focus->isVisible()) {
-        focus->setFocus(Qt::OtherFocusReason);
-    } else if (!focusAt.isEmpty()) {
-        for (QWidget *w : list_->findChildren<QWidget *>())
-            if (!w->property("examFocusKey").isNull() && w->property("examFocusKey").toString() == focusAt &&
-                !w->isHidden()) {
-                w->setFocus(Qt::OtherFocusReason);
-                break;
-            }
     }
 }
 

@@ -16,6 +16,8 @@
 class QStackedWidget;
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace ilv {
 
 class AddRow;
@@ -77,6 +79,7 @@ private:
 
     ExamController &c_;
     QStackedWidget *stack_;
+    QScrollArea *scroll_ = nullptr;
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;
     // Open cards by year, and by year and grade.

@@ -1,5 +1,6 @@
 #include "ui/institute/grade/import_panel.h"
 
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 
 #include "core/async.h"
@@ -26,11 +27,12 @@ namespace {
 // opens the options in a pick sheet.
 class SourcePick : public Tappable {
 public:
-    SourcePick(const QString &label, const QString &value, const QStringList &options, bool enabled,
+    SourcePick(const QString &key, const QString &label, const QString &value, const QStringList &options, bool enabled,
                std::function<void(const QString &)> onPick)
         : label_(label), value_(value), options_(options), enabled_(enabled), onPick_(std::move(onPick))
     {
         setObjectName(QStringLiteral("SourcePick"));
+        setPlaceKey(this, key);
         setText(label);
         setAccessibleDescription(value);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,10 +41,14 @@ public:
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (!enabled_ || options_.isEmpty())
                 return;
-            run(this, pickSheet(this, {}, options_, label_, value_), [this](Outcome<std::optional<QString>> r) {
-                if (r.ok() && r.value())
-                    onPick_(*r.value());
-            });
+            // An import's reply redraws the panel while the sheet is open: the
+            // pick goes to the field now in this one's place.
+            runForPlace(this, pickSheet(this, {}, options_, label_, value_),
+                        [](QWidget *now, Outcome<std::optional<QString>> r) {
+                            auto *pick = dynamic_cast<SourcePick *>(now);
+                            if (pick && r.ok() && r.value())
+                                pick->onPick_(*r.value());
+                        });
         });
     }
     QString value() const { return value_; }
@@ -237,7 +243,8 @@ void ImportPanel::_redraw()
 {
     if (!open_)
         return;
-    clearLayout(content_);
+    KeepPlace keep(nullptr, this);
+    clearLayoutLater(content_);
     if (!sourceTree_) {
         content_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
         updateGeometry();
@@ -254,22 +261,23 @@ void ImportPanel::_redraw()
     picks->setSpacing(8);
     // Picks and taps redraw after the event that caused them: the redraw
     // replaces the control.
-    picks->addWidget(new SourcePick(QStringLiteral("Academic year"), fromYear_, years, true, [this](QString v) {
-        QTimer::singleShot(0, this, [this, v] {
-            fromYear_ = v;
-            fromGrade_.clear();
-            picked_.clear();
-            _redraw();
-        });
-    }));
-    picks->addWidget(
-        new SourcePick(QStringLiteral("Grade"), fromGrade_, grades, !fromYear_.isEmpty(), [this](QString v) {
-            QTimer::singleShot(0, this, [this, v] {
-                fromGrade_ = v;
-                picked_.clear();
-                _redraw();
-            });
-        }));
+    picks->addWidget(new SourcePick(QStringLiteral("import/year"), QStringLiteral("Academic year"), fromYear_, years,
+                                    true, [this](QString v) {
+                                        QTimer::singleShot(0, this, [this, v] {
+                                            fromYear_ = v;
+                                            fromGrade_.clear();
+                                            picked_.clear();
+                                            _redraw();
+                                        });
+                                    }));
+    picks->addWidget(new SourcePick(QStringLiteral("import/grade"), QStringLiteral("Grade"), fromGrade_, grades,
+                                    !fromYear_.isEmpty(), [this](QString v) {
+                                        QTimer::singleShot(0, this, [this, v] {
+                                            fromGrade_ = v;
+                                            picked_.clear();
+                                            _redraw();
+                                        });
+                                    }));
     content_->addLayout(picks);
 
     if (!fromGrade_.isEmpty()) {
@@ -283,6 +291,7 @@ void ImportPanel::_redraw()
                 auto *chip = new SectionToggle(QStringLiteral("Sec ") + s.section + QStringLiteral(" (") +
                                                    QString::number(s.count) + QStringLiteral(")"),
                                                picked_.contains(s.section));
+                setPlaceKey(chip, QStringLiteral("import/section:") + s.section);
                 connect(chip, &QAbstractButton::clicked, this, [this, name = s.section] {
                     QTimer::singleShot(0, this, [this, name] {
                         if (picked_.contains(name))
@@ -307,6 +316,7 @@ void ImportPanel::_redraw()
             new TextLabel(QStringLiteral("Mix the cohort across the picked sections."), T::small(ColorRole::muted)));
         row->addLayout(texts, 1);
         auto *sw = new Switch(QStringLiteral("Shuffle into new sections"));
+        setPlaceKey(sw, QStringLiteral("import/shuffle"));
         sw->setChecked(shuffleInto_);
         connect(sw, &QAbstractButton::toggled, this, [this](bool on) { shuffleInto_ = on; });
         row->addWidget(sw, 0, Qt::AlignVCenter);
@@ -325,6 +335,7 @@ void ImportPanel::_redraw()
                                                (chosen == 1 ? QStringLiteral(" STUDENT") : QStringLiteral(" STUDENTS")),
                               Button::Filled);
     button->setObjectName(QStringLiteral("ImportButton"));
+    setPlaceKey(button, QStringLiteral("import/button"));
     button->setMinimumHeight(44);
     button->setAvailable(!importing_ && !fromGrade_.isEmpty() && !picked_.isEmpty());
     connect(button, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { _import(); }); });

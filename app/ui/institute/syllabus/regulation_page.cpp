@@ -5,6 +5,7 @@
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
@@ -140,6 +141,7 @@ public:
         : Card(parent), regulation_(regulation), chapter_(chapter), c_(&c)
     {
         setObjectName(QStringLiteral("ChapterCard"));
+        setPlaceKey(this, QStringLiteral("chapter:") + chapter.id);
         auto *l = column(this, {}, 0);
         header_ = new HeaderButton;
         auto *hl = new QHBoxLayout(header_);
@@ -237,6 +239,7 @@ private:
         rl->addWidget(hours, 0, Qt::AlignVCenter);
         auto *cross = new IconButton(Icon::cross, QStringLiteral("Delete topic ") + t.name,
                                      {.size = 12, .color = ColorRole::muted});
+        setPlaceKey(cross, QStringLiteral("topic:") + t.id + QStringLiteral("/remove"));
         connect(cross, &QAbstractButton::clicked, this, [this, topic = &t] {
             if (c_)
                 c_->deleteTopic(chapter_, *topic);
@@ -365,6 +368,7 @@ void RegulationPage::_build()
     // Chapters.
     auto *chaptersHost = new QWidget;
     auto chapters = makeScrollColumn(chaptersHost, kMaxWidth, {16, 16, 16, 48});
+    chaptersScroll_ = chapters.scroll;
     chapterCount_ = new SectionLabel(QString());
     chapters.layout->addWidget(chapterCount_);
     chapters.layout->addSpacing(8);
@@ -471,6 +475,9 @@ void RegulationPage::_refreshProfile()
 
 void RegulationPage::_refreshChapters()
 {
+    // A removed topic's or chapter's control hands the focus to its card, or
+    // else to the list; the list stays where it was.
+    KeepPlace keep(chaptersScroll_);
     const Regulation &r = regulation_;
     const qsizetype n = qsizetype(r.chapters.size());
     chapterCount_->setText(QStringLiteral("%1 %2 · %3h")

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -57,6 +58,7 @@ private:
     int tab_ = 1;
     QList<QAbstractButton *> tabs_;
     QStackedWidget *stack_ = nullptr;
+    QScrollArea *chaptersScroll_ = nullptr;
     QWidget *profile_ = nullptr;
     QVBoxLayout *profileLayout_ = nullptr;
     QWidget *tiles_ = nullptr;

@@ -7,15 +7,19 @@
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
-#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace ilv {
 
@@ -24,6 +28,11 @@ using syllabus::HeaderButton;
 namespace {
 
 constexpr int kMaxWidth = 760;
+// Cards per group, and the time one turn of the loop may spend making new
+// cards before the window draws and answers again.
+constexpr int kGroupSize = 32;
+constexpr int kSliceMs = 12;
+constexpr int kSliceMin = 16; // cards per slice however slow the machine
 
 QString countOf(qsizetype n, const char *one, const char *many)
 {
@@ -142,12 +151,14 @@ SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
     setObjectName(QStringLiteral("SyllabusPage"));
     _build();
     connect(c_, &SyllabusController::treeReplaced, this, [this] {
-        // The cached rows add to records that are gone.
+        // The cards and cached rows show and add to records that are gone.
+        for (const Slot &slot : std::as_const(slots_))
+            _retire(slot.card);
+        slots_.clear();
         for (const QPointer<AddRow> &row : std::as_const(rows_))
             if (row)
                 row->deleteLater();
         rows_.clear();
-        shape_.clear();
     });
     connect(c_, &SyllabusController::changed, this, &SyllabusPage::_refresh);
     _refresh();
@@ -198,6 +209,7 @@ void SyllabusPage::_build()
 
     auto *listHost = new QWidget;
     auto list = makeScrollColumn(listHost, kMaxWidth, {16, 16, 16, 48});
+    scroll_ = list.scroll;
     list.layout->setSpacing(0);
     callout_ = Callout::failure(QString());
     list.layout->addWidget(callout_);
@@ -266,37 +278,30 @@ void SyllabusPage::_refresh()
     // Nothing is offered for editing unless the tree loaded: a save from an
     // empty, unloaded tree would replace the stored one.
     addBox_->setVisible(c_->editable());
-    const QByteArray shape = _shape();
-    if (shape != shape_) {
-        shape_ = shape;
-        _rebuildCards();
-    }
+    _syncCards();
 }
 
-// What the cards show, so that a notification that changes none of it (a
-// save ending) leaves them and their fields alone.
-QByteArray SyllabusPage::_shape() const
+// What a grade's card shows, so that a notification that changes none of it
+// (a save ending, another card's toggle) leaves the card and its fields alone.
+QByteArray SyllabusPage::_shape(const Grade &g) const
 {
     QByteArray s;
     const auto ptr = [&s](const void *p) { s += QByteArray::number(quintptr(p), 16) + ','; };
-    s += QByteArray::number(int(c_->scope())) + (c_->editable() ? "e" : "r") + ';';
-    for (const Grade &g : c_->grades()) {
-        ptr(&g);
-        s += g.open ? "o" : "c";
-        s += QByteArray::number(qsizetype(g.subjects.size())) + ';';
-        if (!g.open)
+    ptr(&g);
+    s += g.name.toUtf8().toHex() + (g.open ? ",o" : ",c");
+    s += QByteArray::number(qsizetype(g.subjects.size())) + ';';
+    if (!g.open)
+        return s;
+    for (const Subject &sb : g.subjects) {
+        ptr(&sb);
+        s += sb.name.toUtf8().toHex() + (sb.open ? ",o" : ",c");
+        s += QByteArray::number(qsizetype(sb.regulations.size())) + ';';
+        if (!sb.open)
             continue;
-        for (const Subject &sb : g.subjects) {
-            ptr(&sb);
-            s += sb.open ? "o" : "c";
-            s += QByteArray::number(qsizetype(sb.regulations.size())) + ';';
-            if (!sb.open)
-                continue;
-            for (const Regulation &r : sb.regulations) {
-                ptr(&r);
-                s += QByteArray::number(qsizetype(r.chapters.size())) + ':' + QByteArray::number(r.topicCount()) + ':' +
-                     QByteArray::number(r.totalHours()) + ':' + r.name.toUtf8().toHex() + ';';
-            }
+        for (const Regulation &r : sb.regulations) {
+            ptr(&r);
+            s += QByteArray::number(qsizetype(r.chapters.size())) + ':' + QByteArray::number(r.topicCount()) + ':' +
+                 QByteArray::number(r.totalHours()) + ':' + r.name.toUtf8().toHex() + ';';
         }
     }
     return s;
@@ -310,83 +315,160 @@ AddRow *SyllabusPage::_rowFor(const void *owner, const QString &hint, std::funct
     return row;
 }
 
-void SyllabusPage::_rebuildCards()
+void SyllabusPage::_retire(QWidget *card)
 {
-    // Keep the focus in a kept add row across the rebuild.
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    bool focusInRow = false;
+    if (!card)
+        return;
+    // Rows the new cards did not take wait, unparented, for their card.
     for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && focus && row->isAncestorOf(focus))
-            focusInRow = true;
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row) {
+        if (row && card->isAncestorOf(row)) {
             row->hide();
             row->setParent(nullptr);
         }
-    clearLayoutLater(cardsLayout_);
+    // Hidden now, deleted later: a header of it may be emitting its click.
+    card->hide();
+    card->deleteLater();
+}
 
+// Brings the cards in line with the tree: a card whose grade shows something
+// else is made again in its place, and missing cards are made a slice at a
+// time, so a tree of thousands of grades never holds the window up.
+void SyllabusPage::_syncCards(bool slice)
+{
+    // A later slice only adds cards below those shown: nothing to keep.
+    std::optional<KeepPlace> keep;
+    if (!slice)
+        keep.emplace(scroll_);
+    syncQueued_ = false;
+    const QByteArray scope = QByteArray::number(int(c_->scope())) + (c_->editable() ? "e" : "r");
+    if (scope != scopeShape_) {
+        scopeShape_ = scope;
+        for (const Slot &slot : std::as_const(slots_))
+            _retire(slot.card);
+        slots_.clear();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype i = 0;
+    int made = 0;
+    for (Grade &g : c_->grades()) {
+        if (i < slots_.size()) {
+            Slot &slot = slots_[i];
+            QByteArray shape = _shape(g);
+            if (slot.card && slot.grade == &g && slot.shape == shape) {
+                ++i;
+                continue;
+            }
+            auto *group = static_cast<QVBoxLayout *>(groups_.at(i / kGroupSize)->layout());
+            QWidget *card = _makeCard(g);
+            const int at = slot.card ? group->indexOf(slot.card) : -1;
+            _retire(slot.card);
+            group->insertWidget(at < 0 ? group->count() : at, card);
+            card->show();
+            slot = {&g, card, std::move(shape)};
+            ++i;
+            continue;
+        }
+        if (clock.elapsed() >= kSliceMs && made >= kSliceMin) {
+            syncQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (syncQueued_)
+                    _syncCards(true);
+            });
+            break;
+        }
+        if (i / kGroupSize >= groups_.size()) {
+            auto *group = new QWidget;
+            group->setObjectName(QStringLiteral("GradeGroup"));
+            column(group, {0, 0, 0, 0}, 8);
+            groups_ << group;
+            cardsLayout_->addWidget(group);
+        }
+        QWidget *group = groups_.at(i / kGroupSize);
+        QWidget *card = _makeCard(g);
+        static_cast<QVBoxLayout *>(group->layout())->addWidget(card);
+        card->show();
+        slots_.push_back({&g, card, _shape(g)});
+        ++made;
+        ++i;
+    }
+    if (!syncQueued_) {
+        // A shorter tree: the cards past its end go, and their groups.
+        while (slots_.size() > i)
+            _retire(slots_.takeLast().card);
+        while (groups_.size() > (i + kGroupSize - 1) / kGroupSize)
+            _retire(groups_.takeLast());
+    }
+    for (QWidget *group : std::as_const(groups_))
+        if (group->isHidden())
+            group->show();
+}
+
+QWidget *SyllabusPage::_makeCard(Grade &g)
+{
     const bool extra = c_->scope() == SyllabusScope::extra;
     const bool editable = c_->editable();
-    for (Grade &g : c_->grades()) {
-        auto *card = new Card;
-        card->setObjectName(QStringLiteral("GradeCard"));
-        auto *cl = column(card, {}, 0);
-        auto *header = cardHeader(g.name, T::title(ColorRole::ink), qsizetype(g.subjects.size()), g.open, 16);
-        connect(header, &QAbstractButton::clicked, this, [this, grade = &g] { c_->toggleGrade(*grade); });
-        cl->addWidget(header);
-        if (g.open) {
-            cl->addWidget(new Rule);
-            auto *inner = new QWidget;
-            auto *il = column(inner, {14, 12, 14, 14}, 8);
-            il->addWidget(new TextLabel(extra ? QStringLiteral("ACTIVITIES") : QStringLiteral("SUBJECTS"),
-                                        T::label(ColorRole::muted)));
-            if (g.subjects.empty())
-                il->addWidget(new TextLabel(extra ? QStringLiteral("No activities yet — add Karate, Yoga, Drawing…")
-                                                  : QStringLiteral("No subjects yet — add one below."),
-                                            T::small(ColorRole::muted)));
-            for (Subject &s : g.subjects) {
-                auto *sc = new Card;
-                sc->setObjectName(QStringLiteral("SubjectCard"));
-                sc->setFill(ColorRole::sunken);
-                auto *sl = column(sc, {}, 0);
-                auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(13), qsizetype(s.regulations.size()),
-                                      s.open, 14);
-                connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
-                sl->addWidget(sh);
-                if (s.open) {
-                    sl->addWidget(new Rule);
-                    auto *si = new QWidget;
-                    auto *sil = column(si, {12, 10, 12, 12}, 6);
-                    sil->addWidget(new TextLabel(QStringLiteral("REGULATIONS"), T::label(ColorRole::muted, 9)));
-                    for (Regulation &r : s.regulations) {
-                        auto *row = new RegulationRow(r);
-                        connect(row, &QAbstractButton::clicked, this, [this, grade = &g, subject = &s, reg = &r] {
-                            nav::show(this, new RegulationPage(*grade, *subject, *reg, *c_));
-                        });
-                        sil->addWidget(row);
-                    }
-                    if (editable)
-                        sil->addWidget(
-                            _rowFor(&s, QStringLiteral("Regulation / paper (e.g. Paper I)"),
-                                    [this, subject = &s](const QString &name) { c_->addRegulation(*subject, name); }));
-                    sl->addWidget(si);
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("GradeCard"));
+    setPlaceKey(card, QStringLiteral("grade:") + g.id);
+    auto *cl = column(card, {}, 0);
+    auto *header = cardHeader(g.name, T::title(ColorRole::ink), qsizetype(g.subjects.size()), g.open, 16);
+    setPlaceKey(header, QStringLiteral("grade:") + g.id + QStringLiteral("/header"));
+    connect(header, &QAbstractButton::clicked, this, [this, grade = &g] { c_->toggleGrade(*grade); });
+    cl->addWidget(header);
+    if (g.open) {
+        cl->addWidget(new Rule);
+        auto *inner = new QWidget;
+        auto *il = column(inner, {14, 12, 14, 14}, 8);
+        il->addWidget(new TextLabel(extra ? QStringLiteral("ACTIVITIES") : QStringLiteral("SUBJECTS"),
+                                    T::label(ColorRole::muted)));
+        if (g.subjects.empty())
+            il->addWidget(new TextLabel(extra ? QStringLiteral("No activities yet — add Karate, Yoga, Drawing…")
+                                              : QStringLiteral("No subjects yet — add one below."),
+                                        T::small(ColorRole::muted)));
+        for (Subject &s : g.subjects) {
+            auto *sc = new Card;
+            sc->setObjectName(QStringLiteral("SubjectCard"));
+            setPlaceKey(sc, QStringLiteral("subject:") + s.id);
+            sc->setFill(ColorRole::sunken);
+            auto *sl = column(sc, {}, 0);
+            auto *sh =
+                cardHeader(s.name, T::title(ColorRole::ink).withSize(13), qsizetype(s.regulations.size()), s.open, 14);
+            setPlaceKey(sh, QStringLiteral("subject:") + s.id + QStringLiteral("/header"));
+            connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
+            sl->addWidget(sh);
+            if (s.open) {
+                sl->addWidget(new Rule);
+                auto *si = new QWidget;
+                auto *sil = column(si, {12, 10, 12, 12}, 6);
+                sil->addWidget(new TextLabel(QStringLiteral("REGULATIONS"), T::label(ColorRole::muted, 9)));
+                for (Regulation &r : s.regulations) {
+                    auto *row = new RegulationRow(r);
+                    setPlaceKey(row, QStringLiteral("regulation:") + r.id);
+                    connect(row, &QAbstractButton::clicked, this, [this, grade = &g, subject = &s, reg = &r] {
+                        nav::show(this, new RegulationPage(*grade, *subject, *reg, *c_));
+                    });
+                    sil->addWidget(row);
                 }
-                il->addWidget(sc);
+                if (editable)
+                    sil->addWidget(
+                        _rowFor(&s, QStringLiteral("Regulation / paper (e.g. Paper I)"),
+                                [this, subject = &s](const QString &name) { c_->addRegulation(*subject, name); }));
+                sl->addWidget(si);
             }
-            if (editable)
-                il->addWidget(_rowFor(
-                    &g, extra ? QStringLiteral("e.g. Karate, Yoga, Drawing") : QStringLiteral("e.g. Mathematics"),
-                    [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); }));
-            cl->addWidget(inner);
+            il->addWidget(sc);
         }
-        cardsLayout_->addWidget(card);
-        card->show(); // at once, not on the layout's later turn
+        if (editable)
+            il->addWidget(
+                _rowFor(&g, extra ? QStringLiteral("e.g. Karate, Yoga, Drawing") : QStringLiteral("e.g. Mathematics"),
+                        [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); }));
+        cl->addWidget(inner);
     }
+    // Rows taken from a card that went were hidden with it.
     for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && row->parentWidget())
+        if (row && card->isAncestorOf(row))
             row->show();
-    if (focusInRow && focus && focus->isVisible())
-        focus->setFocus(Qt::OtherFocusReason);
+    return card;
 }
 
 } // namespace ilv

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -17,6 +18,7 @@ namespace ilv {
 class AddRow;
 class Callout;
 class EmptyNote;
+struct Grade;
 class SectionLabel;
 class SyllabusController;
 class TextLabel;
@@ -36,9 +38,12 @@ public:
 private:
     void _build();
     void _refresh();
-    void _rebuildCards();
+    // `slice`: a later turn making the cards still missing.
+    void _syncCards(bool slice = false);
+    QWidget *_makeCard(Grade &g);
+    void _retire(QWidget *card);
     void _tapScope(int scope);
-    QByteArray _shape() const;
+    QByteArray _shape(const Grade &g) const;
     AddRow *_rowFor(const void *owner, const QString &hint, std::function<void(const QString &)> onAdd);
 
     SyllabusController *c_;
@@ -48,13 +53,25 @@ private:
     Callout *callout_ = nullptr;
     SectionLabel *count_ = nullptr;
     EmptyNote *empty_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     QWidget *cards_ = nullptr;
     QVBoxLayout *cardsLayout_ = nullptr;
     QWidget *addBox_ = nullptr;
     // The add rows inside the cards, by the grade or subject they add to:
     // kept across redraws so what is typed and the focus survive.
     QHash<const void *, QPointer<AddRow>> rows_;
-    QByteArray shape_;
+    // The grade cards in the tree's order, in groups of a few dozen so a
+    // long tree is laid out per group; each card is made again only when
+    // what it shows changes.
+    struct Slot {
+        const Grade *grade = nullptr;
+        QPointer<QWidget> card;
+        QByteArray shape;
+    };
+    QList<Slot> slots_;
+    QList<QWidget *> groups_;
+    QByteArray scopeShape_;
+    bool syncQueued_ = false;
     bool retrying_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/institute/schedule/wizard/wizard_steps.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/root_frame.h"
 
@@ -319,6 +320,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setFocusPolicy(Qt::NoFocus); // no Tab stop: it scrolls to the control Tab reaches
     scroll_->viewport()->installEventFilter(this);
+    scroll_->setFocusPolicy(Qt::NoFocus); // the body is no Tab stop; its controls are
     auto *col = new QWidget;
     col->setAutoFillBackground(false);
     column_ = new QVBoxLayout(col);
@@ -421,8 +423,12 @@ void AutoGenerateSheet::_close() { closeOverlay(this, QVariant(committed_)); }
 void AutoGenerateSheet::_go(int step)
 {
     step_ = qBound(0, step, kSteps - 1);
+    // The footer goes at the last step: its focused button hands the focus
+    // to the step's first control, never to the sheet's close button.
+    KeepPlace keep(nullptr, this);
     _redraw();
     _showBody();
+    keep.fallback(shown_);
 }
 
 void AutoGenerateSheet::_redraw()

@@ -4,6 +4,7 @@
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -226,6 +227,8 @@ void Preview::_choose(int grade, int section)
 
 void Preview::_redraw()
 {
+    // A chip picked from the keyboard keeps the focus in its new row.
+    KeepPlace keep(nullptr, this);
     clearLater(body_);
 
     const GenGrade *grade = nullptr;
@@ -264,6 +267,7 @@ void Preview::_redraw()
     for (int i = 0; i < plan_.grades.size(); ++i) {
         auto *c = new MiniChip(plan_.grades[i].grade, grade && grade == &plan_.grades[i]);
         c->setProperty("chipKind", QStringLiteral("grade"));
+        setPlaceKey(c, QStringLiteral("preview/grade:") + QString::number(i));
         connect(c, &QAbstractButton::clicked, this, [this, i] { _choose(i, 0); });
         gradeChips << c;
     }
@@ -275,6 +279,7 @@ void Preview::_redraw()
         for (int i = 0; i < grade->sections.size(); ++i) {
             auto *c = new MiniChip(QStringLiteral("Sec ") + grade->sections[i].section, section == &grade->sections[i]);
             c->setProperty("chipKind", QStringLiteral("section"));
+            setPlaceKey(c, QStringLiteral("preview/section:") + QString::number(i));
             const int g = grade_;
             connect(c, &QAbstractButton::clicked, this, [this, g, i] { _choose(g, i); });
             chips << c;
@@ -338,6 +343,7 @@ void Preview::_redraw()
     body_->addSpacing(16);
     auto *assign = new Button(QStringLiteral("ASSIGN TO RECORDS"), Button::Filled);
     assign->setIcon(Icon::tick, 16);
+    setPlaceKey(assign, QStringLiteral("preview/assign"));
     assign->setFixedHeight(46);
     assign->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(assign, &QAbstractButton::clicked, this, [this] {

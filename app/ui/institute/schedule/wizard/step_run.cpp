@@ -7,6 +7,7 @@
 #include "ui/institute/schedule/wizard/plan_preview.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 
 #include <QHBoxLayout>
@@ -89,21 +90,27 @@ QString StepRun::backupLine(const CommitResult &result)
 
 void StepRun::_show()
 {
+    // The focus on a control of the phase that goes waits on the step (never
+    // on the sheet's close button) and goes to the next phase's first control.
+    KeepPlace keep(nullptr, this);
     clearLater(body_);
+    QWidget *shown = nullptr;
     switch (phase_) {
-    case Phase::idle: body_->addWidget(_idle()); break;
+    case Phase::idle: shown = _idle(); break;
     case Phase::running:
-        body_->addWidget(spinnerView(QStringLiteral("Generating\u2026"),
-                                     QStringLiteral("Laying out the week, pacing chapters, assigning teachers.")));
+        shown = spinnerView(QStringLiteral("Generating\u2026"),
+                            QStringLiteral("Laying out the week, pacing chapters, assigning teachers."));
         break;
-    case Phase::preview: body_->addWidget(new Preview(*plan_, error_, [this] { _commit(); })); break;
+    case Phase::preview: shown = new Preview(*plan_, error_, [this] { _commit(); }); break;
     case Phase::committing:
-        body_->addWidget(spinnerView(QStringLiteral("Writing to the records\u2026"),
-                                     QStringLiteral("Timetables, the diary and exam dates.")));
+        shown = spinnerView(QStringLiteral("Writing to the records\u2026"),
+                            QStringLiteral("Timetables, the diary and exam dates."));
         break;
-    case Phase::done: body_->addWidget(_done()); break;
+    case Phase::done: shown = _done(); break;
     }
+    body_->addWidget(shown);
     body_->addStretch();
+    keep.fallback(shown);
 }
 
 QWidget *StepRun::_idle()

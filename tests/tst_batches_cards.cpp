@@ -4,16 +4,15 @@
 #include "core/clock.h"
 #include "support/test_app.h"
 #include "support/waits.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/batches/academic_pieces.h"
 #include "ui/institute/batches/grade_exams_card.h"
 #include "ui/institute/batches/leave_card.h"
 #include "ui/widgets/root_frame.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -74,11 +73,11 @@ bool pickDay(Host &h, const QWidget *card, const QString &label, QDate day)
     if (!field)
         return false;
     QTest::mouseClick(field, Qt::LeftButton);
-    if (!waitUntil([&] { return h.overlay() && h.overlay()->findChild<QCalendarWidget *>(); }))
+    if (!waitUntil([&] { return h.overlay() && h.overlay()->findChild<DatePicker *>(); }))
         return false;
-    auto *cal = h.overlay()->findChild<QCalendarWidget *>();
-    cal->setSelectedDate(day);
-    QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Return);
+    auto *picker = h.overlay()->findChild<DatePicker *>();
+    picker->setSelected(day);
+    QTest::mouseClick(picker->dayButton(day), Qt::LeftButton);
     auto *date = qobject_cast<DateField *>(field);
     return waitUntil([&] { return h.overlay() == nullptr && date->value() == day.toString(Qt::ISODate); });
 }

@@ -11,13 +11,12 @@
 #include "ui/institute/examcell/exam_management.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/root_frame.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
-#include <QTableView>
 #include <QTest>
 
 using namespace ilv;
@@ -203,16 +202,16 @@ private Q_SLOTS:
         ExamCellPage *page = s.openGrade();
         QVERIFY(page);
         QVERIFY(Screen::click(page, chip));
-        QCalendarWidget *cal = nullptr;
-        QVERIFY(waitUntil([&] { return (cal = s.frame->findChild<QCalendarWidget *>("ExamCalendar")) != nullptr; }));
-        QCOMPARE(cal->minimumDate(), QDate(2015, 1, 1));
-        QCOMPARE(cal->maximumDate(), QDate(2029, 1, 1));
-        QCOMPARE(cal->selectedDate(), opensOn);
+        DatePicker *cal = nullptr;
+        QVERIFY(waitUntil([&] { return (cal = s.frame->findChild<DatePicker *>()) != nullptr; }));
+        QCOMPARE(cal->first(), QDate(2015, 1, 1));
+        QCOMPARE(cal->last(), QDate(2029, 1, 1));
+        QCOMPARE(cal->selected(), opensOn);
         QCOMPARE(cal->accessibleName(), QStringLiteral("Unit Test 1 — date"));
 
         s.app.fake.on("PATCH", "/exams/exams").json(200, plan(exam("e1", "Unit Test 1", "2026-09-07")));
-        cal->setSelectedDate(QDate(2026, 9, 7));
-        QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Return);
+        cal->setSelected(QDate(2026, 9, 7));
+        QTest::keyClick(cal->dayButton(QDate(2026, 9, 7)), Qt::Key_Return);
         QTRY_VERIFY(findButton(page, "Sep 7, 2026"));
         const Request patch = *s.app.fake.last("PATCH", "/exams/exams");
         QCOMPARE(patch.bodyKeys(), QStringList({"year", "grade", "examId", "date"}));
@@ -240,10 +239,10 @@ private Q_SLOTS:
         QVERIFY(!findButton(page, "Remove Unit Test 1")->isEnabled());
 
         QVERIFY(Screen::click(page, "SET DATE"));
-        QCalendarWidget *cal = nullptr;
-        QVERIFY(waitUntil([&] { return (cal = s.frame->findChild<QCalendarWidget *>("ExamCalendar")) != nullptr; }));
-        cal->setSelectedDate(QDate(2026, 1, 12));
-        QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Return);
+        DatePicker *cal = nullptr;
+        QVERIFY(waitUntil([&] { return (cal = s.frame->findChild<DatePicker *>()) != nullptr; }));
+        cal->setSelected(QDate(2026, 1, 12));
+        QTest::mouseClick(cal->dayButton(QDate(2026, 1, 12)), Qt::LeftButton);
         QTRY_VERIFY(busy(page, "SET DATE"));
         QVERIFY(busy(page, "Remove Unit Test 1"));
         // The date ends first: its chip shows the date, the removal still spins.

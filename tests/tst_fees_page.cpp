@@ -419,6 +419,54 @@ private Q_SLOTS:
         QCOMPARE(s.loads(), 1);
     }
 
+    // Clicks inside an open card stay in it: its tiles, a term, the terms'
+    // label and the room beside the button leave it open and the list where
+    // it was; only its summary line closes it.
+    void clicksStayInTheOpenCard()
+    {
+        QByteArray rows = R"({"rows":[)";
+        for (int i = 1; i <= 30; ++i)
+            rows += QStringLiteral(R"(%1{"_id":"r%2","fullName":"Student %2","status":"pending","net":6000,)"
+                                   R"("balance":6000,"terms":[{"name":"Term 1","amount":6000}]})")
+                        .arg(i > 1 ? "," : "")
+                        .arg(i)
+                        .toUtf8();
+        rows += R"(],"summary":{"students":30}})";
+        Screen s(rows, kFilters, {900, 700});
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Student 12", "r12");
+        QVERIFY(card);
+        QVERIFY(settle(s.frame.get()));
+        QScrollBar *bar = s.list()->verticalScrollBar();
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        QWindow *window = s.frame->windowHandle();
+        const auto clickAt = [&](QWidget *w, QPoint at) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, w->mapTo(s.frame.get(), at));
+            flushPosted();
+        };
+        QWidget *term = termRow(card, "Term 1");
+        QVERIFY(term);
+        Button *pay = adhoc(card);
+        const QList<std::pair<QWidget *, QPoint>> spots = {
+            {card->findChild<QWidget *>("FeeNet"), card->findChild<QWidget *>("FeeNet")->rect().center()},
+            {card->findChild<QWidget *>("FeeBalance"), QPoint(4, 4)},
+            {term, QPoint(6, term->height() / 2)},
+            {card->findChild<QWidget *>("TermsLabel"), QPoint(2, 2)},
+            {card, pay->mapTo(card, QPoint(pay->width() / 2, pay->height() + 5))},
+        };
+        for (const auto &[w, at] : spots) {
+            clickAt(w, at);
+            quietFor(50);
+            QVERIFY2(s.page->openCard("r12"), qPrintable(w->objectName()));
+            QCOMPARE(bar->value(), scrolled);
+        }
+        QVERIFY(!s.overlay());
+        clickAt(card->header(), card->header()->rect().center());
+        QTRY_VERIFY(!s.page->openCard("r12"));
+        QCOMPARE(s.loads(), 1);
+    }
+
     // MARK PAID asks first; CANCEL sends nothing. The year sent is the
     // screen's, or the row's own on ALL YEARS; the card stays open and
     // shows the reloaded account.

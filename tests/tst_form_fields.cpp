@@ -7,12 +7,11 @@
 #include "support/waits.h"
 #include "theme/app_theme.h"
 #include "ui/institute/people/history_sheets.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/root_frame.h"
 
-#include <QCalendarWidget>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -219,20 +218,20 @@ private Q_SLOTS:
         QCOMPARE(field->hint(), QString("YYYY-MM-DD"));
         field->setText(QStringLiteral("2012-07-15"));
         QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
-        QCalendarWidget *cal = nullptr;
-        QVERIFY(waitUntil([&] { return h.overlay() && (cal = h.overlay()->findChild<QCalendarWidget *>()); }));
-        QCOMPARE(cal->selectedDate(), QDate(2012, 7, 15));
-        QCOMPARE(cal->minimumDate(), QDate(1940, 1, 1));
-        QCOMPARE(cal->maximumDate(), QDate(2031, 1, 1));
-        cal->setSelectedDate(QDate(1995, 1, 9));
-        QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Return);
+        DatePicker *cal = nullptr;
+        QVERIFY(waitUntil([&] { return h.overlay() && (cal = h.overlay()->findChild<DatePicker *>()); }));
+        QCOMPARE(cal->selected(), QDate(2012, 7, 15));
+        QCOMPARE(cal->first(), QDate(1940, 1, 1));
+        QCOMPARE(cal->last(), QDate(2031, 1, 1));
+        cal->setSelected(QDate(1995, 1, 9));
+        QTest::keyClick(cal->dayButton(QDate(1995, 1, 9)), Qt::Key_Return);
         QVERIFY(h.closed());
         QVERIFY(waitUntil([&] { return field->text() == "1995-01-09"; }));
 
         field->setText(QStringLiteral("sometime in May"));
         QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return h.overlay() && (cal = h.overlay()->findChild<QCalendarWidget *>()); }));
-        QCOMPARE(cal->selectedDate(), QDate(2001, 1, 1));
+        QVERIFY(waitUntil([&] { return h.overlay() && (cal = h.overlay()->findChild<DatePicker *>()); }));
+        QCOMPARE(cal->selected(), QDate(2001, 1, 1));
         QTest::mouseClick(inPlace(h.overlay(), "Cancel"), Qt::LeftButton);
         QVERIFY(h.closed());
         quietFor(20);

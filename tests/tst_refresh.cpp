@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace ilv;
+using ilv::test::pauseFor;
 using ilv::test::quietFor;
 
 namespace {
@@ -153,6 +154,34 @@ private Q_SLOTS:
         QVERIFY(bar->value() > 0);
         QCOMPARE(rig.runs, 1);
         QCOMPARE(rig.refresh->pull(), 0.0);
+    }
+
+    // A quick scroll that runs on past the top pulls nothing, however many
+    // notches go past it; once the wheel has rested at the top, a pull
+    // starts and goes on to refresh.
+    void wheelRestsAtTheTopFirst()
+    {
+        Rig rig;
+        QVERIFY(rig.ready());
+        QScrollBar *bar = rig.area->verticalScrollBar();
+        bar->setValue(300);
+        for (int i = 0; i < 30; ++i)
+            rig.wheel({0, 120});
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(rig.refresh->pull(), 0.0);
+        QVERIFY(!rig.refresh->indicator()->isVisible());
+        pauseFor(Refresh::kRestMs / 2);
+        rig.wheel({0, 120});
+        QCOMPARE(rig.refresh->pull(), 0.0);
+        QCOMPARE(rig.runs, 0);
+
+        pauseFor(Refresh::kRestMs + 100);
+        rig.wheel({0, 120});
+        QVERIFY(rig.refresh->pull() > 0);
+        rig.wheel({0, 120});
+        rig.wheel({0, 120});
+        QCOMPARE(rig.runs, 1);
+        rig.finish();
     }
 
     // A touchpad pull refreshes when the fingers lift past the threshold,

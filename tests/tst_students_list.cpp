@@ -8,6 +8,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/students_list_page.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/navigation.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
-#include <QCalendarWidget>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
@@ -291,14 +291,14 @@ private Q_SLOTS:
         QVERIFY(s.hold(3));
         s.click(1);
         QTest::mouseClick(findButton(s.page, "MARK EXIT"), Qt::LeftButton);
-        QCalendarWidget *cal = nullptr;
+        DatePicker *cal = nullptr;
         QVERIFY(waitUntil([&] {
-            return s.frame->topOverlayContent() && (cal = s.frame->topOverlayContent()->findChild<QCalendarWidget *>());
+            return s.frame->topOverlayContent() && (cal = s.frame->topOverlayContent()->findChild<DatePicker *>());
         }));
         QVERIFY(showsText(s.frame->topOverlayContent(), "Relieve 2 \u2014 exit date"));
-        QCOMPARE(cal->selectedDate(), QDate(2025, 5, 20));
-        QCOMPARE(cal->minimumDate(), QDate(2000, 1, 1));
-        QCOMPARE(cal->maximumDate(), QDate(2026, 1, 1));
+        QCOMPARE(cal->selected(), QDate(2025, 5, 20));
+        QCOMPARE(cal->first(), QDate(2000, 1, 1));
+        QCOMPARE(cal->last(), QDate(2026, 1, 1));
         QTest::keyClick(s.frame->topOverlayContent(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
         quietFor(100);
@@ -307,11 +307,10 @@ private Q_SLOTS:
 
         QTest::mouseClick(findButton(s.page, "MARK EXIT"), Qt::LeftButton);
         QVERIFY(waitUntil([&] {
-            return s.frame->topOverlayContent() && (cal = s.frame->topOverlayContent()->findChild<QCalendarWidget *>());
+            return s.frame->topOverlayContent() && (cal = s.frame->topOverlayContent()->findChild<DatePicker *>());
         }));
-        cal->setSelectedDate(QDate(2025, 4, 30));
-        QWidget *grid = cal->findChild<QAbstractItemView *>();
-        QTest::keyClick(grid, Qt::Key_Return);
+        cal->setSelected(QDate(2025, 4, 30));
+        QTest::keyClick(cal->dayButton(QDate(2025, 4, 30)), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students/filters") == 2; }));
         QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
         const json::object body = s.app.fake.last("POST", "/students/bulk-exit")->json().as_object();

@@ -6,11 +6,11 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -244,12 +244,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !h.overlay(); }));
 
         QVERIFY(tap(f, "From date"));
-        QVERIFY(waitUntil([&] { return h.overlay() && h.overlay()->findChild<QCalendarWidget *>(); }));
-        auto *cal = h.overlay()->findChild<QCalendarWidget *>();
-        QCOMPARE(cal->minimumDate(), QDate(2025, 6, 2));
-        QCOMPARE(cal->maximumDate(), QDate(2026, 4, 30));
-        QCOMPARE(cal->selectedDate(), QDate(2025, 6, 2));
-        cal->setSelectedDate(QDate(2026, 3, 7));
+        QVERIFY(waitUntil([&] { return h.overlay() && h.overlay()->findChild<DatePicker *>(); }));
+        auto *cal = h.overlay()->findChild<DatePicker *>();
+        QCOMPARE(cal->first(), QDate(2025, 6, 2));
+        QCOMPARE(cal->last(), QDate(2026, 4, 30));
+        QCOMPARE(cal->selected(), QDate(2025, 6, 2));
+        cal->setSelected(QDate(2026, 3, 7));
         QVERIFY(tap(h.overlay(), "OK"));
         QVERIFY(waitUntil([&] { return f->startDate() == "2026-03-07"; }));
         QVERIFY(findByName(f, "From date")->accessibleDescription() == "07 Mar 2026");
@@ -456,11 +456,11 @@ private Q_SLOTS:
         QVERIFY(h.make());
         ReassignForm *f = h.form(0);
         QVERIFY(tap(f, "From date"));
-        QVERIFY(waitUntil([&] { return h.overlay() && h.overlay()->findChild<QCalendarWidget *>(); }));
-        auto *cal = h.overlay()->findChild<QCalendarWidget *>();
-        QCOMPARE(cal->minimumDate(), min);
-        QCOMPARE(cal->maximumDate(), max);
-        cal->setSelectedDate(min.addDays(1));
+        QVERIFY(waitUntil([&] { return h.overlay() && h.overlay()->findChild<DatePicker *>(); }));
+        auto *cal = h.overlay()->findChild<DatePicker *>();
+        QCOMPARE(cal->first(), min);
+        QCOMPARE(cal->last(), max);
+        cal->setSelected(min.addDays(1));
         QVERIFY(tap(h.overlay(), "OK"));
         QVERIFY(waitUntil([&] { return f->startDate() == min.addDays(1).toString(Qt::ISODate); }));
     }

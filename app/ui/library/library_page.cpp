@@ -7,13 +7,13 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/side_strip.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -302,15 +302,10 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     hl->addWidget(search_);
     hl->addSpacing(12);
 
-    auto *strip = new QScrollArea;
+    strip_ = new SideStrip;
+    auto *strip = strip_;
     strip->setObjectName(QStringLiteral("LibraryFilters"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setFocusPolicy(Qt::NoFocus);
     strip->setFixedHeight(34);
-    strip->setWidgetResizable(true);
-    strip->viewport()->setAutoFillBackground(false);
     auto *row = new QWidget;
     row->setAutoFillBackground(false);
     chips_ = new QHBoxLayout(row);
@@ -365,8 +360,11 @@ void LibraryPage::_rebuildChips()
         return;
     chipSelected_ = query_->exam();
     for (int i = 1; i < chips_->count(); ++i)
-        if (auto *chip = dynamic_cast<ExamChip *>(chips_->itemAt(i)->widget()))
+        if (auto *chip = dynamic_cast<ExamChip *>(chips_->itemAt(i)->widget())) {
             chip->setSelected(chip->property("exam").toString() == chipSelected_);
+            if (chip->isSelected())
+                strip_->keepInView(chip);
+        }
 }
 
 void LibraryPage::_refresh()

@@ -15,6 +15,7 @@ class FilterPill;
 class Input;
 class LibraryQuery;
 class RollView;
+class SideStrip;
 class TextLabel;
 struct Template;
 template <typename Record> class Roll;
@@ -49,6 +50,7 @@ private:
     Input *search_;
     FilterPill *sort_;
     QHBoxLayout *chips_;
+    SideStrip *strip_;
     QStringList chipExams_;
     QString chipSelected_;
     bool chipsBuilt_ = false;

@@ -4,10 +4,10 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
-#include <QCalendarWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -138,30 +138,21 @@ QWidget *calendarContent(const QDate &start, const QDate &first, const QDate &la
 {
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(12, 12, 12, 10);
-    l->setSpacing(8);
-    auto *cal = new QCalendarWidget;
-    cal->setObjectName(QStringLiteral("DatePicker"));
-    cal->setAccessibleName(QStringLiteral("Calendar"));
-    cal->setFirstDayOfWeek(Qt::Monday);
-    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cal->setGridVisible(false);
-    cal->setDateRange(first, last);
-    cal->setSelectedDate(start);
-    cal->setMinimumSize(300, 260);
-    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { answerOverlay(cal, d); });
-    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { answerOverlay(cal, d); });
-    l->addWidget(cal);
+    l->setContentsMargins(16, 14, 16, 10);
+    l->setSpacing(10);
+    auto *picker = new DatePicker(start, first, last);
+    QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });
+    l->addWidget(picker);
     auto *row = new QHBoxLayout;
     row->addStretch();
     auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
     auto *ok = new Button(QStringLiteral("OK"), Button::Filled);
     QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { dismissOverlay(cancel); });
-    QObject::connect(ok, &QAbstractButton::clicked, ok, [ok, cal] { answerOverlay(ok, cal->selectedDate()); });
+    QObject::connect(ok, &QAbstractButton::clicked, ok, [ok, picker] { answerOverlay(ok, picker->selected()); });
     row->addWidget(cancel);
     row->addWidget(ok);
     l->addLayout(row);
-    box->setFocusProxy(cal);
+    box->setFocusProxy(picker);
     return box;
 }
 

@@ -120,6 +120,16 @@ void Refresh::_place()
 
 bool Refresh::_wheel(QWheelEvent *e)
 {
+    if (!_pulling(e)) {
+        if (!e->angleDelta().isNull() || !e->pixelDelta().isNull())
+            wheelMoved_.start();
+        return false;
+    }
+    return true;
+}
+
+bool Refresh::_pulling(QWheelEvent *e)
+{
     if (running_ || e->modifiers() != Qt::NoModifier)
         return false;
     const Qt::ScrollPhase phase = e->phase();
@@ -137,9 +147,11 @@ bool Refresh::_wheel(QWheelEvent *e)
         delta = e->angleDelta().y() / 120.0 * kNotchPull;
     if (delta == 0)
         return pull_ > 0;
-    // Only a pull from the top starts one; a pull under way also takes the
-    // way back, so the list does not scroll until the spinner is gone.
-    if (pull_ <= 0 && (delta < 0 || !_atTop()))
+    // Only a pull from the top, where the view has rested, starts one; a
+    // pull under way also takes the way back, so the list does not scroll
+    // until the spinner is gone.
+    const bool rested = !wheelMoved_.isValid() || wheelMoved_.hasExpired(kRestMs);
+    if (pull_ <= 0 && (delta < 0 || !_atTop() || !rested))
         return false;
     _setPull(pull_ + delta);
     if (phase == Qt::NoScrollPhase) {

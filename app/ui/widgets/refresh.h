@@ -1,7 +1,8 @@
 #pragma once
 // Refresh for any scroll area (a scrolling column or a list view): pulling
-// it down while it is at its top, by mouse drag or by wheel and touchpad,
-// and F5 or Ctrl+R while it is shown, all run one action. A round spinner
+// it down while it is at its top, by mouse drag or by wheel and touchpad
+// (once the wheel has rested there), and F5 or Ctrl+R while it is shown, all
+// run one action. A round spinner
 // follows the pull from the top edge and turns until the action's task ends;
 // while it runs, a further pull or key starts nothing.
 //
@@ -11,6 +12,7 @@
 // while it lives, so closing the screen mid-refresh delivers nothing.
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -35,6 +37,9 @@ public:
 
     // How far the pull must reach, in logical pixels, to refresh.
     static constexpr int kThreshold = 64;
+    // A wheel pull starts only once the wheel has left the view at its top
+    // this long: a quick scroll that runs on past the top pulls nothing.
+    static constexpr int kRestMs = 400;
 
     Refresh(QAbstractScrollArea *area, Action action);
     ~Refresh() override;
@@ -58,6 +63,8 @@ protected:
 private:
     bool _atTop() const;
     bool _wheel(QWheelEvent *e);
+    // Whether the wheel event goes to the pull rather than the view.
+    bool _pulling(QWheelEvent *e);
     void _setPull(qreal pull);
     void _release();
     void _place();
@@ -71,6 +78,8 @@ private:
     QShortcut *f5_;
     QShortcut *ctrlR_;
     QTimer *wheelIdle_;
+    // Since the wheel last moved (or tried to move) the view.
+    QElapsedTimer wheelMoved_;
     qreal pull_ = 0;
     bool running_ = false;
     bool dragging_ = false;

@@ -695,7 +695,19 @@ void RollView::mousePressEvent(QMouseEvent *e)
     pressed_ = QPersistentModelIndex();
     if (e->button() == Qt::LeftButton) {
         const QModelIndex index = indexAt(e->position().toPoint());
-        if (index.isValid() && (index.flags() & Qt::ItemIsEnabled)) {
+        // A press soon after the last one and at its place, on a row that
+        // has come under the pointer since, acts on nothing.
+        const QString key = _pressKey(index);
+        const bool burst = pressSeen_ && e->timestamp() >= pressTime_ &&
+                           e->timestamp() - pressTime_ <= quint64(QApplication::doubleClickInterval()) &&
+                           (e->globalPosition() - pressAt_).manhattanLength() <= QApplication::startDragDistance();
+        const bool moved = burst && key != pressedKey_;
+        pressTime_ = e->timestamp();
+        pressAt_ = e->globalPosition();
+        pressSeen_ = true;
+        if (!moved)
+            pressedKey_ = key;
+        if (!moved && index.isValid() && (index.flags() & Qt::ItemIsEnabled)) {
             pressed_ = index;
             pressPos_ = e->position().toPoint();
             if (roll_ && roll_->isSelectable() && roll_->kindAt(index.row()) == RollModel::Kind::record)
@@ -719,32 +731,35 @@ void RollView::mouseReleaseEvent(QMouseEvent *e)
 {
     hold_.stop();
     const QModelIndex index = indexAt(e->position().toPoint());
-    bool click = e->button() == Qt::LeftButton && !held_ && pressed_.isValid() && index == pressed_;
-    // The release that ends a double click whose first click already acted.
-    if (click && doubleClick_ && index == lastClicked_ && sinceClick_.isValid() &&
-        sinceClick_.elapsed() <= QApplication::doubleClickInterval())
-        click = false;
-    doubleClick_ = false;
+    const bool click = e->button() == Qt::LeftButton && !held_ && pressed_.isValid() && index == pressed_;
     pressed_ = QPersistentModelIndex();
     held_ = false;
     QListView::mouseReleaseEvent(e);
     viewport()->update();
-    if (click) {
-        lastClicked_ = index;
-        sinceClick_.start();
+    if (click)
         _act(index.row(), e->modifiers());
-    }
 }
 
 void RollView::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    // A double click acts once.
+    // A double click acts once, with its first click: its second press
+    // meets the row that click acted on, or one that came under the pointer.
     hold_.stop();
-    doubleClick_ = true;
-    const QModelIndex index = indexAt(e->position().toPoint());
-    pressed_ =
-        index.isValid() && (index.flags() & Qt::ItemIsEnabled) ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    pressed_ = QPersistentModelIndex();
+    pressTime_ = e->timestamp();
+    pressAt_ = e->globalPosition();
     e->accept();
+}
+
+QString RollView::_pressKey(const QModelIndex &index) const
+{
+    if (!roll_ || !index.isValid())
+        return {};
+    switch (roll_->kindAt(index.row())) {
+    case RollModel::Kind::record: return QStringLiteral("r:") + roll_->keyOf(roll_->recordAt(index.row()));
+    case RollModel::Kind::loadMore: return QStringLiteral("more");
+    default: return {};
+    }
 }
 
 QModelIndex RollView::moveCursor(CursorAction action, Qt::KeyboardModifiers mods)
@@ -808,6 +823,17 @@ bool RollView::viewportEvent(QEvent *e)
         _hover(indexAt(*pointer_));
         break;
     case QEvent::Wheel: pointer_ = static_cast<QWheelEvent *>(e)->position().toPoint(); break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A widget laid over the rows (the header, an open card) keeps its
+        // presses: one it leaves unused reaches no row beneath it.
+        QWidget *over = viewport()->childAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        if (over && over != spinner_) {
+            e->accept();
+            return true;
+        }
+        break;
+    }
     default: break;
     }
     return QListView::viewportEvent(e);

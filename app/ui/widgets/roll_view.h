@@ -441,6 +441,8 @@ private:
     friend class RollDelegate;
     void _act(int row, Qt::KeyboardModifiers mods);
     void _toggleRow(int row);
+    // What a press on `index` meets: a record's key, "more" or nothing.
+    QString _pressKey(const QModelIndex &index) const;
     void _hover(const QModelIndex &index);
     void _placeHeader();
     void _placeState();
@@ -461,10 +463,12 @@ private:
     QPersistentModelIndex pressed_;
     QPoint pressPos_;
     bool held_ = false;
-    // The last row a click acted on, so a double click acts once.
-    QPersistentModelIndex lastClicked_;
-    QElapsedTimer sinceClick_;
-    bool doubleClick_ = false;
+    // The last press: its time, place and what it met, so a press that
+    // follows at once meets no row that has come under the pointer since.
+    bool pressSeen_ = false;
+    quint64 pressTime_ = 0;
+    QPointF pressAt_;
+    QString pressedKey_;
     bool keyboardFocus_ = false;
     int bottomRoom_ = 0;
     mutable PaintFigures figures_;

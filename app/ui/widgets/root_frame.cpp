@@ -2,6 +2,7 @@
 
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
+#include "ui/widgets/click_guard.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_background.h"
 #include "ui/widgets/keep_place.h"
@@ -386,6 +387,7 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
     connect(&settings_, &SettingsController::changed, this, [this] { background_->setShowGrid(settings_.showGrid()); });
     message_ = new MessageBar(this);
     theme_ = new ThemeDriver(settings_, this);
+    new ClickGuard(this);
     qApp->installEventFilter(this);
     followUserFocus();
     _layers();

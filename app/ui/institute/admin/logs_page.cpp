@@ -7,18 +7,16 @@
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/side_strip.h"
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 
 namespace ilv {
 
@@ -319,33 +317,6 @@ QString accessibleTextOf(const LogRowItem &item)
     return text;
 }
 
-// Turns the wheel's vertical turns into horizontal scrolling of a strip.
-class SidewaysWheel : public QObject {
-public:
-    explicit SidewaysWheel(QScrollArea *area) : QObject(area), area_(area)
-    {
-        area->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::Wheel)
-            return false;
-        const auto *w = static_cast<QWheelEvent *>(e);
-        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 4 : w->pixelDelta();
-        const int step = d.x() != 0 ? d.x() : d.y();
-        QScrollBar *bar = area_->horizontalScrollBar();
-        const int before = bar->value();
-        bar->setValue(before - step);
-        // At an end, the wheel goes on to whatever lies beneath.
-        return bar->value() != before;
-    }
-
-private:
-    QScrollArea *area_;
-};
-
 // Tab metrics.
 constexpr int kTabPadX = 10;
 constexpr int kTabHeight = 40;
@@ -554,16 +525,9 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     cl->addWidget(header);
     cl->addSpacing(12);
 
-    auto *strip = new QScrollArea;
+    auto *strip = new SideStrip;
     strip->setObjectName(QStringLiteral("ClassTabs"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    new SidewaysWheel(strip);
     strip_ = strip;
-    strip->setFocusPolicy(Qt::NoFocus);
-    strip->viewport()->setAutoFillBackground(false);
     auto *tabsHost = new QWidget;
     tabsLayout_ = new QHBoxLayout(tabsHost);
     tabsLayout_->setContentsMargins(0, 0, 0, 0);
@@ -662,7 +626,7 @@ void LogsPage::_showClass()
     for (ClassTab *tab : std::as_const(tabs_)) {
         tab->setSelected(tab->key() == current_);
         if (tab->key() == current_)
-            strip_->ensureWidgetVisible(tab, 24, 0);
+            strip_->keepInView(tab);
     }
     const LogClass *shown = nullptr;
     for (const LogClass &c : logClasses)

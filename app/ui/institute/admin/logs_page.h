@@ -15,12 +15,12 @@
 
 class QHBoxLayout;
 class QVariantAnimation;
-class QScrollArea;
 class QStackedLayout;
 
 namespace ilv {
 
 class LogsService;
+class SideStrip;
 class StatTile;
 class TextLabel;
 
@@ -130,7 +130,7 @@ private:
     class Callout *failure_;
     QWidget *content_;
     QList<StatTile *> headerTiles_;
-    QScrollArea *strip_;
+    SideStrip *strip_;
     QHBoxLayout *tabsLayout_;
     QList<ClassTab *> tabs_;
     QStackedLayout *listStack_;

@@ -1,12 +1,12 @@
 #include "ui/institute/batches/academic_pieces.h"
 
 #include "ui/widgets/common.h"
+#include "ui/widgets/side_strip.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -147,13 +147,8 @@ UnderlineTabs::UnderlineTabs(QList<Item> items, const QString &selected, std::fu
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = new SideStrip;
+    scroll->setObjectName(QStringLiteral("TabStrip"));
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
@@ -168,6 +163,8 @@ UnderlineTabs::UnderlineTabs(QList<Item> items, const QString &selected, std::fu
         });
         tabs_.push_back(tab);
         l->addWidget(tab);
+        if (item.key == selected)
+            scroll->keepInView(tab);
     }
     l->addStretch();
     scroll->setWidget(row);

@@ -9,10 +9,10 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "ui/institute/batches/academic_pieces.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -98,27 +98,6 @@ private:
     QString value_;
 };
 
-// The calendar sheet: answers the picked day.
-QWidget *calendarSheet(const QDate &today)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 12);
-    l->addWidget(sheetTitle(QStringLiteral("Pick a day")));
-    auto *cal = new QCalendarWidget;
-    cal->setObjectName(QStringLiteral("HolidayCalendar"));
-    cal->setFirstDayOfWeek(Qt::Monday);
-    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cal->setGridVisible(false);
-    cal->setDateRange(DateField::firstDay(today), DateField::lastDay(today));
-    cal->setSelectedDate(today);
-    cal->setMinimumHeight(280);
-    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { closeOverlay(cal, d); });
-    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { closeOverlay(cal, d); });
-    l->addWidget(cal);
-    return box;
-}
-
 } // namespace
 
 // DateField
@@ -146,15 +125,16 @@ QSize DateField::sizeHint() const { return {160, 44}; }
 void DateField::_pick()
 {
     const QDate today = Clock::now().date();
-    showSheet(this, calendarSheet(today), [this](std::optional<QVariant> r) {
-        if (!r || !r->canConvert<QDate>())
-            return;
-        const QDate d = r->toDate();
-        if (!d.isValid())
-            return;
-        setValue(dayText(d));
-        Q_EMIT picked(value_);
-    });
+    showSheet(this, datePickerSheet(QStringLiteral("Pick a day"), today, firstDay(today), lastDay(today)),
+              [this](std::optional<QVariant> r) {
+                  if (!r || !r->canConvert<QDate>())
+                      return;
+                  const QDate d = r->toDate();
+                  if (!d.isValid())
+                      return;
+                  setValue(dayText(d));
+                  Q_EMIT picked(value_);
+              });
 }
 
 void DateField::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/navigation.h"
@@ -14,15 +15,12 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
-#include <QScrollArea>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -70,30 +68,6 @@ template <typename W> W *focusKey(W *w, const QString &key)
 {
     setPlaceKey(w, key);
     return w;
-}
-
-// The calendar sheet of an exam: answers the picked day.
-QWidget *dateSheet(const QString &help, const QDate &initial, const QDate &first, const QDate &last)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("ExamDateSheet"));
-    auto *l = column(box, {0, 0, 0, 12}, 0);
-    l->addWidget(sheetTitle(help));
-    auto *cal = new QCalendarWidget;
-    cal->setObjectName(QStringLiteral("ExamCalendar"));
-    cal->setAccessibleName(help);
-    cal->setFirstDayOfWeek(Qt::Monday);
-    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cal->setGridVisible(false);
-    cal->setDateRange(first, last);
-    cal->setSelectedDate(initial);
-    cal->setMinimumHeight(280);
-    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { closeOverlay(cal, d); });
-    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { closeOverlay(cal, d); });
-    l->addWidget(cal);
-    if (auto *view = cal->findChild<QTableView *>())
-        view->setFocus();
-    return box;
 }
 
 // The date chip: "SET DATE" on the surface, or the date on the accent; a
@@ -293,8 +267,8 @@ void ExamRow::_open()
 void ExamRow::_pickDate()
 {
     const QDate today = Clock::now().date();
-    QWidget *sheet = dateSheet(exam_.name + QStringLiteral(" \u2014 date"), initialExamDay(exam_.date, today),
-                               firstExamDay(), lastExamDay(today));
+    QWidget *sheet = datePickerSheet(exam_.name + QStringLiteral(" \u2014 date"), initialExamDay(exam_.date, today),
+                                     firstExamDay(), lastExamDay(today));
     // The row may be redrawn away while the sheet is open: the answer goes
     // to the holder with what was known when the sheet opened.
     QPointer<ExamController> c = c_;

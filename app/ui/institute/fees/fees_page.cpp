@@ -11,6 +11,7 @@
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/side_strip.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QFontMetricsF>
@@ -118,18 +119,11 @@ private:
 };
 
 // The year chips in one row that scrolls sideways.
-class YearStrip : public QScrollArea {
+class YearStrip : public SideStrip {
 public:
     explicit YearStrip(std::function<void(const QString &)> pick) : pick_(std::move(pick))
     {
         setObjectName(QStringLiteral("YearStrip"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setFocusPolicy(Qt::NoFocus);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
         auto *row = new QWidget;
         row->setAutoFillBackground(false);
         layout_ = new QHBoxLayout(row);
@@ -155,7 +149,7 @@ public:
         for (YearChip *c : chips_) {
             c->setSelected(c->year() == selected);
             if (c->isSelected())
-                ensureWidgetVisible(c, 24, 0);
+                keepInView(c);
         }
     }
     QSize sizeHint() const override

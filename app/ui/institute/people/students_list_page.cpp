@@ -6,6 +6,7 @@
 #include "ui/institute/people/add_people.h"
 #include "ui/institute/people/student_profile_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
@@ -13,7 +14,6 @@
 #include "ui/widgets/text_functions.h"
 
 #include <QBoxLayout>
-#include <QCalendarWidget>
 #include <QPainter>
 
 namespace ilv {
@@ -61,17 +61,11 @@ QWidget *exitSheet(qsizetype count, const QDate &today)
                       T::title(ColorRole::ink));
     help->setObjectName(QStringLiteral("ExitHelp"));
     l->addWidget(help);
-    auto *cal = new QCalendarWidget;
-    cal->setObjectName(QStringLiteral("ExitCalendar"));
-    cal->setFirstDayOfWeek(Qt::Monday);
-    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cal->setGridVisible(false);
-    cal->setDateRange(StudentsListPage::firstExitDay(), StudentsListPage::lastExitDay(today));
-    cal->setSelectedDate(today);
-    cal->setMinimumHeight(280);
-    QObject::connect(cal, &QCalendarWidget::activated, cal, [cal](QDate d) { answerOverlay(cal, d); });
-    QObject::connect(cal, &QCalendarWidget::clicked, cal, [cal](QDate d) { answerOverlay(cal, d); });
-    l->addWidget(cal);
+    auto *picker = new DatePicker(today, StudentsListPage::firstExitDay(), StudentsListPage::lastExitDay(today));
+    picker->setObjectName(QStringLiteral("ExitCalendar"));
+    QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });
+    l->addWidget(picker);
+    box->setFocusProxy(picker);
     return box;
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// The kit's date picker: one month at a time, weeks from Monday, drawn from
+// the tokens like every other element (no weekend or today colours). Days
+// outside the allowed range are shown faded and can be neither picked nor
+// focused; paging stops at the range's months, and the year opens a pick
+// sheet of the range's years. The selected day is filled; the arrows move
+// it by day and week (paging at the month's ends), PgUp and PgDn by month,
+// with Shift by year, always inside the range; Enter, Space or a click on a
+// day picks it. The month is one Tab stop, the selected day.
+//
+//     auto *picker = new DatePicker(today, first, last);
+//     connect(picker, &DatePicker::picked, this, [](QDate day) { ... });
+//
+//     // A sheet under a title that answers the picked day:
+//     showSheet<QDate>(this, datePickerSheet("Pick a day", today, first, last), [](std::optional<QDate> d) {});
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+class QGridLayout;
+
+namespace ilv {
+
+class TextLabel;
+
+class DatePicker : public QWidget {
+    Q_OBJECT
+public:
+    // Bounds given the wrong way round are swapped; `selected` is held
+    // inside them.
+    DatePicker(QDate selected, QDate first, QDate last, QWidget *parent = nullptr);
+
+    QDate first() const { return first_; }
+    QDate last() const { return last_; }
+    QDate selected() const { return selected_; }
+    // Selects `day` (held inside the range) and shows its month.
+    void setSelected(QDate day);
+    // The first day of the month on show.
+    QDate month() const { return month_; }
+    // Pages by `months`, held inside the range's months.
+    void step(int months);
+    // The cell of `day` while its month is on show, else null.
+    QAbstractButton *dayButton(QDate day) const;
+
+Q_SIGNALS:
+    void picked(QDate day);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _show(QDate month);
+    void _pickYear();
+    void _moveTo(QDate day);
+
+    QDate first_;
+    QDate last_;
+    QDate selected_;
+    QDate month_;
+    QAbstractButton *back_;
+    QAbstractButton *next_;
+    TextLabel *title_;
+    QAbstractButton *year_;
+    QGridLayout *cells_;
+    QList<QAbstractButton *> days_; // the month's cells, day 1 first
+};
+
+// A sheet's content: the sheet title row over the picker; a picked day
+// answers the sheet (a QDate).
+QWidget *datePickerSheet(const QString &title, QDate selected, QDate first, QDate last);
+
+} // namespace ilv

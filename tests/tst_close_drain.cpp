@@ -8,6 +8,7 @@
 #include "main/ilvaran_app.h"
 #include "services/syllabus_service.h"
 #include "state/app_scope.h"
+#include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "state/syllabus_controller.h"
 #include "support/fake_service.h"
@@ -148,8 +149,8 @@ private Q_SLOTS:
             expected << "Mathematics";
         }
         QWidget *top = regulation ? static_cast<QWidget *>(w.window.findChild<RegulationPage *>()) : page;
-        for (const QString &name : {"Physics", "Chemistry", "Biology"}) {
-            QVERIFY2(typeIn(top, hint, name), qPrintable(name));
+        for (const char *name : {"Physics", "Chemistry", "Biology"}) {
+            QVERIFY2(typeIn(top, hint, name), name);
             expected << name;
         }
         pauseFor(200);

@@ -6,6 +6,7 @@
 #include "core/drain.h"
 #include "core/json.h"
 #include "support/fake_service.h"
+#include "support/test_app.h"
 #include "support/waits.h"
 
 #include <QTest>

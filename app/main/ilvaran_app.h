@@ -35,11 +35,11 @@ public:
     // A close was asked for and the window waits for the drain.
     bool closing() const { return closing_ && !mayClose_; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
     AppScope &scope() const { return *scope_; }
     Root *root() const { return root_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _closeAfterDrain();

@@ -24,13 +24,12 @@ if ((fix)); then
   printf '%s\0' "${files[@]}" | xargs -0 -r "$tool" --style=file -i
   exit 0
 fi
-bad=0
-for f in "${files[@]}"; do
-  if ! "$tool" --style=file --dry-run --Werror "$f" >/dev/null 2>&1; then
-    echo "$f"
-    bad=$((bad + 1))
-  fi
-done
+# The files in parallel, a batch per call; prints those that differ.
+mapfile -t differ < <(printf '%s\0' "${files[@]}" | xargs -0 -r -n 16 -P "$(nproc)" sh -c '
+  tool=$1; shift
+  for f; do "$tool" --style=file --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' _ "$tool" | sort)
+bad=${#differ[@]}
+((bad)) && printf '%s\n' "${differ[@]}"
 if ((bad)); then
   echo "check_format: $bad of ${#files[@]} files differ from .clang-format (scripts/check_format.sh --fix rewrites them)" >&2
   exit 1

@@ -8,8 +8,10 @@
 #include "ui/institute/profile/profile_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -168,9 +170,15 @@ private Q_SLOTS:
         TestApp app;
         auto *view = new ProfileView(profileOf(kFull), [](InstituteProfile) {});
         view->show();
-        QTest::mouseClick(qobject_cast<QAbstractButton *>(view->findChild<QWidget *>("IlvaranId")), Qt::LeftButton);
+        QPointer<QWidget> chip = view->findChild<QWidget *>("IlvaranId");
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(chip.data()), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("ILV-48213"));
         delete view;
+        QVERIFY(!chip);
         quietFor(1700); // the reset comes due with the chip gone
+        // It touched nothing: the copied id stays, and no window came back.
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("ILV-48213"));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void publicLink()

@@ -415,7 +415,14 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
+        // The page's going hangs the request up, and nothing more is asked.
+        QVERIFY(waitUntil([&] { return !s.app.fake.hangUps().isEmpty(); }));
+        QCOMPARE(s.app.fake.hangUps().size(), 1);
+        QCOMPARE(s.app.fake.hangUps().first().path, QByteArray("/staff"));
+        const auto asked = s.app.fake.requests().size();
         quietFor(100);
+        QCOMPARE(s.app.fake.requests().size(), asked);
+        QCOMPARE(s.app.fake.hangUps().size(), 1);
     }
 
     // clang-format off

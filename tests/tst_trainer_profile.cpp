@@ -12,6 +12,7 @@
 #include "ui/widgets/copy_chip.h"
 #include "ui/widgets/form_fields.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -152,7 +153,11 @@ private Q_SLOTS:
         QTest::mouseClick(c, Qt::LeftButton);
         QVERIFY(!c);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("X1"));
+        // What the click had posted runs with the chip gone and touches
+        // nothing: the copy stays and no window is left.
         quietFor(50);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("X1"));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     // The cards and rows a profile gives.

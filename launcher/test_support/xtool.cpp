@@ -13,13 +13,36 @@
 //                                    BackSpace, Left, F5, ...), one character, or a
 //                                    combination such as ctrl+w or shift+Tab
 //   ilv_xtool type TEXT              types printable ASCII text
+// Controls by their accessible name, as a screen reader finds them (AT-SPI on
+// the session's accessibility bus; the client runs with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). NAME is the exact name, or re:REGEX;
+// ROLE an AT-SPI role name ("push button", "text", "label", ...) or any; a
+// control counts when it is showing and some of it is inside every control
+// around it (not scrolled away):
+//   ilv_xtool names [APP]            lists the controls shown: role, name, rectangle
+//   ilv_xtool find NAME [ROLE]       prints the rectangle X Y W H of the one control
+//   ilv_xtool click-name NAME [ROLE] [N]  left click on it (the Nth of several, from 1),
+//                                    scrolling it into view with the wheel first
+//   ilv_xtool wait-name NAME [SECONDS] [ROLE]  waits until such a control is shown
+//                                    (or only scrolled out of view)
+//   ilv_xtool wait-gone NAME [SECONDS] [ROLE]  waits until none is
+//   ilv_xtool still TITLE [SECONDS]  waits until the window's picture stays the same
+//                                    for 200 ms (no animation running)
 // Keys go to the window holding the keyboard focus. Without a window manager
 // nothing gives it: Qt takes it on a click, or "focus" sets it. Coordinates are
 // in X pixels (device pixel ratio 1 under Xvfb).
 
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <xcb/xcb.h>
@@ -30,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,7 +123,9 @@ int usage()
 {
     std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
                          "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
-                         "       | key KEY... | type TEXT\n");
+                         "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
+                         "       | click-name NAME [ROLE] [N] | wait-name NAME [SECONDS] [ROLE]\n"
+                         "       | wait-gone NAME [SECONDS] [ROLE] | still TITLE [SECONDS]\n");
     return 2;
 }
 
@@ -275,13 +301,297 @@ int toInt(const char *text, bool *ok)
     return int(v);
 }
 
+// --- AT-SPI ---------------------------------------------------------------
+
+struct Node {
+    QString service;
+    QString path;
+    int parent = -1;
+    QString name;
+    QString role;
+    bool showing = false;
+    QRect rect;    // on the screen
+    QRect visible; // the part inside every control around it
+};
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+
+QDBusMessage call(const QString &service, const QString &path, const QString &iface, const QString &method,
+                  const QVariantList &args = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return m;
+}
+
+QDBusArgument firstArgument(const QDBusMessage &reply)
+{
+    const QVariantList args = reply.arguments();
+    return args.isEmpty() ? QDBusArgument() : args.first().value<QDBusArgument>();
+}
+
+// An a(so) reply: the (service, path) of each child.
+QList<QPair<QString, QString>> references(const QDBusMessage &reply)
+{
+    QList<QPair<QString, QString>> out;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return out;
+    const QDBusArgument arg = firstArgument(reply);
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        arg.beginStructure();
+        arg >> service >> path;
+        arg.endStructure();
+        out.append({service, path.path()});
+    }
+    arg.endArray();
+    return out;
+}
+
+class Accessibility {
+public:
+    bool open()
+    {
+        QDBusMessage reply =
+            QDBusConnection::sessionBus().call(call(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                    QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+                                               QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            std::fprintf(stderr, "ilv_xtool: no accessibility bus (%s)\n", qPrintable(reply.errorMessage()));
+            return false;
+        }
+        bus_ = QDBusConnection::connectToBus(reply.arguments().first().toString(), QStringLiteral("a11y"));
+        if (!bus_.isConnected()) {
+            std::fprintf(stderr, "ilv_xtool: cannot connect to the accessibility bus\n");
+            return false;
+        }
+        return true;
+    }
+
+    // The controls of the application named app, its root first; each
+    // level of the tree is asked for in one batch of calls.
+    QList<Node> tree(const QString &app)
+    {
+        QList<Node> nodes;
+        const QDBusMessage apps =
+            bus_.call(call(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+                           kAccessible, QStringLiteral("GetChildren")),
+                      QDBus::Block, 5000);
+        QList<int> level;
+        for (const auto &[service, path] : references(apps)) {
+            Node n;
+            n.service = service;
+            n.path = path;
+            const QDBusMessage name = bus_.call(nameCall(n), QDBus::Block, 5000);
+            if (name.type() == QDBusMessage::ReplyMessage && !name.arguments().isEmpty() &&
+                name.arguments().first().value<QDBusVariant>().variant().toString() == app) {
+                n.showing = true;
+                n.name = app;
+                nodes.append(n);
+                level.append(int(nodes.size()) - 1);
+            }
+        }
+        // Each round asks for the names, states and rectangles of one level
+        // and, in the same batch, for its children; the children of a node
+        // that turns out hidden are dropped unasked.
+        QList<QDBusPendingCall> children;
+        for (int i : level)
+            children.append(childrenCall(nodes[i]));
+        while (!level.isEmpty()) {
+            QList<int> next;
+            for (int k = 0; k < level.size(); ++k) {
+                children[k].waitForFinished();
+                for (const auto &[service, path] : references(children[k].reply())) {
+                    Node n;
+                    n.service = service;
+                    n.path = path;
+                    n.parent = level[k];
+                    nodes.append(n);
+                    next.append(int(nodes.size()) - 1);
+                }
+            }
+            level.clear();
+            for (int i : next)
+                if (nodes[nodes[i].parent].showing)
+                    level.append(i);
+            children.clear();
+            for (int i : level)
+                children.append(childrenCall(nodes[i]));
+            describe(nodes, level);
+        }
+        return nodes;
+    }
+
+    // The node's rectangle on the screen now (null when it is gone).
+    QRect extents(const Node &n)
+    {
+        const QDBusMessage reply = bus_.call(call(n.service, n.path, QStringLiteral("org.a11y.atspi.Component"),
+                                                  QStringLiteral("GetExtents"), {QVariant::fromValue(uint(0))}),
+                                             QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        const QDBusArgument arg = firstArgument(reply);
+        int x = 0, y = 0, w = 0, h = 0;
+        arg.beginStructure();
+        arg >> x >> y >> w >> h;
+        arg.endStructure();
+        return QRect(x, y, w, h);
+    }
+
+private:
+    QDBusPendingCall childrenCall(const Node &n)
+    {
+        return bus_.asyncCall(call(n.service, n.path, kAccessible, QStringLiteral("GetChildren")), 5000);
+    }
+
+    QDBusMessage nameCall(const Node &n)
+    {
+        return call(n.service, n.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                    {kAccessible, QStringLiteral("Name")});
+    }
+
+    // Name, role, state and rectangle of the nodes at indices `which`.
+    void describe(QList<Node> &nodes, const QList<int> &which)
+    {
+        QList<QDBusPendingCall> pending;
+        for (int i : which) {
+            const Node &n = nodes[i];
+            pending.append(bus_.asyncCall(nameCall(n), 5000));
+            pending.append(bus_.asyncCall(call(n.service, n.path, kAccessible, QStringLiteral("GetRoleName")), 5000));
+            pending.append(bus_.asyncCall(call(n.service, n.path, kAccessible, QStringLiteral("GetState")), 5000));
+            pending.append(bus_.asyncCall(call(n.service, n.path, QStringLiteral("org.a11y.atspi.Component"),
+                                               QStringLiteral("GetExtents"), {QVariant::fromValue(uint(0))}),
+                                          5000));
+        }
+        for (int k = 0; k < which.size(); ++k) {
+            Node &n = nodes[which[k]];
+            QDBusPendingCall *p = &pending[4 * k];
+            for (int j = 0; j < 4; ++j)
+                p[j].waitForFinished();
+            const QDBusMessage name = p[0].reply(), role = p[1].reply(), state = p[2].reply(), extents = p[3].reply();
+            if (name.type() == QDBusMessage::ReplyMessage && !name.arguments().isEmpty())
+                n.name = name.arguments().first().value<QDBusVariant>().variant().toString();
+            if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty())
+                n.role = role.arguments().first().toString();
+            if (state.type() == QDBusMessage::ReplyMessage && !state.arguments().isEmpty()) {
+                const QVariant v = state.arguments().first();
+                QList<uint> words;
+                if (v.canConvert<QDBusArgument>())
+                    v.value<QDBusArgument>() >> words;
+                else
+                    words = v.value<QList<uint>>();
+                constexpr uint kShowing = 25, kVisible = 30;
+                n.showing = !words.isEmpty() && (words[0] >> kShowing & 1u) && (words[0] >> kVisible & 1u);
+            }
+            if (extents.type() == QDBusMessage::ReplyMessage && !extents.arguments().isEmpty()) {
+                const QDBusArgument arg = firstArgument(extents);
+                int x = 0, y = 0, w = 0, h = 0;
+                arg.beginStructure();
+                arg >> x >> y >> w >> h;
+                arg.endStructure();
+                n.rect = QRect(x, y, w, h);
+            }
+            const Node *up = n.parent >= 0 ? &nodes[n.parent] : nullptr;
+            // A control shows only inside the one around it; the application
+            // itself has no rectangle.
+            n.visible = up && up->parent >= 0 ? n.rect.intersected(up->visible) : n.rect;
+            n.showing = n.showing && (!up || up->showing);
+        }
+    }
+
+    QDBusConnection bus_{QStringLiteral("none")};
+};
+
+bool nameMatches(const QString &pattern, const QString &name)
+{
+    if (pattern.startsWith(QLatin1String("re:")))
+        return QRegularExpression(QStringLiteral("^(?:%1)$").arg(pattern.mid(3))).match(name).hasMatch();
+    return name == pattern;
+}
+
+// The controls shown that match; `clipped` (when given) receives those that
+// match but are scrolled out of sight.
+QList<Node> matching(const QList<Node> &nodes, const QString &name, const QString &role, QList<Node> *clipped = nullptr)
+{
+    // A control inside another of the same name (a tile's caption) is that
+    // control's part, not one more control.
+    QList<bool> hit(nodes.size(), false);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        hit[i] = n.parent >= 0 && n.showing && nameMatches(name, n.name) && (role.isEmpty() || n.role == role);
+    }
+    QList<Node> out;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        if (!hit[i])
+            continue;
+        bool inner = false;
+        for (int p = n.parent; p >= 0 && !inner; p = nodes[p].parent)
+            inner = hit[p];
+        if (inner)
+            continue;
+        if (!n.visible.isEmpty())
+            out.append(n);
+        else if (clipped && !n.rect.isEmpty())
+            clipped->append(n);
+    }
+    return out;
+}
+
+void printNode(const Node &n)
+{
+    std::printf("%d %d %d %d\t%s\t%s\n", n.visible.x(), n.visible.y(), n.visible.width(), n.visible.height(),
+                qPrintable(n.role), qPrintable(n.name));
+}
+
+// Waits until `want` controls named name are shown (or none, when want is
+// false); with printing, prints the one found.
+int waitName(Accessibility &a11y, const QString &name, const QString &role, double seconds, bool want)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+    for (;;) {
+        QList<Node> clipped;
+        const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), name, role, &clipped);
+        if ((found.isEmpty() && clipped.isEmpty()) != want) {
+            if (want)
+                printNode(found.isEmpty() ? clipped.first() : found.first());
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            break;
+        pause(50);
+    }
+    std::fprintf(stderr, "ilv_xtool: %s \"%s\"%s%s within %g s\n", want ? "no control" : "still a control",
+                 qPrintable(name), role.isEmpty() ? "" : " as ", qPrintable(role), seconds);
+    return 1;
+}
+
+// The window's picture, as the X server holds it.
+QByteArray windowImage(xcb_connection_t *c, xcb_window_t w)
+{
+    int width = 0, height = 0;
+    if (!geometry(c, w, &width, &height))
+        return {};
+    auto *r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, uint16_t(width), uint16_t(height), ~0u), nullptr);
+    QByteArray out;
+    if (r)
+        out = QByteArray(reinterpret_cast<const char *>(xcb_get_image_data(r)), xcb_get_image_data_length(r));
+    std::free(r);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 2)
         return usage();
     const std::string cmd = argv[1];
+    if (cmd == "shot" && argc < 3)
+        return usage();
     if (cmd == "shot") {
         xcb_window_t target = 0;
         if (argc > 3) {
@@ -309,6 +619,40 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const bool byName =
+        cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "wait-name" || cmd == "wait-gone";
+    if (argc < 3 && cmd != "names")
+        return usage();
+    std::optional<QCoreApplication> core;
+    Accessibility a11y;
+    if (byName) {
+        core.emplace(argc, argv);
+        if (!a11y.open())
+            return 1;
+        const QString arg2 = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+        if (cmd == "names") {
+            for (const Node &n : a11y.tree(arg2.isEmpty() ? QStringLiteral("ilvaran") : arg2))
+                if (n.parent >= 0 && n.showing && !n.visible.isEmpty())
+                    printNode(n);
+            return 0;
+        }
+        if (cmd == "wait-name" || cmd == "wait-gone") {
+            const double seconds = argc > 3 ? std::atof(argv[3]) : 20.0;
+            const QString role = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+            return waitName(a11y, arg2, role, seconds, cmd == "wait-name");
+        }
+        const QString role = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        if (cmd == "find") {
+            const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), arg2, role);
+            if (found.size() != 1) {
+                std::fprintf(stderr, "ilv_xtool: %lld controls \"%s\"\n", qlonglong(found.size()), argv[2]);
+                return 1;
+            }
+            printNode(found.first());
+            return 0;
+        }
+    }
+
     int screenNo = 0;
     xcb_connection_t *c = xcb_connect(nullptr, &screenNo);
     if (xcb_connection_has_error(c)) {
@@ -321,6 +665,100 @@ int main(int argc, char **argv)
     const xcb_window_t root = it.data->root;
     const std::string title = argv[2];
 
+    if (cmd == "click-name") {
+        if (!hasXtest(c)) {
+            std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
+            xcb_disconnect(c);
+            return 1;
+        }
+        const QString name = QString::fromLocal8Bit(argv[2]);
+        const QString role = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        const int nth = argc > 4 ? std::atoi(argv[4]) : 0;
+        // Scrolls with the wheel over the area that hides it until it shows.
+        for (int step = 0; step < 80; ++step) {
+            const QList<Node> nodes = a11y.tree(QStringLiteral("ilvaran"));
+            QList<Node> clipped;
+            const QList<Node> found = matching(nodes, name, role, &clipped);
+            if (nth == 0 && found.size() > 1) {
+                std::fprintf(stderr, "ilv_xtool: %lld controls \"%s\"; say which\n", qlonglong(found.size()), argv[2]);
+                for (const Node &n : found)
+                    printNode(n);
+                xcb_disconnect(c);
+                return 1;
+            }
+            const int index = nth > 0 ? nth - 1 : 0;
+            if (index < found.size()) {
+                // A control still sliding in is clicked where it comes to rest.
+                const Node &target = found[index];
+                QRect was = target.rect;
+                bool moved = false;
+                for (int tries = 0; tries < 60; ++tries) {
+                    pause(40);
+                    const QRect now = a11y.extents(target);
+                    if (now == was)
+                        break;
+                    was = now;
+                    moved = true;
+                }
+                if (moved)
+                    continue; // look again: what covers it may have changed too
+                const QPoint at = target.visible.center();
+                bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
+                pause(60);
+                ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
+                pause(40);
+                ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
+                pause(40);
+                xcb_disconnect(c);
+                return ok ? 0 : 1;
+            }
+            if (clipped.isEmpty())
+                break;
+            // The innermost control around it that does not hold it.
+            const Node &target = clipped.first();
+            const Node *area = nullptr;
+            for (int p = target.parent; p >= 0; p = nodes[p].parent)
+                if (!nodes[p].visible.isEmpty() && !nodes[p].visible.contains(target.rect.center())) {
+                    area = &nodes[p];
+                    break;
+                }
+            if (!area)
+                break;
+            const QPoint at = area->visible.center();
+            const uint8_t wheel = target.rect.center().y() > area->visible.center().y() ? 5 : 4;
+            bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
+            ok = ok && fake(c, XCB_BUTTON_PRESS, wheel) && fake(c, XCB_BUTTON_RELEASE, wheel);
+            if (!ok)
+                break;
+            pause(60);
+        }
+        std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to click\n", argv[2], role.isEmpty() ? "" : " as ",
+                     qPrintable(role));
+        xcb_disconnect(c);
+        return 1;
+    }
+    if (cmd == "still") {
+        const xcb_window_t w = findWindow(c, root, title);
+        const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+        QByteArray last;
+        auto since = std::chrono::steady_clock::now();
+        while (w && std::chrono::steady_clock::now() < deadline) {
+            const QByteArray now = windowImage(c, w);
+            const auto t = std::chrono::steady_clock::now();
+            if (now.isEmpty() || now != last) {
+                last = now;
+                since = t;
+            } else if (t - since >= std::chrono::milliseconds(200)) {
+                xcb_disconnect(c);
+                return 0;
+            }
+            pause(40);
+        }
+        std::fprintf(stderr, "ilv_xtool: the window \"%s\" %s\n", title.c_str(), w ? "kept changing" : "is not there");
+        xcb_disconnect(c);
+        return 1;
+    }
     if (cmd == "key" || cmd == "type" || cmd == "click" || cmd == "move") {
         if (!hasXtest(c)) {
             std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");

@@ -8,55 +8,33 @@ mkdir -p "$SHOTS/profile"
 
 sign_in_demo
 
-# The hub's Institute profile tile (07).
-click 310 570
-profile=$(wait_request "GET /api/profile cookie" 20 "$login")
-settle 1
-park_pointer 640 810
-shot_as profile/e2e_profile_1280_light
-
-# DASHBOARD reads the dashboard; PROFILE shows the profile kept.
-click 820 86
-dash=$(wait_request "GET /api/store/dashboard cookie" 20 "$profile")
-settle 1
-park_pointer 640 810
-shot_as profile/e2e_dashboard_1280_light
-click 460 86
-settle 0.6
-
-# EDIT, a new about text, and Return on the last field saves.
-click 945 609
-settle 0.8
-shot_as profile/e2e_edit_1280_light
-click 640 163
-keys ctrl+a
-type_text "A day school with a new science lab."
-click 640 764
-keys Return
-saved=$(wait_request "PATCH /api/profile cookie" 20 "$dash")
-settle 1
-none_after "$profile" '^GET /api/profile ' "the profile was read again after the save"
-park_pointer 640 810
-shot_as profile/e2e_profile_saved
+step() {
+  park_pointer 640 810
+  case $1 in
+    profile) shot_as profile/e2e_profile_1280_light ;;
+    dashboard) shot_as profile/e2e_dashboard_1280_light ;;
+    edit) shot_as profile/e2e_edit_1280_light ;;
+    saved) shot_as profile/e2e_profile_saved ;;
+  esac
+}
+institute_profile_edit step
 resize 560 820
-settle 0.8
 park_pointer 280 810
 shot_as profile/e2e_profile_560_light
 
 # Dark: the setting is read at start; the session is kept.
 restart_dark "$saved"
-click 310 570
+click_name "Institute profile" "push button"
 wait_request "GET /api/profile cookie" 20 "$me" > /dev/null
-settle 1
+wait_name EDIT 20 "push button"
 park_pointer 640 810
 shot_as profile/e2e_profile_1280_dark
-click 820 86
+click_name DASHBOARD "push button"
 wait_request "GET /api/store/dashboard cookie" 20 "$me" > /dev/null
-settle 1
+wait_gone EDIT 20 "push button"
 park_pointer 640 810
 shot_as profile/e2e_dashboard_1280_dark
 resize 560 820
-settle 0.8
 park_pointer 280 810
 shot_as profile/e2e_dashboard_560_dark
 close_app

@@ -18,14 +18,22 @@ BIN=$(cd "$1" && pwd)
 SHOTS=$2
 mkdir -p "$SHOTS"
 
+# Each check has its own X display and its own session bus, on which the
+# accessibility bus (at-spi2-core) tells the controls by name.
 if [ -z "${ILV_E2E_IN_XVFB:-}" ]; then
   command -v xvfb-run >/dev/null || die "xvfb-run is missing (Debian package xvfb)"
-  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
+  command -v dbus-run-session >/dev/null || die "dbus-run-session is missing (Debian package dbus-daemon)"
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
 fi
 
 for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
   [ -e "$BIN/$f" ] || die "$BIN/$f is missing; build first"
 done
+# The test fonts of the build tree (CTest sets them; a check run by hand gets
+# them here).
+if [ -z "${FONTCONFIG_FILE:-}" ] && [ -f "$BIN/../fonts/fonts.conf" ]; then
+  export FONTCONFIG_FILE=$BIN/../fonts/fonts.conf
+fi
 # The client must be built against the stand-in on loopback; each check then
 # runs its own stand-in on a free port and points the client there
 # (ILVARAN_STANDIN_PORT), so that checks can run side by side.
@@ -41,11 +49,16 @@ E2E_PORT=
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp}"
 
 WORK=$(mktemp -d)
+# The tools' own runtime folder (the client gets one in its home).
+export XDG_RUNTIME_DIR=$WORK/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 STANDIN_PID=
 APP_PID=
+A11Y_PID=
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$STANDIN_PID" ] && kill "$STANDIN_PID" 2>/dev/null || true
+  [ -n "$A11Y_PID" ] && kill "$A11Y_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -70,13 +83,25 @@ start_standin() {
   die "the stand-in did not start listening"
 }
 
+# The accessibility bus, up before the client starts: Qt joins it only when
+# it is there. ilv_xtool's first call starts the registry on it.
+start_a11y() {
+  [ -n "$A11Y_PID" ] && return 0
+  local launcher=/usr/libexec/at-spi-bus-launcher
+  [ -x "$launcher" ] || die "$launcher is missing (Debian package at-spi2-core)"
+  "$launcher" --launch-immediately > /dev/null 2>&1 &
+  A11Y_PID=$!
+  "$BIN/ilv_xtool" names > /dev/null || die "the accessibility bus did not start"
+}
+
 # start_app HOME: the launcher with a private home folder; waits for its window.
 start_app() {
   local home=$1
+  start_a11y
   mkdir -p "$home/.local/share" "$home/.config" "$home/.cache" "$home/run"
   chmod 700 "$home/run"
   HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
-    XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
+    XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
     "$BIN/ilvaran_app" > "$WORK/app.out" 2> "$WORK/app.err" &
   APP_PID=$!
   "$BIN/ilv_xtool" wait ilvaran 60 > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
@@ -95,9 +120,9 @@ wait_request() {
   die "the client did not send \"$line\" within ${seconds}s; requests: $(tr '\n' ';' < "$REQUESTS")"
 }
 
-# shot NAME: a screenshot of the window.
+# shot NAME: a screenshot of the window, once nothing on it moves.
 shot() {
-  sleep 0.7 # let the last reply's screen paint
+  still
   "$BIN/ilv_xtool" shot "$SHOTS/${E2E_NAME}_$1.png" ilvaran || die "no screenshot"
   note "screenshot $SHOTS/${E2E_NAME}_$1.png"
 }
@@ -119,55 +144,76 @@ close_app() {
 }
 
 # sign_in_demo: starts the stand-in and the client and signs the demo
-# institute in from the login screen's demo panel (its last Tab stops end on
-# the institute's row); the window is then 1280 x 820. Sets `me` and `demo`
-# (the start's check and demo list) and `login` (the sign-in), as request
-# line numbers.
+# institute in with its row on the login screen; the window then shows the
+# hub at 1280 x 820. Sets `me` and `demo` (the start's check and demo list)
+# and `login` (the sign-in), as request line numbers.
 sign_in_demo() {
-  start_standin
-  start_app "$WORK/home"
-  me=$(wait_request "GET /api/auth/me")
-  demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
-  settle
-  activate
-  keys shift+Tab shift+Tab shift+Tab Return
+  signed_out_start
+  click_name "Oakvantry Public School" "push button"
   login=$(wait_request "POST /api/auth/login" 20 "$demo")
-  settle 1.5
   resize 1280 820
-  settle 0.5
+  wait_name "Institute profile" 30 "push button"
 }
 
 # open_stored_session: the stand-in grants the demo institute a session on
 # the first check; the client keeps its cookie, starts again and opens the
-# workspace with it; the window is then 1280 x 820. Sets `first` (the first
-# check) and `me` (the check with the cookie).
+# workspace with it; the window then shows the hub at 1280 x 820. Sets
+# `first` (the first check) and `me` (the check with the cookie).
 open_stored_session() {
   start_standin --grant-session office@oakvantry.example
   start_app "$WORK/home"
   first=$(wait_request "GET /api/auth/me")
-  sleep 1 # the reply's cookie is written to the store
+  wait_cookie "$WORK/home"
   close_app
   start_app "$WORK/home"
   me=$(wait_request "GET /api/auth/me cookie" 20 "$first")
-  settle 1.5
   resize 1280 820
-  settle 0.5
+  wait_name "Institute profile" 30 "push button"
 }
 
-# restart_dark AFTER [SETTLE]: closes the client, stores the dark theme in
-# its settings (read at start) and starts it again with the kept session;
-# waits for the check with the cookie after request line AFTER; the window
-# is then 1280 x 820 and has settled SETTLE seconds (0.5). Sets `me` (that
-# check's line).
+# restart_dark AFTER [NAME]: closes the client, stores the dark theme in its
+# settings (read at start) and starts it again with the kept session; waits
+# for the check with the cookie after request line AFTER and for the
+# workspace's control NAME (the hub's "Institute profile" tile by default);
+# the window is then 1280 x 820. Sets `me` (that check's line).
 restart_dark() {
-  local after=$1
+  local after=$1 name=${2:-Institute profile}
   close_app
   printf '{"themeMode":"dark","showGrid":true}' > "$WORK/home/.local/share/ilvaran/settings.json"
   start_app "$WORK/home"
   me=$(wait_request "GET /api/auth/me cookie" 20 "$after")
-  settle 1.5
   resize 1280 820
-  settle "${2:-0.5}"
+  wait_name "$name" 30
+}
+
+# institute_profile_edit [HOOK]: from the hub, the institute profile: its
+# tile, DASHBOARD and back to PROFILE, then EDIT, a new about text, and
+# Return on the last field saves; the view shows the text without reading
+# the profile again. HOOK, a function, is called after each step with its
+# name (profile, dashboard, edit, saved), e.g. for a screenshot. Sets
+# `profile`, `dash` and `saved` (request line numbers).
+institute_profile_edit() {
+  local hook=${1:-:}
+  click_name "Institute profile" "push button"
+  profile=$(wait_request "GET /api/profile cookie" 20 "${login:-0}")
+  wait_name EDIT 20 "push button"
+  "$hook" profile
+  click_name DASHBOARD "push button"
+  dash=$(wait_request "GET /api/store/dashboard cookie" 20 "$profile")
+  wait_gone EDIT 20 "push button"
+  still
+  "$hook" dashboard
+  click_name PROFILE "push button"
+  click_name EDIT "push button"
+  wait_name "Edit profile" 20 label
+  "$hook" edit
+  type_into About "A day school with a new science lab."
+  click_name Website text
+  keys Return
+  saved=$(wait_request "PATCH /api/profile cookie" 20 "$dash")
+  wait_name "A day school with a new science lab." 20 label
+  none_after "$profile" '^GET /api/profile ' "the profile was read again after the save"
+  "$hook" saved
 }
 
 # standin_sign_in COOKIES: signs curl in to the stand-in as the demo
@@ -230,9 +276,10 @@ none_after() {
 # settle [SECONDS]: lets the screen take in a reply (0.8 s by default).
 settle() { sleep "${1:-0.8}"; }
 
-# shot_as NAME: a screenshot of the window saved as NAME.png.
+# shot_as NAME: a screenshot of the window saved as NAME.png, once nothing
+# on it moves.
 shot_as() {
-  sleep 0.7 # let the last reply's screen paint
+  still
   "$BIN/ilv_xtool" shot "$SHOTS/$1.png" ilvaran || die "no screenshot $1.png"
   note "screenshot $SHOTS/$1.png"
 }
@@ -245,4 +292,68 @@ wait_file_match() {
     sleep 0.1
   done
   die "$file does not match /$re/ after ${seconds}s: $(cat "$file" 2>/dev/null || echo missing)"
+}
+
+# --- Controls by their accessible name (AT-SPI through ilv_xtool) -------------
+# NAME is the exact accessible name, or re:REGEX for the whole name; ROLE, when
+# given, an AT-SPI role name ("push button", "text", "label", ...).
+
+# names: what the window shows, by name (for a failure's report).
+names() { "$BIN/ilv_xtool" names 2>&1 | sed 's/^/  /' || true; }
+
+# click_name NAME [ROLE] [N]: a left click on that control (the Nth of
+# several), scrolled into view first.
+click_name() {
+  "$BIN/ilv_xtool" click-name "$@" 2>&1 || die "cannot click \"$1\"; the window shows:
+$(names)"
+}
+
+# type_into NAME TEXT [ROLE]: clicks that field, selects what it holds and
+# types TEXT over it.
+type_into() {
+  click_name "$1" "${3:-text}"
+  keys ctrl+a
+  type_text "$2"
+}
+
+# wait_name NAME [SECONDS] [ROLE]: waits until that control is shown.
+wait_name() {
+  "$BIN/ilv_xtool" wait-name "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
+    || die "no \"$1\" within ${2:-20}s; the window shows:
+$(names)"
+}
+
+# wait_gone NAME [SECONDS] [ROLE]: waits until no such control is shown.
+wait_gone() {
+  "$BIN/ilv_xtool" wait-gone "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
+    || die "\"$1\" still shown after ${2:-20}s"
+}
+
+# shows NAME [ROLE]: whether that control is shown now.
+shows() { "$BIN/ilv_xtool" wait-name "$1" 0 ${2:+"$2"} > /dev/null 2>&1; }
+
+# still: waits until the window's picture stays the same (no animation
+# running, the last reply painted).
+still() { "$BIN/ilv_xtool" still ilvaran 15 || die "the window kept changing"; }
+
+# wait_cookie HOME: waits until the client has stored a session cookie.
+wait_cookie() {
+  local dir=$1/.local/share/ilvaran/.cookies
+  for _ in $(seq 200); do
+    [ -n "$(find "$dir" -type f -size +0 2>/dev/null | head -1)" ] && return 0
+    sleep 0.05
+  done
+  die "no cookie stored under $dir"
+}
+
+# --- Prologues shared by the checks -------------------------------------------
+
+# signed_out_start: the stand-in and the client, on the login screen with its
+# demo list shown. Sets `me` and `demo` (request line numbers).
+signed_out_start() {
+  start_standin
+  start_app "$WORK/home"
+  me=$(wait_request "GET /api/auth/me")
+  demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
+  wait_name "Oakvantry Public School" 20 "push button"
 }

@@ -1,13 +1,20 @@
 // libFuzzer target: arbitrary bytes through the reply path of ApiClient
-// (parse, then the status rule) into every record decoder of the client.
+// (parse, then the status rule) into every record decoder of the client, and
+// the decoded values through the texts and states screens compute from them
+// (days, months, ages, amounts, a fee term's state, the log's day groups).
 //
 // Input: an optional first line with the status in decimal ("200\n"), then
 // the body. Without a readable status line the whole input is a 200 body.
 
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/json.h"
+#include "models/batch_text.h"
 #include "models/exam_plan.h"
+#include "models/fees.h"
 #include "models/syllabus.h"
+#include "ui/institute/admin/log_texts.h"
+#include "ui/widgets/text_functions.h"
 
 #include "decoders.inc"
 
@@ -24,6 +31,43 @@ using namespace ilv;
 
 template <typename T> struct Unsupported : std::false_type {
 };
+
+// One moment for the whole run, so an input behaves the same every time.
+const QDateTime &now()
+{
+    static const QDateTime moment(QDate(2025, 6, 15), QTime(10, 30));
+    return moment;
+}
+
+// The texts a screen makes of a date or month the service sent.
+void dayTexts(const QString &s)
+{
+    (void)prettyDate(s);
+    (void)prettyDay(s);
+    (void)shortDay(s);
+    (void)prettyMonth(s);
+    (void)dayStart(s);
+    (void)gradeTitle(s);
+    (void)initialsOf(s);
+    (void)actorInitials(s);
+}
+
+// The texts a screen makes of an amount or count.
+void numberTexts(qint64 n)
+{
+    (void)money(n);
+    (void)grouped(n);
+    (void)plural(n, QStringLiteral("student"));
+}
+
+// The texts a screen makes of a point in time.
+void timeTexts(const std::optional<QDateTime> &t)
+{
+    (void)since(t, now());
+    (void)logAgo(t, now());
+    (void)logDayLabel(t, now());
+    (void)logClock(t);
+}
 
 // Derived values of a record, where it has them: they run on decoded data too.
 template <typename R> void touch(const R &r)
@@ -77,13 +121,47 @@ template <typename R> void touch(const R &r)
         (void)prettyDate(r.date);
     if constexpr (std::is_same_v<R, LogEntry>) {
         (void)toneOf(r.action);
-        for (const auto &kv : r.details)
+        timeTexts(r.at);
+        (void)actorInitials(r.actor.name);
+        (void)actorLine(r.actor);
+        for (const auto &kv : r.details) {
             (void)prettyLogKey(dec::fromUtf8(kv.key()));
+            (void)detailText(kv.value());
+        }
     }
     if constexpr (std::is_same_v<R, LogsData>) {
-        for (const LogClass &c : logClasses)
-            for (const LogEntry &e : r.rowsFor(c.key.toString()))
+        timeTexts(r.latest);
+        for (const LogClass &c : logClasses) {
+            const QList<LogEntry> rows = r.rowsFor(c.key.toString());
+            for (const LogEntry &e : rows)
                 touch(e);
+            for (const LogDay &d : groupByDay(rows))
+                (void)d.entries.size();
+        }
+    }
+    // Fees: a term's state from its dates, and the amounts as shown.
+    if constexpr (std::is_same_v<R, FeeTerm>) {
+        (void)r.started();
+        (void)r.status();
+        numberTexts(r.amount);
+        dayTexts(r.startDate);
+        dayTexts(r.dueDate);
+    }
+    if constexpr (std::is_same_v<R, FeeRow>) {
+        (void)r.concession();
+        for (const FeeTerm &t : r.terms) {
+            touch(t);
+            (void)r.paymentFor(t.name);
+        }
+        for (const Payment &p : r.payments)
+            dayTexts(p.date);
+        for (qint64 n : {r.discount, r.net, r.paid, r.balance, r.nextDue})
+            numberTexts(n);
+        dayTexts(r.nextDueDate);
+    }
+    if constexpr (std::is_same_v<R, FeeSummary>) {
+        for (qint64 n : {r.students, r.net, r.collected, r.balance, r.overdueAmount, r.paid, r.pending, r.overdue})
+            numberTexts(n);
     }
 }
 
@@ -154,8 +232,16 @@ void decodeReply(const json::value &v)
     if (v.is_object())
         syllabusTree(dec::field(v.get_object(), "grades"));
     examPlan(v);
+}
+
+// A value met anywhere: as text through the date texts, as a number (or
+// numeric text) through the amount texts.
+void scalarTexts(const json::value &v)
+{
     if (v.is_string())
-        (void)prettyDate(dec::fromUtf8(v.get_string()));
+        dayTexts(dec::fromUtf8(v.get_string()));
+    if (v.is_number() || v.is_string())
+        numberTexts(dec::integer(&v));
 }
 
 // The value and the values one level inside it, so nested records also meet
@@ -164,15 +250,18 @@ void feed(const json::value &v)
 {
     decodeAll(v);
     decodeReply(v);
+    scalarTexts(v);
     if (v.is_array()) {
-        for (const json::value &e : v.get_array())
+        for (const json::value &e : v.get_array()) {
             decodeAll(e);
+            scalarTexts(e);
+        }
     } else if (v.is_object()) {
         for (const auto &kv : v.get_object()) {
             if (kv.value().is_object() || kv.value().is_array())
                 decodeAll(kv.value());
-            else if (kv.value().is_string())
-                (void)prettyDate(dec::fromUtf8(kv.value().get_string()));
+            else
+                scalarTexts(kv.value());
         }
     }
 }

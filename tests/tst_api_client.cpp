@@ -192,6 +192,60 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DecodeError, await(api->get("/broken")));
     }
 
+    // An answer slower than the connect time-out but within the receive
+    // time-out is taken, whatever the verb and with or without a body; only
+    // silence past the receive time-out is refused. The limits stand for
+    // 15 s and 30 s at a tenth.
+    // clang-format off
+    void slowAnswers_data()
+    {
+        QTest::addColumn<int>("delayMs"); // -1: no answer at all
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("14 s: before the connect time-out") << 1400 << true;
+        QTest::newRow("20 s: after it") << 2000 << true;
+        QTest::newRow("26 s: late in the receive time-out") << 2600 << true;
+        QTest::newRow("31 s of silence") << -1 << false;
+    }
+    // clang-format on
+    void slowAnswers()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, taken);
+        FakeService fake;
+        const QList<QPair<QByteArray, bool>> verbs = {
+            {"GET", false}, {"POST", true}, {"POST", false}, {"PUT", true}, {"DELETE", false}};
+        const QList<QPair<QByteArray, QByteArray>> routes = {{"GET", "/auth/me"},
+                                                             {"POST", "/auth/login"},
+                                                             {"POST", "/auth/logout"},
+                                                             {"PUT", "/syllabus"},
+                                                             {"DELETE", "/holidays/h1"}};
+        for (const auto &[method, path] : routes) {
+            Reply &r = fake.on(method, path);
+            r.json(200, R"({"ok":true})");
+            if (delayMs < 0)
+                r.hang();
+            else
+                r.delay(delayMs);
+        }
+        auto api = fake.client({}, 1500, 3000);
+        // All at once, each on its own connection.
+        std::vector<QCoro::Task<json::value>> calls;
+        for (const auto &[verb, withBody] : verbs)
+            calls.push_back(call(*api, verb, withBody));
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const QByteArray name = verbs[i].first + (verbs[i].second ? " with a body" : "");
+            try {
+                const json::value v = await(std::move(calls[i]));
+                QVERIFY2(taken, name.constData());
+                QVERIFY2(v.is_object(), name.constData());
+            } catch (const TransportError &e) {
+                QVERIFY2(!taken, name + ": " + e.what());
+                QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+            }
+        }
+        QCOMPARE(fake.requests().size(), verbs.size());
+    }
+
     void transportFailures()
     {
         FakeService fake;

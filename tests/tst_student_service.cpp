@@ -95,6 +95,22 @@ const QList<CallCase> &cases()
          "/students/bulk-exit",
          {},
          R"({"ids":["b","a"],"exitDate":"2025-04-30"})"},
+        {"bulkActivate without empty ids",
+         [](StudentService &s) {
+             await(s.bulkActivate({"", "c", "", "a"}));
+         },
+         "POST",
+         "/students/bulk-activate",
+         {},
+         R"({"ids":["c","a"]})"},
+        {"bulkExit without empty ids",
+         [](StudentService &s) {
+             await(s.bulkExit({"b", ""}, "2025-04-30"));
+         },
+         "POST",
+         "/students/bulk-exit",
+         {},
+         R"({"ids":["b"],"exitDate":"2025-04-30"})"},
         {"fees of a profile",
          [](StudentService &s) { await(s.fees("2024-2025", "10", {}, "A")); },
          "GET",
@@ -149,6 +165,31 @@ private Q_SLOTS:
         fake_->on(c.method, c.path).json(200, c.reply);
         c.run(*service_);
         ilv::test::verifySoleRequest(*fake_, c.method, c.path, c.query, c.body);
+    }
+
+    // A bulk call left without an id sends nothing and succeeds.
+    // clang-format off
+    void bulkWithoutIdsSendsNothing_data()
+    {
+        QTest::addColumn<bool>("exit");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("activate, one empty id") << false << QStringList{""};
+        QTest::newRow("activate, none") << false << QStringList{};
+        QTest::newRow("exit, two empty ids") << true << QStringList{"", ""};
+    }
+    // clang-format on
+    void bulkWithoutIdsSendsNothing()
+    {
+        QFETCH(bool, exit);
+        QFETCH(QStringList, ids);
+        fake_->on("POST", "/students/bulk-activate").json(200, "{}");
+        fake_->on("POST", "/students/bulk-exit").json(200, "{}");
+        // A request would be answered before the call ends.
+        if (exit)
+            await(service_->bulkExit(ids, "2025-04-30"));
+        else
+            await(service_->bulkActivate(ids));
+        QVERIFY(fake_->requests().isEmpty());
     }
 
     // clang-format off

@@ -234,6 +234,8 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
     if (shutDown_ || (abortToken && abortToken->aborted()))
         throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
+    // Quitting and signing out wait for a write to end.
+    Drain::Hold writing = verb == "GET" ? Drain::Hold() : drain_.hold();
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);
@@ -248,6 +250,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
+    const bool hasBody = !payload.isEmpty();
     auto *upload = new OnceBody(std::move(payload), nullptr);
     QNetworkReply *raw = manager_->sendCustomRequest(request, verb, upload);
     upload->setParent(raw);
@@ -260,13 +263,21 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
         watch.get()->*why = true;
         raw->abort();
     };
-    // Connect time-out: until the request has gone out.
-    auto *connectTimer = new QTimer(raw);
-    connectTimer->setSingleShot(true);
-    QObject::connect(connectTimer, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
-    QObject::connect(raw, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
-    connectTimer->start(options_.connectTimeoutMs);
+    // Connect time-out: until the connection is made and the body written
+    // (requestSent). A request without a body is its head alone, written as
+    // soon as the connection is made, and Qt tells nothing at that moment
+    // (with the body device every request carries, requestSent comes only
+    // with a body's first bytes); a timer waiting for it would cut off every
+    // slow answer. Its connecting counts towards the receive time-out instead,
+    // which Qt starts with the request.
+    if (hasBody) {
+        auto *connectTimer = new QTimer(raw);
+        connectTimer->setSingleShot(true);
+        QObject::connect(connectTimer, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
+        QObject::connect(raw, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
+        connectTimer->start(options_.connectTimeoutMs);
+    }
     // The overall deadline: the receive time-out only counts silence.
     auto *deadline = new QTimer(raw);
     deadline->setSingleShot(true);

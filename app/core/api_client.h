@@ -2,6 +2,7 @@
 // The one REST client. Every service holds the same instance; no screen
 // talks to it directly.
 
+#include "core/drain.h"
 #include "core/json_fwd.h"
 
 #include <QCoro/QCoroTask>
@@ -103,9 +104,9 @@ public:
     static constexpr int kDeadlineMs = 60000;
 
     struct Options {
-        QString baseUrl;   // e.g. "https://host/api"; paths are appended as text
-        QString cookieDir; // the cookie store's folder; empty keeps cookies in memory
-        int connectTimeoutMs = 15000;
+        QString baseUrl;              // e.g. "https://host/api"; paths are appended as text
+        QString cookieDir;            // the cookie store's folder; empty keeps cookies in memory
+        int connectTimeoutMs = 15000; // until the connection is made and a body written
         int receiveTimeoutMs = 30000; // the longest silence while waiting for the reply
         int deadlineMs = kDeadlineMs;
         qint64 maxReplyBytes = kMaxReplyBytes;
@@ -141,6 +142,10 @@ public:
 
     const QString &baseUrl() const { return options_.baseUrl; }
 
+    // What quitting and signing out wait for: every request other than a
+    // GET holds it from its start to its end.
+    Drain &drain() { return drain_; }
+
     // Whether the cookie file could not be written or erased during this
     // run (the sign-in then does not survive a restart, or a sign-out may not).
     bool hasFailedToSaveCookies() const;
@@ -166,6 +171,7 @@ private:
 
     Options options_;
     bool shutDown_ = false;
+    Drain drain_;
     QNetworkAccessManager *manager_;
     PersistentCookieJar *jar_;
 };

@@ -110,17 +110,23 @@ QCoro::Task<AcademicHistory> StudentService::academics(QString id)
 
 QCoro::Task<> StudentService::bulkActivate(QStringList ids)
 {
+    ids.removeAll(QString());
+    if (ids.isEmpty())
+        co_return;
     json::object body;
     body["ids"] = dec::toJson(ids);
-    return _ignoreBody(api_.post(QStringLiteral("/students/bulk-activate"), json::value(std::move(body))));
+    co_await _ignoreBody(api_.post(QStringLiteral("/students/bulk-activate"), json::value(std::move(body))));
 }
 
 QCoro::Task<> StudentService::bulkExit(QStringList ids, QString exitDate)
 {
+    ids.removeAll(QString());
+    if (ids.isEmpty())
+        co_return;
     json::object body;
     body["ids"] = dec::toJson(ids);
     body["exitDate"] = dec::toJson(exitDate);
-    return _ignoreBody(api_.post(QStringLiteral("/students/bulk-exit"), json::value(std::move(body))));
+    co_await _ignoreBody(api_.post(QStringLiteral("/students/bulk-exit"), json::value(std::move(body))));
 }
 
 QCoro::Task<FeesView> StudentService::fees(QString academicYear, QString className, QString q, QString section)

@@ -32,6 +32,7 @@ public:
     // Succeeds on any accepted reply, whatever its body (so do the bulk calls).
     [[nodiscard]] QCoro::Task<> remove(QString id);
     [[nodiscard]] QCoro::Task<AcademicHistory> academics(QString id);
+    // The bulk calls drop empty ids; with none left they send nothing.
     [[nodiscard]] QCoro::Task<> bulkActivate(QStringList ids);
     // exitDate as year-month-day.
     [[nodiscard]] QCoro::Task<> bulkExit(QStringList ids, QString exitDate);

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] QCoro::Task<> save(SyllabusScope scope, SyllabusTree grades);
     // A save of the scope runs or waits.
     bool saving(SyllabusScope scope) const;
+    // The client's drain, which a holder of delayed saves answers.
+    Drain &drain() const { return api_.drain(); }
 
 private:
     struct Chain;

@@ -29,11 +29,13 @@ AppScope::~AppScope()
 
 AppScope *AppScope::current() { return g_current; }
 
+Drain &AppScope::drain() const { return api_.drain(); }
+
 AuthController &AppScope::auth()
 {
     if (!auth_) {
         // Created busy; the sign-in check starts at once and is not awaited.
-        auth_ = std::make_unique<AuthController>(service<AuthService>());
+        auth_ = std::make_unique<AuthController>(service<AuthService>(), &api_.drain());
         auto restoring = auth_->restore();
         Q_UNUSED(restoring); // restore never throws
     }

@@ -15,6 +15,7 @@ namespace ilv {
 class ApiClient;
 class SettingsController;
 class AuthController;
+class Drain;
 
 class AppScope {
 public:
@@ -29,6 +30,8 @@ public:
     ApiClient &api() const { return api_; }
     SettingsController &settings() const { return settings_; }
     AuthController &auth();
+    // What quitting and signing out wait for (the client's).
+    Drain &drain() const;
 
     // A service: any type constructible from the ApiClient alone.
     template <typename T> T &service()
@@ -58,7 +61,8 @@ namespace detail {
 AppScope &scopeFor(const QObject *from);
 }
 
-// lookup<StaffService>(this), lookup<AuthController>(this), lookup<ApiClient>(this) ...
+// lookup<StaffService>(this), lookup<AuthController>(this), lookup<ApiClient>(this),
+// lookup<Drain>(this) ...
 // `from` is the looking widget; the scope above it (the application's) answers.
 template <typename T> T &lookup(const QObject *from = nullptr)
 {
@@ -69,6 +73,8 @@ template <typename T> T &lookup(const QObject *from = nullptr)
         return scope.settings();
     else if constexpr (std::is_same_v<T, AuthController>)
         return scope.auth();
+    else if constexpr (std::is_same_v<T, Drain>)
+        return scope.drain();
     else
         return scope.service<T>();
 }

@@ -1,6 +1,7 @@
 #include "state/auth_controller.h"
 
 #include "core/async.h"
+#include "core/drain.h"
 
 #include <QTimer>
 
@@ -57,7 +58,10 @@ private:
 
 } // namespace
 
-AuthController::AuthController(AuthService &service, QObject *parent) : QObject(parent), service_(service) {}
+AuthController::AuthController(AuthService &service, Drain *drain, QObject *parent)
+    : QObject(parent), service_(service), drain_(drain)
+{
+}
 
 QCoro::Task<> AuthController::restore()
 {
@@ -134,6 +138,10 @@ QCoro::Task<bool> AuthController::registerUser(Registration r)
 
 QCoro::Task<> AuthController::logout()
 {
+    // Writes still under way (a save sent as its editor closed) end first,
+    // inside the session they were made in.
+    if (drain_)
+        (void)co_await drain_->finish();
     co_await service_.logout();
     user_.reset();
     Q_EMIT changed();

@@ -6,15 +6,20 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
 namespace ilv {
 
+class Drain;
+
 class AuthController : public QObject {
     Q_OBJECT
 public:
-    explicit AuthController(AuthService &service, QObject *parent = nullptr);
+    // `drain`, when given, is finished before a sign-out, so the writes it
+    // waits for are not cut off by the session's end.
+    explicit AuthController(AuthService &service, Drain *drain = nullptr, QObject *parent = nullptr);
 
     const std::optional<SessionUser> &user() const { return user_; }
     bool busy() const { return busy_; }
@@ -46,6 +51,7 @@ private:
     template <typename Call> QCoro::Task<bool> _signIn(Call call);
 
     AuthService &service_;
+    QPointer<Drain> drain_;
     std::optional<SessionUser> user_;
     bool busy_ = true;
     std::optional<QString> error_;

@@ -13,6 +13,8 @@ SyllabusController::SyllabusController(SyllabusService &service, int saveDelayMs
     timer_.setSingleShot(true);
     timer_.setInterval(saveDelayMs);
     connect(&timer_, &QTimer::timeout, this, &SyllabusController::_sendNow);
+    // Quitting or signing out: the delayed save goes now.
+    connect(&service_.drain(), &Drain::flushRequested, this, &SyllabusController::_flush);
 }
 
 SyllabusController::~SyllabusController() { dispose(); }

@@ -8,8 +8,9 @@
 // - saves go through SyllabusService, whose one chain per scope sends them
 //   one at a time and makes any load of that scope wait for them;
 // - `saving` stays true until the last edit has been stored or has failed;
-// - a pending save is sent at once, not dropped, when the scope is switched
-//   or the holder is disposed; saves sent then still run to their end;
+// - a pending save is sent at once, not dropped, when the scope is switched,
+//   the holder is disposed or the client's drain asks (quitting, signing
+//   out); saves sent then still run to their end;
 // - edits are refused while the current scope's tree is not one that loaded
 //   successfully (editable()), so an empty, unloaded tree never replaces the
 //   stored one.

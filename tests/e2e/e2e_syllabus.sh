@@ -135,4 +135,40 @@ settle 1
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_chapters_dark
 close_app
+
+# --- Closing the window right after an edit --------------------------------
+# A grade added and the window closed at once, long before its save is due:
+# the close waits for the save, the program ends with 0, and after a restart
+# the stand-in holds the grade and the editor shows it.
+start_app "$WORK/home"
+me=$(wait_request "GET /api/auth/me cookie" 20 "$me")
+settle 1.5
+resize 1280 820
+settle 0.5
+open_syllabus
+load=$(wait_request "GET /api/syllabus cookie" 20 "$me")
+settle 1
+scroll_to_end
+click 600 757 # the add row below the eleven closed grades
+type_text "Grade 12 Drones"
+keys Return
+close_app
+put=$(wait_request "PUT /api/syllabus cookie" 1 "$load")
+start_app "$WORK/home"
+me=$(wait_request "GET /api/auth/me cookie" 20 "$put")
+settle 1.5
+resize 1280 820
+settle 0.5
+open_syllabus
+wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
+settle 1
+scroll_to_end
+park_pointer 640 40
+shot_as syllabus/e2e_syllabus_closed_after_edit_dark
+drain_cookies=$WORK/curl.drain.cookies
+standin_sign_in "$drain_cookies"
+tree=$(curl -sf -b "$drain_cookies" "http://127.0.0.1:${E2E_PORT}/api/syllabus?scope=curriculum") \
+  || die "cannot read the stored tree"
+grep -qF '"Grade 12 Drones"' <<< "$tree" || die "the edit made just before the close was not stored: $tree"
+close_app
 note "ok"

@@ -153,6 +153,7 @@ sign_in_demo() {
   login=$(wait_request "POST /api/auth/login" 20 "$demo")
   resize 1280 820
   wait_name "Institute profile" 30 "push button"
+  still
 }
 
 # open_stored_session: the stand-in grants the demo institute a session on
@@ -169,6 +170,7 @@ open_stored_session() {
   me=$(wait_request "GET /api/auth/me cookie" 20 "$first")
   resize 1280 820
   wait_name "Institute profile" 30 "push button"
+  still
 }
 
 # restart_dark AFTER [NAME]: closes the client, stores the dark theme in its
@@ -184,6 +186,7 @@ restart_dark() {
   me=$(wait_request "GET /api/auth/me cookie" 20 "$after")
   resize 1280 820
   wait_name "$name" 30
+  still
 }
 
 # institute_profile_edit [HOOK]: from the hub, the institute profile: its

@@ -101,7 +101,7 @@ shot_as wizard/e2e_reassigned
 none_after "$handed" '^POST /api/seats/.*/handover' "the seat was handed over twice"
 
 # Dark: the setting is read at start; the session is kept.
-restart_dark "$handed" 0.8
+restart_dark "$handed"
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
 settle 1

@@ -677,7 +677,7 @@ int main(int argc, char **argv)
         const int nth = argc > 4 ? std::atoi(argv[4]) : 0;
         // Waits up to 20 s for it to appear; scrolls with the wheel over the
         // area that hides it until it shows.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (int step = 0; step < 80 && std::chrono::steady_clock::now() < deadline;) {
             const QList<Node> nodes = a11y.tree(QStringLiteral("ilvaran"));
             QList<Node> clipped;
@@ -733,10 +733,13 @@ int main(int argc, char **argv)
             const QPoint at = area->visible.center();
             const uint8_t wheel = target.rect.center().y() > area->visible.center().y() ? 5 : 4;
             bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
-            ok = ok && fake(c, XCB_BUTTON_PRESS, wheel) && fake(c, XCB_BUTTON_RELEASE, wheel);
+            for (int notch = 0; ok && notch < 3; ++notch)
+                ok = fake(c, XCB_BUTTON_PRESS, wheel) && fake(c, XCB_BUTTON_RELEASE, wheel);
             if (!ok)
                 break;
             pause(60);
+            // Scrolling is progress: the time to appear starts again.
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         }
         std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to click\n", argv[2], role.isEmpty() ? "" : " as ",
                      qPrintable(role));

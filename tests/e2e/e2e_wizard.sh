@@ -7,13 +7,11 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/wizard"
 
 sign_in_demo
-settle 0.3
 
-# Batches, then the current year's "Schedule academics".
-click 680 220
+# Batches, then the current year's (the second) "Schedule academics".
+click_name Batches "push button"
 tree=$(wait_request "GET /api/batches cookie" 20 "$login")
-settle 1
-click 640 788
+click_name "Schedule academics" "push button" 2
 sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
 settle 1.2

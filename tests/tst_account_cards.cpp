@@ -144,6 +144,26 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !auth.user().has_value(); }));
         QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
     }
+
+    // Pressed again while the sign-out runs (a double-click, Space): one
+    // request; the button is busy meanwhile.
+    void signOutOnce()
+    {
+        TestApp app;
+        app.fake.on("GET", "/auth/me").json(R"({"user":{"name":"R","role":"trainer","trainerType":"institution"}})");
+        auto &auth = lookup<AuthController>();
+        QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
+        app.fake.on("POST", "/auth/logout").json("{}").delay(300);
+        SignOutButton button;
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(button.isBusy());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !auth.user().has_value(); }));
+        QVERIFY(app.fake.waitUntilIdle());
+        QCOMPARE(app.fake.count("POST", "/auth/logout"), 1);
+    }
 };
 
 QTEST_MAIN(TstAccountCards)

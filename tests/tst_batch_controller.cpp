@@ -86,11 +86,19 @@ void TestBatchController::loadFailureGivesEmptyTree()
     QVERIFY(controller_->tree());
     QVERIFY(controller_->tree()->years.isEmpty());
     QVERIFY(controller_->tree()->syllabusGrades.isEmpty());
+    QCOMPARE(controller_->loadError(), std::optional<QString>(BatchController::unreachableText()));
 
     // A later load replaces it.
     fake_->on("GET", "/batches").json(200, oneYear);
     await(controller_->load());
     QCOMPARE(controller_->tree()->years.size(), 1);
+    QVERIFY(!controller_->loadError());
+
+    // A refresh that fails keeps the tree and says why.
+    fake_->on("GET", "/batches").json(403, R"({"message":"Not yours."})");
+    await(controller_->load());
+    QCOMPARE(controller_->tree()->years.size(), 1);
+    QCOMPARE(controller_->loadError(), std::optional<QString>(QStringLiteral("Not yours.")));
 }
 
 void TestBatchController::actionMarks_data()

@@ -319,7 +319,8 @@ private Q_SLOTS:
     }
 
     // Removing asks first; Cancel and a click outside send nothing;
-    // REMOVE sends the id and shows the reply; a refusal changes nothing.
+    // REMOVE sends the id and shows the reply, and the holiday is not
+    // offered again meanwhile; a refusal changes nothing.
     void removeHoliday()
     {
         Host h;
@@ -351,11 +352,19 @@ private Q_SLOTS:
         quietFor(50);
         QCOMPARE(card->data()->holidays.size(), 3);
 
+        // While the removal runs the holiday is not asked about again.
         h.app.fake.on("DELETE", "/holidays")
-            .json(R"({"holidays":[{"id":"h1","name":"Independence Day"}],"totalDays":1})");
+            .json(R"({"holidays":[{"id":"h1","name":"Independence Day"}],"totalDays":1})")
+            .delay(300);
         QVERIFY(remove());
         QTest::mouseClick(inPlace(h.overlay(), "REMOVE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.count("DELETE", "/holidays") == 2 && h.overlay() == nullptr; }));
+        QVERIFY(card->isRemoving("h2"));
+        QTest::mouseClick(findButton(card, "Remove Diwali break"), Qt::LeftButton);
+        quietFor(50);
+        QVERIFY(h.overlay() == nullptr);
         QVERIFY(waitUntil([&] { return card->data()->holidays.size() == 1; }));
+        QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 2);
         QCOMPARE(h.app.fake.last("DELETE", "/holidays")->body, R"({"year":"2025-26","id":"h2"})");
         QVERIFY(!row(card, "Diwali break"));
     }

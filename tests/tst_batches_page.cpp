@@ -44,9 +44,9 @@ struct Screen {
     std::unique_ptr<RootFrame> frame;
     QPointer<BatchesPage> page;
 
-    explicit Screen(const QByteArray &tree = kTree, QSize size = {900, 1400})
+    explicit Screen(const QByteArray &tree = kTree, QSize size = {900, 1400}, int status = 200)
     {
-        app.fake.on("GET", "/batches").json(tree);
+        app.fake.on("GET", "/batches").json(status, tree);
         frame = std::make_unique<RootFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(size);
@@ -370,6 +370,108 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/holidays") == 3; }));
         QCOMPARE(s.app.fake.last("GET", "/holidays")->queryItems(),
                  (QList<QPair<QString, QString>>{{"year", "2026-27"}}));
+    }
+
+    // A failed load says why in a callout and never that there are no
+    // years: a refresh keeps the years it showed; a first load shows no
+    // empty note. The next good load takes the callout away.
+    // clang-format off
+    void loadFailure_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refresh refused") << false << 403 << "Not your institute.";
+        QTest::newRow("refresh, server down") << false << 503 << "Could not reach ilvaran.";
+        QTest::newRow("first refused") << true << 403 << "Not your institute.";
+        QTest::newRow("first, server down") << true << 503 << "Could not reach ilvaran.";
+    }
+    // clang-format on
+    void loadFailure()
+    {
+        QFETCH(bool, first);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        const QByteArray refusal = R"({"message":"Not your institute."})";
+        Screen s(first ? refusal : kTree, {900, 1400}, first ? status : 200);
+        QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
+        if (!first) {
+            QVERIFY(s.ready());
+            s.app.fake.on("GET", "/batches").json(status, refusal);
+            QVERIFY(s.page->refresh()->trigger());
+        }
+        auto *callout = s.page->findChild<Callout *>("LoadFailure");
+        QVERIFY(waitUntil([&] { return callout->isVisible() && callout->text() == shown; }));
+        QVERIFY(!showsText(s.page, "No academic years yet \u2014 add one above."));
+        QCOMPARE(s.page->findChildren<QWidget *>("YearCard").size(), first ? 0 : 3);
+        if (!first)
+            QVERIFY(s.card("2025-26")->isVisible() && tile(s.card("2025-26"), "Grade 1"));
+        QVERIFY(findButton(s.page, "ADD ACADEMIC YEAR"));
+        if (QByteArray(QTest::currentDataTag()) == "refresh refused") {
+            for (bool dark : {false, true}) {
+                s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+                QVERIFY(settle(s.frame.get()));
+                shoot(s.frame.get(), dark ? "batches_failure_dark.png" : "batches_failure_light.png");
+            }
+        }
+
+        s.app.fake.on("GET", "/batches").json(kTree);
+        QVERIFY(waitUntil([&] { return !s.page->refresh()->isRefreshing(); }));
+        QVERIFY(s.page->refresh()->trigger());
+        QVERIFY(waitUntil([&] { return !callout->isVisible(); }));
+        QVERIFY(s.ready());
+    }
+
+    // Back while "REMOVING…" runs: the removal still ends at the service,
+    // and Batches reads its tree again then, whatever the outcome.
+    // clang-format off
+    void leftDuringRemoval_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("removed") << 200;
+        QTest::newRow("refused") << 409;
+    }
+    // clang-format on
+    void leftDuringRemoval()
+    {
+        QFETCH(int, status);
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"totalDays":0})");
+        s.app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+        s.app.fake.on("GET", "/batches/grade")
+            .json(R"({"year":"2025-26","grade":"Grade 1","exists":true,"deletable":true,"total":0})");
+        s.app.fake.on("GET", "/batches/timetable").json("{}");
+        s.app.fake.on("GET", "/staff").json(R"({"staff":[]})");
+        QByteArray without = kTree;
+        without.replace(R"({"grade":"Grade 1","total":12,)", R"({"grade":"Grade 9","total":12,)");
+        s.app.fake.on("DELETE", "/batches/grades")
+            .json(status, status == 200 ? without : QByteArray(R"({"message":"Locked."})"))
+            .delay(500);
+        s.app.fake.on("GET", "/batches").json(status == 200 ? without : kTree);
+        QTest::mouseClick(tile(s.card("2025-26"), "Grade 1")->findChild<QAbstractButton *>("GradeOpen"),
+                          Qt::LeftButton);
+        QPointer<Page> grade;
+        QVERIFY(waitUntil([&] { return (grade = s.frame->findChild<Page *>("GradePage")) != nullptr; }));
+        QAbstractButton *remove = nullptr;
+        QVERIFY(waitUntil([&] { return (remove = findButton(grade, "REMOVE GRADE")) != nullptr; }));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() && inPlace(s.overlay(), "REMOVE"); }));
+        QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("DELETE", "/batches/grades") == 1; }));
+        QVERIFY(waitUntil([&] { return findButton(grade, "REMOVING\u2026") != nullptr; }));
+        QTest::mouseClick(findButton(grade, "Back"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return grade.isNull();
+        }));
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
+        if (status == 200)
+            QVERIFY(waitUntil([&] { return !tile(s.card("2025-26"), "Grade 1"); }));
+        quietFor(200);
+        QCOMPARE(s.app.fake.count("GET", "/batches"), 2);
+        QCOMPARE(s.app.fake.count("DELETE", "/batches/grades"), 1);
     }
 
     // Leaving while a write is held open changes nothing and crashes

@@ -305,8 +305,8 @@ private Q_SLOTS:
         QCOMPARE(subject(card, "English")->regulationIndex(), 0);
     }
 
-    // A pill sends the opposite of the state the card holds; the pill
-    // changes with the answer; a refusal shows at the bottom; an answer for
+    // A pill sends the opposite of the state the card holds, once while
+    // the switch runs; the pill changes with the answer; a refusal shows at the bottom; an answer for
     // a grade no longer chosen is dropped.
     void toggleChapter()
     {
@@ -325,7 +325,13 @@ private Q_SLOTS:
                  QByteArray(R"({"year":"2025-26","grade":"Grade 1","kind":"subject","subject":"Mathematics",)"
                             R"("regulation":"CBSE","name":"M1","included":false})"));
         QCOMPARE(pills(card).first(), QStringLiteral("M1 4h"));
+        // Tapped again while the switch runs: nothing more is sent.
+        QVERIFY(card->isSwitching("subject", "Mathematics", "CBSE", "M1"));
+        QTest::mouseClick(findButton(card, "M1"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return pills(card).value(0) == "-M1 4h"; }));
+        QVERIFY(h.app.fake.waitUntilIdle());
+        QCOMPARE(h.app.fake.count("PATCH", "/batches/scope"), 1);
+        QVERIFY(!card->isSwitching("subject", "Mathematics", "CBSE", "M1"));
         QVERIFY(shows(card, "10 of 17 chapters in the portion \u00b7 40 of 62 hrs"));
         QVERIFY(subject(card, "Mathematics")->isOpen());
 

@@ -492,6 +492,57 @@ private Q_SLOTS:
         QVERIFY(showsText(s.body(), "Best teacher"));
     }
 
+    // A second tap on an entry's trash while its removal runs sends
+    // nothing; the entry goes with the answer and no failure shows.
+    // clang-format off
+    void historyRemovalOnce_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("bin");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("gone"); // the entry's text in the record
+        QTest::newRow("work experience") << "CURRICULUM (2)" << 0 << "we2" << "Remove Riverside Academy"
+            << QByteArray("/staff/s1/experience/we2")
+            << QByteArray(R"(,
+                    {"_id":"we2","institutionName":"Riverside Academy","fromYear":"","toYear":"2015","isCurrent":false,
+                     "subjects":[]})");
+        QTest::newRow("achievement") << "AWARDS (1)" << 2 << "ac1" << "Remove Best teacher"
+            << QByteArray("/staff/s1/achievements/ac1")
+            << QByteArray(R"({"_id":"ac1","title":"Best teacher","category":"Teaching","level":"District","year":"2021"})");
+    }
+    // clang-format on
+    void historyRemovalOnce()
+    {
+        QFETCH(QString, tab);
+        QFETCH(int, tabIndex);
+        QFETCH(QString, entry);
+        QFETCH(QString, bin);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, gone);
+        Screen s;
+        QVERIFY(kMeera.contains(gone));
+        s.app.fake.on("DELETE", path).json(reply(kMeera, gone, {})).delay(400);
+        QVERIFY(s.open(0));
+        CollapseCard *h = s.card("HistoryCard");
+        QTest::mouseClick(findButton(h, tab), Qt::LeftButton);
+        QAbstractButton *trash = nullptr;
+        QTRY_VERIFY((trash = findButton(s.body(), bin)));
+        QTest::mouseClick(trash, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("DELETE", path) == 1; }));
+        QVERIFY(s.body()->findChild<HistoryCard *>()->isRemoving(tabIndex, entry));
+        // The card may have been drawn again meanwhile: the trash shown now.
+        QVERIFY((trash = findButton(s.body(), bin)));
+        QTest::mouseClick(trash, Qt::LeftButton);
+        QVERIFY((trash = findButton(s.body(), bin)));
+        QTest::keyClick(trash, Qt::Key_Space);
+        QTRY_VERIFY(!findButton(s.body(), bin));
+        QVERIFY(s.app.fake.waitUntilIdle());
+        QCOMPARE(s.app.fake.count("DELETE", path), 1);
+        QVERIFY(!showsText(s.body(), "Could not save that."));
+    }
+
     void dismissedSheetSendsNothing()
     {
         Screen s;

@@ -439,6 +439,40 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("GET", "/students"), 1);
     }
 
+    // "+ ADD" through the flow and the form, the create accepted with an
+    // unreadable reply: the form closes, and the roll and its counts are
+    // both read again.
+    void uncertainEnrolReloadsCounts()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        s.app.fake.on("GET", "/students/lookup")
+            .json(R"({"account":{"ilvaranId":"riya.nair2011","name":"Riya Nair","email":"riya@example.in"},
+                 "profile":{}})");
+        s.app.fake.on("POST", "/students").json(201, R"({"ok":true})");
+        s.app.fake.on("GET", "/students/filters").json(R"({"classes":[],"years":[],"total":121,"active":101})");
+        QTest::mouseClick(findButton(s.page, "+ ADD"), Qt::LeftButton);
+        QWidget *field = nullptr;
+        QVERIFY(waitUntil([&] { return (field = findByName(s.frame->stack()->top(), "ilvaran id")) != nullptr; }));
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, "riya.nair2011");
+        QTest::mouseClick(findButton(s.frame->stack()->top(), "FIND"), Qt::LeftButton);
+        QAbstractButton *next = nullptr;
+        QVERIFY(waitUntil([&] { return (next = inPlace(s.frame->stack()->top(), "CONTINUE TO DETAILS")) != nullptr; }));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QAbstractButton *enrol = nullptr;
+        QVERIFY(waitUntil([&] { return (enrol = findButton(s.frame->stack()->top(), "ENROL STUDENT")) != nullptr; }));
+        QTest::mouseClick(enrol, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.frame->stack()->top() == s.page; }));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 2; }));
+        QVERIFY(waitUntil([&] { return s.tiles().value(0) == "121"; }));
+        QCOMPARE(s.tiles(), QStringList({"121", "101", "20"}));
+        QCOMPARE(s.app.fake.count("GET", "/students/filters"), 2);
+        QCOMPARE(s.app.fake.count("POST", "/students"), 1);
+    }
+
     // Closing while a bulk call is held, and while the pull's reload is
     // held, changes nothing afterwards.
     void closeMidRequest()

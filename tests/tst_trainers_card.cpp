@@ -375,6 +375,36 @@ private Q_SLOTS:
         QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 1);
     }
 
+    // A handover that ends after the card was closed still shows its
+    // message and reads the seats again: the reopened card shows the new
+    // holder.
+    void handoverWhileClosed()
+    {
+        Host h;
+        QByteArray fresh = kSeats;
+        fresh.replace(R"("current":{"staff":"s1","name":"Meera Iyer")", R"("current":{"staff":"s2","name":"Ravi Das")");
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/seats").json(fresh);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        h.app.fake.on("POST", "/seats/seat%2F1/handover").json(kHandover).delay(600);
+        QVERIFY(h.make());
+        ReassignForm *f = h.form(0);
+        QVERIFY(h.fill(f));
+        QVERIFY(tap(f, "REASSIGN"));
+        QVERIFY(h.app.fake.waitForRequests(3));
+        QTest::mouseClick(h.card->header(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.card->rows().isEmpty(); }));
+        QVERIFY(waitUntil([&] {
+            return h.frame->messageBar()->text() == "T-01 \u2192 Ravi Das from 07 Mar 2025. 0 period(s) re-assigned.";
+        }));
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/staff") == 2; }));
+        QVERIFY(waitUntil([&] { return h.card->seats()->seats.value(0).current->name == "Ravi Das"; }));
+        QTest::mouseClick(h.card->header(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.row(0) && showsText(h.row(0), "Ravi Das"); }));
+        QVERIFY(!showsText(h.row(0), "Meera Iyer"));
+        QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 1);
+    }
+
     // By keyboard: "Reassign this seat" hands the focus to the form's first
     // field; Cancel hands it back.
     void formFocus()

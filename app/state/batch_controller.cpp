@@ -1,5 +1,6 @@
 #include "state/batch_controller.h"
 
+#include "core/api_client.h"
 #include "services/batch_service.h"
 
 #include <QPointer>
@@ -12,15 +13,27 @@ QCoro::Task<> BatchController::load()
 {
     QPointer<BatchController> self(this);
     auto call = service_.tree();
-    BatchTree tree;
+    std::optional<BatchTree> tree;
+    std::optional<QString> failure;
     try {
         tree = co_await std::move(call);
+    } catch (const ApiException &e) {
+        failure = e.message();
     } catch (...) {
-        tree = BatchTree{};
+        failure = unreachableText();
     }
     if (!self)
         co_return;
-    tree_ = std::move(tree);
+    if (tree) {
+        tree_ = std::move(tree);
+        loadError_.reset();
+    } else {
+        // A refresh that fails keeps the years shown: an empty list would
+        // invite adding years that exist.
+        if (!tree_)
+            tree_ = BatchTree{};
+        loadError_ = std::move(failure);
+    }
     Q_EMIT changed();
 }
 

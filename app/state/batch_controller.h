@@ -22,8 +22,13 @@ class BatchController : public QObject {
 public:
     explicit BatchController(BatchService &service, QObject *parent = nullptr);
 
-    // None until the first load ends; the empty tree after a failed load.
+    // None until the first load ends; the empty tree after a failed first
+    // load. A later load that fails keeps the tree it had.
     const std::optional<BatchTree> &tree() const { return tree_; }
+    // Why the last load failed (the service's message, else the fixed
+    // text); none once a load succeeds.
+    const std::optional<QString> &loadError() const { return loadError_; }
+    static QString unreachableText() { return QStringLiteral("Could not reach ilvaran."); }
     // A year action with this key is running (each action clears only its
     // own mark when it ends).
     bool isBusy(const QString &key) const { return busy_.isBusy(key); }
@@ -36,9 +41,10 @@ public:
     static QString addGradeKey(const QString &year) { return QStringLiteral("grade:") + year; }
     static QString activateKey(const QString &year) { return QStringLiteral("active:") + year; }
 
-    // None of these fails; a failure leaves the tree as it was (a failed load
-    // leaves the empty tree). Each action notifies when it starts and when it
-    // ends. A call still running when the holder goes away completes quietly.
+    // None of these fails; a failure leaves the tree as it was (a failed
+    // first load leaves the empty tree). Each action notifies when it starts
+    // and when it ends. A call still running when the holder goes away
+    // completes quietly.
     [[nodiscard]] QCoro::Task<> load();
     [[nodiscard]] QCoro::Task<> addYear(QString name);
     [[nodiscard]] QCoro::Task<> importGrades(QString year);
@@ -54,6 +60,7 @@ private:
 
     BatchService &service_;
     std::optional<BatchTree> tree_;
+    std::optional<QString> loadError_;
     BusyKeys busy_;
 };
 

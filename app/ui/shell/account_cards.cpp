@@ -130,9 +130,12 @@ SignOutButton::SignOutButton(QWidget *parent) : Button(QStringLiteral("SIGN OUT"
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        // Stays enabled; the sign-out ends with the user signed out whatever
-        // the service answers.
-        run(this, lookup<AuthController>(this).logout(), [](Outcome<void>) {});
+        // One sign-out per press: busy (keeping the focus) until it ends,
+        // which leaves the user signed out whatever the service answers.
+        if (isBusy())
+            return;
+        setBusy(true);
+        run(this, lookup<AuthController>(this).logout(), [this](Outcome<void>) { setBusy(false); });
     });
 }
 

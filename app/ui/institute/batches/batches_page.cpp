@@ -398,6 +398,15 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     col->addWidget(row);
     col->addSpacing(16);
 
+    // The failure stands above the years it kept, a card's gap from them.
+    failureHost_ = new QWidget;
+    auto *fl = new QVBoxLayout(failureHost_);
+    fl->setContentsMargins(0, 0, 0, 12);
+    failure_ = Callout::failure(QString());
+    failure_->setObjectName(QStringLiteral("LoadFailure"));
+    fl->addWidget(failure_);
+    failureHost_->hide();
+    col->addWidget(failureHost_);
     empty_ = new EmptyNote(QStringLiteral("No academic years yet \u2014 add one above."));
     col->addWidget(empty_);
     cardsLayout_ = new QVBoxLayout;
@@ -425,7 +434,11 @@ void BatchesPage::_redraw()
     addButton_->setEnabled(!rowBusy);
     if (!tree)
         return;
-    empty_->setVisible(tree->years.isEmpty());
+    // A failed load says so above the years it kept, never that there are none.
+    const std::optional<QString> &failure = controller_->loadError();
+    failure_->setText(failure.value_or(QString()));
+    failureHost_->setVisible(failure.has_value());
+    empty_->setVisible(tree->years.isEmpty() && !failure);
 
     QHash<QString, YearCard *> kept;
     while (QLayoutItem *it = cardsLayout_->takeAt(0))
@@ -517,8 +530,11 @@ void BatchesPage::_addGrade(const QString &year, const QString &grade)
 
 void BatchesPage::_openGrade(const QString &year, const QString &grade)
 {
-    // The grade screen answers true after removing its grade.
-    nav::push(this, new GradePage(year, grade), [this](std::optional<bool> removed) {
+    // The grade screen answers true after removing its grade; a removal
+    // that ends after it has gone (or fails) is heard of apart.
+    auto *page = new GradePage(year, grade);
+    page->setOnRemovalEnded(guard(this, [this] { ilv::run(this, controller_->load(), [](Outcome<void>) {}); }));
+    nav::push(this, page, [this](std::optional<bool> removed) {
         if (removed && *removed)
             ilv::run(this, controller_->load(), [](Outcome<void>) {});
     });

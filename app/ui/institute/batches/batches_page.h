@@ -15,6 +15,7 @@ namespace ilv {
 
 class BatchController;
 class Button;
+class Callout;
 class EmptyNote;
 class Refresh;
 class YearCard;
@@ -56,6 +57,8 @@ private:
     QWidget *addRow_;
     QLineEdit *yearField_;
     Button *addButton_;
+    QWidget *failureHost_;
+    Callout *failure_;
     EmptyNote *empty_;
     QVBoxLayout *cardsLayout_;
     QHash<QString, YearCard *> cards_;

@@ -399,12 +399,18 @@ void LeaveCard::_submit()
 
 void LeaveCard::_remove(const Holiday &h)
 {
+    // A holiday whose removal runs is not asked about again: a second
+    // removal would name one that is gone.
+    if (removing_.isBusy(h.id))
+        return;
     confirmDialog(this, QStringLiteral("Remove holiday"), QStringLiteral("Remove \"") + h.name + QStringLiteral("\"?"),
                   QStringLiteral("Remove"), [this, id = h.id](bool yes) {
-                      if (!yes)
+                      if (!yes || removing_.isBusy(id))
                           return;
+                      removing_.mark(id);
                       run(this, lookup<BatchService>(this).removeHoliday(year_, id, grade_),
-                          [this](Outcome<HolidayData> r) {
+                          [this, id](Outcome<HolidayData> r) {
+                              removing_.unmark(id);
                               if (r.ok())
                                   _apply(r.value());
                           });

@@ -6,6 +6,7 @@
 
 #include "models/batch.h"
 #include "models/batch_schedule.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/common.h"
 
 #include <QDate>
@@ -62,6 +63,8 @@ public:
 
     const std::optional<HolidayData> &data() const { return data_; }
     bool isAdding() const { return form_ != nullptr; }
+    // The holiday's removal runs.
+    bool isRemoving(const QString &id) const { return removing_.isBusy(id); }
 
 private:
     class Form;
@@ -82,6 +85,7 @@ private:
     QVBoxLayout *formSlot_;
     QVBoxLayout *list_;
     Form *form_ = nullptr;
+    BusyKeys removing_;
 };
 
 } // namespace ilv

@@ -16,8 +16,10 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -347,16 +349,23 @@ void GradePage::_removeGrade()
                           return;
                       removing_ = true;
                       _redrawHeader();
-                      run(this, lookup<BatchService>(this).removeGrade(year_, grade_), [this](Outcome<BatchTree> r) {
-                          if (r.ok()) {
-                              finish(true);
-                              return;
-                          }
-                          removing_ = false;
-                          if (detail_ && remove_)
-                              _redrawHeader();
-                          showMessage(this, failureText(r));
-                      });
+                      // The application as context: the opener must hear of the
+                      // removal's end also after this page has gone.
+                      run(QCoreApplication::instance(), lookup<BatchService>(this).removeGrade(year_, grade_),
+                          [self = QPointer<GradePage>(this), ended = removalEnded_](Outcome<BatchTree> r) {
+                              // A page still on the stack answers true; popped,
+                              // it answers nobody.
+                              if (r.ok() && self && nav::pop(self, QVariant::fromValue(true)))
+                                  return;
+                              if (ended)
+                                  ended();
+                              if (!self || r.ok())
+                                  return;
+                              self->removing_ = false;
+                              if (self->detail_ && self->remove_)
+                                  self->_redrawHeader();
+                              showMessage(self, failureText(r));
+                          });
                   });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QMap>
 
+#include <functional>
 #include <optional>
 
 class QScrollArea;
@@ -26,6 +27,11 @@ class GradePage : public ResultPage<bool> {
     Q_OBJECT
 public:
     GradePage(const QString &year, const QString &grade, QWidget *parent = nullptr);
+
+    // For the opener, wrapped in guard(): runs when a removal started here
+    // ends without this page answering true (it failed, or the page had
+    // gone first), so the opener reads its list again.
+    void setOnRemovalEnded(std::function<void()> fn) { removalEnded_ = std::move(fn); }
 
     const std::optional<GradeDetail> &detail() const { return detail_; }
     const std::optional<QString> &pickedSection() const { return picked_; }
@@ -48,6 +54,7 @@ private:
     QMap<QString, Holiday> holidayDates_;
     bool loading_ = true;
     bool removing_ = false;
+    std::function<void()> removalEnded_;
     std::optional<QString> picked_;
 
     QVBoxLayout *host_;

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -342,8 +343,32 @@ void HistoryCard::_add(const QString &memberId)
         const json::object entry = form::toJson(*r.value());
         send_(tab == 0   ? service.addExperience(memberId, entry)
               : tab == 1 ? service.addActivity(memberId, entry)
-                         : service.addAchievement(memberId, entry));
+                         : service.addAchievement(memberId, entry),
+              {});
     });
+}
+
+bool HistoryCard::isRemoving(int tab, const QString &entryId) const
+{
+    return removing_.isBusy(entryId, QString::number(tab));
+}
+
+void HistoryCard::_remove(const QString &memberId, int tab, const QString &entryId)
+{
+    // One removal per entry: a second tap (a double-click) while it runs
+    // would ask for an entry that is gone.
+    const QString kind = QString::number(tab);
+    if (removing_.isBusy(entryId, kind))
+        return;
+    removing_.mark(entryId, kind);
+    StaffService &service = lookup<StaffService>(this);
+    send_(tab == 0   ? service.removeExperience(memberId, entryId)
+          : tab == 1 ? service.removeActivity(memberId, entryId)
+                     : service.removeAchievement(memberId, entryId),
+          [self = QPointer<HistoryCard>(this), entryId, kind] {
+              if (self)
+                  self->removing_.unmark(entryId, kind);
+          });
 }
 
 void HistoryCard::fill(const Staff &member)
@@ -393,12 +418,7 @@ void HistoryCard::fill(const Staff &member)
     }
     const int tab = tab_;
     for (const EntryView &v : views) {
-        l->addWidget(entryWidget(v, [this, memberId, tab, entryId = v.id] {
-            StaffService &service = lookup<StaffService>(this);
-            send_(tab == 0   ? service.removeExperience(memberId, entryId)
-                  : tab == 1 ? service.removeActivity(memberId, entryId)
-                             : service.removeAchievement(memberId, entryId));
-        }));
+        l->addWidget(entryWidget(v, [this, memberId, tab, entryId = v.id] { _remove(memberId, tab, entryId); }));
     }
     setChild(box);
 }

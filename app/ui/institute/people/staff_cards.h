@@ -6,6 +6,7 @@
 // with the member's newest record at every redraw of the pager.
 
 #include "models/staff.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/common.h"
 
 #include <QCoro/QCoroTask>
@@ -67,19 +68,24 @@ private:
 class HistoryCard : public CollapseCard {
     Q_OBJECT
 public:
-    // Sends one change; the pager stores the answered record or shows the failure.
-    using Send = std::function<void(QCoro::Task<Staff>)>;
+    // Sends one change; the pager stores the answered record or shows the
+    // failure, then calls `done` (while it lives).
+    using Send = std::function<void(QCoro::Task<Staff>, std::function<void()> done)>;
 
     HistoryCard(Send send, std::function<void()> redraw, QWidget *parent = nullptr);
     int tab() const { return tab_; }
     void fill(const Staff &member);
+    // The entry's removal runs (its trash ignores taps meanwhile).
+    bool isRemoving(int tab, const QString &entryId) const;
 
 private:
     void _add(const QString &memberId);
+    void _remove(const QString &memberId, int tab, const QString &entryId);
 
     Send send_;
     std::function<void()> redraw_;
     int tab_ = 0;
+    BusyKeys removing_;
 };
 
 class SalaryCard : public CollapseCard {

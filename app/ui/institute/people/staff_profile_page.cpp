@@ -137,7 +137,9 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
     });
     l->addWidget(assign_);
     l->addSpacing(12);
-    history_ = new HistoryCard([this](QCoro::Task<Staff> t) { apply(std::move(t), kSaveFailed); }, [this] { draw(); });
+    history_ = new HistoryCard(
+        [this](QCoro::Task<Staff> t, std::function<void()> done) { apply(std::move(t), kSaveFailed, std::move(done)); },
+        [this] { draw(); });
     l->addWidget(history_);
     l->addSpacing(12);
     salary_ = new SalaryCard([this] { draw(); });

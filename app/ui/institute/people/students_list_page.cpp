@@ -219,7 +219,13 @@ void StudentsListPage::_loadFilters()
                    [this](Outcome<StudentFilters> r) { _filtersLoaded(std::move(r)); });
 }
 
-void StudentsListPage::reload() { _load(); }
+void StudentsListPage::reload()
+{
+    // The counts too: whatever made the roll stale (a create whose reply was
+    // unreadable) changed them as well.
+    _load();
+    _loadFilters();
+}
 
 QCoro::Task<> StudentsListPage::_reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive)
 {

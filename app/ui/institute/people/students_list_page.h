@@ -12,7 +12,7 @@
 //     cb.putFirst(saved);   // the saved student first; the counts reload, the roll does not
 //     cb.replace(changed);  // every row with its id shows the new values
 //     cb.drop(id);          // rows with that id go; the counts reload
-//     cb.reload();          // the roll again with the current search and filters
+//     cb.reload();          // the roll again with the current search and filters, and the counts
 //
 // The callables of callbacks() run on a later turn of the event loop and do
 // nothing once the list is gone; the members of the same names act at once.

@@ -283,13 +283,32 @@ void PortionCard::_loadScope()
                  });
 }
 
+bool PortionCard::isSwitching(const QString &kind, const QString &subject, const QString &regulation,
+                              const QString &chapter) const
+{
+    return switching_.isBusy(switchKey(grade_, kind, subject, regulation, chapter));
+}
+
+QString PortionCard::switchKey(const QString &grade, const QString &kind, const QString &subject,
+                               const QString &regulation, const QString &chapter)
+{
+    return QStringList{grade, kind, subject, regulation, chapter}.join(QChar(0x1f));
+}
+
 void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter)
 {
     const QString grade = grade_;
+    // One switch of a chapter at a time: a second tap before the answer
+    // would send the same change again.
+    const QString key = switchKey(grade, subject.kind, subject.name, regulation, chapter.name);
+    if (switching_.isBusy(key))
+        return;
+    switching_.mark(key);
     run(this,
         lookup<BatchService>(this).setChapterIncluded(year_, grade, subject.kind, subject.name, regulation,
                                                       chapter.name, !chapter.included),
-        [this, grade](Outcome<GradeScope> r) {
+        [this, grade, key](Outcome<GradeScope> r) {
+            switching_.unmark(key);
             if (!r.ok()) {
                 const auto api = r.api();
                 showMessage(this, api ? api->message() : r.description());

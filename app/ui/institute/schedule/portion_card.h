@@ -5,6 +5,7 @@
 
 #include "core/latest_query.h"
 #include "models/batch_schedule.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 
@@ -80,9 +81,14 @@ public:
     bool isLoading() const { return loading_; }
     const std::optional<GradeScope> &scope() const { return scope_; }
     static QString subtitleFor(const std::optional<GradeScope> &scope);
+    // A switch of that chapter of the grade on show runs.
+    bool isSwitching(const QString &kind, const QString &subject, const QString &regulation,
+                     const QString &chapter) const;
 
 private:
     void _loadScope();
+    static QString switchKey(const QString &grade, const QString &kind, const QString &subject,
+                             const QString &regulation, const QString &chapter);
     void _toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter);
     void _opened(bool open);
     void _redraw();
@@ -93,6 +99,7 @@ private:
     std::optional<GradeScope> scope_;
     bool loading_ = true;
     LatestQuery<GradeScope> query_{this};
+    BusyKeys switching_;
     QWidget *content_ = nullptr;
     QVBoxLayout *chips_ = nullptr;
     QVBoxLayout *state_ = nullptr; // spinner, note or hint

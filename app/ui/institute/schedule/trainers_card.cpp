@@ -475,8 +475,8 @@ QString SeatRow::changesText(const Seat &seat)
 }
 
 SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
-                 std::function<void()> reload, HandoverDesk *desk, QWidget *parent)
-    : QWidget(parent), seat_(seat), staff_(staff), from_(from), to_(to), reload_(std::move(reload)), desk_(desk)
+                 HandedOver handedOver, HandoverDesk *desk, QWidget *parent)
+    : QWidget(parent), seat_(seat), staff_(staff), from_(from), to_(to), handedOver_(std::move(handedOver)), desk_(desk)
 {
     setObjectName(QStringLiteral("SeatRow"));
     auto *l = new QVBoxLayout(this);
@@ -593,10 +593,14 @@ void SeatRow::_setReassigning(bool on)
                 candidates << s;
         form_ = new ReassignForm(
             seat_, candidates, from_, to_, [this] { _setReassigning(false); },
-            [row = QPointer<SeatRow>(this)](const Handover &h) {
-                // The call outlives the row when the card closes meanwhile.
+            [row = QPointer<SeatRow>(this), handedOver = handedOver_, code = seat_.seatId](const Handover &h) {
+                // The call outlives the row when the card closes meanwhile;
+                // the card, which holds the desk the call is bound to, still
+                // hears of it.
                 if (row)
-                    row->_handedOver(h);
+                    row->_setReassigning(false);
+                if (handedOver)
+                    handedOver(code, h);
             },
             desk_);
         formSlot_->addWidget(form_);
@@ -618,16 +622,6 @@ void SeatRow::_setReassigning(bool on)
     } else {
         reassign_->setFocus(Qt::ShortcutFocusReason);
     }
-}
-
-void SeatRow::_handedOver(const Handover &h)
-{
-    _setReassigning(false);
-    showMessage(this, seat_.seatId + QStringLiteral(" \u2192 ") + h.name + QStringLiteral(" from ") +
-                          prettyDay(h.from) + QStringLiteral(". ") + QString::number(h.periods) +
-                          QStringLiteral(" period(s) re-assigned."));
-    if (reload_)
-        reload_();
 }
 
 // TrainersCard
@@ -725,6 +719,14 @@ void TrainersCard::_load()
                 });
 }
 
+void TrainersCard::_handedOver(const QString &seatCode, const Handover &h)
+{
+    showMessage(this, seatCode + QStringLiteral(" \u2192 ") + h.name + QStringLiteral(" from ") + prettyDay(h.from) +
+                          QStringLiteral(". ") + QString::number(h.periods) +
+                          QStringLiteral(" period(s) re-assigned."));
+    _load();
+}
+
 void TrainersCard::_redraw()
 {
     const qsizetype seatCount = seats_ ? seats_->seats.size() : 0;
@@ -773,7 +775,8 @@ void TrainersCard::_rows()
             rows_[i]->setSeat(seats[i], staff_, seats_->from, seats_->to);
         } else {
             auto *row = new SeatRow(
-                seats[i], staff_, seats_->from, seats_->to, [this] { _load(); }, desk_);
+                seats[i], staff_, seats_->from, seats_->to,
+                [this](const QString &code, const Handover &h) { _handedOver(code, h); }, desk_);
             list_->addWidget(row);
             rows_ << row;
         }

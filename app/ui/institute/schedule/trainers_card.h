@@ -116,8 +116,11 @@ private:
 class SeatRow : public QWidget {
     Q_OBJECT
 public:
-    SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
-            std::function<void()> reload, HandoverDesk *desk, QWidget *parent = nullptr);
+    // `handedOver` is the card's: it shows the handover and reads the seats
+    // again, also when the row has gone meanwhile (the card closed).
+    using HandedOver = std::function<void(const QString &seatCode, const Handover &)>;
+    SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to, HandedOver handedOver,
+            HandoverDesk *desk, QWidget *parent = nullptr);
     // The seat now at this row's place, with the card's latest staff.
     void setSeat(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to);
     const Seat &seat() const { return seat_; }
@@ -134,13 +137,12 @@ private:
     void _header();
     void _body();
     void _setReassigning(bool on);
-    void _handedOver(const Handover &h);
 
     Seat seat_;
     QList<Staff> staff_;
     QString from_;
     QString to_;
-    std::function<void()> reload_;
+    HandedOver handedOver_;
     HandoverDesk *desk_;
     bool open_ = false;
     Tappable *header_;
@@ -173,6 +175,7 @@ public:
 
 private:
     void _load();
+    void _handedOver(const QString &seatCode, const Handover &h);
     void _redraw();
     void _rows();
 

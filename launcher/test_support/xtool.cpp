@@ -22,7 +22,8 @@
 //   ilv_xtool names [APP]            lists the controls shown: role, name, rectangle
 //   ilv_xtool find NAME [ROLE]       prints the rectangle X Y W H of the one control
 //   ilv_xtool click-name NAME [ROLE] [N]  left click on it (the Nth of several, from 1),
-//                                    scrolling it into view with the wheel first
+//                                    once it is there (20 s at most), scrolled into
+//                                    view with the wheel first
 //   ilv_xtool wait-name NAME [SECONDS] [ROLE]  waits until such a control is shown
 //                                    (or only scrolled out of view)
 //   ilv_xtool wait-gone NAME [SECONDS] [ROLE]  waits until none is
@@ -674,8 +675,10 @@ int main(int argc, char **argv)
         const QString name = QString::fromLocal8Bit(argv[2]);
         const QString role = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
         const int nth = argc > 4 ? std::atoi(argv[4]) : 0;
-        // Scrolls with the wheel over the area that hides it until it shows.
-        for (int step = 0; step < 80; ++step) {
+        // Waits up to 20 s for it to appear; scrolls with the wheel over the
+        // area that hides it until it shows.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int step = 0; step < 80 && std::chrono::steady_clock::now() < deadline;) {
             const QList<Node> nodes = a11y.tree(QStringLiteral("ilvaran"));
             QList<Node> clipped;
             const QList<Node> found = matching(nodes, name, role, &clipped);
@@ -712,8 +715,11 @@ int main(int argc, char **argv)
                 xcb_disconnect(c);
                 return ok ? 0 : 1;
             }
-            if (clipped.isEmpty())
-                break;
+            if (clipped.isEmpty()) {
+                pause(50);
+                continue;
+            }
+            ++step;
             // The innermost control around it that does not hold it.
             const Node &target = clipped.first();
             const Node *area = nullptr;
@@ -727,10 +733,13 @@ int main(int argc, char **argv)
             const QPoint at = area->visible.center();
             const uint8_t wheel = target.rect.center().y() > area->visible.center().y() ? 5 : 4;
             bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
-            ok = ok && fake(c, XCB_BUTTON_PRESS, wheel) && fake(c, XCB_BUTTON_RELEASE, wheel);
+            for (int notch = 0; ok && notch < 3; ++notch)
+                ok = fake(c, XCB_BUTTON_PRESS, wheel) && fake(c, XCB_BUTTON_RELEASE, wheel);
             if (!ok)
                 break;
             pause(60);
+            // Scrolling is progress: the time to appear starts again.
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         }
         std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to click\n", argv[2], role.isEmpty() ? "" : " as ",
                      qPrintable(role));

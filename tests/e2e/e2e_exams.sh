@@ -7,87 +7,78 @@ mkdir -p "$SHOTS/exams"
 
 open_stored_session
 
-# Positions are window pixels at 1280 x 820; the exam cell's column is 760
-# wide, centred.
-open_cell() { click 1050 390; } # the hub's "Exam Cell" tile (06)
+open_cell() { click_name "Exam Cell" "push button"; }
+new_exam="Exam name (e.g. Unit Test 1)"
 
 open_cell
 plan=$(wait_request "GET /api/exams/plan cookie" 20 "$me")
-settle 1
+wait_name "2024-2025" 20 "push button"
 park_pointer 640 810
 shot_as exams/e2e_exams_cell
 
-# The current year, then its first grade.
-click 640 160
-settle 0.4
-click 640 216
-settle 0.5
+# The first year, then its first grade.
+click_name "2024-2025" "push button"
+click_name "Grade 1" "push button"
+wait_name "$new_exam" 20 text
 park_pointer 640 810
 shot_as exams/e2e_exams_grade
 
 # A new exam through the add row under the grade's exams.
-click 560 469
+click_name "$new_exam" text
 type_text "Revision Test"
 keys Return
 added=$(wait_request "POST /api/exams/exams cookie" 20 "$plan")
-settle 1
+wait_name "Revision Test" 20 "push button"
 park_pointer 640 810
 shot_as exams/e2e_exams_added
 
 # Its SET DATE chip, then Enter on the picker's day.
-click 874 452
-settle 0.8
+click_name "SET DATE" "push button"
+wait_name "Revision Test — date" 20 table
 shot_as exams/e2e_exams_picker
 keys Return
 dated=$(wait_request "PATCH /api/exams/exams cookie" 20 "$added")
-settle 1
+wait_gone "Revision Test — date" 20 table
 park_pointer 640 810
 shot_as exams/e2e_exams_dated
 
 # The exam's detail; its second subject (English) opened; two chapters tagged.
-click 400 452
+click_name "Revision Test" "push button"
 syllabus=$(wait_request "GET /api/syllabus cookie" 20 "$dated")
-settle 1
+wait_name English 20 "push button"
 park_pointer 640 810
 shot_as exams/e2e_exams_detail
-click 640 300
-settle 0.5
+click_name English "push button"
+wait_name "Reading Together" 20 "push button"
 shot_as exams/e2e_exams_subject
-click 340 360
+click_name "Reading Together" "push button"
 one=$(wait_request "POST /api/exams/chapters cookie" 20 "$syllabus")
-settle 1
-click 520 360
+click_name "Naming Words" "push button"
 two=$(wait_request "POST /api/exams/chapters cookie" 20 "$one")
-settle 1
+still
 park_pointer 640 810
 shot_as exams/e2e_exams_tagged_1280_light
 resize 420 820
-settle 0.8
 park_pointer 10 400
 shot_as exams/e2e_exams_tagged_420_light
 resize 1280 820
-settle 0.5
 
 # Dark: the setting is read at start; the session and the plan are kept.
 restart_dark "$two"
 open_cell
 wait_request "GET /api/exams/plan cookie" 20 "$me" > /dev/null
-settle 1
-click 640 160
-settle 0.4
-click 640 216
-settle 0.5
+click_name "2024-2025" "push button"
+click_name "Grade 1" "push button"
+wait_name "Revision Test" 20 "push button"
 park_pointer 640 810
 shot_as exams/e2e_exams_grade_1280_dark
-click 400 452
+click_name "Revision Test" "push button"
 wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
-settle 1
-click 640 300
-settle 0.5
+click_name English "push button"
+wait_name "Reading Together" 20 "push button"
 park_pointer 640 810
 shot_as exams/e2e_exams_detail_1280_dark
 resize 420 820
-settle 0.8
 park_pointer 10 400
 shot_as exams/e2e_exams_detail_420_dark
 close_app

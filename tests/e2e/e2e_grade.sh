@@ -7,15 +7,13 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/grade"
 
 sign_in_demo
-settle 0.3
 
-# Batches (02); fold the past year, then the current year's Grade 1.
-click 680 220
+# Batches; fold the past year, then the current year's Grade 1.
+click_name Batches "push button"
 tree=$(wait_request "GET /api/batches cookie" 20 "$login")
-settle 1
-click 600 235
-settle 0.8
-click 240 492
+click_name 2024-2025 "push button"
+still
+click_name "Grade 1" "push button" 1
 grade=$(wait_request "GET /api/batches/grade cookie" 20 "$tree")
 wait_request "GET /api/batches/timetable cookie" 20 "$grade" > /dev/null
 wait_request "GET /api/staff cookie" 20 "$grade" > /dev/null
@@ -115,7 +113,7 @@ park_pointer 1150 810
 shot_as grade/e2e_grade_reloaded
 
 # Dark: the setting is read at start; the session is kept.
-restart_dark "$imported" 0.8
+restart_dark "$imported"
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
 settle 1

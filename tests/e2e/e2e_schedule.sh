@@ -108,7 +108,7 @@ settle 0.6
 # Dark: the setting is read at start; the session is kept. The diary read
 # again shows the stored topic.
 mark=$(wc -l < "$REQUESTS")
-restart_dark "$mark" 0.8
+restart_dark "$mark"
 open_schedule "$me"
 pick_wednesday
 park_pointer 1150 810

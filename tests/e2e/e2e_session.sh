@@ -7,11 +7,12 @@ source "$(dirname "$0")/lib.sh"
 start_standin --grant-session office@oakvantry.example
 start_app "$WORK/home"
 first=$(wait_request "GET /api/auth/me")
-sleep 1 # the reply's cookie is written to the store
+wait_cookie "$WORK/home"
 close_app
 
 start_app "$WORK/home"
 wait_request "GET /api/auth/me cookie" 20 "$first" > /dev/null
+wait_name "Institute profile" 30 "push button"
 shot restored
 close_app
 note "ok"

@@ -9,6 +9,7 @@ start_app "$WORK/home"
 me=$(wait_request "GET /api/auth/me")
 demo=$(wait_request "GET /api/auth/demo-accounts")
 [ $((me + demo)) -eq 3 ] || die "the first requests were not the sign-in check and the demo list: $(head -2 "$REQUESTS" | tr '\n' ';')"
+wait_name "Oakvantry Public School" 20 "push button"
 shot login
 close_app
 note "ok"

@@ -7,13 +7,11 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/wizard"
 
 sign_in_demo
-settle 0.3
 
-# Batches, then the current year's "Schedule academics".
-click 680 220
+# Batches, then the current year's (the second) "Schedule academics".
+click_name Batches "push button"
 tree=$(wait_request "GET /api/batches cookie" 20 "$login")
-settle 1
-click 640 788
+click_name "Schedule academics" "push button" 2
 sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
 settle 1.2
@@ -101,7 +99,7 @@ shot_as wizard/e2e_reassigned
 none_after "$handed" '^POST /api/seats/.*/handover' "the seat was handed over twice"
 
 # Dark: the setting is read at start; the session is kept.
-restart_dark "$handed" 0.8
+restart_dark "$handed"
 click 680 220
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
 settle 1

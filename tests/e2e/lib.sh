@@ -122,7 +122,7 @@ wait_request() {
 
 # shot NAME: a screenshot of the window, once nothing on it moves.
 shot() {
-  still
+  shot_still
   "$BIN/ilv_xtool" shot "$SHOTS/${E2E_NAME}_$1.png" ilvaran || die "no screenshot"
   note "screenshot $SHOTS/${E2E_NAME}_$1.png"
 }
@@ -153,6 +153,7 @@ sign_in_demo() {
   login=$(wait_request "POST /api/auth/login" 20 "$demo")
   resize 1280 820
   wait_name "Institute profile" 30 "push button"
+  still
 }
 
 # open_stored_session: the stand-in grants the demo institute a session on
@@ -169,6 +170,7 @@ open_stored_session() {
   me=$(wait_request "GET /api/auth/me cookie" 20 "$first")
   resize 1280 820
   wait_name "Institute profile" 30 "push button"
+  still
 }
 
 # restart_dark AFTER [NAME]: closes the client, stores the dark theme in its
@@ -178,12 +180,14 @@ open_stored_session() {
 # the window is then 1280 x 820. Sets `me` (that check's line).
 restart_dark() {
   local after=$1 name=${2:-Institute profile}
+  case $name in [0-9]*) name="Institute profile" ;; esac # a former settle time
   close_app
   printf '{"themeMode":"dark","showGrid":true}' > "$WORK/home/.local/share/ilvaran/settings.json"
   start_app "$WORK/home"
   me=$(wait_request "GET /api/auth/me cookie" 20 "$after")
   resize 1280 820
   wait_name "$name" 30
+  still
 }
 
 # institute_profile_edit [HOOK]: from the hub, the institute profile: its
@@ -279,7 +283,8 @@ settle() { sleep "${1:-0.8}"; }
 # shot_as NAME: a screenshot of the window saved as NAME.png, once nothing
 # on it moves.
 shot_as() {
-  still
+  shot_still
+  mkdir -p "$(dirname "$SHOTS/$1.png")"
   "$BIN/ilv_xtool" shot "$SHOTS/$1.png" ilvaran || die "no screenshot $1.png"
   note "screenshot $SHOTS/$1.png"
 }
@@ -331,6 +336,10 @@ wait_gone() {
 
 # shows NAME [ROLE]: whether that control is shown now.
 shows() { "$BIN/ilv_xtool" wait-name "$1" 0 ${2:+"$2"} > /dev/null 2>&1; }
+
+# shot_still: lets the window come to rest before a screenshot; a screen
+# that keeps moving (a busy spinner) is taken as it is after 3 s.
+shot_still() { "$BIN/ilv_xtool" still ilvaran 3 2> /dev/null || true; }
 
 # still: waits until the window's picture stays the same (no animation
 # running, the last reply painted).

@@ -101,8 +101,9 @@ public:
         int handle = length;
         if (range > 0)
             // A bar shorter than the smallest handle is all handle.
-            handle = int(std::min(std::max(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep)),
-                                  qint64(length)));
+            handle =
+                int(std::min(std::max(qint64(kHandleMin), qint64(bar->pageStep) * length / (range + bar->pageStep)),
+                             qint64(length)));
         const int start =
             sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
         auto span = [&](int from, int size) {

@@ -55,10 +55,10 @@ shot_as batches/e2e_batches_schedule
 click_name ADD "push button"
 type_into "Holiday name" "Founders Day"
 click_name From "push button"
-wait_name "re:" 20 table # the calendar
+wait_name "Pick a day" 20 filler # the date picker
 shot_as batches/e2e_batches_calendar
 keys Return
-wait_gone "re:" 20 table
+wait_gone "Pick a day" 20 filler
 park_pointer 640 810
 shot_as batches/e2e_batches_holiday_form
 click_name "ADD HOLIDAY" "push button"

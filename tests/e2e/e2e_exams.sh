@@ -34,11 +34,11 @@ shot_as exams/e2e_exams_added
 
 # Its SET DATE chip, then Enter on the picker's day.
 click_name "SET DATE" "push button"
-wait_name "Revision Test — date" 20 table
+wait_name "Revision Test — date" 20
 shot_as exams/e2e_exams_picker
 keys Return
 dated=$(wait_request "PATCH /api/exams/exams cookie" 20 "$added")
-wait_gone "Revision Test — date" 20 table
+wait_gone "Revision Test — date" 20
 park_pointer 640 810
 shot_as exams/e2e_exams_dated
 

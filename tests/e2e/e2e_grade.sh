@@ -29,25 +29,18 @@ settle 0.8
 park_pointer 1150 810
 shot_as grade/e2e_grade_section
 
-# The calendar, two months on (holidays marked), and a Wednesday picked.
-click 985 651
-settle 0.9
-click 1150 700
-keys Down Down Down Down Down Down Down Down Down Down Down Down
-settle 0.4
-click 972 469
-settle 0.6
-click 972 469
-settle 0.8
+# The calendar (holidays marked), and a Wednesday picked.
+click_name Calendar "check box"
+wait_name "04 Jun 2025" 20 "check box"
 park_pointer 1150 810
 shot_as grade/e2e_grade_calendar
-click 533 595
-settle 0.8
+click_name "04 Jun 2025" "check box"
+wait_name Mon 20
 park_pointer 1150 810
 shot_as grade/e2e_grade_week
 
 # Monday's second period: its class diary.
-click 380 568
+click_name P2 "push button"
 diary=$(wait_request "GET /api/batches/diary cookie" 20 "$grade")
 settle 1
 park_pointer 1150 810

@@ -15,7 +15,7 @@ shot_as e2e_login_institute
 
 # Only the institute's workspace has the rail; its ACCOUNT entry loads the
 # institute profile, with the cookie the sign-in granted.
-click_name ACCOUNT "push button"
+click_name ACCOUNT "page tab"
 wait_request "GET /api/profile cookie" 20 "$login" > /dev/null
 close_app
 note "ok"

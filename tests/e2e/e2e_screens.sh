@@ -34,11 +34,11 @@ demo=$(sign_out "$login")
 # The trainer: the workspace opens on My Space; its ACCOUNT has the
 # appearance card and SIGN OUT.
 login=$(sign_in_row "$trainer_row" "$demo")
-wait_name INSTITUTES 20 "push button"
+wait_name INSTITUTES 20 "page tab"
 none_after "$login" '^GET /api/auth/demo-accounts' "the trainer's sign-in failed"
 park_pointer
 shot trainer_light
-click_name ACCOUNT "push button"
+click_name ACCOUNT "page tab"
 wait_request "GET /api/store/settings cookie" 20 "$login" > /dev/null
 click_name DARK "push button"
 wait_file_match "$WORK/home/.local/share/ilvaran/settings.json" '"themeMode":"dark"'

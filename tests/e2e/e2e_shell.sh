@@ -14,9 +14,9 @@ resize 700 820
 park_pointer 8 100 # the page's margin, above the floating bar
 shot_as e2e_hub_700
 resize 1280 820
-wait_name ACCOUNT 20 "push button"
+wait_name ACCOUNT 20 "page tab"
 
-click_name ACCOUNT "push button"
+click_name ACCOUNT "page tab"
 profile=$(wait_request "GET /api/profile cookie" 20 "$me")
 wait_name DARK 20 "push button"
 park_pointer

@@ -19,7 +19,7 @@ institute_profile_edit step
 
 # Back to the hub, then ACCOUNT, whose SIGN OUT ends the session.
 click_name Back "push button"
-click_name ACCOUNT "push button"
+click_name ACCOUNT "page tab"
 wait_request "GET /api/profile cookie" 20 "$saved" > /dev/null
 click_name "SIGN OUT" "push button"
 out=$(wait_request "POST /api/auth/logout cookie" 20 "$saved")
@@ -30,14 +30,14 @@ trainer_row="re:Meera Iyer.*"
 click_name "$trainer_row" "push button"
 login=$(wait_request "POST /api/auth/login" 20 "$demo")
 dash=$(wait_request "GET /api/store/dashboard cookie" 20 "$login")
-wait_name INSTITUTES 20 "push button"
+wait_name INSTITUTES 20 "page tab"
 none_after "$login" '^GET /api/auth/demo-accounts' "the trainer's sign-in failed"
 park_pointer 640 810
 shot_as trainer/e2e_myspace_1280_light
 
 # INSTITUTES; the current school's card opens its sheet, whose COPY PAGE
 # LINK closes it with a message.
-click_name INSTITUTES "push button"
+click_name INSTITUTES "page tab"
 institutes=$(wait_request "GET /api/my-institutes cookie" 20 "$dash")
 wait_name "re:Oakvantry Public School.*" 20 "list item"
 park_pointer 640 810
@@ -50,12 +50,12 @@ wait_gone "COPY PAGE LINK" 20 "push button"
 shot_as trainer/e2e_institute_copied_1280_light
 
 # LIBRARY, then ACCOUNT.
-click_name LIBRARY "push button"
+click_name LIBRARY "page tab"
 wait_match '^GET /api/templates' 20 "$institutes" > /dev/null
 still
 park_pointer 640 810
 shot_as trainer/e2e_library_1280_light
-click_name ACCOUNT "push button"
+click_name ACCOUNT "page tab"
 profile=$(wait_request "GET /api/profile cookie" 20 "$institutes")
 settings=$(wait_request "GET /api/store/settings cookie" 20 "$institutes")
 wait_name "SAVE SETTINGS" 20 "push button"
@@ -81,17 +81,17 @@ shot_as trainer/e2e_account_560_light
 restart_dark "$store" INSTITUTES
 park_pointer 640 810
 shot_as trainer/e2e_myspace_1280_dark
-click_name INSTITUTES "push button"
+click_name INSTITUTES "page tab"
 wait_request "GET /api/my-institutes cookie" 20 "$me" > /dev/null
 wait_name "re:Oakvantry Public School.*" 20 "list item"
 park_pointer 640 810
 shot_as trainer/e2e_institutes_1280_dark
-click_name ACCOUNT "push button"
+click_name ACCOUNT "page tab"
 wait_request "GET /api/store/settings cookie" 20 "$me" > /dev/null
 wait_name "Remove Crash Course" 20 "push button"
 park_pointer 640 810
 shot_as trainer/e2e_account_1280_dark
-click_name "MY SPACE" "push button"
+click_name "MY SPACE" "page tab"
 wait_gone "SAVE SETTINGS" 20 "push button"
 resize 560 820
 park_pointer 280 700

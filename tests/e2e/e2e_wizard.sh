@@ -40,13 +40,11 @@ gen=$(wait_request "GET /api/batches/generate cookie" 20 "$sched")
 settle 1.2
 park_pointer 100 700
 shot_as wizard/e2e_preview
-# ASSIGN TO RECORDS is the sheet's last control.
-keys shift+Tab
-settle 0.4
-keys space
-settle 0.8
+# ASSIGN TO RECORDS, then the confirmation's Assign.
+click_name "ASSIGN TO RECORDS" "push button"
+wait_name ASSIGN 20 "push button"
 shot_as wizard/e2e_confirm
-click 787 457
+click_name ASSIGN "push button"
 commit=$(wait_request "POST /api/batches/generate/commit cookie" 20 "$gen")
 settle 1.2
 park_pointer 100 700
@@ -55,42 +53,38 @@ none_after "$commit" '^POST /api/batches/generate/commit' "the plan was committe
 
 # CLOSE answers true: the schedule reads the year again and the timetable
 # card shows the committed week.
-click 640 441
+click_name CLOSE "push button"
 reread=$(wait_request "GET /api/batches cookie" 20 "$commit")
-settle 1
-click 640 522
+click_name Timetable "push button"
 wait_request "GET /api/batches/timetable cookie" 20 "$commit" > /dev/null
-settle 1.2
 park_pointer 1150 810
 shot_as wizard/e2e_timetable
-click 640 522
-settle 0.6
+click_name Timetable "push button"
 
 # The seats card: open it and its first seat.
-click 640 206
-settle 0.8
+click_name Trainers "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats
-click 640 284
-settle 0.8
+click_name MAT-01 "push button"
+wait_name "Reassign this seat" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seat_open
-click 920 412
-settle 0.8
+click_name "Reassign this seat" "push button"
+wait_name REASSIGN 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_reassign_form
 # The first teacher offered, the day after the session starts, REASSIGN.
-click 634 458
-settle 0.8
+click_name "Taking over" "push button"
+still
 shot_as wizard/e2e_reassign_pick
 keys space
-settle 0.6
-click 462 515
-settle 0.8
+still
+click_name "From date" "push button"
+still
 keys Right Return
-settle 0.6
+still
 shot_as wizard/e2e_reassign_filled
-click 924 569
+click_name REASSIGN "push button"
 handed=$(wait_match "^POST /api/seats/[^/]+/handover cookie" 20 "$reread")
 wait_request "GET /api/seats cookie" 20 "$handed" > /dev/null
 settle 1
@@ -100,28 +94,25 @@ none_after "$handed" '^POST /api/seats/.*/handover' "the seat was handed over tw
 
 # Dark: the setting is read at start; the session is kept.
 restart_dark "$handed"
-click 680 220
+click_name Batches "push button"
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
-settle 1
-click 640 788
+click_name "Schedule academics" "push button" 2
 sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
-settle 1.2
-click 640 206
-settle 0.8
-click 640 284
-settle 0.8
+click_name Trainers "push button"
+click_name MAT-01 "push button"
+wait_name "Reassign this seat" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats_dark
-click 1180 777
+click_name "AUTO GENERATE" "push button"
 wait_match "^GET /api/exams/grade cookie" 20 "$sched" > /dev/null
-settle 1.2
+still
 park_pointer 100 700
 shot_as wizard/e2e_step1_dark
 click 895 786
 settle 0.7
 shot_as wizard/e2e_step2_dark
 keys Escape
-settle 0.8
+still
 close_app
 note "ok"

@@ -438,7 +438,18 @@ private Q_SLOTS:
         QVERIFY(card);
         QVERIFY(settle(s.frame.get()));
         QScrollBar *bar = s.list()->verticalScrollBar();
-        const int scrolled = bar->value();
+        // The whole card in view, as a user would scroll to it, then the list at rest.
+        QWidget *viewport = s.list()->viewport();
+        const int bottom = card->mapTo(viewport, QPoint(0, card->height())).y();
+        if (bottom > viewport->height())
+            bar->setValue(bar->value() + bottom - viewport->height() + 8);
+        int scrolled = -1;
+        QVERIFY(waitUntil([&] {
+            const int before = bar->value();
+            quietFor(100);
+            scrolled = bar->value();
+            return scrolled == before;
+        }));
         QVERIFY(scrolled > 0);
         QWindow *window = s.frame->windowHandle();
         const auto clickAt = [&](QWidget *w, QPoint at) {
@@ -459,7 +470,8 @@ private Q_SLOTS:
             clickAt(w, at);
             quietFor(50);
             QVERIFY2(s.page->openCard("r12"), qPrintable(w->objectName()));
-            QCOMPARE(bar->value(), scrolled);
+            QVERIFY2(bar->value() == scrolled,
+                     qPrintable(w->objectName() + QStringLiteral(": %1, was %2").arg(bar->value()).arg(scrolled)));
         }
         QVERIFY(!s.overlay());
         clickAt(card->header(), card->header()->rect().center());

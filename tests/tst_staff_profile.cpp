@@ -640,11 +640,15 @@ private Q_SLOTS:
         QVERIFY((trash = findButton(s.body(), bin)));
         QTest::mouseClick(trash, Qt::LeftButton);
         QVERIFY((trash = findButton(s.body(), bin)));
+        trash->setFocus(Qt::TabFocusReason);
         QTest::keyClick(trash, Qt::Key_Space);
         QTRY_VERIFY(!findButton(s.body(), bin));
         QVERIFY(s.app.fake.waitUntilIdle());
         QCOMPARE(s.app.fake.count("DELETE", path), 1);
         QVERIFY(!showsText(s.body(), "Could not save that."));
+        // The focus went with the entry but stays in its card.
+        flushPosted();
+        QVERIFY(h->isAncestorOf(s.frame->focusWidget()));
     }
 
     void dismissedSheetSendsNothing()

@@ -366,3 +366,11 @@ signed_out_start() {
   demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
   wait_name "Oakvantry Public School" 20 "push button"
 }
+
+# scroll_to_end [NAME] [ROLE]: turns the wheel down over that control (by
+# default the window's scroll bar) until its area shows its end, and waits
+# until the window rests.
+scroll_to_end() {
+  "$BIN/ilv_xtool" wheel "${1:-}" "${2:-scroll bar}" 80 || die "cannot scroll \"${1:-}\" to its end"
+  still
+}

@@ -48,18 +48,22 @@ pick_section_a
 park_pointer 1150 810
 shot_as grade/e2e_grade_section
 
-# The calendar (holidays marked), and a Wednesday picked.
+# The calendar, two months on (holidays marked), and a Wednesday picked.
 click_name Calendar "check box"
-wait_name "04 Jun 2025" 20 "check box"
+wait_name "June 2025" 20 label
+click_name "Next month" "push button"
+click_name "Next month" "push button"
+wait_name "August 2025" 20 label
+turn_wheel "August 2025" label 4
 park_pointer 1150 810
 shot_as grade/e2e_grade_calendar
-click_name "04 Jun 2025" "check box"
+click_name "06 Aug 2025" "check box"
 wait_name Mon 20
 park_pointer 1150 810
 shot_as grade/e2e_grade_week
 
 # Monday's second period: its class diary.
-click_name P2 "push button"
+click_name P2 "push button" 1
 diary=$(wait_request "GET /api/batches/diary cookie" 20 "$grade")
 wait_name Edit 20 "push button"
 park_pointer 1150 810

@@ -367,10 +367,13 @@ signed_out_start() {
   wait_name "Oakvantry Public School" 20 "push button"
 }
 
-# scroll_to_end [NAME] [ROLE]: turns the wheel down over that control (by
-# default the window's scroll bar) until its area shows its end, and waits
-# until the window rests.
-scroll_to_end() {
-  "$BIN/ilv_xtool" wheel "${1:-}" "${2:-scroll bar}" 80 || die "cannot scroll \"${1:-}\" to its end"
+# turn_wheel NAME ROLE NOTCHES: turns the wheel NOTCHES times (negative:
+# up) over that control, and waits until the window rests.
+turn_wheel() {
+  "$BIN/ilv_xtool" wheel "$1" "$2" "$3" || die "cannot turn the wheel over \"$1\""
   still
 }
+
+# scroll_to_end [NAME] [ROLE]: turns the wheel down over that control (by
+# default the window's scroll bar) until its area shows its end.
+scroll_to_end() { turn_wheel "${1:-}" "${2:-scroll bar}" 80; }

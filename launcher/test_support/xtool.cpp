@@ -754,7 +754,9 @@ int main(int argc, char **argv)
         const int notches = argc > 4 ? std::atoi(argv[4]) : 10;
         const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), QString::fromLocal8Bit(argv[2]), role);
         bool ok = !found.isEmpty() && hasXtest(c);
-        if (ok) {
+        if (!found.isEmpty() && !ok) {
+            std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
+        } else if (ok) {
             const QPoint at = found.first().visible.center();
             const uint8_t button = notches < 0 ? 4 : 5;
             ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));

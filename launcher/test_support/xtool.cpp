@@ -158,6 +158,22 @@ bool fake(xcb_connection_t *c, uint8_t type, uint8_t detail, xcb_window_t root =
     return true;
 }
 
+// Moves the pointer to root coordinates x,y and, with click, presses and
+// releases the left button there. Moving first gives the widget its enter
+// and hover events, as a pointer would.
+bool pointerAt(xcb_connection_t *c, xcb_window_t root, int x, int y, bool click)
+{
+    bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(x), int16_t(y));
+    pause(60);
+    if (!click)
+        return ok;
+    ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
+    pause(40);
+    ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
+    pause(40);
+    return ok;
+}
+
 constexpr uint32_t kShiftL = 0xffe1, kControlL = 0xffe3, kAltL = 0xffe9, kSuperL = 0xffeb;
 
 // The keysym of a key's name, or 0.
@@ -706,12 +722,7 @@ int main(int argc, char **argv)
                 if (moved)
                     continue; // look again: what covers it may have changed too
                 const QPoint at = target.visible.center();
-                bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
-                pause(60);
-                ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
-                pause(40);
-                ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
-                pause(40);
+                const bool ok = pointerAt(c, root, at.x(), at.y(), true);
                 xcb_disconnect(c);
                 return ok ? 0 : 1;
             }
@@ -817,17 +828,7 @@ int main(int argc, char **argv)
         }
         const int16_t rx = at->dst_x, ry = at->dst_y;
         std::free(at);
-        // Moving first gives the widget its enter and hover events, as a pointer would.
-        bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, rx, ry);
-        pause(60);
-        if (cmd == "move") {
-            xcb_disconnect(c);
-            return ok ? 0 : 1;
-        }
-        ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
-        pause(40);
-        ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
-        pause(40);
+        const bool ok = pointerAt(c, root, rx, ry, cmd == "click");
         xcb_disconnect(c);
         return ok ? 0 : 1;
     }

@@ -18,7 +18,8 @@
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). NAME is the exact name, or re:REGEX;
 // ROLE an AT-SPI role name ("push button", "text", "label", ...) or any; a
 // control counts when it is showing and some of it is inside every control
-// around it (not scrolled away):
+// around it (not scrolled away); an item a list reports off the screen counts
+// as scrolled away:
 //   ilv_xtool names [APP]            lists the controls shown: role, name, rectangle
 //   ilv_xtool find NAME [ROLE]       prints the rectangle X Y W H of the one control
 //   ilv_xtool click-name NAME [ROLE] [N]  left click on it (the Nth of several, from 1),
@@ -327,6 +328,9 @@ struct Node {
     QString name;
     QString role;
     bool showing = false;
+    // An item of a showing list that the list reports off the screen
+    // (scrolled out of view).
+    bool offscreen = false;
     QRect rect;    // on the screen
     QRect visible; // the part inside every control around it
 };
@@ -515,6 +519,7 @@ private:
             // itself has no rectangle.
             n.visible = up && up->parent >= 0 ? n.rect.intersected(up->visible) : n.rect;
             n.showing = n.showing && (!up || up->showing);
+            n.offscreen = !n.showing && up && up->showing && up->role == QLatin1String("list") && !n.rect.isEmpty();
         }
     }
 
@@ -537,7 +542,8 @@ QList<Node> matching(const QList<Node> &nodes, const QString &name, const QStrin
     QList<bool> hit(nodes.size(), false);
     for (int i = 0; i < nodes.size(); ++i) {
         const Node &n = nodes[i];
-        hit[i] = n.parent >= 0 && n.showing && nameMatches(name, n.name) && (role.isEmpty() || n.role == role);
+        hit[i] = n.parent >= 0 && (n.showing || n.offscreen) && nameMatches(name, n.name) &&
+                 (role.isEmpty() || n.role == role);
     }
     QList<Node> out;
     for (int i = 0; i < nodes.size(); ++i) {
@@ -549,7 +555,7 @@ QList<Node> matching(const QList<Node> &nodes, const QString &name, const QStrin
             inner = hit[p];
         if (inner)
             continue;
-        if (!n.visible.isEmpty())
+        if (n.showing && !n.visible.isEmpty())
             out.append(n);
         else if (clipped && !n.rect.isEmpty())
             clipped->append(n);

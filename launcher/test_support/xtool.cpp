@@ -25,6 +25,7 @@
 //   ilv_xtool click-name NAME [ROLE] [N]  left click on it (the Nth of several, from 1),
 //                                    once it is there (20 s at most), scrolled into
 //                                    view with the wheel first
+//   ilv_xtool show-name NAME [ROLE] [N]   the same without the click: scrolls it into view
 //   ilv_xtool wait-name NAME [SECONDS] [ROLE]  waits until such a control is shown
 //                                    (or only scrolled out of view)
 //   ilv_xtool wait-gone NAME [SECONDS] [ROLE]  waits until none is
@@ -126,7 +127,7 @@ int usage()
     std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
                          "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
                          "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
-                         "       | click-name NAME [ROLE] [N] | wait-name NAME [SECONDS] [ROLE]\n"
+                         "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N] | wait-name NAME [SECONDS] [ROLE]\n"
                          "       | wait-gone NAME [SECONDS] [ROLE] | still TITLE [SECONDS]\n");
     return 2;
 }
@@ -643,7 +644,8 @@ int main(int argc, char **argv)
     }
 
     const bool byName =
-        cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "wait-name" || cmd == "wait-gone";
+        cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" || cmd == "wait-name" ||
+        cmd == "wait-gone";
     if (argc < 3 && cmd != "names")
         return usage();
     std::optional<QCoreApplication> core;
@@ -688,7 +690,7 @@ int main(int argc, char **argv)
     const xcb_window_t root = it.data->root;
     const std::string title = argv[2];
 
-    if (cmd == "click-name") {
+    if (cmd == "click-name" || cmd == "show-name") {
         if (!hasXtest(c)) {
             std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
             xcb_disconnect(c);
@@ -728,7 +730,7 @@ int main(int argc, char **argv)
                 if (moved)
                     continue; // look again: what covers it may have changed too
                 const QPoint at = target.visible.center();
-                const bool ok = pointerAt(c, root, at.x(), at.y(), true);
+                const bool ok = cmd == "show-name" || pointerAt(c, root, at.x(), at.y(), true);
                 xcb_disconnect(c);
                 return ok ? 0 : 1;
             }
@@ -758,8 +760,8 @@ int main(int argc, char **argv)
             // Scrolling is progress: the time to appear starts again.
             deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         }
-        std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to click\n", argv[2], role.isEmpty() ? "" : " as ",
-                     qPrintable(role));
+        std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to %s\n", argv[2], role.isEmpty() ? "" : " as ",
+                     qPrintable(role), cmd == "show-name" ? "show" : "click");
         xcb_disconnect(c);
         return 1;
     }

@@ -366,3 +366,12 @@ signed_out_start() {
   demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
   wait_name "Oakvantry Public School" 20 "push button"
 }
+
+# --- More by name --------------------------------------------------------------
+
+# show_name NAME [ROLE] [N]: scrolls that control into view with the wheel,
+# without clicking it (e.g. before a screenshot of a long page's end).
+show_name() {
+  "$BIN/ilv_xtool" show-name "$@" 2>&1 || die "cannot show \"$1\"; the window shows:
+$(names)"
+}

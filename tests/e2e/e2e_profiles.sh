@@ -181,6 +181,7 @@ shot_as profiles/e2e_staff_experience_added_dark
 grep -qF '"institutionName":"Lakeside School"' <<< "$(stored_staff "Ananya Rao")" \
   || die "the stand-in does not hold the second post"
 click_name Back "push button"
+wait_name "re:Ananya Rao, .*" 20 "list item"
 click_name Back "push button"
 click_name Students "push button"
 students=$(wait_request "GET /api/students/filters cookie" 20 "$added")

@@ -127,8 +127,9 @@ int usage()
     std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
                          "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
                          "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
-                         "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N] | wait-name NAME [SECONDS] [ROLE]\n"
-                         "       | wait-gone NAME [SECONDS] [ROLE] | still TITLE [SECONDS]\n");
+                         "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
+                         "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
+                         "       | still TITLE [SECONDS]\n");
     return 2;
 }
 
@@ -643,9 +644,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const bool byName =
-        cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" || cmd == "wait-name" ||
-        cmd == "wait-gone";
+    const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
+                        cmd == "wait-name" || cmd == "wait-gone";
     if (argc < 3 && cmd != "names")
         return usage();
     std::optional<QCoreApplication> core;

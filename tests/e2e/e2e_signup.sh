@@ -51,8 +51,8 @@ start_app "$WORK/home"
 restored=$(wait_request "GET /api/auth/me cookie" 20 "$register")
 wait_name INSTITUTES 20 "page tab"
 none_after "$restored" '^GET /api/auth/demo-accounts' "the new account's session was not restored"
-# The trainer's workspace: ACCOUNT in the rail; back from it past the other
-# three, Tab wraps round to the page's last control, SIGN OUT.
+# The trainer's workspace: ACCOUNT is the rail's fourth entry; back from it
+# past the other three, Tab wraps round to the page's last control, SIGN OUT.
 activate
 click_name ACCOUNT "page tab"
 wait_request "GET /api/store/settings cookie" 20 "$restored" > /dev/null

@@ -180,7 +180,6 @@ open_stored_session() {
 # the window is then 1280 x 820. Sets `me` (that check's line).
 restart_dark() {
   local after=$1 name=${2:-Institute profile}
-  case $name in [0-9]*) name="Institute profile" ;; esac # a former settle time
   close_app
   printf '{"themeMode":"dark","showGrid":true}' > "$WORK/home/.local/share/ilvaran/settings.json"
   start_app "$WORK/home"
@@ -276,9 +275,6 @@ none_after() {
     die "$why; requests: $(tr '\n' ';' < "$REQUESTS")"
   fi
 }
-
-# settle [SECONDS]: lets the screen take in a reply (0.8 s by default).
-settle() { sleep "${1:-0.8}"; }
 
 # shot_as NAME: a screenshot of the window saved as NAME.png, once nothing
 # on it moves.

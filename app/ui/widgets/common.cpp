@@ -1,4 +1,5 @@
 #include "ui/widgets/common.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
@@ -633,8 +634,10 @@ void CollapseCard::setChild(QWidget *child)
         return;
     delete child_;
     child_ = child;
-    if (child_)
+    if (child_) {
         bodyLayout_->addWidget(child_);
+        orderTabsByLayout(this); // a child made after the cards below is still reached before them
+    }
 }
 
 QSize CollapseCard::sizeHint() const

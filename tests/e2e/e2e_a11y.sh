@@ -40,9 +40,8 @@ click_name "CONTINUE TO DETAILS" "push button"
 wait_name "Full name" 20 text
 still
 all_named "staff form"
-click_name Back "push button"
-wait_name "ilvaran id" 20 text
-click_name Back "push button"
+click_name Back "push button" # the form took the place of the search step
+wait_name "+ ADD" 20 "push button"
 
 # The staff pager.
 click_name "re:Vikram Desai.*" "list item"

@@ -215,6 +215,7 @@ private Q_SLOTS:
         Host h;
         Clock::Fixed today(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
         auto *field = h.add(new form::DateField({25, 1940, 5}));
+        field->setAccessibleName(QStringLiteral("Date of birth")); // a Field's label names it on a screen
         QCOMPARE(field->hint(), QString("YYYY-MM-DD"));
         field->setText(QStringLiteral("2012-07-15"));
         QTest::mouseClick(field->calendarButton(), Qt::LeftButton);

@@ -92,7 +92,9 @@ QWidget *elements()
     l->addWidget(row({new Button(QStringLiteral("SAVE"), Button::Filled), new Button(QStringLiteral("CANCEL")),
                       withIcon, new Button(QStringLiteral("Cancel"), Button::Text), disabled, busy}));
     auto *field = new Input(QStringLiteral("Search staff"));
+    field->setAccessibleName(field->hint());
     auto *filled = new Input;
+    filled->setAccessibleName(QStringLiteral("Name"));
     filled->setText(QStringLiteral("Ravi Kumar"));
     auto *on = new Switch(QStringLiteral("Grid background"));
     on->setChecked(true);
@@ -238,6 +240,7 @@ RollView *memberRoll(bool sections, bool withTags, int n)
         *roll, PersonRow::height(withTags),
         [withTags](QPainter &p, const RollCell &cell, const Member &m) { personRow(m, withTags).paint(p, cell); });
     auto *view = new RollView;
+    view->setAccessibleName(QStringLiteral("Staff"));
     view->setRoll(roll, rows);
     roll->setRecords(members(n));
     return view;
@@ -343,6 +346,7 @@ private Q_SLOTS:
 
         {
             auto *scroll = new QScrollArea;
+            scroll->setFocusPolicy(Qt::NoFocus); // as the screens' scroll columns
             scroll->setWidget(elements());
             scroll->setWidgetResizable(true);
             Frame f(dark, scroll, QSize(820, 1580));

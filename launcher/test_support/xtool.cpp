@@ -131,7 +131,7 @@ int usage()
                          "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
                          "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
                          "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
-                         "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES]\n");
+                         "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n");
     return 2;
 }
 
@@ -610,6 +610,65 @@ QByteArray windowImage(xcb_connection_t *c, xcb_window_t w)
     return out;
 }
 
+// --- Keyboard reach ---------------------------------------------------------
+//   ilv_xtool unnamed [APP]   lists the focusable controls shown without a
+//                             name (role, rectangle, object path); fails when
+//                             there is one
+//   ilv_xtool focused [APP]   prints the control holding the keyboard focus
+
+// The AT-SPI state words of the nodes, asked for in one batch.
+QList<quint64> statesOf(const QList<Node> &nodes)
+{
+    QDBusConnection bus(QStringLiteral("a11y")); // the connection Accessibility::open made
+    QList<QDBusPendingCall> pending;
+    for (const Node &n : nodes)
+        pending.append(bus.asyncCall(call(n.service, n.path, kAccessible, QStringLiteral("GetState")), 5000));
+    QList<quint64> out;
+    for (QDBusPendingCall &p : pending) {
+        p.waitForFinished();
+        const QDBusMessage reply = p.reply();
+        QList<uint> words;
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            const QVariant v = reply.arguments().first();
+            if (v.canConvert<QDBusArgument>())
+                v.value<QDBusArgument>() >> words;
+            else
+                words = v.value<QList<uint>>();
+        }
+        out.append(words.size() > 1 ? quint64(words[1]) << 32 | words[0] : words.value(0));
+    }
+    return out;
+}
+
+int focusReport(Accessibility &a11y, const std::string &cmd, const QString &app)
+{
+    constexpr int kEnabled = 8, kFocusable = 11, kFocused = 12;
+    QList<Node> shown;
+    for (const Node &n : a11y.tree(app))
+        if (n.parent >= 0 && n.showing)
+            shown.append(n);
+    const QList<quint64> states = statesOf(shown);
+    int found = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const Node &n = shown[i];
+        const quint64 s = states[i];
+        if (cmd == "focused" && (s >> kFocused & 1u)) {
+            printNode(n);
+            return 0;
+        }
+        if (cmd == "unnamed" && (s >> kFocusable & 1u) && (s >> kEnabled & 1u) && n.name.trimmed().isEmpty()) {
+            std::printf("%d %d %d %d\t%s\t%s\n", n.rect.x(), n.rect.y(), n.rect.width(), n.rect.height(),
+                        qPrintable(n.role), qPrintable(n.path));
+            ++found;
+        }
+    }
+    if (cmd == "focused") {
+        std::fprintf(stderr, "ilv_xtool: no control holds the focus\n");
+        return 1;
+    }
+    return found ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -646,6 +705,13 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    if (cmd == "unnamed" || cmd == "focused") {
+        QCoreApplication core(argc, argv);
+        Accessibility a11y;
+        if (!a11y.open())
+            return 1;
+        return focusReport(a11y, cmd, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ilvaran"));
+    }
     const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
                         cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel";
     if (argc < 3 && cmd != "names")

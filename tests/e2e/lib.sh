@@ -398,3 +398,26 @@ wait_held_request() {
   done
   die "no request reached the held stand-in within ${seconds}s"
 }
+
+# --- Keyboard reach (AT-SPI through ilv_xtool) ---------------------------------
+
+# all_named WHAT: fails when the window shows a focusable control without an
+# accessible name; WHAT says which screen in the report.
+all_named() {
+  local out
+  out=$("$BIN/ilv_xtool" unnamed 2>&1) || die "$1: focusable controls without a name (rectangle, role, path):
+$(printf '%s\n' "$out" | sed 's/^/  /')
+the window shows:
+$(names)"
+  note "$1: every focusable control has a name"
+}
+
+# focused_name: the accessible name of the control holding the keyboard focus.
+focused_name() { "$BIN/ilv_xtool" focused 2> /dev/null | cut -f3; }
+
+# expect_focus NAME WHY: fails unless the control named NAME holds the focus.
+expect_focus() {
+  local now
+  now=$(focused_name)
+  [ "$now" = "$1" ] || die "$2: the focus is on \"$now\", not on \"$1\""
+}

@@ -196,7 +196,7 @@ QStringList tabOrderFaults(QWidget *window)
     return faults;
 }
 
-bool strictScreenChecks() { return qEnvironmentVariable("ILV_SCREEN_CHECKS") == QLatin1String("strict"); }
+bool strictScreenChecks() { return qEnvironmentVariable("ILV_SCREEN_CHECKS") != QLatin1String("print"); }
 
 void auditScreen(QWidget *window)
 {

@@ -26,9 +26,9 @@ QStringList accessibilityFaults(QWidget *window);
 // Steps of a Tab round against the reading order, a Tab that stays put, and
 // a Shift+Tab round that is not the Tab round backwards. Moves the focus.
 QStringList tabOrderFaults(QWidget *window);
-// Both checks of a shown window. A fault fails the current test where
-// ILV_SCREEN_CHECKS is "strict" (the tests whose screens are mended), and is
-// printed as a warning elsewhere.
+// Both checks of a shown window. A fault fails the current test, unless
+// ILV_SCREEN_CHECKS is "print" (the tests whose screens are still to be
+// mended), where it is printed.
 void auditScreen(QWidget *window);
 bool strictScreenChecks();
 

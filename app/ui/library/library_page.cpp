@@ -268,6 +268,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     column(this, {}, 0)->addWidget(host);
     view_ = new RollView(host);
     view_->setObjectName(QStringLiteral("LibraryRoll"));
+    view_->setAccessibleName(QStringLiteral("Library"));
     host->view = view_;
     view_->setViewportMargins(0, 0, 10, 0);
     view_->setBottomRoom(kBottomRoom);

@@ -8,6 +8,7 @@
 #include "ui/institute/profile/profile_view.h"
 #include "ui/shell/account_cards.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -81,6 +82,7 @@ void AccountPage::_showProfile()
         profileShown_ = box;
     }
     profileSlot_->addWidget(profileShown_);
+    orderTabsByLayout(profileShown_->parentWidget()); // the profile, made late, before the cards below it
 }
 
 } // namespace ilv

@@ -157,6 +157,7 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
     outer->addWidget(host);
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("InstituteRoll"));
+    view_->setAccessibleName(QStringLiteral("Institutes"));
     view_->setViewportMargins(0, 0, 10, 0);
     host->setView(view_);
     view_->setBottomRoom(104); // room for the floating bar

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/tag.h"
 #include "ui/widgets/text_label.h"
 
@@ -144,8 +145,10 @@ void CollapseCard::setChild(QWidget *child)
         return;
     delete child_;
     child_ = child;
-    if (child_)
+    if (child_) {
         bodyLayout_->addWidget(child_);
+        orderTabsByLayout(this); // a child made after the cards below is still reached before them
+    }
 }
 
 QSize CollapseCard::sizeHint() const

@@ -2,8 +2,10 @@
 
 #include "core/async.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -43,6 +45,14 @@ void Page::setTitle(const QString &title)
 
 void Page::back() { nav::pop(this); }
 
+void Page::focusInEvent(QFocusEvent *e)
+{
+    if (focusTarget_ && focusTarget_->isVisibleTo(this) && focusTarget_->isEnabled())
+        focusTarget_->setFocus(e->reason());
+    else
+        QWidget::focusInEvent(e);
+}
+
 // TitleBar
 
 TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
@@ -70,7 +80,11 @@ TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
 void TitleBar::setTitle(const QString &title) { title_->setText(title); }
 QString TitleBar::title() const { return title_->text(); }
 void TitleBar::setBackVisible(bool on) { back_->setVisible(on); }
-void TitleBar::addAction(QWidget *action) { actions_->addWidget(action); }
+void TitleBar::addAction(QWidget *action)
+{
+    actions_->addWidget(action);
+    orderTabsByLayout(this); // an action added after the page's content is still reached before it
+}
 
 void TitleBar::paintEvent(QPaintEvent *)
 {

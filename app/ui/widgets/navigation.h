@@ -66,7 +66,16 @@ public:
     // to answer something else or to ask first.
     virtual void back();
 
+    // The control that takes the focus when the page is given it (pushed,
+    // or shown again). Unlike a focus proxy it keeps the page out of the
+    // Tab chain, so Tab from the last control goes on to Back.
+    void setFocusTarget(QWidget *w) { focusTarget_ = w; }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+
 private:
+    QPointer<QWidget> focusTarget_;
     QString title_;
     TitleBar *titleBar_ = nullptr;
     QWidget *body_;

@@ -40,7 +40,8 @@ public:
         : QWidget(frame), kind_(kind), answer_(std::make_shared<OverlayAnswer>()),
           previousFocus_(markPlace(QApplication::focusWidget()))
     {
-        setFocusPolicy(Qt::ClickFocus);
+        setFocusPolicy(Qt::ClickFocus); // a click on the scrim keeps the focus inside
+        setAccessibleName(kind == RootFrame::OverlayKind::Dialog ? QStringLiteral("Dialog") : QStringLiteral("Sheet"));
         panel_ = new Panel(this, kind);
         auto *l = new QVBoxLayout(panel_);
         l->setContentsMargins(0, 0, 0, 0);

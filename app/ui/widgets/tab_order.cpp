@@ -60,8 +60,21 @@ void orderTabsByLayout(QWidget *root)
     for (QObject *o : root->children())
         if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow() && !placed.contains(child))
             collect(child, stops);
+    // The chain starts where `root` stands in the window's chain, so a part
+    // filled in after the controls around it were made is reached between
+    // them. setTabOrder passes over a widget without a focus policy: root
+    // takes one for the moment.
+    if (stops.isEmpty())
+        return;
+    const Qt::FocusPolicy policy = root->focusPolicy();
+    if (!root->focusProxy()) {
+        if (policy == Qt::NoFocus)
+            root->setFocusPolicy(Qt::TabFocus);
+        stops.prepend(root);
+    }
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    root->setFocusPolicy(policy);
 }
 
 } // namespace ilv

@@ -14,7 +14,7 @@ namespace ilv {
 // Chains the Tab stops under `root` in the order of its layouts: each
 // layout's items in turn (a grid's row by row), a widget's own stops before
 // those of its children, widgets outside any layout after the rest of their
-// parent's.
+// parent's. The chain takes the place `root` holds in the window's chain.
 void orderTabsByLayout(QWidget *root);
 
 } // namespace ilv

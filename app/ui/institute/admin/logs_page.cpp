@@ -9,6 +9,7 @@
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/side_strip.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -435,6 +436,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     auto *stackHost = new QWidget;
     listStack_ = new QStackedLayout(stackHost);
     list_ = new LogRoll;
+    list_->setAccessibleName(title());
     list_->setViewportMargins(0, 4, 0, 24);
     listStack_->addWidget(list_);
     empty_ = new QWidget;
@@ -506,6 +508,7 @@ void LogsPage::_redraw()
         tab->show();
         tabs_ << tab;
     }
+    orderTabsByLayout(strip_->widget()); // between the header and the list, made before them
     _showClass();
 }
 

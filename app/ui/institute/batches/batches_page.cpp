@@ -20,6 +20,7 @@
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -500,6 +501,7 @@ void BatchesPage::_redraw()
         gone->deleteLater();
     }
     cards_ = kept;
+    orderTabsByLayout(cardsLayout_->parentWidget()); // cards and tiles made anew are reached in their place
     _layoutTiles();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
 #include "ui/widgets/text_label.h"
 
@@ -514,6 +515,7 @@ void FeeCard::_build()
         for (const FeeTerm &term : terms)
             termsLayout_->addWidget(new TermRow(row_, term, [this, term] { _markPaid(term); }));
     }
+    orderTabsByLayout(this); // the terms, made anew, before the ad-hoc payment below them
     _refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/side_strip.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QFontMetricsF>
@@ -145,6 +146,7 @@ public:
                 layout_->insertWidget(layout_->count() - 1, chip);
                 chips_ << chip;
             }
+            orderTabsByLayout(widget()); // before the search field, made long before the chips
         }
         for (YearChip *c : chips_) {
             c->setSelected(c->year() == selected);
@@ -458,6 +460,7 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
 
     list_ = new List;
     list_->setObjectName(QStringLiteral("FeeList"));
+    list_->setAccessibleName(title());
     roll_ = new Roll<FeeRow>({.key = rowKey, .text = [](const FeeRow &r) { return FeeLine::accessibleText(r); }});
     auto *rows = new RollPainter<FeeRow>(
         *roll_, FeeLine::height(),

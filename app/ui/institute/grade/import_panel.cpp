@@ -2,6 +2,7 @@
 
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/tab_order.h"
 
 #include "core/async.h"
 #include "services/batch_service.h"
@@ -340,6 +341,7 @@ void ImportPanel::_redraw()
     button->setAvailable(!importing_ && !fromGrade_.isEmpty() && !picked_.isEmpty());
     connect(button, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { _import(); }); });
     content_->addWidget(button);
+    orderTabsByLayout(this); // the new picks and button are reached in their place
     updateGeometry();
 }
 

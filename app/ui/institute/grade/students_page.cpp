@@ -98,6 +98,7 @@ QWidget *sectionDialog(const QString &suggested)
     l->setSpacing(14);
     l->addWidget(new TextLabel(QStringLiteral("New section"), T::title(ColorRole::ink)));
     auto *field = new Input(QStringLiteral("Section name"));
+    field->setAccessibleName(field->hint());
     field->setText(suggested);
     field->selectAll();
     l->addWidget(field);
@@ -176,6 +177,7 @@ void StudentsPage::_build()
     spinner_ = nullptr;
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("StudentRoll"));
+    view_->setAccessibleName(title());
     new ColumnMargins(view_);
     roll_ = new Roll<BatchStudent>(
         {.key =
@@ -216,6 +218,7 @@ void StudentsPage::_build()
     auto *search = new Input(QStringLiteral("Search students\u2026"));
     search->setLeadIcon(Icon::search);
     search->setObjectName(QStringLiteral("StudentSearch"));
+    search->setAccessibleName(search->hint());
     connect(search, &QLineEdit::textChanged, this, [this](const QString &t) {
         query_ = t;
         _redrawRows();

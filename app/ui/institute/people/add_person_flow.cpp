@@ -206,7 +206,7 @@ AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flo
     l->addStretch();
     QObject::connect(find_, &QAbstractButton::clicked, this, [this] { find(); });
     QObject::connect(field_, &QLineEdit::returnPressed, this, [this] { find(); });
-    this->setFocusProxy(field_);
+    this->setFocusTarget(field_);
 }
 
 template <typename Preview> void AddPersonFlow<Preview>::find()

@@ -86,7 +86,7 @@ template <typename Record> void PersonForm<Record>::finishList(const QString &bu
     QObject::connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
     form::chainReturn(order_, [this] { save(); });
     if (!order_.isEmpty())
-        this->setFocusProxy(order_.first());
+        this->setFocusTarget(order_.first());
 }
 
 template <typename Record> void PersonForm<Record>::save()

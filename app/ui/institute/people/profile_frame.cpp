@@ -297,6 +297,7 @@ ProfilePager::ProfilePager(int count, int index, QWidget *parent)
     // It holds the focus for the paging keys when its focused control went
     // with a rebuild, but is no Tab stop of its own.
     setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(QStringLiteral("Profile"));
     _bar();
 }
 

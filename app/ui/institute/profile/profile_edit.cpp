@@ -126,7 +126,7 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     list->addStretch();
     connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
     form::chainReturn(order, [this] { save(); });
-    setFocusProxy(order.first());
+    setFocusTarget(order.first());
 }
 
 json::object ProfileEditPage::requestBody() const

@@ -224,6 +224,7 @@ void StoreDashboardTab::_redraw()
     // The reviews are rows of one roll; what stands above them is its header.
     auto *view = reviews_ = new RollView;
     view->setObjectName(QStringLiteral("DashboardList"));
+    view->setAccessibleName(QStringLiteral("Dashboard"));
     view->setViewportMargins(0, 0, 10, 0);
     view->setBottomRoom(qRound(bottomPadding_));
     // Rows are measured a batch at a time between frames.

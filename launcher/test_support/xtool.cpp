@@ -29,6 +29,8 @@
 //   ilv_xtool wait-gone NAME [SECONDS] [ROLE]  waits until none is
 //   ilv_xtool still TITLE [SECONDS]  waits until the window's picture stays the same
 //                                    for 200 ms (no animation running)
+//   ilv_xtool wheel NAME [ROLE] [NOTCHES]  turns the wheel over the first such control
+//                                    shown, NOTCHES times (10; negative: up)
 // Keys go to the window holding the keyboard focus. Without a window manager
 // nothing gives it: Qt takes it on a click, or "focus" sets it. Coordinates are
 // in X pixels (device pixel ratio 1 under Xvfb).
@@ -126,7 +128,8 @@ int usage()
                          "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
                          "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
                          "       | click-name NAME [ROLE] [N] | wait-name NAME [SECONDS] [ROLE]\n"
-                         "       | wait-gone NAME [SECONDS] [ROLE] | still TITLE [SECONDS]\n");
+                         "       | wait-gone NAME [SECONDS] [ROLE] | still TITLE [SECONDS]\n"
+                         "       | wheel NAME [ROLE] [NOTCHES]\n");
     return 2;
 }
 
@@ -620,8 +623,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const bool byName =
-        cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "wait-name" || cmd == "wait-gone";
+    const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "wait-name" ||
+                        cmd == "wait-gone" || cmd == "wheel";
     if (argc < 3 && cmd != "names")
         return usage();
     std::optional<QCoreApplication> core;
@@ -745,6 +748,26 @@ int main(int argc, char **argv)
                      qPrintable(role));
         xcb_disconnect(c);
         return 1;
+    }
+    if (cmd == "wheel") {
+        const QString role = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        const int notches = argc > 4 ? std::atoi(argv[4]) : 10;
+        const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), QString::fromLocal8Bit(argv[2]), role);
+        bool ok = !found.isEmpty() && hasXtest(c);
+        if (!found.isEmpty() && !ok) {
+            std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
+        } else if (ok) {
+            const QPoint at = found.first().visible.center();
+            const uint8_t button = notches < 0 ? 4 : 5;
+            ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
+            for (int notch = 0; ok && notch < std::abs(notches); ++notch)
+                ok = fake(c, XCB_BUTTON_PRESS, button) && fake(c, XCB_BUTTON_RELEASE, button);
+        } else {
+            std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to turn the wheel over\n", argv[2],
+                         role.isEmpty() ? "" : " as ", qPrintable(role));
+        }
+        xcb_disconnect(c);
+        return ok ? 0 : 1;
     }
     if (cmd == "still") {
         const xcb_window_t w = findWindow(c, root, title);

@@ -366,3 +366,14 @@ signed_out_start() {
   demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
   wait_name "Oakvantry Public School" 20 "push button"
 }
+
+# turn_wheel NAME ROLE NOTCHES: turns the wheel NOTCHES times (negative:
+# up) over that control, and waits until the window rests.
+turn_wheel() {
+  "$BIN/ilv_xtool" wheel "$1" "$2" "$3" || die "cannot turn the wheel over \"$1\""
+  still
+}
+
+# scroll_to_end [NAME] [ROLE]: turns the wheel down over that control (by
+# default the window's scroll bar) until its area shows its end.
+scroll_to_end() { turn_wheel "${1:-}" "${2:-scroll bar}" 80; }

@@ -5,6 +5,7 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/history_sheets.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/profile_frame.h"
 #include "ui/institute/people/staff_form.h"
 #include "ui/widgets/fields.h"
@@ -292,10 +293,8 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
             actions_.role(v);
     });
     l->addWidget(new Field(QStringLiteral("Role / designation"), role));
-    auto *type = new form::PickField({.value = member.employeeType,
-                                      .options = {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
-                                      .labels = {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
-                                                 {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}}});
+    auto *type = new form::PickField(
+        {.value = member.employeeType, .options = people::staffTypes(), .labels = people::staffTypeLabels()});
     setPlaceKey(type, QStringLiteral("assign/type"));
     connect(type, &form::PickField::changed, this, [this](const QString &v) {
         if (!busy_)

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 
@@ -106,12 +107,8 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
 
     section(QStringLiteral("Employment"));
     _pick(QStringLiteral("Role / designation"), &role_, roles(), {});
-    _pick(QStringLiteral("Staff type"), &type_, {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
-          {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
-           {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}});
-    _pick(QStringLiteral("Status"), &status_, {QStringLiteral("active"), QStringLiteral("inactive")},
-          {{QStringLiteral("active"), QStringLiteral("Active")},
-           {QStringLiteral("inactive"), QStringLiteral("Inactive (relieved)")}});
+    _pick(QStringLiteral("Staff type"), &type_, people::staffTypes(), people::staffTypeLabels());
+    _pick(QStringLiteral("Status"), &status_, people::statuses(), people::statusLabels());
     field(QStringLiteral("Joining date"), c_.add(QStringLiteral("joiningDate"), new form::DateField(dates())));
     input(QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
     if (!subjectSuggestions.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/person_row.h"
 #include "ui/institute/people/staff_form.h"
 #include "ui/institute/people/staff_profile_page.h"
@@ -60,14 +61,10 @@ StaffListPage::StaffListPage(QWidget *parent)
     setTiles(new CountGrid(tiles_, 4, 560));
 
     auto *role = new FilterPill(QStringLiteral("Role"), {.options = roles()});
-    auto *type = new FilterPill(QStringLiteral("Type"),
-                                {.options = {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
-                                 .labels = {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
-                                            {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}}});
+    auto *type =
+        new FilterPill(QStringLiteral("Type"), {.options = people::staffTypes(), .labels = people::staffTypeLabels()});
     auto *status = new FilterPill(QStringLiteral("Status"),
-                                  {.options = {QStringLiteral("active"), QStringLiteral("inactive")},
-                                   .labels = {{QStringLiteral("active"), QStringLiteral("Active")},
-                                              {QStringLiteral("inactive"), QStringLiteral("Inactive")}}});
+                                  {.options = people::statuses(), .labels = people::statusFilterLabels()});
     subjectPill_ = new FilterPill(QStringLiteral("Subject"));
     subjectPill_->hide();
     connect(role, &FilterPill::changed, this, [this, role](const QString &v) { _pick(role_, role, v); });

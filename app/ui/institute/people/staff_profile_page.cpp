@@ -2,6 +2,7 @@
 
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/staff_cards.h"
 #include "ui/institute/people/staff_form.h"
 #include "ui/widgets/common.h"
@@ -32,12 +33,12 @@ QList<profile::Row> accountRows(const Staff &m)
 QList<profile::Row> employmentRows(const Staff &m)
 {
     return {{QStringLiteral("Role"), m.role},
-            {QStringLiteral("Type"), m.teaching() ? QStringLiteral("Teaching") : QStringLiteral("Non-teaching")},
+            {QStringLiteral("Type"), people::staffTypeLabel(m.teaching())},
             {QStringLiteral("Department"), m.depts().join(QStringLiteral(", "))},
             {QStringLiteral("Qualification"), m.qualification},
             {QStringLiteral("Joined"), m.joiningDate},
             {QStringLiteral("Relieved"), m.exitDate},
-            {QStringLiteral("Status"), m.active() ? QStringLiteral("Active") : QStringLiteral("Inactive (relieved)")}};
+            {QStringLiteral("Status"), people::statusLabel(m.active())}};
 }
 
 QList<profile::Row> academicRows(const Staff &m)

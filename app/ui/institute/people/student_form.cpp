@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/pickers.h"
 
@@ -67,9 +68,7 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
     input(QStringLiteral("section"), QStringLiteral("Section"), QStringLiteral("A"), 1, {}, klass);
     input(QStringLiteral("rollNo"), QStringLiteral("Roll"), QStringLiteral("15"), 1, Keyboard::Number, klass);
     input(QStringLiteral("academicYear"), QStringLiteral("Academic year"), QStringLiteral("2026-2027"));
-    _pick(QStringLiteral("Status"), &status_, {QStringLiteral("active"), QStringLiteral("inactive")},
-          {{QStringLiteral("active"), QStringLiteral("Active")},
-           {QStringLiteral("inactive"), QStringLiteral("Inactive (relieved)")}});
+    _pick(QStringLiteral("Status"), &status_, people::statuses(), people::statusLabels());
     field(QStringLiteral("Admission date"), c_.add(QStringLiteral("admissionDate"), new form::DateField(dates())));
     input(QStringLiteral("previousSchool"), QStringLiteral("Previous school"));
 

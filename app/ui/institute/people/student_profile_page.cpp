@@ -2,6 +2,7 @@
 
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/student_cards.h"
 #include "ui/institute/people/student_form.h"
 #include "ui/widgets/common.h"
@@ -33,7 +34,7 @@ QList<profile::Row> enrolmentRows(const Student &s)
     return {{QStringLiteral("Class"), profile::joinShown({s.className, s.section}, QStringLiteral("-"))},
             {QStringLiteral("Academic year"), s.academicYear},
             {QStringLiteral("Roll number"), s.rollNo},
-            {QStringLiteral("Status"), s.active() ? QStringLiteral("Active") : QStringLiteral("Inactive (relieved)")},
+            {QStringLiteral("Status"), people::statusLabel(s.active())},
             {QStringLiteral("Admission"), s.admissionDate},
             {QStringLiteral("Exit"), s.exitDate},
             {QStringLiteral("Tenure"), s.tenure()},

@@ -4,6 +4,7 @@
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/person_row.h"
 #include "ui/institute/people/student_profile_page.h"
 #include "ui/widgets/common.h"
@@ -137,9 +138,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     sectionPill_ = new FilterPill(QStringLiteral("Section"));
     sectionPill_->hide();
     auto *status = new FilterPill(QStringLiteral("Status"),
-                                  {.options = {QStringLiteral("active"), QStringLiteral("inactive")},
-                                   .labels = {{QStringLiteral("active"), QStringLiteral("Active")},
-                                              {QStringLiteral("inactive"), QStringLiteral("Inactive")}}});
+                                  {.options = people::statuses(), .labels = people::statusFilterLabels()});
     connect(classPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(class_, classPill_, v); });
     connect(yearPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(year_, yearPill_, v); });
     connect(sectionPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(section_, sectionPill_, v); });

@@ -1,0 +1,42 @@
+#include "ui/institute/people/people_labels.h"
+
+namespace ilv::people {
+
+const QStringList &staffTypes()
+{
+    static const QStringList types{QStringLiteral("teaching"), QStringLiteral("non-teaching")};
+    return types;
+}
+
+const Labels &staffTypeLabels()
+{
+    static const Labels labels{{QStringLiteral("teaching"), QStringLiteral("Teaching")},
+                               {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}};
+    return labels;
+}
+
+QString staffTypeLabel(bool teaching) { return staffTypeLabels().value(staffTypes().at(teaching ? 0 : 1)); }
+
+const QStringList &statuses()
+{
+    static const QStringList list{QStringLiteral("active"), QStringLiteral("inactive")};
+    return list;
+}
+
+const Labels &statusFilterLabels()
+{
+    static const Labels labels{{QStringLiteral("active"), QStringLiteral("Active")},
+                               {QStringLiteral("inactive"), QStringLiteral("Inactive")}};
+    return labels;
+}
+
+const Labels &statusLabels()
+{
+    static const Labels labels{{QStringLiteral("active"), QStringLiteral("Active")},
+                               {QStringLiteral("inactive"), QStringLiteral("Inactive (relieved)")}};
+    return labels;
+}
+
+QString statusLabel(bool active) { return statusLabels().value(statuses().at(active ? 0 : 1)); }
+
+} // namespace ilv::people

@@ -27,7 +27,6 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,8 +64,8 @@ size_t rss()
 
 double mib(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
-// Runs the event loop (waiting for events as the application's does, so the
-// block watch below sees every wake-up) until `cond` holds, 30 s at the most.
+// Runs the event loop, waiting for events as the application's does, until
+// `cond` holds, 30 s at the most.
 void waitUntil(const std::function<bool()> &cond)
 {
     if (cond())
@@ -83,41 +82,41 @@ void waitUntil(const std::function<bool()> &cond)
     loop.exec();
 }
 
-// The longest stretch from the event loop's waking to its next wait.
+// The longest time the event loop did not come round: a precise 1 ms timer
+// notes each of its turns, and a block is the gap between two.
 class BlockWatch : public QObject {
 public:
     BlockWatch()
     {
-        clock_.start();
-        QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-        connect(d, &QAbstractEventDispatcher::awake, this, [this] { since_ = now(); });
-        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { _end(); });
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        connect(&tick_, &QTimer::timeout, this, [this] { _turn(); });
     }
     // The caller is busy from here on (the click).
     void start()
     {
-        on_ = true;
         longest_ = 0;
-        since_ = now();
+        clock_.start();
+        last_ = 0;
+        tick_.start();
     }
     double stop()
     {
-        _end();
-        on_ = false;
+        _turn();
+        tick_.stop();
         return longest_;
     }
 
 private:
-    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
-    void _end()
+    void _turn()
     {
-        if (on_ && since_ >= 0)
-            longest_ = std::max(longest_, now() - since_);
-        since_ = -1;
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
     }
+    QTimer tick_;
     QElapsedTimer clock_;
-    bool on_ = false;
-    double since_ = -1;
+    double last_ = 0;
     double longest_ = 0;
 };
 
@@ -151,8 +150,10 @@ struct Screen {
     std::function<RollView *(Page *)> rows; // the view that shows its data
     QStringList replies;                    // the GETs it reads before its data is shown
     std::vector<double> click, block, memShown, memAfter;
-    double parse = 0; // median bare parse of all its replies
+    double parse = 0;   // median bare parse of all its replies
+    double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
+    double firstShown = 0, firstAfter = 0; // memory grown at the first visit
 };
 
 double bareParse(const QList<QByteArray> &bodies)
@@ -172,8 +173,6 @@ double bareParse(const QList<QByteArray> &bodies)
 
 int main(int argc, char **argv)
 {
-    // The plain event dispatcher: it reports each wait and wake-up.
-    qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     int runs = 5;
     QString only;
@@ -236,14 +235,6 @@ int main(int argc, char **argv)
         screens.erase(std::remove_if(screens.begin(), screens.end(),
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),
                       screens.end());
-    for (Screen &s : screens) {
-        QList<QByteArray> bodies;
-        for (const QString &target : s.replies) {
-            bodies << raw.get(target);
-            s.bytes += bodies.last().size();
-        }
-        s.parse = bareParse(bodies);
-    }
 
     RootFrame frame(settings);
     frame.setHome(new QWidget);
@@ -270,24 +261,49 @@ int main(int argc, char **argv)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             waitUntil([] { return true; });
             QCoreApplication::processEvents();
-            if (run < 0)
+            const size_t after = rss();
+            if (run < 0) {
+                s.firstShown = mib(shown - std::min(shown, before));
+                s.firstAfter = mib(after - std::min(after, before));
                 continue;
+            }
             s.click.push_back(data.at.value_or(-1));
             s.block.push_back(block);
             s.memShown.push_back(mib(shown - std::min(shown, before)));
-            const size_t after = rss();
             s.memAfter.push_back(mib(after - std::min(after, before)));
         }
     }
 
+    // The replies apart, after the screens (their memory is not the screens').
+    for (Screen &s : screens) {
+        QList<QByteArray> bodies;
+        std::vector<double> fetch;
+        for (int i = 0; i < 5; ++i) {
+            bodies.clear();
+            QElapsedTimer c;
+            c.start();
+            for (const QString &target : s.replies)
+                bodies << raw.get(target);
+            fetch.push_back(double(c.nsecsElapsed()) / 1e6);
+        }
+        for (const QByteArray &b : bodies)
+            s.bytes += b.size();
+        s.service = median(fetch);
+        s.parse = bareParse(bodies);
+    }
+
     std::printf("screens against the stand-in's large seed, %d runs each (medians), 480 by 800\n", runs);
-    std::printf("%-9s %9s %9s %9s %10s %10s %10s\n", "screen", "click", "block", "parse", "replies", "memory", "after");
+    std::printf("%-9s %9s %9s %9s %9s %9s %19s %19s\n", "screen", "click", "service", "block", "parse", "replies",
+                "memory (first)", "after (first)");
     for (const Screen &s : screens)
-        std::printf("%-9s %6.1f ms %6.1f ms %6.1f ms %7.2f MB %6.1f MiB %6.1f MiB\n", s.name, median(s.click),
-                    median(s.block), s.parse, double(s.bytes) / 1e6, median(s.memShown), median(s.memAfter));
-    std::printf("click: to the first painted frame with data; block: the longest time the main thread did not\n"
-                "return to the event loop meanwhile; parse: the bare JSON parse of the screen's replies;\n"
-                "memory: resident growth while shown, and after the screen closed (beside before the click)\n");
+        std::printf("%-9s %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.2f MB %5.1f (%5.1f) MiB %5.1f (%5.1f) MiB\n", s.name,
+                    median(s.click), s.service, median(s.block), s.parse, double(s.bytes) / 1e6, median(s.memShown),
+                    s.firstShown, median(s.memAfter), s.firstAfter);
+    std::printf("click: to the first painted frame with data; service: fetching the screen's replies one after\n"
+                "the other with a plain client (the stand-in's work and the transfer); block: the longest time\n"
+                "the event loop did not come round meanwhile; parse: the bare JSON parse of the replies;\n"
+                "memory: resident growth while shown and after the screen closed, beside before the click\n"
+                "(in brackets the first visit; later visits reuse what the first one left)\n");
 
     standin.terminate();
     standin.waitForFinished();

@@ -102,16 +102,9 @@ int main(int argc, char **argv)
         bench::ReplyServer server(
             {{"/students/fees", bytes}, {"/students/filters", R"({"classes":["Grade 1"],"years":["2025-26"]})"}},
             "/students/fees");
-        QTemporaryDir dir;
-        ApiClient api({.baseUrl = server.baseUrl(), .cookieDir = {}});
-        SettingsController settings(dir.path());
-        AppScope scope(api, settings);
-        RootFrame frame(settings);
-        frame.setHome(new QWidget);
-        frame.resize(760, 800);
-        frame.show();
+        bench::ScreenHost host(server.baseUrl(), QSize(760, 800));
         auto *page = new FeesPage;
-        nav::show(frame.home(), page);
+        nav::show(host.frame.home(), page);
         spinUntil([&] { return server.holding() && page->isVisible(); });
         QCoreApplication::processEvents();
         RollView *list = page->list();

@@ -7,7 +7,7 @@
 // a full scroll frame by frame, and the heap that grows meanwhile, each
 // beside the bare JSON parse of the same bytes.
 //
-//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow] [--pointer-query]
+//     xvfb-run -a build/bench/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow] [--pointer-query]
 //
 // Prints each figure's median over the runs. The scroll's frames are pooled
 // and shown three ways: the wall clock of each frame, this thread's
@@ -371,16 +371,9 @@ void benchStudents(int runs, int rows)
              {"/students/filters",
               R"({"classes":["Grade 1","Grade 2"],"years":["2025-26"],"sections":["A","B"],"total":5000,"active":4839})"}},
             "/students");
-        QTemporaryDir dir;
-        ApiClient api({.baseUrl = server.baseUrl(), .cookieDir = {}});
-        SettingsController settings(dir.path());
-        AppScope scope(api, settings);
-        RootFrame frame(settings);
-        frame.setHome(new QWidget);
-        frame.resize(480, 800);
-        frame.show();
+        bench::ScreenHost host(server.baseUrl(), QSize(480, 800));
         auto *page = new StudentsListPage;
-        nav::show(frame.home(), page);
+        nav::show(host.frame.home(), page);
         spinUntil([&] { return server.holding() && page->isVisible(); });
         QCoreApplication::processEvents();
         const size_t before = heapInUse();

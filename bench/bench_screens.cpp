@@ -200,12 +200,9 @@ int main(int argc, char **argv)
     const QByteArray login = R"({"identifier":"oakvantry","password":"demo1234"})";
 
     AppTheme::light().apply();
-    QTemporaryDir dir;
-    ApiClient api({.baseUrl = base, .cookieDir = {}});
-    SettingsController settings(dir.path());
-    AppScope scope(api, settings);
+    bench::ScreenHost host(base, QSize(480, 800));
     {
-        auto signIn = api.post(QStringLiteral("/auth/login"), dec::parse(login));
+        auto signIn = host.api.post(QStringLiteral("/auth/login"), dec::parse(login));
         (void)QCoro::waitFor(signIn);
     }
 
@@ -236,11 +233,7 @@ int main(int argc, char **argv)
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),
                       screens.end());
 
-    RootFrame frame(settings);
-    frame.setHome(new QWidget);
-    frame.resize(480, 800);
-    frame.show();
-    waitUntil([&] { return frame.isVisible(); });
+    waitUntil([&] { return host.frame.isVisible(); });
 
     BlockWatch watch;
     // One round not counted: file caches, fonts, the stand-in's first answers.
@@ -253,7 +246,7 @@ int main(int argc, char **argv)
             watch.start();
             Page *page = s.make();
             bench::FirstRows data(s.rows(page), clock);
-            nav::show(frame.home(), page);
+            nav::show(host.frame.home(), page);
             waitUntil([&] { return data.at.has_value(); });
             const double block = watch.stop();
             const size_t shown = rss();

@@ -1,9 +1,14 @@
 #pragma once
 // What the benchmarks share: waiting on the event loop, the figures over
 // runs, a full scroll timed frame by frame, a loopback service that holds one
-// reply until told, and the first painted frame with rows.
+// reply until told, a client with a shown frame for screens, and the first
+// painted frame with rows.
 
+#include "core/api_client.h"
+#include "state/app_scope.h"
+#include "state/settings_controller.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -14,6 +19,7 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -129,6 +135,23 @@ private:
     QTcpSocket *held_ = nullptr;
     bool released_ = false;
     QHash<QTcpSocket *, QByteArray> buffers_;
+};
+
+// A client on `baseUrl` in the application's scope and a shown root frame of
+// `size`, for screens to be pushed onto its home.
+struct ScreenHost {
+    ScreenHost(const QString &baseUrl, QSize size)
+        : api({.baseUrl = baseUrl, .cookieDir = {}}), settings(dir.path()), scope(api, settings), frame(settings)
+    {
+        frame.setHome(new QWidget);
+        frame.resize(size);
+        frame.show();
+    }
+    QTemporaryDir dir;
+    ilv::ApiClient api;
+    ilv::SettingsController settings;
+    ilv::AppScope scope;
+    ilv::RootFrame frame;
 };
 
 // The roll view paints a frame holding rows: the time on `clock` at which

@@ -205,17 +205,18 @@ public:
         };
         const int withCode = heightOf(true);
         const int withoutCode = heightOf(false);
-        QList<QSize> sizes;
-        sizes.reserve(staff.size());
-        for (const Staff &s : staff)
-            sizes << QSize(QWIDGETSIZE_MAX, s.staffId.isEmpty() ? withoutCode : withCode);
-        list_ = new LazyFlow(0);
-        list_->setItems(std::move(sizes), [staff, chosen](int i) -> QWidget * {
-            const Staff &s = staff.at(i);
-            auto *row = new StaffOption(s, s.id == chosen);
-            connect(row, &QAbstractButton::clicked, row, [row, id = s.id] { answerOverlay(row, id); });
-            return row;
-        });
+        list_ = new LazyColumn(0);
+        list_->setItems(
+            int(staff.size()),
+            [staff, withCode, withoutCode](int i, int) {
+                return staff.at(i).staffId.isEmpty() ? withoutCode : withCode;
+            },
+            [staff, chosen](int i) -> QWidget * {
+                const Staff &s = staff.at(i);
+                auto *row = new StaffOption(s, s.id == chosen);
+                connect(row, &QAbstractButton::clicked, row, [row, id = s.id] { answerOverlay(row, id); });
+                return row;
+            });
         // Rows join the Tab order in the list's order, wherever they are made.
         connect(list_, &LazyArea::madeChanged, this, [this] {
             const QList<QWidget *> made = list_->madeItems();
@@ -239,7 +240,7 @@ public:
     }
 
 private:
-    LazyFlow *list_;
+    LazyColumn *list_;
 };
 
 } // namespace

@@ -72,10 +72,15 @@ void RollView::setRoll(RollModel *roll, RollDelegate *delegate)
     connect(roll, &QAbstractItemModel::modelReset, this, [this, current] {
         current->resetting = false;
         const int record = current->key.isEmpty() ? -1 : roll_->findKey(current->key);
-        if (record >= 0)
+        if (record >= 0) {
+            // Kept, not scrolled to: the view stays where the user left it.
+            const bool scrolls = hasAutoScroll();
+            setAutoScroll(false);
             selectionModel()->setCurrentIndex(roll_->index(roll_->rowOf(record)), QItemSelectionModel::NoUpdate);
-        else
+            setAutoScroll(scrolls);
+        } else {
             current->key.clear();
+        }
     });
     connect(roll, &QAbstractItemModel::rowsInserted, this, &RollView::_placeState);
     connect(roll, &QAbstractItemModel::rowsRemoved, this, &RollView::_placeState);

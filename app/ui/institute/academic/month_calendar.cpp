@@ -250,6 +250,12 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
     const QDate from = at < 0 ? view_ : view_.addDays(at);
     const QDate to = at < 0 ? view_.addMonths(months) : months ? from.addMonths(months) : from.addDays(days);
     const int dir = days < 0 || months < 0 ? -1 : 1;
+    // Inside the month at once, so that the next key, even one already on
+    // its way, moves on from there.
+    if (to.year() == view_.year() && to.month() == view_.month()) {
+        _focusDay(to, dir);
+        return true;
+    }
     // Later: paging replaces the cell this key came through.
     QMetaObject::invokeMethod(
         this,

@@ -7,6 +7,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
@@ -197,6 +198,7 @@ public:
         if (!term.paid) {
             if (term.started()) {
                 button_ = new Button(QStringLiteral("MARK PAID"), Button::Filled);
+                setPlaceKey(button_, QStringLiteral("term:") + term.name + QStringLiteral("/markPaid"));
                 auto *line = new QHBoxLayout;
                 line->setContentsMargins(indent, 4, 0, 0);
                 line->addWidget(button_);
@@ -503,15 +505,19 @@ void FeeCard::paintEvent(QPaintEvent *)
 
 void FeeCard::_build()
 {
-    // A focused MARK PAID goes with its row: the header keeps the focus.
-    if (terms_->isAncestorOf(focusWidget()) && focusWidget() && focusWidget()->hasFocus())
-        header_->setFocus(Qt::OtherFocusReason);
-    clearLayoutLater(termsLayout_);
-    const QList<FeeTerm> terms = sortedTerms(row_.terms);
-    if (terms.isEmpty())
-        termsLayout_->addWidget(new EmptyNote(QStringLiteral("No terms configured yet.")));
-    for (const FeeTerm &term : terms)
-        termsLayout_->addWidget(new TermRow(row_, term, [this, term] { _markPaid(term); }));
+    {
+        // The terms are made anew: a focused MARK PAID is found again by its
+        // term, and when its term was paid the header keeps the focus; before
+        // the busy marks, since a focused control marked busy stays enabled.
+        KeepPlace keep(nullptr, this);
+        keep.fallback(header_);
+        clearLayoutLater(termsLayout_);
+        const QList<FeeTerm> terms = sortedTerms(row_.terms);
+        if (terms.isEmpty())
+            termsLayout_->addWidget(new EmptyNote(QStringLiteral("No terms configured yet.")));
+        for (const FeeTerm &term : terms)
+            termsLayout_->addWidget(new TermRow(row_, term, [this, term] { _markPaid(term); }));
+    }
     _refresh();
 }
 

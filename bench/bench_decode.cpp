@@ -3,8 +3,12 @@
 //
 //   bench_decode [rounds]
 //
-// "parse" is bytes to a JSON value; "decode" is bytes to records (the parse
-// included), which is what a service call does. The ratio is decode / parse.
+// "parse" is bytes to a JSON value with the default allocator; "parse
+// (arena)" the same into the one arena a reply gets; "decode" is bytes to
+// records through the arena (the value freed), which is what a service call
+// does, and "decode (heap)" the same through the default allocator, as
+// replies were decoded before. The ratios are to the bare parse, taken round
+// by round.
 
 #include "core/json.h"
 #include "models/fees.h"
@@ -116,49 +120,72 @@ QByteArray feesReply()
     return dec::serialize(json::object{{"rows", std::move(rows)}, {"summary", std::move(summary)}});
 }
 
-// The best of `rounds` runs, in seconds.
-double best(int rounds, const std::function<std::size_t()> &run)
+double seconds(const std::function<std::size_t()> &run, std::size_t &sink)
 {
-    double out = 1e9;
+    const auto t0 = std::chrono::steady_clock::now();
+    sink += run();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each round times the bare parse, the parse into the reply's arena, and the
+// records decoded from either, back to back (the order turning from round to
+// round), so that the ratios compare runs made under the same load.
+void report(const char *name, const QByteArray &bytes, int rounds,
+            const std::function<std::size_t(const json::value &)> &records)
+{
+    const json::string_view text(bytes.constData(), size_t(bytes.size()));
+    const std::vector<std::function<std::size_t()>> runs = {
+        [text] { return json::parse(text).as_object().size(); },
+        [&bytes] { return dec::parse(bytes).as_object().size(); },
+        [text, &records] { return records(json::parse(text)); },
+        [&bytes, &records] { return records(dec::parse(bytes)); },
+    };
+    std::vector<std::vector<double>> t(runs.size());
+    std::vector<double> ratio, heapRatio;
     std::size_t sink = 0;
     for (int r = 0; r < rounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        sink += run();
-        const auto t1 = std::chrono::steady_clock::now();
-        out = std::min(out, std::chrono::duration<double>(t1 - t0).count());
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const size_t at = (k + size_t(r)) % runs.size();
+            t[at].push_back(seconds(runs[at], sink));
+        }
+        ratio.push_back(t[3].back() / t[0].back());
+        heapRatio.push_back(t[2].back() / t[0].back());
     }
     if (sink == 0)
         std::fprintf(stderr, "nothing decoded\n");
-    return out;
-}
-
-void report(const char *name, const QByteArray &bytes, int rounds, const std::function<std::size_t()> &decode)
-{
-    const double parse = best(rounds, [&bytes] { return dec::parse(bytes).as_object().size(); });
-    const double full = best(rounds, decode);
     const double mb = double(bytes.size()) / 1e6;
-    std::printf("%s: %d records, %.2f MB\n", name, kRows, mb);
-    std::printf("  parse   %8.2f ms  %10.0f records/s  %7.1f MB/s\n", parse * 1e3, kRows / parse, mb / parse);
-    std::printf("  decode  %8.2f ms  %10.0f records/s  %7.1f MB/s\n", full * 1e3, kRows / full, mb / full);
-    std::printf("  ratio   %.2f (decode / parse)\n", full / parse);
+    const char *names[] = {"parse", "parse (arena)", "decode (heap)", "decode"};
+    std::printf("%s: %d records, %.2f MB, medians of %d interleaved rounds\n", name, kRows, mb, rounds);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const double m = median(t[k]);
+        std::printf("  %-14s %8.2f ms  %10.0f records/s  %7.1f MB/s\n", names[k], m * 1e3, kRows / m, mb / m);
+    }
+    std::printf("  ratio          %.2f decode / parse (%.2f to %.2f); %.2f decode (heap) / parse\n", median(ratio),
+                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()),
+                median(heapRatio));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
 
     const QByteArray students = studentsReply();
-    report("students", students, rounds, [&students] {
-        const json::value v = dec::parse(students);
+    report("students", students, rounds, [](const json::value &v) {
         return std::size_t(dec::records<Student>(dec::asObject(v), "students").size());
     });
 
     const QByteArray fees = feesReply();
-    report("fees", fees, rounds, [&fees] {
-        const json::value v = dec::parse(fees);
-        return std::size_t(FeesView::fromJson(dec::asObject(v)).rows.size());
-    });
+    report("fees", fees, rounds,
+           [](const json::value &v) { return std::size_t(FeesView::fromJson(dec::asObject(v)).rows.size()); });
     return 0;
 }

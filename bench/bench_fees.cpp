@@ -1,23 +1,31 @@
-// The fee list with 5,000 accounts, in a window of its own (run it under
-// Xvfb): decoding the fee reply, the time from handing the rows to the view
-// to its first painted frame, every frame of a full scroll, and a reload of
-// all rows with one card open (the row heights laid out again).
+// The fees screen with 5,000 accounts against a loopback service, in a
+// window of its own (run it under Xvfb): decoding the fee reply, the time
+// from its bytes being written to the screen's first painted frame with rows,
+// every frame of a full scroll, and a payment's reload (every row replaced,
+// one card open, the row heights laid out again), all through the screen's
+// own rows and painter.
 //
-//     xvfb-run -a build/release/bin/bench_fees [--runs N] [--rows N]
+//     xvfb-run -a build/bench/bin/bench_fees [--runs N] [--rows N]
 //
 // Prints each figure's median over the runs (the scroll's frames pooled).
 
 #include "bench_support.h"
+#include "core/api_client.h"
 #include "core/json.h"
 #include "models/fees.h"
+#include "state/app_scope.h"
+#include "state/settings_controller.h"
 #include "theme/app_theme.h"
-#include "ui/institute/fees/fee_card.h"
+#include "ui/institute/fees/fees_page.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <boost/json.hpp>
 
@@ -65,21 +73,6 @@ std::string reply(int n)
     return boost::json::serialize(boost::json::object{{"rows", std::move(rows)}, {"summary", boost::json::object()}});
 }
 
-QString keyOf(const FeeRow &r) { return r.id + QChar(0x1f) + r.academicYear; }
-
-class TimedRoll : public RollView {
-public:
-    int frames = 0;
-    void relayout() { doItemsLayout(); }
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        RollView::paintEvent(e);
-        ++frames;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,55 +88,58 @@ int main(int argc, char **argv)
     }
     AppTheme::light().apply();
     const std::string body = reply(rows);
+    const QByteArray bytes = QByteArray::fromStdString(body);
 
     std::vector<double> decode, first, frames, reloads;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
-        FeesView view = FeesView::fromJson(boost::json::parse(body).as_object());
+        const FeesView decoded = FeesView::fromJson(dec::asObject(dec::parse(bytes)));
         decode.push_back(t.nsecsElapsed() / 1e6);
+        if (decoded.rows.size() != rows)
+            std::fprintf(stderr, "decoded %lld rows\n", qlonglong(decoded.rows.size()));
 
-        // As the fees screen does it: painted rows, one taller open row.
-        QHash<QString, int> open;
-        t.restart();
-        auto *list = new TimedRoll;
-        auto *roll =
-            new Roll<FeeRow>({.key = keyOf, .text = [](const FeeRow &r) { return FeeLine::accessibleText(r); }});
-        auto *painter = new RollPainter<FeeRow>(
-            *roll, FeeLine::height(),
-            [](QPainter &p, const RollCell &cell, const FeeRow &r) {
-                FeeLine::paint(p, cell.content, r, 0, cell.tokens);
-            },
-            [&open](const FeeRow &r) { return open.value(keyOf(r), FeeLine::height()); });
-        painter->setShowsChevron(false);
-        list->setRoll(roll, painter);
-        roll->setRecords(view.rows);
-        list->resize(760, 800);
-        list->show();
-        spinUntil([&] { return list->frames > 0; });
-        first.push_back(t.nsecsElapsed() / 1e6);
+        bench::ReplyServer server(
+            {{"/students/fees", bytes}, {"/students/filters", R"({"classes":["Grade 1"],"years":["2025-26"]})"}},
+            "/students/fees");
+        bench::ScreenHost host(server.baseUrl(), QSize(760, 800));
+        auto *page = new FeesPage;
+        nav::show(host.frame.home(), page);
+        spinUntil([&] { return server.holding() && page->isVisible(); });
+        QCoreApplication::processEvents();
+        RollView *list = page->list();
+        QElapsedTimer clock;
+        bench::FirstRows painted(list, clock);
+        clock.start();
+        server.release();
+        spinUntil([&] { return painted.at.has_value(); });
+        first.push_back(painted.at.value_or(0));
 
         bench::timeScroll(list, frames);
-        QScrollBar *bar = list->verticalScrollBar();
-        bar->setValue(0);
+        list->verticalScrollBar()->setValue(0);
 
-        // A payment's reload: every row replaced, one card open.
-        open.insert(keyOf(view.rows.at(rows / 2)), 620);
+        // A payment's reload: a card open, then every row replaced.
+        Q_EMIT list->recordActivated(rows / 2);
+        QCoreApplication::processEvents();
+        bool done = false;
+        QObject::connect(page->refresh(), &Refresh::finished, page, [&done] { done = true; });
         t.restart();
-        roll->setRecords(view.rows);
-        list->relayout();
-        list->viewport()->repaint();
-        reloads.push_back(t.nsecsElapsed() / 1e6);
+        if (page->refresh()->trigger()) {
+            spinUntil([&] { return done; });
+            list->viewport()->repaint();
+            reloads.push_back(t.nsecsElapsed() / 1e6);
+        }
 
-        delete list;
+        nav::pop(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 
-    std::printf("fee list, %d rows, %d runs (medians)\n", rows, runs);
+    std::printf("fees screen, %d rows (%.1f MB reply), %d runs (medians)\n", rows, bytes.size() / 1e6, runs);
     std::printf("decode the reply      %8.2f ms\n", median(decode));
-    std::printf("first painted frame   %8.2f ms\n", median(first));
+    std::printf("reply to first frame  %8.2f ms\n", median(first));
     std::printf("scroll frame          %8.2f ms   (p99 %.2f ms, max %.2f ms)\n", median(frames),
                 percentile(frames, 0.99), percentile(frames, 1.0));
-    std::printf("reload, one card open %8.2f ms\n", median(reloads));
+    std::printf("reload, one card open %8.2f ms   (the service's answer included)\n", median(reloads));
     return 0;
 }

@@ -2,7 +2,7 @@
 // visible students out of a grade of N (the all-students tab and one
 // section's tab) for a few typed queries, as each keystroke does.
 //
-//     build/release/bin/bench_grade_search [--runs N] [--students N]
+//     build/bench/bin/bench_grade_search [--runs N] [--students N]
 //
 // Prints each figure's median over the runs.
 

@@ -3,7 +3,7 @@
 // to its first painted frame (day grouping included), opening one entry to
 // its details, and every frame of a full scroll from top to bottom.
 //
-//     xvfb-run -a build/release/bin/bench_logs [--runs N] [--rows N]
+//     xvfb-run -a build/bench/bin/bench_logs [--runs N] [--rows N]
 //
 // Prints each figure's median over the runs (the scroll's frames pooled).
 

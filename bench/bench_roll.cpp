@@ -7,7 +7,7 @@
 // a full scroll frame by frame, and the heap that grows meanwhile, each
 // beside the bare JSON parse of the same bytes.
 //
-//     xvfb-run -a build/release/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow] [--pointer-query]
+//     xvfb-run -a build/bench/bin/bench_roll [--runs N] [--rows N] [--direct] [--slow] [--pointer-query]
 //
 // Prints each figure's median over the runs. The scroll's frames are pooled
 // and shown three ways: the wall clock of each frame, this thread's
@@ -44,8 +44,6 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -312,67 +310,6 @@ void printFrames(const std::vector<Frame> &frames)
 
 // --- the students list ------------------------------------------------------
 
-// Answers GET /api/students/filters at once and holds GET /api/students until
-// release() sends the roll's bytes; the moment they are written is the
-// start of the first-frame figure.
-class RollServer : public QObject {
-public:
-    explicit RollServer(QByteArray roll) : roll_(std::move(roll))
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = server_.nextPendingConnection()) {
-                s->setParent(this);
-                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { _read(s); });
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort()); }
-    bool holding() const { return held_ != nullptr; }
-    // Writes the held roll reply; returns when its bytes are with the system.
-    void release()
-    {
-        _answer(held_, roll_);
-        held_ = nullptr;
-    }
-
-private:
-    void _read(QTcpSocket *s)
-    {
-        QByteArray &in = buffers_[s];
-        in += s->readAll();
-        const qsizetype end = in.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray line = in.left(in.indexOf("\r\n"));
-        in.clear();
-        const QByteArray target = line.split(' ').value(1);
-        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
-        if (path == "/api/students")
-            held_ = s;
-        else if (path == "/api/students/filters")
-            _answer(
-                s,
-                R"({"classes":["Grade 1","Grade 2"],"years":["2025-26"],"sections":["A","B"],"total":5000,"active":4839})");
-        else
-            _answer(s, "{}", 404);
-    }
-    static void _answer(QTcpSocket *s, const QByteArray &body, int status = 200)
-    {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
-                          "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n";
-        s->write(head + body);
-        s->flush();
-        s->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    QByteArray roll_;
-    QTcpSocket *held_ = nullptr;
-    QHash<QTcpSocket *, QByteArray> buffers_;
-};
-
 QByteArray studentsReply(int n)
 {
     static const QStringList first{"Aarav", "Diya", "Ishaan", "Meera", "Kabir", "Ananya", "Rohan", "Saanvi"};
@@ -412,32 +349,6 @@ QByteArray studentsReply(int n)
     return QByteArray::fromStdString(json::serialize(json::object{{"students", std::move(students)}}));
 }
 
-// The page's roll view paints a frame holding rows: the time that frame ends.
-class FirstRows : public QObject {
-public:
-    FirstRows(RollView *view, QElapsedTimer &clock) : view_(view), clock_(clock)
-    {
-        view->viewport()->installEventFilter(this);
-    }
-    std::optional<double> at;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !at && !armed_ && view_->roll() && view_->roll()->recordCount() > 0) {
-            armed_ = true;
-            // Runs once the paint (and the window's flush) is done.
-            QTimer::singleShot(0, this, [this] { at = clock_.nsecsElapsed() / 1e6; });
-        }
-        return false;
-    }
-
-private:
-    RollView *view_;
-    QElapsedTimer &clock_;
-    bool armed_ = false;
-};
-
 void benchStudents(int runs, int rows)
 {
     const QByteArray bytes = studentsReply(rows);
@@ -456,22 +367,19 @@ void benchStudents(int runs, int rows)
     }
     for (int run = 0; run < runs; ++run) {
         AppTheme::light().apply();
-        RollServer server(bytes);
-        QTemporaryDir dir;
-        ApiClient api({.baseUrl = server.baseUrl(), .cookieDir = {}});
-        SettingsController settings(dir.path());
-        AppScope scope(api, settings);
-        RootFrame frame(settings);
-        frame.setHome(new QWidget);
-        frame.resize(480, 800);
-        frame.show();
+        bench::ReplyServer server(
+            {{"/students", bytes},
+             {"/students/filters",
+              R"({"classes":["Grade 1","Grade 2"],"years":["2025-26"],"sections":["A","B"],"total":5000,"active":4839})"}},
+            "/students");
+        bench::ScreenHost host(server.baseUrl(), QSize(480, 800));
         auto *page = new StudentsListPage;
-        nav::show(frame.home(), page);
+        nav::show(host.frame.home(), page);
         spinUntil([&] { return server.holding() && page->isVisible(); });
         QCoreApplication::processEvents();
         const size_t before = heapInUse();
         QElapsedTimer clock;
-        FirstRows painted(page->view(), clock);
+        bench::FirstRows painted(page->view(), clock);
         clock.start();
         server.release();
         spinUntil([&] { return painted.at.has_value(); });

@@ -2,6 +2,7 @@
 // teacher and subjects cards, section tabs with their week and roster, the
 // reload when the student list closes, removal, and closing mid-request.
 
+#include "core/json.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/academic/academic_pieces.h"
@@ -15,6 +16,8 @@
 
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ilv;
 using namespace ilv::test;
@@ -166,6 +169,39 @@ private Q_SLOTS:
                  (QList<QPair<QString, QString>>{{"employeeType", "teaching"}, {"status", "active"}}));
     }
 
+    // A section of hundreds shows its roster at once: the rows near the
+    // screen, one below the other, each as tall as it wants.
+    void longSection()
+    {
+        json::array students;
+        for (int i = 0; i < 375; ++i)
+            students.push_back(json::object{{"instituteId", "OAK-" + std::to_string(i)},
+                                            {"fullName", i % 50 ? "Student " + std::to_string(i) : std::string()},
+                                            {"rollNo", i % 7 ? std::to_string(i) : std::string()},
+                                            {"section", "A"}});
+        json::object section{{"section", "A"}, {"count", 375}, {"students", std::move(students)}};
+        Screen s(dec::serialize(json::object{{"year", "2025-26"},
+                                             {"grade", "Grade 1"},
+                                             {"exists", true},
+                                             {"total", 375},
+                                             {"sections", json::array{std::move(section)}}}));
+        QVERIFY(s.loaded());
+        QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
+        QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.page->findChildren<StudentRow *>().size() > 10; }));
+        QList<StudentRow *> rows = s.page->findChildren<StudentRow *>();
+        QVERIFY(rows.size() < 200);
+        std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i]->height(), rows[i]->hasHeightForWidth() ? rows[i]->heightForWidth(rows[i]->width())
+                                                                     : rows[i]->sizeHint().height());
+            if (i > 0)
+                QCOMPARE(rows[i]->y(), rows[i - 1]->geometry().bottom() + 1 + 8);
+        }
+        QCOMPARE(rows.first()->accessibleName(), QString());
+        QCOMPARE(rows.at(1)->accessibleName(), QStringLiteral("Student 1"));
+    }
+
     // Tabs toggle the picked section: its week (with the leave card's
     // holiday dates) and roster, counts as the service sent them; a tap on
     // the picked tab brings the prompt back.
@@ -186,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(s.page->grid()->input().from, QStringLiteral("2025-06-02"));
         QVERIFY(waitUntil([&] { return s.page->grid()->input().holidays.contains("2025-08-15"); }));
         QVERIFY(shows(s.page, "SECTION A \u00b7 7 STUDENTS"));
-        QCOMPARE(s.page->findChildren<StudentRow *>().size(), 2);
+        QTRY_COMPARE(s.page->findChildren<StudentRow *>().size(), 2);
         QVERIFY(!showsText(s.page, "Pick a section to see its timetable and roster."));
 
         // Another tab: the same grid, now without a generated week.
@@ -195,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.page->grid() && s.page->grid()->input().section == "B"; }));
         QCOMPARE(s.page->grid(), grid);
         QVERIFY(!grid->input().timetable);
-        QCOMPARE(s.page->findChildren<StudentRow *>().size(), 1);
+        QTRY_COMPARE(s.page->findChildren<StudentRow *>().size(), 1);
 
         QTest::mouseClick(tab(s.page, "Section B"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !s.page->grid(); }));

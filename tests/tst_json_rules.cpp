@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <limits>
+#include <optional>
 
 using namespace ilv;
 
@@ -198,6 +199,24 @@ private Q_SLOTS:
         o["showGrid"] = false;
         QCOMPARE(dec::serialize(o), QByteArray(R"({"themeMode":"dark","showGrid":false})"));
         QCOMPARE(dec::textForm(dec::toJson(QString::fromUtf8("₹ ok"))), QString::fromUtf8("₹ ok"));
+    }
+
+    // A reply lives in an arena; what is taken out of it stays readable after
+    // the reply is gone, moved (the arena goes with it) or assigned (copied).
+    void partsOutliveTheReply()
+    {
+        std::optional<json::value> rows;
+        json::object meta;
+        {
+            json::value reply = dec::parse(R"({"rows":[{"name":"a name longer than any inline text"}],)"
+                                           R"("meta":{"note":"another text well beyond the inline size"}})");
+            QVERIFY(reply.storage().is_deallocate_trivial());
+            rows.emplace(std::move(reply.as_object()["rows"]));
+            meta = reply.as_object()["meta"].as_object();
+        }
+        QCOMPARE(dec::text(rows->as_array().at(0).as_object(), "name"), QString("a name longer than any inline text"));
+        QCOMPARE(dec::text(meta, "note"), QString("another text well beyond the inline size"));
+        QVERIFY(!meta.storage().is_deallocate_trivial());
     }
 };
 

@@ -3,6 +3,7 @@
 // widgets and against the scripted service.
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -272,6 +275,37 @@ private Q_SLOTS:
         QVERIFY(!h.card->findChild<Spinner *>() || !h.card->findChild<Spinner *>()->isVisible());
         QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/staff") == 1; }));
         QVERIFY(h.row(0)->isOpen()); // rows keep their place
+    }
+
+    // A sheet of thousands makes only the rows near the screen (and the one
+    // holding the focus); the last one is made once scrolled to and picks
+    // its teacher.
+    void longStaffSheet()
+    {
+        Host h;
+        json::array staff;
+        for (int i = 0; i < 2000; ++i)
+            staff.push_back(json::object{{"_id", "t" + std::to_string(i)},
+                                         {"staffId", i % 2 ? std::string() : "ST-" + std::to_string(i)},
+                                         {"fullName", "Teacher " + std::to_string(i)},
+                                         {"employeeType", "teaching"}});
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(dec::serialize(json::object{{"staff", std::move(staff)}}));
+        QVERIFY(h.make());
+        ReassignForm *f = h.form(0);
+        QVERIFY(f);
+        QVERIFY(tap(f, "Taking over"));
+        QVERIFY(waitUntil([&] { return h.overlay() && inPlace(h.overlay(), "Teacher 0"); }));
+        QVERIFY(h.sheetNames().size() < 100);
+        auto *sheet = qobject_cast<QScrollArea *>(h.overlay());
+        if (!sheet)
+            sheet = h.overlay()->findChild<QScrollArea *>("StaffSheet");
+        QVERIFY(sheet);
+        sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
+        QVERIFY(waitUntil([&] { return inPlace(h.overlay(), "Teacher 1999"); }));
+        QVERIFY(h.sheetNames().size() < 100);
+        QVERIFY(tap(h.overlay(), "Teacher 1999"));
+        QVERIFY(waitUntil([&] { return f->staffId() == "t1999"; }));
     }
 
     // A refusal shows the service's message, keeps the entries and reads

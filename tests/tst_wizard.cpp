@@ -13,6 +13,8 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -191,6 +193,70 @@ private Q_SLOTS:
                 rows << r->accessibleName();
         QCOMPARE(rows, QStringList({"Grade 1 0 0 0", "Grade 2 0 0 0"}));
         QVERIFY(!h.frame->messageBar()->isVisible() || h.frame->messageBar()->text().isEmpty());
+    }
+
+    // A staff of thousands: only the boxes near the screen are made, each as
+    // tall as its own layout wants at a wide and a narrow width (tags that
+    // wrap), and the last one is made once scrolled to.
+    void longStaffStep()
+    {
+        Host h;
+        const char *subjects[] = {"Environmental Studies", "Computer Science", "Physical Education", "Art"};
+        json::array staff;
+        for (int i = 0; i < 2000; ++i) {
+            json::array subs, grades;
+            for (int k = 0; k < i % 5; ++k)
+                subs.push_back(json::string(subjects[(i + k) % 4]));
+            for (int k = 0; k < i % 3; ++k)
+                grades.push_back(json::string("Grade " + std::to_string(10 + k)));
+            staff.push_back(json::object{{"_id", "t" + std::to_string(i)},
+                                         {"fullName", i % 97 ? "Teacher " + std::to_string(i) : ""},
+                                         {"employeeType", "teaching"},
+                                         {"subjects", std::move(subs)},
+                                         {"grades", std::move(grades)}});
+        }
+        // Queued before the usual routes, so the gathering gets it.
+        h.app.fake.on("GET", "/staff").json(dec::serialize(json::object{{"staff", std::move(staff)}}));
+        h.routes();
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        h.click("NEXT \u2192");
+        QVERIFY(waitUntil([&] { return showsText(s, "Teaching staff \u00b7 2000"); }));
+        const auto boxes = [&] { return s->findChildren<QWidget *>("StaffBox"); };
+        QString misfit;
+        const auto fitting = [&] {
+            for (QWidget *b : boxes()) {
+                // A box without tags has no height for width: its size hint.
+                const int hfw = b->heightForWidth(b->width());
+                if (b->isVisible() && b->height() != (hfw >= 0 ? hfw : b->sizeHint().height())) {
+                    misfit = QStringLiteral("%1: %2 px at %3, wants %4")
+                                 .arg(b->accessibleName())
+                                 .arg(b->height())
+                                 .arg(b->width())
+                                 .arg(b->heightForWidth(b->width()));
+                    return false;
+                }
+            }
+            return !boxes().isEmpty();
+        };
+        QVERIFY2(waitUntil(fitting), qPrintable(misfit));
+        QVERIFY(boxes().size() < 200);
+        h.frame->resize(360, 900);
+        QVERIFY2(waitUntil([&] { return boxes().first()->width() < 340 && fitting(); }), qPrintable(misfit));
+
+        QScrollArea *area = nullptr;
+        for (QWidget *p = boxes().first(); p && !area; p = p->parentWidget())
+            area = qobject_cast<QScrollArea *>(p);
+        QVERIFY(area);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(waitUntil([&] {
+            for (QWidget *b : boxes())
+                if (b->accessibleName() == "Teacher 1999")
+                    return true;
+            return false;
+        }));
+        QVERIFY2(fitting(), qPrintable(misfit));
+        QVERIFY(boxes().size() < 200);
     }
 
     // What the steps show of the gathered data.

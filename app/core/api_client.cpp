@@ -134,6 +134,22 @@ QByteArray buildUrl(const QString &base, const QString &path, const Query &query
     return url;
 }
 
+// A body's JSON: an accepted reply's in its arena (a DecodeError when it is
+// not JSON), a refusal's if it is any, else null. Constructed, never
+// assigned, so that the value keeps its arena.
+json::value decodeBody(int status, const QByteArray &bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return nullptr;
+    if (status >= 200 && status <= 299)
+        return dec::parse(bytes);
+    json::error_code ec;
+    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    if (ec)
+        return nullptr;
+    return v;
+}
+
 } // namespace
 
 ApiClient::ApiClient(Options options, QObject *parent)
@@ -340,18 +356,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 
     const QByteArray bytes = std::move(watch->body);
-    json::value decoded;
-    if (!bytes.trimmed().isEmpty()) {
-        if (status >= 200 && status <= 299) {
-            decoded = dec::parse(bytes);
-        } else {
-            json::error_code ec;
-            decoded = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
-            if (ec)
-                decoded = nullptr;
-        }
-    }
-    co_return _unwrap(status, std::move(decoded));
+    co_return _unwrap(status, decodeBody(status, bytes));
 }
 
 } // namespace ilv

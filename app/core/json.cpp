@@ -312,8 +312,12 @@ QByteArray serialize(const json::value &v)
 
 json::value parse(const QByteArray &bytes)
 {
+    // Every value of the reply lives in one arena, its first block about the
+    // size of the bytes: no allocation per value, and all of it freed at once
+    // with the last value that holds it.
+    json::storage_ptr arena = json::make_shared_resource<json::monotonic_resource>(size_t(bytes.size()) + 1024);
     json::error_code ec;
-    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec, std::move(arena));
     if (ec)
         throw DecodeError("the body is not JSON: " + ec.message());
     return v;

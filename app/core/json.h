@@ -168,7 +168,7 @@ json::array toJson(const QStringList &list);
 
 // Serialises compactly, keys in insertion order.
 QByteArray serialize(const json::value &v);
-// Parses bytes; throws DecodeError when they are not JSON.
+// Parses bytes into one arena, freed with the last value in it; DecodeError when they are not JSON.
 json::value parse(const QByteArray &bytes);
 
 } // namespace dec

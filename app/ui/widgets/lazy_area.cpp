@@ -226,4 +226,51 @@ std::pair<int, int> LazyFlow::itemsWithin(int top, int bottom, int width) const
     return {int(firstIt - rects_.cbegin()), int(lastIt - rects_.cbegin())};
 }
 
+LazyColumn::LazyColumn(int gap, QWidget *parent) : LazyArea(parent), gap_(gap) {}
+
+void LazyColumn::setItems(int count, Height height, Make make)
+{
+    height_ = std::move(height);
+    placedWidth_ = -1;
+    resetItems(count, std::move(make));
+}
+
+void LazyColumn::_tops(int width) const
+{
+    if (placedWidth_ == width)
+        return;
+    placedWidth_ = width;
+    tops_.resize(count() + 1);
+    int y = 0;
+    for (int i = 0; i < count(); ++i) {
+        tops_[i] = y;
+        y += qMax(0, height_(i, width)) + gap_;
+    }
+    tops_[count()] = y;
+}
+
+QRect LazyColumn::itemRect(int index, int width) const
+{
+    _tops(width);
+    if (index < 0 || index >= count())
+        return {};
+    return QRect(0, tops_[index], width, tops_[index + 1] - tops_[index] - gap_);
+}
+
+int LazyColumn::contentHeight(int width) const
+{
+    _tops(width);
+    return count() > 0 ? tops_[count()] - gap_ : 0;
+}
+
+std::pair<int, int> LazyColumn::itemsWithin(int top, int bottom, int width) const
+{
+    _tops(width);
+    // Item i ends where item i + 1 starts, less the gap.
+    const auto ends = tops_.cbegin() + 1;
+    const int first = int(std::upper_bound(ends, tops_.cend(), top + gap_) - ends);
+    const int last = int(std::upper_bound(tops_.cbegin(), tops_.cbegin() + count(), bottom) - tops_.cbegin());
+    return {first, qMax(first, last)};
+}
+
 } // namespace ilv

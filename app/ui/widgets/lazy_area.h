@@ -100,4 +100,31 @@ private:
     mutable int height_ = 0;
 };
 
+// Items one below the other, `gap` apart, each as wide as the area, of
+// heights that may follow the width (wrapping rows).
+class LazyColumn : public LazyArea {
+    Q_OBJECT
+public:
+    using Height = std::function<int(int index, int width)>;
+
+    explicit LazyColumn(int gap, QWidget *parent = nullptr);
+
+    void setItems(int count, Height height, Make make);
+
+protected:
+    QRect itemRect(int index, int width) const override;
+    int contentHeight(int width) const override;
+    std::pair<int, int> itemsWithin(int top, int bottom, int width) const override;
+
+private:
+    // The tops at one width, computed when first asked for; one more than
+    // the items, the last where a further item would start.
+    void _tops(int width) const;
+
+    int gap_;
+    Height height_;
+    mutable int placedWidth_ = -1;
+    mutable QList<int> tops_;
+};
+
 } // namespace ilv

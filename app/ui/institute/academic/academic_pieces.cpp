@@ -1,14 +1,18 @@
 #include "ui/institute/academic/academic_pieces.h"
 
 #include "ui/widgets/common.h"
+#include "ui/widgets/lazy_area.h"
 #include "ui/widgets/side_strip.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ilv {
 
@@ -217,6 +221,30 @@ StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *p
     l->addWidget(new Tag(active ? QStringLiteral("active") : QStringLiteral("inactive"),
                          active ? TagTone::quiet : TagTone::strike),
                  0, Qt::AlignVCenter);
+}
+
+QWidget *studentRows(const QList<BatchStudent> &students, bool showSection, int gap)
+{
+    // A row is one line or two, with or without a name, its lines never
+    // wrapping: each such height is measured once, on a row made for it.
+    auto heights = std::make_shared<QHash<int, int>>();
+    auto *column = new LazyColumn(gap);
+    column->setItems(
+        int(students.size()),
+        [students, showSection, heights](int i, int width) {
+            const BatchStudent &s = students.at(i);
+            const int shape =
+                (StudentRow::detailLine(s, showSection).isEmpty() ? 1 : 0) | (s.fullName.isEmpty() ? 2 : 0);
+            auto it = heights->find(shape);
+            if (it == heights->end()) {
+                const StudentRow probe(s, showSection);
+                it = heights->insert(shape, probe.hasHeightForWidth() ? probe.heightForWidth(width)
+                                                                      : probe.sizeHint().height());
+            }
+            return it.value();
+        },
+        [students, showSection](int i) { return new StudentRow(students.at(i), showSection); });
+    return column;
 }
 
 void StudentRow::paintEvent(QPaintEvent *)

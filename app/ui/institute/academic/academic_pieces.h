@@ -7,6 +7,7 @@
 //     auto *tabs = new UnderlineTabs({{"all", "All", 48}, {"A", "Sec A", 12}}, "all",
 //                                    [this](const QString &key) { select(key); });
 //     layout->addWidget(new StudentRow(student, /*showSection=*/true));
+//     layout->addWidget(studentRows(section.students, false, 8));
 
 #include "models/batch.h"
 #include "ui/widgets/controls.h"
@@ -121,6 +122,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
 };
+
+// Student rows one below the other, `gap` apart, made only near the screen
+// (a section of hundreds shows at once).
+QWidget *studentRows(const QList<BatchStudent> &students, bool showSection, int gap);
 
 // A 56-px `sunken` box rounded 8 px, as wide as its place.
 class Skeleton : public QWidget {

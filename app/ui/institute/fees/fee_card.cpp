@@ -312,9 +312,13 @@ TagTone feeStatusTone(const QString &status)
 
 int FeeLine::height()
 {
-    const int text = lineHeightOf(T::title(ColorRole::ink)) + kLineGap + lineHeightOf(metaStyle());
-    const int amount = lineHeightOf(amountStyle()) + kLineGap + TagPainter::size(QStringLiteral("A")).height();
-    return std::max({kAvatar, text, amount});
+    // Measured once: every row asks for it.
+    static const int h = [] {
+        const int text = lineHeightOf(T::title(ColorRole::ink)) + kLineGap + lineHeightOf(metaStyle());
+        const int amount = lineHeightOf(amountStyle()) + kLineGap + TagPainter::size(QStringLiteral("A")).height();
+        return std::max({kAvatar, text, amount});
+    }();
+    return h;
 }
 
 QString FeeLine::meta(const FeeRow &row)

@@ -319,8 +319,8 @@ void GradePage::_redrawSections()
                                             QString::number(shown->count) + QStringLiteral(" students")));
     if (shown->students.isEmpty())
         rosterSlot_->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
-    for (const BatchStudent &s : shown->students)
-        rosterSlot_->addWidget(new StudentRow(s, false));
+    else
+        rosterSlot_->addWidget(studentRows(shown->students, false, rosterSlot_->spacing()));
 }
 
 void GradePage::_pick(const QString &section)

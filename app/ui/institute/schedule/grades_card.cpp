@@ -83,8 +83,8 @@ void SectionRow::_toggle()
         l->setSpacing(5);
         if (section_.students.isEmpty())
             l->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
-        for (const BatchStudent &s : section_.students)
-            l->addWidget(new StudentRow(s, false));
+        else
+            l->addWidget(studentRows(section_.students, false, l->spacing()));
         layout_->addWidget(body_);
     }
     updateGeometry();

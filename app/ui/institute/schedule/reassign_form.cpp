@@ -10,6 +10,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/lazy_area.h"
 #include "ui/widgets/overlays.h"
 
 #include <QApplication>
@@ -89,6 +90,8 @@ private:
 };
 
 // The staff sheet's list: as tall as its rows, scrolling beyond the sheet.
+// Only the rows near the visible part are made, so a list of thousands opens
+// at once.
 class StaffSheet : public QScrollArea {
 public:
     StaffSheet(const QList<Staff> &staff, const QString &chosen)
@@ -98,12 +101,34 @@ public:
         auto *l = new QVBoxLayout(rows);
         l->setContentsMargins(0, 8, 0, 8);
         l->setSpacing(0);
-        for (const Staff &s : staff) {
-            auto *row = new StaffOption(s, s.id == chosen);
-            const QString id = s.id;
-            connect(row, &QAbstractButton::clicked, row, [row, id] { answerOverlay(row, id); });
-            l->addWidget(row);
-        }
+        // A row is one of two heights, with or without its staff code.
+        const auto heightOf = [](bool withCode) {
+            Staff probe;
+            probe.fullName = QStringLiteral("A");
+            probe.staffId = withCode ? QStringLiteral("A") : QString();
+            return StaffOption(probe, false).sizeHint().height();
+        };
+        const int withCode = heightOf(true);
+        const int withoutCode = heightOf(false);
+        list_ = new LazyColumn(0);
+        list_->setItems(
+            int(staff.size()),
+            [staff, withCode, withoutCode](int i, int) {
+                return staff.at(i).staffId.isEmpty() ? withoutCode : withCode;
+            },
+            [staff, chosen](int i) -> QWidget * {
+                const Staff &s = staff.at(i);
+                auto *row = new StaffOption(s, s.id == chosen);
+                connect(row, &QAbstractButton::clicked, row, [row, id = s.id] { answerOverlay(row, id); });
+                return row;
+            });
+        // Rows join the Tab order in the list's order, wherever they are made.
+        connect(list_, &LazyArea::madeChanged, this, [this] {
+            const QList<QWidget *> made = list_->madeItems();
+            for (qsizetype i = 1; i < made.size(); ++i)
+                setTabOrder(made[i - 1], made[i]);
+        });
+        l->addWidget(list_);
         l->addStretch();
         setWidget(rows);
         setWidgetResizable(true);
@@ -118,6 +143,9 @@ public:
         const int h = widget()->sizeHint().height();
         return {widget()->sizeHint().width(), qMax(h, 40)};
     }
+
+private:
+    LazyColumn *list_;
 };
 
 } // namespace

@@ -5,9 +5,15 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/lazy_area.h"
+#include "ui/widgets/text_label.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace ilv::wizard {
 
@@ -64,6 +70,102 @@ StepYear::StepYear(const QString &year, const QStringList &grades, QWidget *pare
     c->addWidget(box);
 }
 
+namespace {
+
+// The tags of a member's box: the first subjects, then the first grades.
+QList<std::pair<QString, TagTone>> staffTags(const Staff &s)
+{
+    QList<std::pair<QString, TagTone>> out;
+    for (const QString &sub : s.subjects.mid(0, StepStaff::kSubjectTags))
+        out.append({sub, TagTone::outline});
+    for (const QString &g : s.grades.mid(0, StepStaff::kGradeTags))
+        out.append({g, TagTone::quiet});
+    return out;
+}
+
+constexpr int kBoxPadX = 12;
+constexpr int kBoxPadY = 10;
+constexpr int kAvatar = 30;
+constexpr int kAvatarGap = 10;
+constexpr int kNameGap = 5;
+constexpr int kTagGap = 5;
+
+QWidget *staffBox(const Staff &s)
+{
+    auto *box = new Box;
+    box->setObjectName(QStringLiteral("StaffBox"));
+    box->setAccessibleName(s.fullName);
+    auto *bl = new QHBoxLayout(box);
+    bl->setContentsMargins(kBoxPadX, kBoxPadY, kBoxPadX, kBoxPadY);
+    bl->setSpacing(kAvatarGap);
+    bl->addWidget(new Avatar(s.fullName, kAvatar), 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(kNameGap);
+    col->addWidget(oneLine(s.fullName, T::title(ColorRole::ink).withSize(12.5)));
+    const auto tags = staffTags(s);
+    if (!tags.isEmpty()) {
+        auto *tagRow = new QWidget;
+        tagRow->setObjectName(QStringLiteral("StaffTags"));
+        auto *tl = new FlowLayout(tagRow, kTagGap);
+        for (const auto &[text, tone] : tags)
+            tl->addWidget(new Tag(text, tone));
+        col->addWidget(tagRow);
+    }
+    bl->addLayout(col, 1);
+    return box;
+}
+
+// A box's height at a width without making it: the name is one line, the
+// tags wrap as the flow layout wraps them. Each tag text is measured once.
+class StaffBoxHeight {
+public:
+    StaffBoxHeight()
+    {
+        const TextStyle name = T::title(ColorRole::ink).withSize(12.5);
+        nameHeight_ = std::unique_ptr<TextLabel>(oneLine(QStringLiteral("A"), name))->heightForWidth(400);
+        emptyNameHeight_ = std::unique_ptr<TextLabel>(oneLine(QString(), name))->heightForWidth(400);
+        tagHeight_ = TagPainter::size(QStringLiteral("A")).height();
+    }
+    int operator()(const Staff &s, int width)
+    {
+        int column = s.fullName.isEmpty() ? emptyNameHeight_ : nameHeight_;
+        const auto tags = staffTags(s);
+        if (!tags.isEmpty()) {
+            const int line = width - 2 * kBoxPadX - kAvatar - kAvatarGap;
+            int lines = 1;
+            int used = 0;
+            bool first = true;
+            for (const auto &tag : tags) {
+                const int w = qMin(_tagWidth(tag.first), line);
+                if (!first && used + kTagGap + w > line) {
+                    ++lines;
+                    used = 0;
+                    first = true;
+                }
+                used += (first ? 0 : kTagGap) + w;
+                first = false;
+            }
+            column += kNameGap + lines * tagHeight_ + (lines - 1) * kTagGap;
+        }
+        return std::max(kAvatar, column) + 2 * kBoxPadY;
+    }
+
+private:
+    int _tagWidth(const QString &text)
+    {
+        auto it = widths_.find(text);
+        if (it == widths_.end())
+            it = widths_.insert(text, TagPainter::size(text.toUpper()).width());
+        return it.value();
+    }
+    int nameHeight_;
+    int emptyNameHeight_;
+    int tagHeight_;
+    QHash<QString, int> widths_;
+};
+
+} // namespace
+
 StepStaff::StepStaff(const QList<Staff> &staff, QWidget *parent) : QWidget(parent)
 {
     QVBoxLayout *c = frameOf(this, QStringLiteral("Teaching staff \u00b7 ") + QString::number(staff.size()),
@@ -74,30 +176,14 @@ StepStaff::StepStaff(const QList<Staff> &staff, QWidget *parent) : QWidget(paren
         c->addWidget(new EmptyNote(QStringLiteral("No teaching staff yet \u2014 add them under Trainers & staff.")));
         return;
     }
-    for (const Staff &s : staff) {
-        auto *box = new Box;
-        box->setObjectName(QStringLiteral("StaffBox"));
-        box->setAccessibleName(s.fullName);
-        auto *bl = new QHBoxLayout(box);
-        bl->setContentsMargins(12, 10, 12, 10);
-        bl->setSpacing(10);
-        bl->addWidget(new Avatar(s.fullName, 30), 0, Qt::AlignTop);
-        auto *col = new QVBoxLayout;
-        col->setSpacing(5);
-        col->addWidget(oneLine(s.fullName, T::title(ColorRole::ink).withSize(12.5)));
-        if (!s.subjects.isEmpty() || !s.grades.isEmpty()) {
-            auto *tags = new QWidget;
-            tags->setObjectName(QStringLiteral("StaffTags"));
-            auto *tl = new FlowLayout(tags, 5);
-            for (const QString &sub : s.subjects.mid(0, kSubjectTags))
-                tl->addWidget(new Tag(sub, TagTone::outline));
-            for (const QString &g : s.grades.mid(0, kGradeTags))
-                tl->addWidget(new Tag(g, TagTone::quiet));
-            col->addWidget(tags);
-        }
-        bl->addLayout(col, 1);
-        c->addWidget(box);
-    }
+    // Only the boxes near the screen are made: a staff of thousands opens
+    // the step at once.
+    auto *boxes = new LazyColumn(c->spacing());
+    auto height = std::make_shared<StaffBoxHeight>();
+    boxes->setItems(
+        int(staff.size()), [staff, height](int i, int width) { return (*height)(staff.at(i), width); },
+        [staff](int i) { return staffBox(staff.at(i)); });
+    c->addWidget(boxes);
 }
 
 StepHolidays::StepHolidays(const HolidayData &holidays, QWidget *parent) : QWidget(parent)

@@ -1,0 +1,304 @@
+// Screens at 5,000 records against the stand-in with its large seed, in a
+// window of their own (run it under Xvfb):
+//
+//     xvfb-run -a build/bench/bin/bench_screens [--runs N] [--only NAME]
+//
+// For each screen, runs interleaved screen by screen: from the click (the page
+// made and shown) to the end of its first painted frame with data, the longest
+// time the main thread went without coming back to the event loop meanwhile
+// (the longest block of the window), the bare JSON parse of the replies the
+// screen reads (the same bytes, fetched apart), and the resident memory
+// grown with the screen shown and still grown after it closed. Prints
+// medians.
+//
+// The stand-in (ilvaran_standin from the same folder) runs as its own process
+// on a free loopback port, so its work is not the client's.
+
+#include "bench_support.h"
+#include "core/api_client.h"
+#include "core/json.h"
+#include "state/app_scope.h"
+#include "state/settings_controller.h"
+#include "theme/app_theme.h"
+#include "ui/institute/fees/fees_page.h"
+#include "ui/institute/people/staff_list_page.h"
+#include "ui/institute/people/students_list_page.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/roll_view.h"
+#include "ui/widgets/root_frame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace ilv;
+
+namespace {
+
+using bench::median;
+
+// Resident memory of the process.
+size_t rss()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return size_t(fields.value(1).toULongLong()) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+double mib(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// Runs the event loop, waiting for events as the application's does, until
+// `cond` holds, 30 s at the most.
+void waitUntil(const std::function<bool()> &cond)
+{
+    if (cond())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond())
+            loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+}
+
+// The longest time the event loop did not come round: a precise 1 ms timer
+// notes each of its turns, and a block is the gap between two.
+class BlockWatch : public QObject {
+public:
+    BlockWatch()
+    {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        connect(&tick_, &QTimer::timeout, this, [this] { _turn(); });
+    }
+    // The caller is busy from here on (the click).
+    void start()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        tick_.start();
+    }
+    double stop()
+    {
+        _turn();
+        tick_.stop();
+        return longest_;
+    }
+
+private:
+    void _turn()
+    {
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer tick_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double longest_ = 0;
+};
+
+// Plain requests beside the client, for the bytes of a screen's replies.
+class Raw {
+public:
+    explicit Raw(QString base) : base_(std::move(base)) {}
+    QByteArray get(const QString &target) { return _wait(nam_.get(QNetworkRequest(QUrl(base_ + target)))); }
+    QByteArray post(const QString &target, const QByteArray &body)
+    {
+        QNetworkRequest r(QUrl(base_ + target));
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        return _wait(nam_.post(r, body));
+    }
+
+private:
+    static QByteArray _wait(QNetworkReply *reply)
+    {
+        waitUntil([reply] { return reply->isFinished(); });
+        const QByteArray out = reply->readAll();
+        reply->deleteLater();
+        return out;
+    }
+    QString base_;
+    QNetworkAccessManager nam_;
+};
+
+struct Screen {
+    const char *name;
+    std::function<Page *()> make;
+    std::function<RollView *(Page *)> rows; // the view that shows its data
+    QStringList replies;                    // the GETs it reads before its data is shown
+    std::vector<double> click, block, memShown, memAfter;
+    double parse = 0;   // median bare parse of all its replies
+    double service = 0; // median time to fetch them, one after the other
+    qint64 bytes = 0;
+    double firstShown = 0, firstAfter = 0; // memory grown at the first visit
+};
+
+double bareParse(const QList<QByteArray> &bodies)
+{
+    std::vector<double> t;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer c;
+        c.start();
+        for (const QByteArray &b : bodies)
+            (void)json::parse(json::string_view(b.constData(), size_t(b.size())));
+        t.push_back(double(c.nsecsElapsed()) / 1e6);
+    }
+    return median(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int runs = 5;
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, atoi(argv[i + 1]));
+        if (qstrcmp(argv[i], "--only") == 0)
+            only = QString::fromLocal8Bit(argv[i + 1]);
+    }
+
+    const QDir bin(QCoreApplication::applicationDirPath());
+    QProcess standin;
+    standin.start(bin.filePath(QStringLiteral("ilvaran_standin")),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--large")});
+    QByteArray first;
+    if (standin.waitForReadyRead(20000))
+        first = standin.readLine().trimmed();
+    if (!first.startsWith("listening on")) {
+        std::fprintf(stderr, "bench_screens: the stand-in did not start\n");
+        standin.kill();
+        standin.waitForFinished();
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(first.mid(13)));
+    const QByteArray login = R"({"identifier":"oakvantry","password":"demo1234"})";
+
+    AppTheme::light().apply();
+    bench::ScreenHost host(base, QSize(480, 800));
+    {
+        auto signIn = host.api.post(QStringLiteral("/auth/login"), dec::parse(login));
+        (void)QCoro::waitFor(signIn);
+    }
+
+    // The first year the service offers, as the fee screen picks it.
+    Raw raw(base);
+    raw.post(QStringLiteral("/auth/login"), login);
+    const json::value filters = dec::parse(raw.get(QStringLiteral("/students/filters")));
+    const QStringList years = dec::texts(dec::asObject(filters), "years");
+    const QString feeYear = years.value(0);
+
+    std::vector<Screen> screens;
+    screens.push_back({"fees",
+                       [] { return new FeesPage; },
+                       [](Page *p) { return static_cast<FeesPage *>(p)->list(); },
+                       {QStringLiteral("/students/filters"),
+                        QStringLiteral("/students/fees") +
+                            (feeYear.isEmpty() ? QString() : QStringLiteral("?academicYear=") + feeYear)}});
+    screens.push_back({"staff",
+                       [] { return new StaffListPage; },
+                       [](Page *p) { return static_cast<StaffListPage *>(p)->view(); },
+                       {QStringLiteral("/staff"), QStringLiteral("/staff/subjects"), QStringLiteral("/staff/grades")}});
+    screens.push_back({"students",
+                       [] { return new StudentsListPage; },
+                       [](Page *p) { return static_cast<StudentsListPage *>(p)->view(); },
+                       {QStringLiteral("/students"), QStringLiteral("/students/filters")}});
+    if (!only.isEmpty())
+        screens.erase(std::remove_if(screens.begin(), screens.end(),
+                                     [&](const Screen &s) { return only != QLatin1String(s.name); }),
+                      screens.end());
+
+    waitUntil([&] { return host.frame.isVisible(); });
+
+    BlockWatch watch;
+    // One round not counted: file caches, fonts, the stand-in's first answers.
+    for (int run = -1; run < runs; ++run) {
+        for (Screen &s : screens) {
+            QCoreApplication::processEvents();
+            const size_t before = rss();
+            QElapsedTimer clock;
+            clock.start();
+            watch.start();
+            Page *page = s.make();
+            bench::FirstRows data(s.rows(page), clock);
+            nav::show(host.frame.home(), page);
+            waitUntil([&] { return data.at.has_value(); });
+            const double block = watch.stop();
+            const size_t shown = rss();
+            nav::pop(page);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            waitUntil([] { return true; });
+            QCoreApplication::processEvents();
+            const size_t after = rss();
+            if (run < 0) {
+                s.firstShown = mib(shown - std::min(shown, before));
+                s.firstAfter = mib(after - std::min(after, before));
+                continue;
+            }
+            s.click.push_back(data.at.value_or(-1));
+            s.block.push_back(block);
+            s.memShown.push_back(mib(shown - std::min(shown, before)));
+            s.memAfter.push_back(mib(after - std::min(after, before)));
+        }
+    }
+
+    // The replies apart, after the screens (their memory is not the screens').
+    for (Screen &s : screens) {
+        QList<QByteArray> bodies;
+        std::vector<double> fetch;
+        for (int i = 0; i < 5; ++i) {
+            bodies.clear();
+            QElapsedTimer c;
+            c.start();
+            for (const QString &target : s.replies)
+                bodies << raw.get(target);
+            fetch.push_back(double(c.nsecsElapsed()) / 1e6);
+        }
+        for (const QByteArray &b : bodies)
+            s.bytes += b.size();
+        s.service = median(fetch);
+        s.parse = bareParse(bodies);
+    }
+
+    std::printf("screens against the stand-in's large seed, %d runs each (medians), 480 by 800\n", runs);
+    std::printf("%-9s %9s %9s %9s %9s %9s %19s %19s\n", "screen", "click", "service", "block", "parse", "replies",
+                "memory (first)", "after (first)");
+    for (const Screen &s : screens)
+        std::printf("%-9s %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.2f MB %5.1f (%5.1f) MiB %5.1f (%5.1f) MiB\n", s.name,
+                    median(s.click), s.service, median(s.block), s.parse, double(s.bytes) / 1e6, median(s.memShown),
+                    s.firstShown, median(s.memAfter), s.firstAfter);
+    std::printf("click: to the first painted frame with data; service: fetching the screen's replies one after\n"
+                "the other with a plain client (the stand-in's work and the transfer); block: the longest time\n"
+                "the event loop did not come round meanwhile; parse: the bare JSON parse of the replies;\n"
+                "memory: resident growth while shown and after the screen closed, beside before the click\n"
+                "(in brackets the first visit; later visits reuse what the first one left)\n");
+
+    standin.terminate();
+    standin.waitForFinished();
+    return 0;
+}

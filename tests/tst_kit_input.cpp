@@ -6,7 +6,7 @@
 
 #include "support/test_app.h"
 #include "support/waits.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/month_calendar.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/form_fields.h"

@@ -14,8 +14,10 @@ namespace ilv {
 namespace {
 
 constexpr QChar kEllipsis(0x2026);
-// Widths kept per label: layouts ask for a few while they settle.
-constexpr qsizetype kLaidWidths = 4;
+// Widths kept per label: a paint and the widths layouts ask for while they
+// settle (a box, its scroll area with and without a bar, a window being
+// resized), so that each is laid out once.
+constexpr qsizetype kLaidWidths = 16;
 
 // The last cut at or before `at` that splits no character cluster (looking a
 // few characters back only, so a long text is not analysed whole).
@@ -214,8 +216,12 @@ void TextLabel::_check() const
 
 void TextLabel::_policy()
 {
+    // QLabel sets the height-for-width flag from its word wrap at every
+    // setText, so the word wrap follows ours (its own layout is never used).
+    const bool hfw = wrap_ && maxLines_ != 1;
+    setWordWrap(hfw);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(wrap_ && maxLines_ != 1);
+    policy.setHeightForWidth(hfw);
     setSizePolicy(policy);
 }
 
@@ -286,7 +292,18 @@ int TextLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const int inner = width - m.left() - m.right();
-    return int(std::ceil(lines(inner).size() * lineHeight())) + m.top() + m.bottom();
+    _check();
+    // A width that shows the line limit tells every narrower one: no layout.
+    const qsizetype limit = maxLines_ > 0 ? maxLines_ : kTextLineCap;
+    qsizetype count = -1;
+    for (const Laid &l : std::as_const(laid_))
+        if (l.width == inner || (inner > 0 && l.width > inner && l.lines.size() >= limit)) {
+            count = l.width == inner ? l.lines.size() : limit;
+            break;
+        }
+    if (count < 0)
+        count = lines(inner).size();
+    return int(std::ceil(count * lineHeight())) + m.top() + m.bottom();
 }
 
 void TextLabel::changeEvent(QEvent *e)

@@ -153,7 +153,8 @@ struct TemplateCard {
                 break;
             line.setLineWidth(width);
             if (n == 1) {
-                const QString rest = text.mid(line.textStart());
+                // What the second line can show, not the whole rest.
+                const QString rest = text.mid(line.textStart(), kTextLineChars);
                 out << QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, width);
             } else {
                 out << text.mid(line.textStart(), line.textLength()).trimmed();

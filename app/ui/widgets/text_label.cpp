@@ -61,6 +61,11 @@ QString elide(const QFontMetricsF &fm, const QString &text, qreal width)
     return fm.elidedText(text, Qt::ElideRight, width);
 }
 
+// Wider than kTextLineChars characters of the font: wider than any window
+// (a layout asking at a long text's natural width or its largest size).
+// Lines there are cut after kTextLineChars characters, unmeasured.
+bool vastWidth(const QFontMetricsF &fm, qreal width) { return width >= kTextLineChars * fm.averageCharWidth(); }
+
 struct Line {
     qsizetype start; // in the whole text
     QString text;
@@ -76,11 +81,29 @@ void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qs
     constexpr qsizetype kPieceLines = 24;
     constexpr qsizetype kRedo = 2;
     const QFontMetricsF fm(font);
-    qsizetype perLine = qMax<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4);
+    qsizetype perLine = qBound<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4,
+                                          kTextLineChars);
+    const bool vast = vastWidth(fm, width);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qsizetype from = 0;
+    // A line that would be longer than kTextLineChars characters ends there,
+    // so no more than that is laid out for one line.
+    const auto cutLongLine = [&] {
+        if (para.size() - from <= kTextLineChars)
+            return false;
+        const QStringView line = para.sliced(from, clusterCut(para.sliced(from), kTextLineChars));
+        if (!vast && fm.horizontalAdvance(line.toString()) > width)
+            return false;
+        out.append({at + from, line.toString()});
+        --want;
+        from += line.size();
+        return true;
+    };
     while (want > 0 && from < para.size()) {
+        // Only a width of thousands of characters is measured for it.
+        if (perLine >= kTextLineChars && cutLongLine())
+            continue;
         const qsizetype target = from + perLine * (qMin(want, kPieceLines) + kRedo);
         const bool cut = target < para.size();
         const qsizetype end = cut ? clusterCut(para, target) : para.size();
@@ -106,7 +129,10 @@ void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qs
             if (!cut)
                 break;
             // Characters narrower than guessed: a larger piece.
-            perLine *= 2;
+            if (perLine < kTextLineChars)
+                perLine = qMin(perLine * 2, kTextLineChars);
+            else if (!cutLongLine())
+                break;
             continue;
         }
         want -= keep;
@@ -157,7 +183,7 @@ QStringList layoutText(const QString &text, const QFont &font, qreal width, int 
     } else {
         for (Line &l : laid)
             out << std::move(l.text);
-        if (width > 0 && (maxLines > 0 || wrap))
+        if (width > 0 && (maxLines > 0 || wrap) && !(wrap && vastWidth(fm, width)))
             for (QString &l : out)
                 if (fm.horizontalAdvance(l.trimmed()) > width)
                     l = elide(fm, l, width);

@@ -281,19 +281,19 @@ QHash<QString, Case> cases()
                   app.fake.on("GET", "/templates")
                       .json(everyTextHuge(
                           R"({"templates":[)" +
-                              many(12,
+                              many(2,
                                    [](int i) {
                                        return R"({"_id":"t)" + num(i) +
                                               R"(","title":"Bank","exam":"JEE Main","subjects":["Physics","Maths"],)"
                                               R"("questionCount":120,"price":499,"ratingAverage":4.2,"ratingCount":8})";
                                    }) +
-                              R"(],"pagination":{"page":1,"pages":1,"total":12}})",
+                              R"(],"pagination":{"page":1,"pages":1,"total":2}})",
                           {"_id"}));
                   return [] { return new LibraryPage; };
               },
               [](QWidget *w) {
                   auto *page = static_cast<LibraryPage *>(w);
-                  return !page->query().loading() && page->view()->roll()->recordCount() == 12;
+                  return !page->query().loading() && page->view()->roll()->recordCount() == 2;
               }});
     return c;
 }

@@ -111,11 +111,13 @@ struct TemplateCard {
 
     static QList<std::pair<QString, TagTone>> tags(const Template &t)
     {
+        // A tag shows one line: no more than that is upper-cased at each paint.
+        const auto shown = [](const QString &s) { return s.left(kTextLineChars).toUpper(); };
         QList<std::pair<QString, TagTone>> out;
         if (!t.exam.isEmpty())
-            out.push_back({t.exam.toUpper(), TagTone::outline});
+            out.push_back({shown(t.exam), TagTone::outline});
         for (qsizetype i = 0; i < std::min<qsizetype>(2, t.subjects.size()); ++i)
-            out.push_back({t.subjects[i].toUpper(), TagTone::quiet});
+            out.push_back({shown(t.subjects[i]), TagTone::quiet});
         if (t.questionCount > 0)
             out.push_back({(QString::number(t.questionCount) + QStringLiteral(" Qs")).toUpper(), TagTone::quiet});
         return out;

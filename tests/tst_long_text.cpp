@@ -158,6 +158,10 @@ private Q_SLOTS:
         QVERIFY(shown <= kTextLineCap * (kTextLineChars + 1));
         if (wrap)
             QCOMPARE(label.heightForWidth(kWidth), int(std::ceil(shownLines * label.lineHeight())));
+        // At a layout's largest width no line holds more than its cap.
+        for (const QString &l : label.lines(QWIDGETSIZE_MAX))
+            QVERIFY(l.size() <= kTextLineChars + 1);
+        QVERIFY(label.heightForWidth(QWIDGETSIZE_MAX) <= std::ceil(shownLines * label.lineHeight()));
         // It sizes and paints like any label.
         QVERIFY(label.sizeHint().height() <=
                 std::ceil(qMax(1, maxLines ? maxLines : kTextLineCap) * label.lineHeight()));

@@ -177,9 +177,13 @@ QStringList layoutText(const QString &text, const QFont &font, qreal width, int 
         for (qsizetype i = 0; i + 1 < limit; ++i)
             out << laid.at(i).text;
         // The last line shown takes the rest of the text and is cut.
-        QString rest = capped(QStringView(text).sliced(laid.at(limit - 1).start));
+        const QStringView restOfText = QStringView(text).sliced(laid.at(limit - 1).start);
+        QString rest = capped(restOfText);
         rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        out << elide(fm, rest + kEllipsis, width > 0 ? width : 1e6);
+        // One ellipsis, also where the cap has put it already.
+        if (rest.size() == restOfText.size())
+            rest += kEllipsis;
+        out << elide(fm, rest, width > 0 ? width : 1e6);
     } else {
         for (Line &l : laid)
             out << std::move(l.text);

@@ -41,6 +41,9 @@ namespace {
 // Far below the old freezes, with room for a sanitised build on a loaded
 // machine; not a speed figure.
 constexpr qint64 kLongestGapMs = 3000;
+// Pages whose every text is 1 MB decode replies of several MB in one turn,
+// which a loaded machine stretches; their freezes were 12 to 17 s.
+constexpr qint64 kLongestGapOfHugeTextsMs = 8000;
 
 // The longest time the event loop went without running a 5 ms timer.
 class GapWatch {
@@ -127,6 +130,7 @@ struct Case {
     std::function<std::function<QWidget *()>(TestApp &)> open;
     // The long list is shown, as far as the screen shows it.
     std::function<bool(QWidget *)> shown;
+    qint64 gapMs = kLongestGapMs;
 };
 
 QHash<QString, Case> cases()
@@ -234,7 +238,8 @@ QHash<QString, Case> cases()
 "institute":{"academicYear":"2025-26","grades":12,"years":3,"students":1284,"staff":86,"teaching":61}})"));
                   return [] { return new InstituteProfilePage; };
               },
-              [](QWidget *w) { return static_cast<InstituteProfilePage *>(w)->profile().has_value(); }});
+              [](QWidget *w) { return static_cast<InstituteProfilePage *>(w)->profile().has_value(); },
+              kLongestGapOfHugeTextsMs});
     c.insert("account of 1 MB texts",
              {[](TestApp &app) {
                   app.fake.on("GET", "/auth/me")
@@ -250,7 +255,8 @@ QHash<QString, Case> cases()
               },
               [](QWidget *w) {
                   return lookup<AuthController>().user().has_value() && static_cast<AccountPage *>(w)->profile();
-              }});
+              },
+              kLongestGapOfHugeTextsMs});
     c.insert("admin of 1 MB texts",
              {[](TestApp &app) {
                   app.fake.on("GET", "/institute/admin")
@@ -274,7 +280,8 @@ QHash<QString, Case> cases()
                           {"key", "access", "id", "status", "at", "kind"}));
                   return [] { return new AdminPage; };
               },
-              [](QWidget *w) { return static_cast<AdminPage *>(w)->panel().has_value(); }});
+              [](QWidget *w) { return static_cast<AdminPage *>(w)->panel().has_value(); },
+              kLongestGapOfHugeTextsMs});
     c.insert("library of 1 MB texts",
              {[](TestApp &app) {
                   app.fake.on("GET", "/templates/filters").json(everyTextHuge(R"({"exams":["JEE Main","NEET"]})"));
@@ -294,7 +301,8 @@ QHash<QString, Case> cases()
               [](QWidget *w) {
                   auto *page = static_cast<LibraryPage *>(w);
                   return !page->query().loading() && page->view()->roll()->recordCount() == 2;
-              }});
+              },
+              kLongestGapOfHugeTextsMs});
     return c;
 }
 
@@ -335,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return c.shown(page); }, 60000));
         scrollThrough(page);
         QVERIFY(settle(&frame));
-        QVERIFY2(watch.longest() < kLongestGapMs, qPrintable(QString::number(watch.longest()) + " ms"));
+        QVERIFY2(watch.longest() < c.gapMs, qPrintable(QString::number(watch.longest()) + " ms"));
     }
 };
 

@@ -9,11 +9,13 @@
 #include "ui/institute/admin/admin_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -204,9 +206,59 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.last("PATCH", "/institute/admin/requests/r1")->body, R"({"action":"approve"})");
         QCOMPARE(s.app.fake.last("PATCH", "/institute/admin/requests/r2")->body, R"({"action":"decline"})");
         QVERIFY(s.page->busy().isEmpty());
-        // The rows were made anew: the focus went to the card, not nowhere
-        // (Esc still goes back).
-        QCOMPARE(s.frame->focusWidget(), s.approval()->header());
+        // The rows were made anew: the focus is on r2's new DECLINE.
+        QCOMPARE(s.frame->focusWidget(), s.row("r2")->decline());
+    }
+
+    // A decision's reload makes the rows anew: the focused control is found
+    // again by its request with its keyboard reason, or, when the request
+    // was decided, the card's header takes the focus; the view stays.
+    // clang-format off
+    void decisionKeepsPlace_data()
+    {
+        QTest::addColumn<bool>("decided");
+        QTest::newRow("still pending") << false;
+        QTest::newRow("decided") << true;
+    }
+    // clang-format on
+    void decisionKeepsPlace()
+    {
+        QFETCH(bool, decided);
+        Screen s(panelJson(), {1000, 520});
+        QVERIFY(s.loaded());
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QByteArray after = panelJson();
+        if (decided)
+            after.replace(R"("reason":"Marks.",
+    "status":"pending")",
+                          R"("reason":"Marks.",
+    "status":"approved")");
+        QCOMPARE(after.count(R"("status":"pending")"), decided ? 1 : 2);
+        s.app.fake.on("PATCH", "/institute/admin/requests/r2").json("{}").delay(100);
+        s.app.fake.on("GET", "/institute/admin").json(after).delay(100);
+        QScrollArea *scroll = nullptr;
+        for (QScrollArea *a : s.page->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(s.approval()))
+                scroll = a;
+        QVERIFY(scroll);
+        QPointer<Button> approve = s.row("r2")->approve();
+        // The row at the top of the view, the cards above scrolled away.
+        QVERIFY(settle(s.frame.get()));
+        scroll->verticalScrollBar()->setValue(s.row("r2")->mapTo(scroll->widget(), QPoint()).y() - 20);
+        QVERIFY(settle(s.frame.get()));
+        const int value = scroll->verticalScrollBar()->value();
+        QVERIFY(value > 0);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        approve->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(approve, Qt::Key_Space);
+        QVERIFY(
+            waitUntil([&] { return s.app.fake.count("GET", "/institute/admin") == 2 && s.page->busy().isEmpty(); }));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(approve.isNull() || !approve->isVisible());
+        QWidget *focus = s.frame->focusWidget();
+        QCOMPARE(focus, decided ? static_cast<QWidget *>(s.approval()->header()) : s.row("r2")->approve());
+        QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+        QCOMPARE(scroll->verticalScrollBar()->value(), value);
     }
 
     // A refused decision shows the service's message above "Control", loads

@@ -12,6 +12,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
@@ -516,6 +517,39 @@ private Q_SLOTS:
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 2);
         QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/pay-term")->body,
                  QByteArray(R"({"termName":"Term 2","academicYear":"2026-2027"})"));
+    }
+
+    // A term marked paid by keyboard: its MARK PAID goes with the reloaded
+    // account, and the card's header takes the focus with the keyboard's
+    // reason (its ring), the list where it was.
+    void markPaidByKeysKeepsPlace()
+    {
+        Screen s(feesReply(), kFilters, {900, 700});
+        QVERIFY(s.ready());
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        // Opened by Enter on its row (a click would scroll the list a moment later).
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        s.list()->setFocus(Qt::TabFocusReason);
+        s.list()->setCurrentRecord(int(s.names().indexOf("Asha Verma")));
+        QTest::keyClick(s.list(), Qt::Key_Return);
+        FeeCard *card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = s.page->openCard("s1")) && card->isVisible(); }));
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(R"({"fee":{"_id":"s1"}})");
+        s.app.fake.on("GET", "/students/fees").json(feesReply(12000, true)).delay(100);
+        QPointer<Button> button = markPaid(card, "Term 4");
+        QVERIFY(button);
+        QVERIFY(settle(s.frame.get()));
+        const int value = s.list()->verticalScrollBar()->value();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return s.overlay() && inPlace(s.overlay(), "MARK PAID"); }));
+        QTest::keyClick(inPlace(s.overlay(), "MARK PAID"), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return s.loads() == 2 && !markPaid(card, "Term 4") && !card->isBusy(); }));
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        QCOMPARE(QApplication::focusWidget(), card->header());
+        QCOMPARE(focusReasonOf(card->header()), Qt::TabFocusReason);
+        QCOMPARE(s.list()->verticalScrollBar()->value(), value);
     }
 
     // What follows a payment's answer: a reply without a readable account

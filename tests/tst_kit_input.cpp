@@ -6,6 +6,7 @@
 
 #include "support/test_app.h"
 #include "support/waits.h"
+#include "ui/institute/schedule/timetable_grid.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/form_fields.h"
@@ -225,6 +226,47 @@ private Q_SLOTS:
         QCOMPARE(n.activated, QStringList({"Asha"}));
         p.press(top, interval() + 100);
         QCOMPARE(n.activated, QStringList({"Asha", "Ravi"}));
+    }
+
+    // clang-format off
+    void arrowTwice_data()
+    {
+        QTest::addColumn<QString>("calendar");
+        QTest::newRow("the kit's date picker") << "picker";
+        QTest::newRow("the timetable's month calendar") << "month";
+    }
+    // clang-format on
+    // A month arrow clicked twice quickly turns two months: the second
+    // press lands on the same arrow, whatever the first one rebuilt.
+    void arrowTwice()
+    {
+        QFETCH(QString, calendar);
+        Frame f;
+        DatePicker *picker = nullptr;
+        MonthCalendar *month = nullptr;
+        if (calendar == QLatin1String("picker"))
+            picker = new DatePicker(QDate(2025, 6, 4), QDate(2025, 1, 1), QDate(2026, 12, 31));
+        else
+            month = new MonthCalendar({.picked = QStringLiteral("2025-06-04")}, {});
+        auto *l = new QVBoxLayout(f.frame.home());
+        l->addWidget(picker ? static_cast<QWidget *>(picker) : month);
+        l->addStretch();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
+        QVERIFY(settle(&f.frame));
+        const auto shown = [&] { return picker ? picker->month() : month->view(); };
+        QAbstractButton *next = findButton(f.frame.home(), "Next month");
+        QVERIFY(next);
+        Pointer p{f.frame.windowHandle()};
+        const QPoint at = next->mapTo(&f.frame, next->rect().center());
+        p.press(at, 0);
+        flushPosted();
+        p.press(at, 120);
+        flushPosted();
+        QCOMPARE(shown(), QDate(2025, 8, 1));
+        // A third quick press goes on turning.
+        p.press(at, 120);
+        flushPosted();
+        QCOMPARE(shown(), QDate(2025, 9, 1));
     }
 
     // The ordinary wheel over a strip moves it sideways; at its end the

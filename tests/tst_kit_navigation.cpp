@@ -64,6 +64,20 @@ QCoro::Task<> pick(Picking *out, QWidget *from, Labels labels, QStringList optio
     out->done = true;
 }
 
+// A control that tells whether it draws the keyboard ring.
+class RingButton : public Tappable {
+public:
+    explicit RingButton(const QString &text)
+    {
+        setText(text);
+        setFixedSize(120, 32);
+    }
+    using Tappable::showsFocus;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 } // namespace
 
 class TstKitNavigation : public QObject {
@@ -466,6 +480,72 @@ private Q_SLOTS:
         QCOMPARE(lastUserFocusReason(), reasons.last());
         QCOMPARE(showsKeyboardFocus(reasons.last()), byTab);
         open->removeEventFilter(&spy);
+    }
+
+    // The ring shows only where the user works by keyboard. A pick sheet
+    // opened and answered by keys gives its opener the focus back with the
+    // ring; after a click (opening or picking) no ring shows. A focused
+    // control hidden by its own press hands the focus on "by Tab": with a
+    // ring after Space, none after a click.
+    // clang-format off
+    void ringFollowsTheLastInput_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::addColumn<bool>("openByKeys");
+        QTest::addColumn<bool>("pickByKeys");
+        QTest::newRow("sheet, keys then keys") << true << true << true;
+        QTest::newRow("sheet, keys then a click") << true << true << false;
+        QTest::newRow("sheet, a click then a click") << true << false << false;
+        QTest::newRow("hidden control, Space") << false << true << true;
+        QTest::newRow("hidden control, a click") << false << false << false;
+    }
+    // clang-format on
+    void ringFollowsTheLastInput()
+    {
+        QFETCH(bool, sheet);
+        QFETCH(bool, openByKeys);
+        QFETCH(bool, pickByKeys);
+        Fixture f;
+        auto *first = new RingButton(QStringLiteral("FIRST"));
+        auto *open = new RingButton(QStringLiteral("OPEN"));
+        auto *next = new RingButton(QStringLiteral("NEXT"));
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(open), static_cast<QWidget *>(next)})
+            f.home->layout()->addWidget(w);
+        Picking picking;
+        std::optional<QCoro::Task<>> task;
+        QObject::connect(open, &QAbstractButton::clicked, open, [&, sheet] {
+            if (sheet)
+                task.emplace(pick(&picking, open, {}, {QStringLiteral("One"), QStringLiteral("Two")},
+                                  QStringLiteral("Pick"), {}, false));
+            else
+                open->hide(); // as a selection bar goes when its mode ends
+        });
+        flushPosted();
+        // A keyboard start, so that only what follows decides.
+        first->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), open);
+        if (openByKeys)
+            QTest::keyClick(open, Qt::Key_Space);
+        else
+            QTest::mouseClick(open, Qt::LeftButton);
+        if (!sheet) {
+            QVERIFY(waitUntil([&] { return next->hasFocus(); }));
+            QCOMPARE(next->showsFocus(), openByKeys);
+            return;
+        }
+        QAbstractButton *two = nullptr;
+        QVERIFY(waitUntil([&] { return (two = f.row(QStringLiteral("Two"))) && two->isVisible(); }));
+        if (pickByKeys) {
+            two->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(two, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(two, Qt::LeftButton);
+        }
+        QVERIFY(waitUntil([&] { return picking.done && open->hasFocus(); }));
+        QCOMPARE(picking.answer, std::optional<QString>(QStringLiteral("Two")));
+        QCOMPARE(open->showsFocus(), pickByKeys);
+        QVERIFY(!next->showsFocus());
     }
 
     // Focus the program gives shows the ring while the user works by keyboard.

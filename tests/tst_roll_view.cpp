@@ -2,6 +2,7 @@
 // "load more", the empty and failure states, and what it paints.
 
 #include "support/test_app.h"
+#include "ui/institute/people/person_row.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/refresh.h"
@@ -333,6 +334,34 @@ private Q_SLOTS:
         second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.first().first().toInt(), 1);
+    }
+
+    // Where a screen reader finds a row: its rectangle on the screen, the
+    // row under a screen point, and rows scrolled away reported off the
+    // screen until a scroll brings them back (with the rectangle moved).
+    void rowsWhereTheScreenShowsThem()
+    {
+        Fixture f(people(40));
+        f.view.move(37, 23);
+        QTRY_VERIFY(f.view.viewport()->mapToGlobal(QPoint()) != QPoint());
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
+        const auto rowOf = [&](int record) { return list->child(f.roll->rowOf(record)); };
+        const auto onScreen = [&](int record) {
+            const QRect r = f.view.recordRect(record);
+            return QRect(f.view.viewport()->mapToGlobal(r.topLeft()), r.size());
+        };
+        QAccessibleInterface *second = rowOf(1);
+        QCOMPARE(second->rect(), onScreen(1));
+        QCOMPARE(list->childAt(second->rect().center().x(), second->rect().center().y()), second);
+        QVERIFY(!second->state().offscreen);
+        QAccessibleInterface *last = rowOf(39);
+        QVERIFY(last->state().offscreen);
+        QVERIFY(!list->rect().intersects(last->rect()));
+        f.view.scrollToBottom();
+        QVERIFY(!last->state().offscreen);
+        QCOMPARE(last->rect(), onScreen(39));
+        QVERIFY(list->rect().intersects(last->rect()));
+        QVERIFY(second->state().offscreen);
     }
 
     // A reload (F5) keeps the current row by its key, so Enter opens the

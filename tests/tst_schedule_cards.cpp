@@ -8,9 +8,13 @@
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -350,6 +354,69 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !card->isLoading() && card->scope()->grade == "Grade 2"; }));
         quietFor(500);
         QCOMPARE(card->scope()->grade, QStringLiteral("Grade 2"));
+    }
+
+    // The card's chips and pills are made anew on each answer: the focused
+    // one (a chapter switched by Space, a grade chosen by Space) keeps the
+    // focus with its keyboard reason, and the view around the card stays.
+    // clang-format off
+    void placeKept_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("chapter pill") << "M1" << QByteArray("PATCH");
+        QTest::newRow("grade chip") << "Grade 2" << QByteArray("GET");
+    }
+    // clang-format on
+    void placeKept()
+    {
+        QFETCH(QString, control);
+        QFETCH(QByteArray, method);
+        Host h;
+        h.frame->resize(760, 700);
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson());
+        auto *scroll = h.add(new QScrollArea);
+        scroll->setWidgetResizable(true);
+        auto *column = new QWidget;
+        auto *cl = new QVBoxLayout(column);
+        cl->addSpacing(900);
+        auto *card = new PortionCard("2025-26", {"Grade 1", "Grade 2"}, 3);
+        cl->addWidget(card);
+        cl->addSpacing(900);
+        scroll->setWidget(column);
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return subject(card, "Mathematics"); }));
+        QTest::mouseClick(tapArea(card, "Mathematics"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return pills(card).size() == 10; }));
+        h.app.fake.on("PATCH", "/batches/scope").json(scopeJson(false)).delay(200);
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson(true, "Grade 2")).delay(200);
+
+        QPointer<QAbstractButton> before = findButton(card, control);
+        QVERIFY(before);
+        scroll->ensureWidgetVisible(before, 0, 100);
+        QVERIFY(settle(h.frame.get()));
+        const int value = scroll->verticalScrollBar()->value();
+        QVERIFY(value > 0);
+        const int y = before->mapTo(scroll->viewport(), QPoint()).y();
+        QTest::keyClick(h.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        before->setFocus(Qt::TabFocusReason);
+        const int reads = h.app.fake.count("GET", "/batches/scope");
+        QTest::keyClick(before, Qt::Key_Space);
+        QVERIFY(waitUntil([&] {
+            return method == "PATCH"
+                       ? h.app.fake.count("PATCH", "/batches/scope") == 1 && pills(card).value(0) == "-M1 4h"
+                       : h.app.fake.count("GET", "/batches/scope") == reads + 1 && !card->isLoading();
+        }));
+        QVERIFY(h.app.fake.waitUntilIdle());
+        QVERIFY(settle(h.frame.get()));
+        QVERIFY(before.isNull() || !before->isVisible());
+        auto *now = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QVERIFY(now && now->isVisible());
+        QCOMPARE(now->text(), control);
+        QCOMPARE(focusReasonOf(now), Qt::TabFocusReason);
+        QCOMPARE(scroll->verticalScrollBar()->value(), value);
+        QCOMPARE(now->mapTo(scroll->viewport(), QPoint()).y(), y);
     }
 
     // A failed read reads as an empty portion.

@@ -13,12 +13,15 @@
 #include "ui/institute/people/staff_profile_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -427,6 +430,107 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.last("PATCH", path)->body, body);
     }
 
+    // A redraw of the shown member (a change's reply, a tab, an entry
+    // added through its sheet) keeps the focused control, found again in
+    // the new cards with its keyboard reason, and the view's scroll.
+    // clang-format off
+    void placeKeptAcrossRedraws_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("method"); // the write it makes, if any
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("department chip") << "AssignCard" << "Arts" << QByteArray("PATCH")
+                                         << QByteArray("/staff/s1/departments");
+        QTest::newRow("history tab") << "HistoryCard" << "EXTRA (0)" << QByteArray() << QByteArray();
+        QTest::newRow("entry added") << "HistoryCard" << "+ ADD WORK EXPERIENCE" << QByteArray("POST")
+                                     << QByteArray("/staff/s1/experience");
+    }
+    // clang-format on
+    void placeKeptAcrossRedraws()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, control);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        Screen s;
+        if (!method.isEmpty())
+            s.app.fake.on(method, path).json("{\"staff\":" + kMeera + "}").delay(200);
+        s.frame->resize(900, 640);
+        QVERIFY(s.open(0));
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        CollapseCard *c = s.card(card.toLatin1().constData());
+        QVERIFY(c);
+        auto *scroll = s.pager->findChild<QScrollArea *>();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const auto find = [&] {
+            for (QAbstractButton *b : s.body()->findChildren<QAbstractButton *>())
+                if (b->text() == control && b->isVisible())
+                    return b;
+            return static_cast<QAbstractButton *>(nullptr);
+        };
+        QPointer<QAbstractButton> before = find();
+        QVERIFY(before);
+        scroll->ensureWidgetVisible(before, 0, 120);
+        QVERIFY(settle(s.frame.get()));
+        const int value = bar->value();
+        QVERIFY(value > 0);
+        // As if Tab had brought the focus there: a key first.
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift);
+        before->setFocus(Qt::TabFocusReason);
+        QCOMPARE(lastUserFocusReason(), Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Space);
+        if (method == "POST") {
+            QWidget *sheet = nullptr;
+            QVERIFY(waitUntil([&] { return (sheet = s.frame->topOverlayContent()) && inPlace(sheet, "SAVE"); }));
+            QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(sheet, "Institution")), "Hillside School");
+            QTest::keyClick(inPlace(sheet, "SAVE"), Qt::Key_Space);
+            QVERIFY(waitUntil([&] { return !s.frame->topOverlayContent(); }));
+        }
+        if (!method.isEmpty()) {
+            QVERIFY(waitUntil([&] { return s.app.fake.count(method, path) == 1 && !s.pager->isBusy(); }));
+            QVERIFY(waitUntil([&] { return before.isNull() || !before->isVisible(); }));
+        }
+        flushPosted();
+        QVERIFY(settle(s.frame.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+        auto *now = qobject_cast<QAbstractButton *>(focus);
+        QVERIFY(now);
+        QCOMPARE(now->text(), control);
+        QCOMPARE(focusReasonOf(now), Qt::TabFocusReason);
+        QCOMPARE(bar->value(), value);
+    }
+
+    // A change's reply draws the Assign card again while the role's sheet is
+    // open: the role picked afterwards still goes out, once.
+    void pickAfterRedrawSendsOnce()
+    {
+        Screen s;
+        s.app.fake.on("PATCH", "/staff/s1/departments").json("{\"staff\":" + kMeera + "}").delay(300);
+        s.app.fake.on("PATCH", "/staff/s1/role").json("{\"staff\":" + kMeera + "}");
+        QVERIFY(s.open(0));
+        CollapseCard *assign = s.card("AssignCard");
+        QVERIFY(s.tapChip(assign, "Arts"));
+        QTRY_VERIFY(s.pager->isBusy());
+        flushPosted(); // the busy card drawn
+        QPointer<QAbstractButton> role = findButton(assign, "Role / designation");
+        QVERIFY(role && role->isVisible());
+        QTest::mouseClick(role, Qt::LeftButton);
+        QAbstractButton *choice = nullptr;
+        QVERIFY(waitUntil([&] {
+            return s.frame->topOverlayContent() && (choice = inPlace(s.frame->topOverlayContent(), "Principal"));
+        }));
+        QVERIFY(waitUntil([&] { return !s.pager->isBusy() && (role.isNull() || !role->isVisible()); }));
+        QVERIFY(s.frame->topOverlayContent());
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("PATCH", "/staff/s1/role") == 1; }));
+        QCOMPARE(s.app.fake.last("PATCH", "/staff/s1/role")->body, R"({"role":"Principal"})");
+        QVERIFY(s.app.fake.waitUntilIdle());
+        QCOMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
+        QCOMPARE(s.app.fake.count("PATCH", "/staff/s1/departments"), 1);
+    }
+
     void departmentOptions()
     {
         Screen s;
@@ -536,11 +640,15 @@ private Q_SLOTS:
         QVERIFY((trash = findButton(s.body(), bin)));
         QTest::mouseClick(trash, Qt::LeftButton);
         QVERIFY((trash = findButton(s.body(), bin)));
+        trash->setFocus(Qt::TabFocusReason);
         QTest::keyClick(trash, Qt::Key_Space);
         QTRY_VERIFY(!findButton(s.body(), bin));
         QVERIFY(s.app.fake.waitUntilIdle());
         QCOMPARE(s.app.fake.count("DELETE", path), 1);
         QVERIFY(!showsText(s.body(), "Could not save that."));
+        // The focus went with the entry but stays in its card.
+        flushPosted();
+        QVERIFY(h->isAncestorOf(s.frame->focusWidget()));
     }
 
     void dismissedSheetSendsNothing()

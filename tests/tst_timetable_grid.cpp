@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "models/batch_text.h"
-#include "ui/institute/schedule/diary_sheet.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/diary_sheet.h"
+#include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
@@ -319,6 +319,14 @@ private Q_SLOTS:
         QVERIFY(press(Qt::Key_Right, "02 Jun 2024"));
         QVERIFY(press(Qt::Key_Down, "09 Jun 2024"));
         QVERIFY(press(Qt::Key_Up, "02 Jun 2024"));
+        QVERIFY(press(Qt::Key_Left, "01 Jun 2024"));
+        // Keys quicker than the screen: each moves on from where the one
+        // before went.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(press(Qt::Key_Down, "10 Jun 2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(press(Qt::Key_Left, "01 Jun 2024"));
         // May lies outside the session: its paging button takes the focus.
         QVERIFY(press(Qt::Key_Left, "Previous month"));

@@ -18,17 +18,21 @@
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). NAME is the exact name, or re:REGEX;
 // ROLE an AT-SPI role name ("push button", "text", "label", ...) or any; a
 // control counts when it is showing and some of it is inside every control
-// around it (not scrolled away):
+// around it (not scrolled away); an item a list reports off the screen counts
+// as scrolled away:
 //   ilv_xtool names [APP]            lists the controls shown: role, name, rectangle
 //   ilv_xtool find NAME [ROLE]       prints the rectangle X Y W H of the one control
 //   ilv_xtool click-name NAME [ROLE] [N]  left click on it (the Nth of several, from 1),
 //                                    once it is there (20 s at most), scrolled into
 //                                    view with the wheel first
+//   ilv_xtool show-name NAME [ROLE] [N]   the same without the click: scrolls it into view
 //   ilv_xtool wait-name NAME [SECONDS] [ROLE]  waits until such a control is shown
 //                                    (or only scrolled out of view)
 //   ilv_xtool wait-gone NAME [SECONDS] [ROLE]  waits until none is
 //   ilv_xtool still TITLE [SECONDS]  waits until the window's picture stays the same
 //                                    for 200 ms (no animation running)
+//   ilv_xtool wheel NAME [ROLE] [NOTCHES]  turns the wheel over the first such control
+//                                    shown, NOTCHES times (10; negative: up)
 // Keys go to the window holding the keyboard focus. Without a window manager
 // nothing gives it: Qt takes it on a click, or "focus" sets it. Coordinates are
 // in X pixels (device pixel ratio 1 under Xvfb).
@@ -125,8 +129,9 @@ int usage()
     std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
                          "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
                          "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
-                         "       | click-name NAME [ROLE] [N] | wait-name NAME [SECONDS] [ROLE]\n"
-                         "       | wait-gone NAME [SECONDS] [ROLE] | still TITLE [SECONDS]\n");
+                         "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
+                         "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
+                         "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES]\n");
     return 2;
 }
 
@@ -156,6 +161,22 @@ bool fake(xcb_connection_t *c, uint8_t type, uint8_t detail, xcb_window_t root =
     }
     sync(c);
     return true;
+}
+
+// Moves the pointer to root coordinates x,y and, with click, presses and
+// releases the left button there. Moving first gives the widget its enter
+// and hover events, as a pointer would.
+bool pointerAt(xcb_connection_t *c, xcb_window_t root, int x, int y, bool click)
+{
+    bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(x), int16_t(y));
+    pause(60);
+    if (!click)
+        return ok;
+    ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
+    pause(40);
+    ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
+    pause(40);
+    return ok;
 }
 
 constexpr uint32_t kShiftL = 0xffe1, kControlL = 0xffe3, kAltL = 0xffe9, kSuperL = 0xffeb;
@@ -311,6 +332,9 @@ struct Node {
     QString name;
     QString role;
     bool showing = false;
+    // An item of a showing list that the list reports off the screen
+    // (scrolled out of view).
+    bool offscreen = false;
     QRect rect;    // on the screen
     QRect visible; // the part inside every control around it
 };
@@ -499,6 +523,7 @@ private:
             // itself has no rectangle.
             n.visible = up && up->parent >= 0 ? n.rect.intersected(up->visible) : n.rect;
             n.showing = n.showing && (!up || up->showing);
+            n.offscreen = !n.showing && up && up->showing && up->role == QLatin1String("list") && !n.rect.isEmpty();
         }
     }
 
@@ -521,7 +546,8 @@ QList<Node> matching(const QList<Node> &nodes, const QString &name, const QStrin
     QList<bool> hit(nodes.size(), false);
     for (int i = 0; i < nodes.size(); ++i) {
         const Node &n = nodes[i];
-        hit[i] = n.parent >= 0 && n.showing && nameMatches(name, n.name) && (role.isEmpty() || n.role == role);
+        hit[i] = n.parent >= 0 && (n.showing || n.offscreen) && nameMatches(name, n.name) &&
+                 (role.isEmpty() || n.role == role);
     }
     QList<Node> out;
     for (int i = 0; i < nodes.size(); ++i) {
@@ -533,7 +559,7 @@ QList<Node> matching(const QList<Node> &nodes, const QString &name, const QStrin
             inner = hit[p];
         if (inner)
             continue;
-        if (!n.visible.isEmpty())
+        if (n.showing && !n.visible.isEmpty())
             out.append(n);
         else if (clipped && !n.rect.isEmpty())
             clipped->append(n);
@@ -620,8 +646,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const bool byName =
-        cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "wait-name" || cmd == "wait-gone";
+    const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
+                        cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel";
     if (argc < 3 && cmd != "names")
         return usage();
     std::optional<QCoreApplication> core;
@@ -666,7 +692,7 @@ int main(int argc, char **argv)
     const xcb_window_t root = it.data->root;
     const std::string title = argv[2];
 
-    if (cmd == "click-name") {
+    if (cmd == "click-name" || cmd == "show-name") {
         if (!hasXtest(c)) {
             std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
             xcb_disconnect(c);
@@ -706,12 +732,7 @@ int main(int argc, char **argv)
                 if (moved)
                     continue; // look again: what covers it may have changed too
                 const QPoint at = target.visible.center();
-                bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
-                pause(60);
-                ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
-                pause(40);
-                ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
-                pause(40);
+                const bool ok = cmd == "show-name" || pointerAt(c, root, at.x(), at.y(), true);
                 xcb_disconnect(c);
                 return ok ? 0 : 1;
             }
@@ -741,10 +762,30 @@ int main(int argc, char **argv)
             // Scrolling is progress: the time to appear starts again.
             deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         }
-        std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to click\n", argv[2], role.isEmpty() ? "" : " as ",
-                     qPrintable(role));
+        std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to %s\n", argv[2], role.isEmpty() ? "" : " as ",
+                     qPrintable(role), cmd == "show-name" ? "show" : "click");
         xcb_disconnect(c);
         return 1;
+    }
+    if (cmd == "wheel") {
+        const QString role = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        const int notches = argc > 4 ? std::atoi(argv[4]) : 10;
+        const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), QString::fromLocal8Bit(argv[2]), role);
+        bool ok = !found.isEmpty() && hasXtest(c);
+        if (!found.isEmpty() && !ok) {
+            std::fprintf(stderr, "ilv_xtool: the display has no XTEST extension\n");
+        } else if (ok) {
+            const QPoint at = found.first().visible.center();
+            const uint8_t button = notches < 0 ? 4 : 5;
+            ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));
+            for (int notch = 0; ok && notch < std::abs(notches); ++notch)
+                ok = fake(c, XCB_BUTTON_PRESS, button) && fake(c, XCB_BUTTON_RELEASE, button);
+        } else {
+            std::fprintf(stderr, "ilv_xtool: no control \"%s\"%s%s to turn the wheel over\n", argv[2],
+                         role.isEmpty() ? "" : " as ", qPrintable(role));
+        }
+        xcb_disconnect(c);
+        return ok ? 0 : 1;
     }
     if (cmd == "still") {
         const xcb_window_t w = findWindow(c, root, title);
@@ -817,17 +858,7 @@ int main(int argc, char **argv)
         }
         const int16_t rx = at->dst_x, ry = at->dst_y;
         std::free(at);
-        // Moving first gives the widget its enter and hover events, as a pointer would.
-        bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, rx, ry);
-        pause(60);
-        if (cmd == "move") {
-            xcb_disconnect(c);
-            return ok ? 0 : 1;
-        }
-        ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
-        pause(40);
-        ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
-        pause(40);
+        const bool ok = pointerAt(c, root, rx, ry, cmd == "click");
         xcb_disconnect(c);
         return ok ? 0 : 1;
     }

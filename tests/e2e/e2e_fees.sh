@@ -5,76 +5,77 @@
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/fees"
 
+student="re:Aditi Sharma, .*OAK-00181.*"
+
 sign_in_demo
 
 # The hub's Fees tile (05): the filter lists, then the first year's view.
-click 680 395
+click_name "Fees Management" "push button"
 filters=$(wait_request "GET /api/students/filters cookie" 20 "$login")
 first=$(wait_request "GET /api/students/fees cookie" 20 "$filters")
-settle 1
+wait_name "re:Diya Mehta, .*" 20 "list item"
 park_pointer 640 810
 shot_as fees/e2e_fees_1280_light
 
 # The year chip 2026-2027, then a student's ID in the search.
-click 517 198
+click_name 2026-2027 "push button"
 year=$(wait_request "GET /api/students/fees cookie" 20 "$first")
-settle 1
-click 635 465
-type_text "OAK-00181"
+still
+type_into "Name, ID, roll…" "OAK-00181"
 found=$(wait_request "GET /api/students/fees cookie" 20 "$year")
-settle 1
+wait_name "$student" 20 "list item"
+wait_gone "re:Diya Mehta, .*" 20 "list item"
 none_after "$found" '^GET /api/students/fees' "the search was sent more than once"
 park_pointer 640 810
 shot_as fees/e2e_fees_found
 
 # Open the card; its overdue term asks first, then is paid once.
-click 635 600
-settle 1
+click_name "$student" "list item"
+wait_name "RECORD AD-HOC PAYMENT" 20 "push button"
 park_pointer 1200 810
 shot_as fees/e2e_fees_card
-click 357 715
-settle 0.8
+click_name "MARK PAID" "push button"
+wait_name "Mark Term 1 paid?" 20 label
 shot_as fees/e2e_fees_confirm
-click 775 457
+click_name "MARK PAID" "push button" 1 # the question's, above the card
 paid=$(wait_match '^POST /api/students/[^ ]+/fees/pay-term cookie$' 20 "$found")
 reload=$(wait_request "GET /api/students/fees cookie" 20 "$paid")
-settle 1
+wait_gone "Mark Term 1 paid?" 20 label
+wait_gone "MARK PAID" 20 "push button"
 none_after "$paid" '/fees/pay-term' "the term was sent more than once"
 park_pointer 1200 810
 shot_as fees/e2e_fees_paid
 
 # An ad-hoc payment of 500: typed into the sheet, Enter records it.
-click 635 778
-settle 0.8
+click_name "RECORD AD-HOC PAYMENT" "push button"
+wait_name "Record payment" 20 label
 type_text "500"
-settle 0.3
 shot_as fees/e2e_fees_sheet
 keys Return
 payment=$(wait_match '^POST /api/students/[^ ]+/fees/payment cookie$' 20 "$reload")
 wait_request "GET /api/students/fees cookie" 20 "$payment" > /dev/null
-settle 1
+wait_gone "Record payment" 20 label
+still
 none_after "$payment" '/fees/(payment|pay-term)' "a payment was sent more than once"
 park_pointer 1200 810
 shot_as fees/e2e_fees_recorded
 resize 560 820
-settle 0.8
 park_pointer 280 810
 shot_as fees/e2e_fees_560_light
 
 # Dark: the setting is read at start; the session is kept.
 restart_dark "$payment"
-click 680 395
+click_name "Fees Management" "push button"
 filters=$(wait_request "GET /api/students/filters cookie" 20 "$me")
 wait_request "GET /api/students/fees cookie" 20 "$filters" > /dev/null
-settle 1
+wait_name "re:Diya Mehta, .*" 20 "list item"
 park_pointer 640 810
 shot_as fees/e2e_fees_1280_dark
-click 635 600
-settle 1
+click_name "re:Diya Mehta, .*" "list item"
+wait_name "RECORD AD-HOC PAYMENT" 20 "push button"
 park_pointer 1200 810
 shot_as fees/e2e_fees_card_dark
 resize 560 820
-settle 0.8
 park_pointer 280 810
 shot_as fees/e2e_fees_560_dark
 close_app

@@ -29,39 +29,49 @@ first_period() {
 # Schedule academics (the past year folded first); waits for the requests
 # after line AFTER.
 open_schedule() {
-  click 680 220
+  click_name Batches "push button"
   local tree
   tree=$(wait_request "GET /api/batches cookie" 20 "$1")
-  settle 1
-  click 600 235 # the past year's header
-  settle 0.8
-  click 640 385 # Schedule academics
+  click_name 2024-2025 "push button"
+  still
+  click_name "Schedule academics" "push button"
   wait_request "GET /api/batches/timetable cookie" 20 "$tree" > /dev/null
   wait_request "GET /api/batches/scope cookie" 20 "$tree" > /dev/null
-  settle 1.2
+  wait_name Timetable 20 "push button"
+  still
 }
 # pick_wednesday: card 05's Section B of Grade 1 and its calendar, then
 # Wednesday 4 June by keyboard: Tab reaches the month's first school day
 # (2 June) and the arrows move on; Enter is left to the caller.
 pick_wednesday() {
-  click 640 521 # card 05's header
-  settle 1
-  click 367 623 # Sec B
-  settle 1
-  click 969 679 # the calendar button
-  settle 0.8
+  click_name Timetable "push button"
+  click_name "Sec B" "check box"
+  click_name Calendar "check box"
+  wait_name "June 2025" 20 label
   keys Tab Tab Tab Right Right
-  settle 0.5
+  still
+}
+# pick_day: Enter picks the day; the focus is back on the calendar button
+# and the week is dated. Sets `page` (the request count before).
+pick_day() {
+  page=$(wc -l < "$REQUESTS")
+  keys Return
+  wait_gone "June 2025" 20 label
+  wait_name clear 20 "push button"
+  still
 }
 # open_first_period: from the calendar button, Tab passes "clear" and
 # Monday's and Tuesday's six periods to Wednesday's first, and Enter opens
-# its diary.
+# its diary; waits for its read and for the diary shown. Sets `read`.
 open_first_period() {
   keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+  read=$(wait_request "GET /api/batches/diary cookie" 20 "$page")
+  wait_name "Section B · P1" 20 label
+  wait_name Edit 20 "push button"
+  still
 }
 
 sign_in_demo
-settle 0.3
 standin_sign_in "$cookies"
 before=$(diary_of_day)
 chapter=$(first_period chapter <<< "$before")
@@ -75,10 +85,7 @@ shot_as schedule/e2e_schedule_light
 pick_wednesday
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_calendar
-# Enter picks the day; the focus is back on the calendar button.
-page=$(wc -l < "$REQUESTS")
-keys Return
-settle 0.9
+pick_day
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_week
 none_after "$page" '^GET /api/batches/diary' "a diary was read before a period was tapped"
@@ -87,23 +94,23 @@ none_after "$page" '^GET /api/batches/diary' "a diary was read before a period w
 # list, where Tab passes "— No topic —" to the first chapter; Enter picks
 # it, and Tab Tab Enter saves.
 open_first_period
-read=$(wait_request "GET /api/batches/diary cookie" 20 "$page")
-settle 1
 keys Tab Return
-settle 0.6
+wait_name "No topic" 20 "push button"
 keys Return
-settle 0.8
+wait_name "— No topic —" 20 "push button"
 keys Tab Return
-settle 0.8
+wait_gone "— No topic —" 20 "push button"
+wait_name "$chapter" 20 "push button"
 keys Tab Tab Return
 wait_request "PATCH /api/batches/diary cookie" 20 "$read" > /dev/null
-settle 1
+wait_name Edit 20 "push button"
+wait_name "$chapter" 20 label
 shot_as schedule/e2e_schedule_diary_light
 after=$(diary_of_day)
 [ "$(first_period topic <<< "$after")" = "$chapter" ] \
   || die "the stand-in does not hold the topic \"$chapter\": $after"
 keys Escape
-settle 0.6
+wait_gone "Section B · P1" 20 label
 
 # Dark: the setting is read at start; the session is kept. The diary read
 # again shows the stored topic.
@@ -113,12 +120,9 @@ open_schedule "$me"
 pick_wednesday
 park_pointer 1150 810
 shot_as schedule/e2e_schedule_dark
-page=$(wc -l < "$REQUESTS")
-keys Return
-settle 0.8
+pick_day
 open_first_period
-wait_request "GET /api/batches/diary cookie" 20 "$page" > /dev/null
-settle 1.2
+wait_name "$chapter" 20 label
 shot_as schedule/e2e_schedule_diary_dark
 close_app
 note "ok"

@@ -5,17 +5,13 @@
 # screen. A second run captures the busy sign-up in the dark theme.
 source "$(dirname "$0")/lib.sh"
 
-start_standin
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me")
-demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
-settle
+signed_out_start
 
 # Login screen, backwards from its last stops, the demo rows (Student,
 # Trainer, Institute): the sign-up link.
 activate
 keys shift+Tab shift+Tab shift+Tab shift+Tab Return
-settle 0.5
+wait_name "Create your account" 20 label
 # The sign-up page starts on the Trainer card (selected); then come Student,
 # the type pills Individual, Institution, Coaching, the institution name
 # (hidden for an individual), store name, full name, username, email and
@@ -28,7 +24,7 @@ user="asha.rao$(( $$ % 1000 ))"
 type_text "$user"
 # The username is checked after a pause; wait for the answer before going on.
 check=$(wait_request "GET /api/auth/check-username" 20 "$demo")
-settle 0.5
+wait_name "✓ available" 20
 keys Tab
 type_text "$user@example.in"
 keys Tab
@@ -36,14 +32,14 @@ type_text "Lesson-plan-7"
 # The stand-in holds its answer while the busy screen is captured.
 kill -STOP "$STANDIN_PID"
 keys Return
-settle 0.6
+wait_held_request
 park_pointer
 shot busy_light
 kill -CONT "$STANDIN_PID"
 register=$(wait_request "POST /api/auth/register" 20 "$check")
 # A refused sign-up keeps the page and rebuilds the login screen beneath it,
 # which loads the demo list again.
-settle 1.5
+wait_name INSTITUTES 20 "page tab"
 none_after "$register" '^GET /api/auth/demo-accounts' "the sign-up failed"
 none_after "$register" '^POST /api/auth/register' "more than one sign-up was sent"
 park_pointer
@@ -53,18 +49,18 @@ close_app
 # The registration's session cookie was kept: the next start is signed in.
 start_app "$WORK/home"
 restored=$(wait_request "GET /api/auth/me cookie" 20 "$register")
-settle 1.5
+wait_name INSTITUTES 20 "page tab"
 none_after "$restored" '^GET /api/auth/demo-accounts' "the new account's session was not restored"
 # The trainer's workspace: ACCOUNT is the rail's fourth entry; back from it
 # past the other three, Tab wraps round to the page's last control, SIGN OUT.
 activate
-click 40 248
+click_name ACCOUNT "page tab"
 wait_request "GET /api/store/settings cookie" 20 "$restored" > /dev/null
-settle 1
+wait_name "SAVE SETTINGS" 20 "push button"
 keys shift+Tab shift+Tab shift+Tab shift+Tab Return
 out=$(wait_request "POST /api/auth/logout cookie" 20 "$restored")
 wait_request "GET /api/auth/demo-accounts" 20 "$out" > /dev/null
-settle
+wait_name "Oakvantry Public School" 20 "push button"
 park_pointer
 shot signed_out
 close_app
@@ -75,10 +71,10 @@ printf '{"themeMode":"dark","showGrid":true}' > "$WORK/dark/.local/share/ilvaran
 start_app "$WORK/dark"
 me=$(wait_request "GET /api/auth/me" 20 "$out")
 demo=$(wait_request "GET /api/auth/demo-accounts" 20 "$out") # asked for beside the check
-settle
+wait_name "Oakvantry Public School" 20 "push button"
 activate
 keys shift+Tab shift+Tab shift+Tab shift+Tab Return
-settle 0.5
+wait_name "Create your account" 20 label
 keys Tab Tab Return
 keys Tab Tab Tab Tab
 type_text "Ravi Rao"
@@ -88,11 +84,11 @@ keys Tab
 type_text "Lesson-plan-8"
 kill -STOP "$STANDIN_PID"
 keys Return
-settle 0.6
+wait_held_request
 park_pointer
 shot busy_dark
 kill -CONT "$STANDIN_PID"
 wait_request "POST /api/auth/register" 20 "$demo" > /dev/null
-settle 1.5
+wait_name INSTITUTES 20 "page tab"
 close_app
 note "ok"

@@ -5,74 +5,103 @@
 # light and dark, of the editor and of the regulation screen under syllabus/.
 source "$(dirname "$0")/lib.sh"
 
-open_stored_session
-
-# Positions are window pixels at 1280 x 820 with the seeded ten grades.
+# open_syllabus AFTER: the hub's "Syllabus Management" tile; waits for the
+# tree's read after request line AFTER and for the grades shown. Sets `load`.
 open_syllabus() {
-  click 310 390 # the hub's "Syllabus Management" tile
+  click_name "Syllabus Management" "push button"
+  load=$(wait_request "GET /api/syllabus cookie" 20 "$1")
+  wait_name "Grade 1" 20 "push button"
+  still
 }
-scroll_to_end() {
-  for _ in 1 2 3 4 5 6 7 8; do click 1275 812; done # the scroll bar's track
-  settle 0.3
+# restart_syllabus AFTER: the client started again with its kept session
+# (the check with the cookie after request line AFTER), at 1280 x 820, and
+# the editor opened. Sets `me` and `load`.
+restart_syllabus() {
+  start_app "$WORK/home"
+  me=$(wait_request "GET /api/auth/me cookie" 20 "$1")
+  resize 1280 820
+  wait_name "Syllabus Management" 30 "push button"
+  still
+  open_syllabus "$me"
+}
+# add_grade NAME: NAME typed into the add row below the grades and added
+# with Enter.
+add_grade() {
+  type_into "Grade name (e.g. Grade 1)" "$1"
+  keys Return
+}
+# add_entry FIELD NAME: like add_grade, in the add row whose field is named
+# FIELD; waits for the tree's save after request line `put` and sets `put`.
+add_entry() {
+  type_into "$1" "$2"
+  keys Return
+  put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
+}
+# open_new_grade: Grade 11 Robotics and its Sensors Lab, closed when
+# loaded, opened; the editor scrolled to its end.
+open_new_grade() {
+  click_name "Grade 11 Robotics" "push button"
+  click_name "Sensors Lab" "push button"
+  wait_name "Paper I" 20 "push button"
+  scroll_to_end
+}
+# stored_tree: the curriculum tree the stand-in holds.
+stored_tree() {
+  local cookies=$WORK/curl.cookies
+  [ -f "$cookies" ] || standin_sign_in "$cookies"
+  curl -sf -b "$cookies" "http://127.0.0.1:${E2E_PORT}/api/syllabus?scope=curriculum" \
+    || die "cannot read the stored tree"
 }
 
-open_syllabus
-load=$(wait_request "GET /api/syllabus cookie" 20 "$me")
-settle 1
+open_stored_session
+open_syllabus "$me"
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_loaded
 
-# A grade: the add row below the ten closed grades.
-click 600 731
-type_text "Grade 11 Robotics"
-keys Return
+# A grade: the add row below the ten closed grades. The new grade is open
+# at the end with its subject row above ADD GRADE.
+add_grade "Grade 11 Robotics"
 put=$(wait_request "PUT /api/syllabus cookie" 20 "$load")
+wait_name "e.g. Mathematics" 20 text
 scroll_to_end
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_grade_added
-# The new grade is open at the end with its subject row above ADD GRADE.
-click 600 656
-type_text "Sensors Lab"
-keys Return
-put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
-settle 0.3
+add_entry "e.g. Mathematics" "Sensors Lab"
+wait_name "Regulation / paper (e.g. Paper I)" 20 text
 scroll_to_end
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_subject_added
 
 # A regulation in the new subject, saved with the tree.
-click 600 594
-type_text "Paper I"
-keys Return
-put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
-settle 0.5
+add_entry "Regulation / paper (e.g. Paper I)" "Paper I"
+wait_name "Paper I" 20 "push button"
 scroll_to_end
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_regulation_added
 
 # The regulation screen opens on its Chapters tab.
-click 630 543
-settle 1
+click_name "Paper I" "push button"
+wait_name "Chapter name" 20 text
+still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_opened
 
 # A chapter, saved with the tree.
-click 600 327
-type_text "Line following"
-keys Return
-put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
-settle 0.8
+add_entry "Chapter name" "Line following"
+wait_name Topic 20 text
+still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_chapter
 
 # Two topics: Enter moves from the name to the hours, then adds.
-click 580 311
+click_name Topic text
 type_text "Calibrating sensors"
 keys Return
 type_text "3"
 keys Return
 put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
-settle 0.8
+wait_name "Delete topic Calibrating sensors" 20 "push button"
+still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_topic
 type_text "PID tuning"
@@ -80,58 +109,39 @@ keys Return
 type_text "2"
 keys Return
 put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
-settle 0.8
+wait_name "Delete topic PID tuning" 20 "push button"
+still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_chapters_light
-click 327 145 # PROFILE
-settle 0.5
+click_name PROFILE "push button"
+wait_name "TEACHING PLAN" 20
+still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_profile_light
 
 # Both screens closed at once, by closing the window; the next start opens
 # the editor on the service's tree.
 close_app
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$put")
-settle 1.5
-resize 1280 820
-settle 0.5
-open_syllabus
-wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
-settle 1
-click 600 700 # Grade 11 Robotics, closed when loaded
-settle 0.5
-scroll_to_end
-click 600 605 # Sensors Lab
-settle 0.5
-scroll_to_end
+restart_syllabus "$put"
+open_new_grade
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_reopened_light
 
 # The service holds the whole tree as typed.
-cookies=$WORK/curl.cookies
-standin_sign_in "$cookies"
-tree=$(curl -sf -b "$cookies" "http://127.0.0.1:${E2E_PORT}/api/syllabus?scope=curriculum") \
-  || die "cannot read the stored tree"
+tree=$(stored_tree)
 for text in "Grade 11 Robotics" "Sensors Lab" "Paper I" "Line following" "Calibrating sensors" "PID tuning"; do
   grep -qF "\"$text\"" <<< "$tree" || die "the stored tree lacks \"$text\": $tree"
 done
 
 # Dark: the setting is read at start.
 restart_dark "$me"
-open_syllabus
-wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
-settle 1
-click 600 700
-settle 0.5
-scroll_to_end
-click 600 605
-settle 0.5
-scroll_to_end
+open_syllabus "$me"
+open_new_grade
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_reopened_dark
-click 630 543 # Paper I
-settle 1
+click_name "Paper I" "push button"
+wait_name "Chapter name" 20 text
+still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_chapters_dark
 close_app
@@ -140,35 +150,16 @@ close_app
 # A grade added and the window closed at once, long before its save is due:
 # the close waits for the save, the program ends with 0, and after a restart
 # the stand-in holds the grade and the editor shows it.
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$me")
-settle 1.5
-resize 1280 820
-settle 0.5
-open_syllabus
-load=$(wait_request "GET /api/syllabus cookie" 20 "$me")
-settle 1
-scroll_to_end
-click 600 757 # the add row below the eleven closed grades
-type_text "Grade 12 Drones"
-keys Return
+restart_syllabus "$me"
+add_grade "Grade 12 Drones"
 close_app
 put=$(wait_request "PUT /api/syllabus cookie" 1 "$load")
-start_app "$WORK/home"
-me=$(wait_request "GET /api/auth/me cookie" 20 "$put")
-settle 1.5
-resize 1280 820
-settle 0.5
-open_syllabus
-wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
-settle 1
+restart_syllabus "$put"
+wait_name "Grade 12 Drones" 20 "push button"
 scroll_to_end
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_closed_after_edit_dark
-drain_cookies=$WORK/curl.drain.cookies
-standin_sign_in "$drain_cookies"
-tree=$(curl -sf -b "$drain_cookies" "http://127.0.0.1:${E2E_PORT}/api/syllabus?scope=curriculum") \
-  || die "cannot read the stored tree"
+tree=$(stored_tree)
 grep -qF '"Grade 12 Drones"' <<< "$tree" || die "the edit made just before the close was not stored: $tree"
 close_app
 note "ok"

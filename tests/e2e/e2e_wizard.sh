@@ -6,6 +6,22 @@
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/wizard"
 
+# open_wizard AFTER: AUTO GENERATE; the sheet gathers (the exams read after
+# request line AFTER) and shows its first step.
+open_wizard() {
+  click_name "AUTO GENERATE" "push button"
+  wait_match "^GET /api/exams/grade cookie" 20 "$1" > /dev/null
+  wait_name "Step 1 of 7" 20 label
+  still
+}
+# next_step BUTTON SHOWN [ROLE]: the wizard's forward button, named BUTTON;
+# waits until the next step shows SHOWN and rests.
+next_step() {
+  click_name "$1" "push button"
+  wait_name "$2" 20 ${3:+"$3"}
+  still
+}
+
 sign_in_demo
 
 # Batches, then the current year's (the second) "Schedule academics".
@@ -14,30 +30,27 @@ tree=$(wait_request "GET /api/batches cookie" 20 "$login")
 click_name "Schedule academics" "push button" 2
 sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
-settle 1.2
+wait_name "AUTO GENERATE" 20 "push button"
+still
 park_pointer 1150 810
 shot_as wizard/e2e_schedule_before
 
 # AUTO GENERATE: the sheet gathers, then steps 1 to 6.
-click 1180 777
-wait_match "^GET /api/exams/grade cookie" 20 "$sched" > /dev/null
-settle 1.2
+open_wizard "$sched"
 park_pointer 100 700
 shot_as wizard/e2e_step1
 for n in 2 3 4 5 6; do
-  click 895 786
-  settle 0.7
+  next_step "NEXT →" "Step $n of 7" label
   park_pointer 100 700
   shot_as wizard/e2e_step$n
 done
-click 895 786
-settle 0.7
+next_step "REVIEW →" "START GENERATING" "push button"
 shot_as wizard/e2e_step7
 
 # START GENERATING: the preview of the stand-in's plan.
-click 640 377
+click_name "START GENERATING" "push button"
 gen=$(wait_request "GET /api/batches/generate cookie" 20 "$sched")
-settle 1.2
+wait_name "ASSIGN TO RECORDS" 20 "push button"
 park_pointer 100 700
 shot_as wizard/e2e_preview
 # ASSIGN TO RECORDS, then the confirmation's Assign.
@@ -46,7 +59,7 @@ wait_name ASSIGN 20 "push button"
 shot_as wizard/e2e_confirm
 click_name ASSIGN "push button"
 commit=$(wait_request "POST /api/batches/generate/commit cookie" 20 "$gen")
-settle 1.2
+wait_name CLOSE 20 "push button"
 park_pointer 100 700
 shot_as wizard/e2e_done
 none_after "$commit" '^POST /api/batches/generate/commit' "the plan was committed twice"
@@ -87,7 +100,8 @@ shot_as wizard/e2e_reassign_filled
 click_name REASSIGN "push button"
 handed=$(wait_match "^POST /api/seats/[^/]+/handover cookie" 20 "$reread")
 wait_request "GET /api/seats cookie" 20 "$handed" > /dev/null
-settle 1
+wait_gone REASSIGN 20 "push button"
+still
 park_pointer 1150 810
 shot_as wizard/e2e_reassigned
 none_after "$handed" '^POST /api/seats/.*/handover' "the seat was handed over twice"
@@ -104,15 +118,13 @@ click_name MAT-01 "push button"
 wait_name "Reassign this seat" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats_dark
-click_name "AUTO GENERATE" "push button"
-wait_match "^GET /api/exams/grade cookie" 20 "$sched" > /dev/null
-still
+open_wizard "$sched"
 park_pointer 100 700
 shot_as wizard/e2e_step1_dark
-click 895 786
-settle 0.7
+next_step "NEXT →" "Step 2 of 7" label
 shot_as wizard/e2e_step2_dark
 keys Escape
+wait_gone "Step 2 of 7" 20 label
 still
 close_app
 note "ok"

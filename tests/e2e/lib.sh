@@ -366,3 +366,39 @@ signed_out_start() {
   demo=$(wait_request "GET /api/auth/demo-accounts") # asked for beside the check
   wait_name "Oakvantry Public School" 20 "push button"
 }
+
+# turn_wheel NAME ROLE NOTCHES: turns the wheel NOTCHES times (negative:
+# up) over that control, and waits until the window rests.
+turn_wheel() {
+  "$BIN/ilv_xtool" wheel "$1" "$2" "$3" || die "cannot turn the wheel over \"$1\""
+  still
+}
+
+# scroll_to_end [NAME] [ROLE]: turns the wheel down over that control (by
+# default the window's scroll bar) until its area shows its end.
+scroll_to_end() { turn_wheel "${1:-}" "${2:-scroll bar}" 80; }
+
+# --- More by name --------------------------------------------------------------
+
+# show_name NAME [ROLE] [N]: scrolls that control into view with the wheel,
+# without clicking it (e.g. before a screenshot of a long page's end).
+show_name() {
+  "$BIN/ilv_xtool" show-name "$@" 2>&1 || die "cannot show \"$1\"; the window shows:
+$(names)"
+}
+
+# wait_held_request [SECONDS]: with the stand-in stopped (kill -STOP), waits
+# until a request has reached it unread: bytes queued on one of its
+# connections (/proc/net/tcp*, port in hex, state 01 established).
+wait_held_request() {
+  local seconds=${1:-20} port
+  port=$(printf ':%04X' "$E2E_PORT")
+  for _ in $(seq $((seconds * 10))); do
+    if awk -v p="$port" 'substr($2, length($2) - 4) == p && $4 == "01" && substr($5, 10) != "00000000" { found = 1 }
+                         END { exit !found }' /proc/net/tcp /proc/net/tcp6 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  die "no request reached the held stand-in within ${seconds}s"
+}

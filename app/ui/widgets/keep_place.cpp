@@ -1,11 +1,11 @@
 #include "ui/widgets/keep_place.h"
 
+#include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QHash>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,42 +26,6 @@ QMultiHash<QString, QObject *> &registry()
     static QMultiHash<QString, QObject *> keyed;
     return keyed;
 }
-
-// Remembers why each widget last took the focus. Activation of the window
-// and popups only give back a focus the user placed, so they keep its reason.
-class FocusReasons : public QObject {
-public:
-    using QObject::QObject;
-    static void install()
-    {
-        if (!instance_ && qApp)
-            qApp->installEventFilter(instance_ = new FocusReasons(qApp));
-    }
-    static Qt::FocusReason of(const QWidget *w)
-    {
-        return instance_ && instance_->last_ == w && w ? instance_->reason_ : Qt::OtherFocusReason;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn && watched->isWidgetType()) {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            auto *w = static_cast<QWidget *>(watched);
-            const bool handBack = r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
-            if (!(handBack && last_ == w)) {
-                last_ = w;
-                reason_ = handBack ? Qt::OtherFocusReason : r;
-            }
-        }
-        return false;
-    }
-
-private:
-    static inline QPointer<FocusReasons> instance_;
-    QPointer<QWidget> last_;
-    Qt::FocusReason reason_ = Qt::OtherFocusReason;
-};
 
 bool shownUnder(const QWidget *w, const QWidget *root)
 {
@@ -112,7 +76,7 @@ void settle(QWidget *root)
 
 void setPlaceKey(QWidget *control, const QString &key)
 {
-    FocusReasons::install();
+    followUserFocus();
     const QString old = placeKey(control);
     if (old == key)
         return;
@@ -147,11 +111,9 @@ QWidget *placeOwner(QWidget *w)
     return nullptr;
 }
 
-Qt::FocusReason focusReasonOf(const QWidget *w) { return FocusReasons::of(w); }
-
 PlaceMark markPlace(QWidget *w)
 {
-    FocusReasons::install();
+    followUserFocus();
     PlaceMark m;
     m.widget = w;
     m.owner = placeOwner(w);
@@ -261,6 +223,9 @@ KeepPlace::~KeepPlace()
         QWidget *now = root_ ? root_->window()->focusWidget() : nullptr;
         if (!now || now == root_) {
             target = waiting_ ? nullptr : findAgain(focus_, true);
+            // A control found again but disabled meanwhile cannot hold it.
+            if (target && !target->isEnabled())
+                target = nullptr;
             if (!target && fallback_ && shownUnder(fallback_, root_))
                 target = firstFocusable(fallback_, root_);
             if (target && target != now)

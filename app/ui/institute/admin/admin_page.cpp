@@ -4,6 +4,7 @@
 #include "services/admin_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/admin/admin_cards.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
 
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace ilv {
 
@@ -67,6 +69,7 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
 {
     setObjectName(QStringLiteral("RequestRow"));
     setAccessibleName(r.staff);
+    setPlaceKey(this, QStringLiteral("request:") + r.id);
     setRadius(8);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(13, 12, 13, 11);
@@ -108,6 +111,8 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     if (r.isPending()) {
         decline_ = new Button(QStringLiteral("DECLINE"), Button::Outlined);
         approve_ = new Button(QStringLiteral("APPROVE"), Button::Filled);
+        setPlaceKey(decline_, QStringLiteral("request:") + r.id + QStringLiteral("/decline"));
+        setPlaceKey(approve_, QStringLiteral("request:") + r.id + QStringLiteral("/approve"));
         for (Button *b : {decline_, approve_}) {
             b->setFixedHeight(34);
             bottom->addWidget(b, 0, Qt::AlignVCenter);
@@ -158,9 +163,11 @@ RequestApproval::RequestApproval(const RequestQueue &queue, const BusyKeys &busy
 
 void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
 {
-    // The rows are made anew: focus inside the old ones goes to the header.
-    const QWidget *focus = window()->focusWidget();
-    const bool hadFocus = child() && focus && child()->isAncestorOf(focus);
+    // The rows are made anew: the focused control is found again by its
+    // request, else the focus stays in the card on its header; before the
+    // busy marks, since a focused control marked busy stays enabled.
+    std::optional<KeepPlace> keep(std::in_place, nullptr, this);
+    keep->fallback(header());
     setBadge(qlonglong(q.pending));
     rows_.clear();
     auto *body = new QWidget;
@@ -193,9 +200,8 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
                                      "same grant as adding them to a tile in Staff access control, and saved "
                                      "but not yet enforced."),
                       T::small(ColorRole::muted)));
-    if (hadFocus)
-        header()->setFocus(Qt::OtherFocusReason);
     setChild(body);
+    keep.reset();
     setBusy(busy);
 }
 

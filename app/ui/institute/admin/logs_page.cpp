@@ -7,6 +7,7 @@
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/side_strip.h"
 
 #include <QHBoxLayout>
@@ -500,11 +501,14 @@ void LogsPage::_redraw()
     headerTiles_[2]->setValue(QString::number(d.byStaff));
     headerTiles_[3]->setValue(logAgo(d.latest, Clock::now()));
 
+    // A reload makes the tabs anew: the focused one is found again by its class.
+    KeepPlace keep(nullptr, strip_->widget());
     qDeleteAll(tabs_);
     tabs_.clear();
     for (const LogClass &c : logClasses) {
         auto *tab = new ClassTab(c, d.countFor(c.key.toString()));
         const QString key = tab->key();
+        setPlaceKey(tab, QStringLiteral("logs/class:") + key);
         connect(tab, &QAbstractButton::clicked, this, [this, key] { select(key); });
         tabsLayout_->insertWidget(tabsLayout_->count() - 1, tab);
         tab->show();

@@ -5,6 +5,7 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace ilv {
 
@@ -181,6 +184,8 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     auto *bin = new Button(QString(), Button::Outlined);
     bin->setIcon(Icon::bin, 15);
     bin->setAccessibleName(QStringLiteral("Delete"));
+    setPlaceKey(editButton, QStringLiteral("profile/edit"));
+    setPlaceKey(bin, QStringLiteral("profile/delete"));
     QObject::connect(editButton, &QAbstractButton::clicked, editButton, [edit] { edit(); });
     QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });
     actions->addWidget(editButton, 1);
@@ -369,6 +374,11 @@ void ProfilePager::redrawNow()
         return;
     const bool focused = _focusInside();
     const Heading h = heading();
+    // The same record drawn again keeps the focused control (by its place
+    // key) and the scroll position; another record starts at the top.
+    std::optional<KeepPlace> keep;
+    if (bodyIndex_ == i_ && body_)
+        keep.emplace(scroll_);
     if (bodyIndex_ != i_ || !body_) {
         bodyIndex_ = i_;
         auto *content = new QWidget;
@@ -406,8 +416,10 @@ void ProfilePager::redrawNow()
     // The header is filled in after the body: Tab reaches EDIT and Delete
     // (at the top) before the cards below.
     orderTabsByLayout(this);
-    // The focused control went with what was rebuilt.
-    if (focused && !_focusInside())
+    keep.reset();
+    // The focused control went with what was rebuilt, and nothing took its
+    // key: the pager holds the focus for the paging keys.
+    if (focused && (!_focusInside() || QApplication::focusWidget() == scroll_->widget()))
         setFocus(Qt::OtherFocusReason);
 }
 

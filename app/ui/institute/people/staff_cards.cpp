@@ -10,6 +10,7 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QDate>
@@ -95,9 +96,10 @@ struct EntryView {
     bool current = false;
 };
 
-QWidget *entryWidget(const EntryView &e, std::function<void()> remove)
+QWidget *entryWidget(const EntryView &e, const QString &key, std::function<void()> remove)
 {
     auto *box = new EntryBox(e.current);
+    setPlaceKey(box, key);
     box->setObjectName(QStringLiteral("HistoryEntry"));
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(12, 10, 8, 12);
@@ -109,6 +111,7 @@ QWidget *entryWidget(const EntryView &e, std::function<void()> remove)
     if (e.current)
         top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignVCenter);
     auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, {.size = 16, .color = ColorRole::muted});
+    setPlaceKey(bin, key + QStringLiteral("/remove"));
     QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });
     top->addWidget(bin, 0, Qt::AlignTop);
     l->addLayout(top);
@@ -257,7 +260,8 @@ AssignCard::AssignCard(Actions actions, QWidget *parent)
     setObjectName(QStringLiteral("AssignCard"));
 }
 
-QWidget *AssignCard::_chips(const QStringList &options, const QStringList &held, std::function<void(QStringList)> send)
+QWidget *AssignCard::_chips(const QString &key, const QStringList &options, const QStringList &held,
+                            std::function<void(QStringList)> send)
 {
     auto *box = new QWidget;
     auto *flow = new FlowLayout(box, 6);
@@ -265,6 +269,7 @@ QWidget *AssignCard::_chips(const QStringList &options, const QStringList &held,
     for (const QString &o : options) {
         auto *chip = new profile::TagChip(o, held.contains(o) ? TagTone::solid : TagTone::quiet);
         chip->setInert(busy_);
+        setPlaceKey(chip, key + o);
         connect(chip, &QAbstractButton::clicked, this, [this, held, o, send] {
             if (!busy_)
                 send(toggled(held, o));
@@ -281,6 +286,7 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
     QWidget *box = column(&l, 0);
 
     auto *role = new form::PickField({.value = member.role, .options = StaffForm::roles()});
+    setPlaceKey(role, QStringLiteral("assign/role"));
     connect(role, &form::PickField::changed, this, [this](const QString &v) {
         if (!busy_)
             actions_.role(v);
@@ -290,6 +296,7 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
                                       .options = {QStringLiteral("teaching"), QStringLiteral("non-teaching")},
                                       .labels = {{QStringLiteral("teaching"), QStringLiteral("Teaching")},
                                                  {QStringLiteral("non-teaching"), QStringLiteral("Non-teaching")}}});
+    setPlaceKey(type, QStringLiteral("assign/type"));
     connect(type, &form::PickField::changed, this, [this](const QString &v) {
         if (!busy_)
             actions_.type(v);
@@ -303,7 +310,8 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
     deptLine->setObjectName(QStringLiteral("DepartmentsLine"));
     l->addWidget(deptLine);
     l->addSpacing(8);
-    QWidget *deptChips = _chips(departmentOptions(member), depts, actions_.departments);
+    QWidget *deptChips =
+        _chips(QStringLiteral("assign/department:"), departmentOptions(member), depts, actions_.departments);
     deptChips->setObjectName(QStringLiteral("DepartmentChips"));
     l->addWidget(deptChips);
 
@@ -316,7 +324,7 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
         gradeLine->setObjectName(QStringLiteral("GradesLine"));
         l->addWidget(gradeLine);
         l->addSpacing(8);
-        QWidget *gradeChips = _chips(grades, member.grades, actions_.grades);
+        QWidget *gradeChips = _chips(QStringLiteral("assign/grade:"), grades, member.grades, actions_.grades);
         gradeChips->setObjectName(QStringLiteral("GradeChips"));
         l->addWidget(gradeChips);
     }
@@ -387,6 +395,7 @@ void HistoryCard::fill(const Staff &member)
     for (int i = 0; i < 3; ++i) {
         auto *tab = new HistoryTab(
             QStringLiteral("%1 (%2)").arg(QString::fromLatin1(names[i])).arg(counts[i]).toUpper(), i == tab_);
+        setPlaceKey(tab, QStringLiteral("history/tab:") + QString::number(i));
         connect(tab, &QAbstractButton::clicked, this, [this, i] {
             tab_ = i;
             redraw_();
@@ -397,6 +406,7 @@ void HistoryCard::fill(const Staff &member)
 
     const char *const adds[] = {"+ Add work experience", "+ Add activity", "+ Add achievement"};
     auto *add = new Button(QString::fromUtf8(adds[tab_]).toUpper(), Button::Outlined);
+    setPlaceKey(add, QStringLiteral("history/add"));
     const QString memberId = member.id;
     connect(add, &QAbstractButton::clicked, this, [this, memberId] { _add(memberId); });
     l->addWidget(add);
@@ -418,7 +428,8 @@ void HistoryCard::fill(const Staff &member)
     }
     const int tab = tab_;
     for (const EntryView &v : views) {
-        l->addWidget(entryWidget(v, [this, memberId, tab, entryId = v.id] { _remove(memberId, tab, entryId); }));
+        const QString key = QStringLiteral("history/") + QString::number(tab) + QLatin1Char('/') + v.id;
+        l->addWidget(entryWidget(v, key, [this, memberId, tab, entryId = v.id] { _remove(memberId, tab, entryId); }));
     }
     setChild(box);
 }
@@ -475,6 +486,7 @@ void SalaryCard::fill(const Staff &member)
     row->setSpacing(10);
     auto *picker = new form::PickField({.value = QString::number(shown), .options = yearTexts});
     picker->setAccessibleName(QStringLiteral("Year"));
+    setPlaceKey(picker, QStringLiteral("salary/year"));
     connect(picker, &form::PickField::changed, this, [this](const QString &v) {
         bool ok = false;
         const qint64 y = v.toLongLong(&ok);

@@ -59,7 +59,8 @@ public:
     void fill(const Staff &member, bool busy, const QStringList &gradeOptions);
 
 private:
-    QWidget *_chips(const QStringList &options, const QStringList &held, std::function<void(QStringList)> send);
+    QWidget *_chips(const QString &key, const QStringList &options, const QStringList &held,
+                    std::function<void(QStringList)> send);
 
     Actions actions_;
     bool busy_ = false;

@@ -5,6 +5,7 @@
 #include "ui/institute/people/staff_cards.h"
 #include "ui/institute/people/staff_form.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 
 #include <QHBoxLayout>
@@ -144,6 +145,11 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
     l->addSpacing(12);
     salary_ = new SalaryCard([this] { draw(); });
     l->addWidget(salary_);
+    // Focus lost with a control its card no longer has (a removed entry's
+    // trash) stays in the card.
+    setPlaceKey(assign_, QStringLiteral("assign"));
+    setPlaceKey(history_, QStringLiteral("history"));
+    setPlaceKey(salary_, QStringLiteral("salary"));
 }
 
 void StaffProfilePage::updateBody()

@@ -3,10 +3,11 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/schedule/schedule_cards.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 
 #include <QFontMetricsF>
@@ -175,8 +176,14 @@ void SubjectPortion::_toggle()
     _redraw();
 }
 
+QString SubjectPortion::_key() const
+{
+    return QStringLiteral("portion/") + subject_.kind + QLatin1Char('/') + subject_.name;
+}
+
 void SubjectPortion::_redraw()
 {
+    KeepPlace keep(nullptr, this);
     // Header texts.
     clear(head_);
     auto *top = new QHBoxLayout;
@@ -213,20 +220,24 @@ void SubjectPortion::_redraw()
                 for (const ScopeRegulation &r : std::as_const(subject_.regulations))
                     labels << r.name + QStringLiteral(" (") + QString::number(r.totals.included) + QLatin1Char('/') +
                                   QString::number(r.totals.chapters) + QLatin1Char(')');
-                l->addWidget(chipRow(this, labels, labels.at(selectedIndex()), [this, labels](const QString &label) {
-                    index_ = int(labels.indexOf(label));
-                    _redraw();
-                }));
+                l->addWidget(chipRow(this, _key() + QStringLiteral("/regulation"), labels, labels.at(selectedIndex()),
+                                     [this, labels](const QString &label) {
+                                         index_ = int(labels.indexOf(label));
+                                         _redraw();
+                                     }));
             }
             auto *pills = new QWidget;
             pills->setObjectName(QStringLiteral("ChapterPills"));
             auto *flow = new FlowLayout(pills, 6);
             const QString regName = reg->name;
-            for (const ScopeChapter &c : reg->chapters)
-                flow->addWidget(new ChapterPill(c, [this, regName, c] {
+            for (const ScopeChapter &c : reg->chapters) {
+                auto *pill = new ChapterPill(c, [this, regName, c] {
                     if (onToggle_)
                         onToggle_(subject_, regName, c);
-                }));
+                });
+                setPlaceKey(pill, _key() + QLatin1Char('/') + regName + QLatin1Char('/') + c.name);
+                flow->addWidget(pill);
+            }
             l->addWidget(pills);
             const ScopeTotals &rt = reg->totals;
             l->addWidget(new TextLabel(reg->name + QStringLiteral(" \u2014 ") + QString::number(rt.included) +
@@ -339,6 +350,7 @@ void PortionCard::_redraw()
     setSubtitle(subtitleFor(scope_));
     if (!isOpen())
         return;
+    KeepPlace keep(nullptr, this);
     if (!content_) {
         content_ = new QWidget;
         auto *l = new QVBoxLayout(content_);
@@ -350,7 +362,7 @@ void PortionCard::_redraw()
         setChild(content_);
     }
     clear(chips_);
-    chips_->addWidget(chipRow(this, grades_, grade_, [this](const QString &g) {
+    chips_->addWidget(chipRow(this, QStringLiteral("portion/grade"), grades_, grade_, [this](const QString &g) {
         grade_ = g;
         _loadScope();
     }));

@@ -60,6 +60,8 @@ protected:
 private:
     void _toggle();
     void _redraw();
+    // The place keys of its chips and pills start with it.
+    QString _key() const;
 
     ScopeSubject subject_;
     ToggleChapter onToggle_;

@@ -2,9 +2,10 @@
 
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/grade_exams_card.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/grade_exams_card.h"
+#include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -75,14 +76,17 @@ void GradeChip::paintEvent(QPaintEvent *)
     paintFocusRing(p, box, radius);
 }
 
-QWidget *chipRow(QObject *context, const QStringList &labels, const QString &selected,
+QWidget *chipRow(QObject *context, const QString &key, const QStringList &labels, const QString &selected,
                  const std::function<void(const QString &)> &onTap)
 {
     auto *row = new QWidget;
     auto *flow = new FlowLayout(row, 6);
-    for (const QString &label : labels)
+    for (const QString &label : labels) {
         // Later, under `context`: the action may replace the row.
-        flow->addWidget(new GradeChip(label, label == selected, guard(context, [onTap, label] { onTap(label); })));
+        auto *chip = new GradeChip(label, label == selected, guard(context, [onTap, label] { onTap(label); }));
+        setPlaceKey(chip, key + QLatin1Char('/') + label);
+        flow->addWidget(chip);
+    }
     return row;
 }
 
@@ -146,6 +150,7 @@ void TimetableCard::_redraw()
 {
     if (!isOpen())
         return;
+    KeepPlace keep(nullptr, this);
     if (!content_) {
         content_ = new QWidget;
         auto *l = new QVBoxLayout(content_);
@@ -157,7 +162,8 @@ void TimetableCard::_redraw()
         setChild(content_);
     }
     clear(gradeSlot_);
-    gradeSlot_->addWidget(chipRow(this, grades_, grade_, [this](const QString &g) { _pickGrade(g); }));
+    gradeSlot_->addWidget(
+        chipRow(this, QStringLiteral("timetable/grade"), grades_, grade_, [this](const QString &g) { _pickGrade(g); }));
     clear(sectionSlot_);
     delete other_;
     other_ = nullptr;
@@ -186,7 +192,7 @@ void TimetableCard::_redraw()
     }
     const qsizetype at = names.indexOf(section_);
     sectionSlot_->addWidget(
-        chipRow(this, labels, at < 0 ? QString() : labels[at],
+        chipRow(this, QStringLiteral("timetable/section"), labels, at < 0 ? QString() : labels[at],
                 [this, names, labels](const QString &l) { _pickSection(names.value(labels.indexOf(l))); }));
     if (!grid_) {
         grid_ = new TimetableGrid;
@@ -222,11 +228,12 @@ void ExamScheduleCard::_opened(bool open)
 
 void ExamScheduleCard::_redraw()
 {
+    KeepPlace keep(nullptr, this);
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(12);
-    l->addWidget(chipRow(this, grades_, grade_, [this](const QString &g) {
+    l->addWidget(chipRow(this, QStringLiteral("exams/grade"), grades_, grade_, [this](const QString &g) {
         grade_ = g;
         _redraw();
     }));

@@ -42,7 +42,8 @@ private:
 
 // A wrapping row of chips, 6 px apart, one per label; `selected` marks one.
 // A click calls `onTap` with its label on a later turn, while `context` lives.
-QWidget *chipRow(QObject *context, const QStringList &labels, const QString &selected,
+// Each chip's place key is `key` + "/" + its label.
+QWidget *chipRow(QObject *context, const QString &key, const QStringList &labels, const QString &selected,
                  const std::function<void(const QString &)> &onTap);
 
 // Card 05: the generated week of each grade and section. Only the answer

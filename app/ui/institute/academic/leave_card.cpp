@@ -1,4 +1,4 @@
-#include "ui/institute/batches/leave_card.h"
+#include "ui/institute/academic/leave_card.h"
 
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
@@ -8,11 +8,13 @@
 #include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -282,6 +284,10 @@ void LeaveCard::_redraw()
         setBadge(qint64(data_->holidays.size()));
     }
 
+    // The rows are made anew: a focused bin is found again by its holiday;
+    // when that went, the focus stays in the card on ADD.
+    KeepPlace keep(nullptr, this);
+    keep.fallback(toggle_);
     while (QLayoutItem *it = list_->takeAt(0)) {
         delete it->widget();
         delete it;
@@ -296,6 +302,7 @@ void LeaveCard::_redraw()
             auto *row = new SunkenBox;
             row->setObjectName(QStringLiteral("HolidayRow"));
             row->setAccessibleName(h.name);
+            setPlaceKey(row, QStringLiteral("holiday:") + h.id);
             auto *rl = new QHBoxLayout(row);
             rl->setContentsMargins(12, 9, 8, 9);
             rl->setSpacing(10);
@@ -323,6 +330,7 @@ void LeaveCard::_redraw()
             rl->addWidget(new Tag(QString::number(h.days) + QStringLiteral("d"), TagTone::quiet), 0, Qt::AlignVCenter);
             auto *bin =
                 new IconButton(Icon::bin, QStringLiteral("Remove ") + h.name, {.size = 16, .color = ColorRole::muted});
+            setPlaceKey(bin, QStringLiteral("holiday:") + h.id + QStringLiteral("/remove"));
             // Without an id there is nothing the service could remove.
             bin->setEnabled(!h.id.isEmpty());
             connect(bin, &QAbstractButton::clicked, this, [this, h] { _remove(h); });
@@ -339,8 +347,13 @@ void LeaveCard::_redraw()
 void LeaveCard::_setAdding(bool on)
 {
     if (form_) {
+        // Focus in the closing form goes back to the chip that opened it.
+        const QWidget *focus = QApplication::focusWidget();
+        const bool focused = focus && form_->isAncestorOf(focus);
         delete form_;
         form_ = nullptr;
+        if (focused && !on)
+            giveFocusBack(toggle_);
     }
     if (on) {
         form_ = new Form(this);

@@ -232,12 +232,22 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
         quietFor(30);
         QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 0);
-        QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
-        QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
+        // The same grade picked again before the first reply sends nothing.
+        s.app.fake.on("POST", "/batches/grades").json(kTree).delay(2500);
+        for (int pick = 0; pick < 2; ++pick) {
+            QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+            QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
+            flushPosted();
+            QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
+        }
+        // The second pick came while the first ran.
+        QVERIFY(s.page->controller()->isBusy(BatchController::addGradeKey("2025-26")));
         QCOMPARE(s.app.fake.last("POST", "/batches/grades")->body, R"({"year":"2025-26","grade":"Grade 3"})");
         QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
+        QVERIFY(s.app.fake.waitUntilIdle());
+        QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 1);
 
         s.app.fake.on("POST", "/batches/import").json(kTree).delay(400);
         QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);

@@ -5,12 +5,17 @@
 // built one widget per record (seconds to minutes); the figures themselves
 // are the benchmark's business.
 
+#include "core/json.h"
 #include "state/auth_controller.h"
+#include "state/library_query.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/institute/admin/admin_page.h"
+#include "ui/institute/profile/institute_profile_page.h"
 #include "ui/institute/profile/store_dashboard.h"
+#include "ui/library/library_page.h"
+#include "ui/shell/account_page.h"
 #include "ui/trainer/institutes_page.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/trainer/trainer_shell.h"
@@ -36,6 +41,9 @@ namespace {
 // Far below the old freezes, with room for a sanitised build on a loaded
 // machine; not a speed figure.
 constexpr qint64 kLongestGapMs = 3000;
+// Pages whose every text is 1 MB decode replies of several MB in one turn,
+// which a loaded machine stretches; their freezes were 12 to 17 s.
+constexpr qint64 kLongestGapOfHugeTextsMs = 8000;
 
 // The longest time the event loop went without running a 5 ms timer.
 class GapWatch {
@@ -74,6 +82,27 @@ QByteArray many(int n, const std::function<QByteArray(int)> &one)
 
 QByteArray num(int i) { return QByteArray::number(i); }
 
+// `reply` with every text 1 MB without a space, but for the values of the
+// `kept` names (keys, kinds, times a record needs as they are).
+QByteArray everyTextHuge(const QByteArray &reply, const QSet<QString> &kept = {})
+{
+    static const json::string mb(std::size_t(1) << 20, 'w');
+    const std::function<void(json::value &)> grow = [&](json::value &v) {
+        if (v.is_string())
+            v = mb;
+        else if (v.is_array())
+            for (json::value &e : v.get_array())
+                grow(e);
+        else if (v.is_object())
+            for (auto &kv : v.get_object())
+                if (!kept.contains(dec::fromUtf8(kv.key())))
+                    grow(kv.value());
+    };
+    json::value v = dec::parse(reply);
+    grow(v);
+    return dec::serialize(v);
+}
+
 // Scrolls every scroll area under `root` to its end and back to the middle,
 // a step per turn of the event loop, as a dragged scroll bar would.
 void scrollThrough(QWidget *root)
@@ -101,6 +130,7 @@ struct Case {
     std::function<std::function<QWidget *()>(TestApp &)> open;
     // The long list is shown, as far as the screen shows it.
     std::function<bool(QWidget *)> shown;
+    qint64 gapMs = kLongestGapMs;
 };
 
 QHash<QString, Case> cases()
@@ -199,6 +229,80 @@ QHash<QString, Case> cases()
                   auto *tab = static_cast<StoreDashboardTab *>(w);
                   return tab->reviews() && tab->reviews()->roll()->recordCount() == 1;
               }});
+    c.insert("institute profile of 1 MB texts",
+             {[](TestApp &app) {
+                  app.fake.on("GET", "/profile")
+                      .json(everyTextHuge(R"({"institutionName":"Oakvantry","storeSlug":"oak","ilvaranId":"ILV-4",
+"about":"A day school.","board":"CBSE","founded":"1987","address":"14 Temple Road","city":"Kochi","state":"Kerala",
+"pincode":"682011","phone":"0484 555","website":"oak.example","showContact":true,
+"institute":{"academicYear":"2025-26","grades":12,"years":3,"students":1284,"staff":86,"teaching":61}})"));
+                  return [] { return new InstituteProfilePage; };
+              },
+              [](QWidget *w) { return static_cast<InstituteProfilePage *>(w)->profile().has_value(); },
+              kLongestGapOfHugeTextsMs});
+    c.insert("account of 1 MB texts",
+             {[](TestApp &app) {
+                  app.fake.on("GET", "/auth/me")
+                      .json(everyTextHuge(R"({"user":{"name":"Meera","email":"m@oak.example","role":"trainer",
+"trainerType":"institution","institutionName":"Oakvantry High"}})",
+                                          {"role", "trainerType"}));
+                  app.fake.on("GET", "/profile")
+                      .json(everyTextHuge(R"({"institutionName":"Oakvantry","ilvaranId":"ILV-1","storeSlug":"oak",
+"about":"A day school.","city":"Kochi","phone":"0484 555","website":"oak.example","showContact":true,
+"institute":{"academicYear":"2025-26","students":40,"grades":4}})"));
+                  waitUntil([] { return lookup<AuthController>().user().has_value(); });
+                  return [] { return new AccountPage; };
+              },
+              [](QWidget *w) {
+                  return lookup<AuthController>().user().has_value() && static_cast<AccountPage *>(w)->profile();
+              },
+              kLongestGapOfHugeTextsMs});
+    c.insert("admin of 1 MB texts",
+             {[](TestApp &app) {
+                  app.fake.on("GET", "/institute/admin")
+                      .json(everyTextHuge(
+                          R"({"overview":{"staff":40,"students":300,"seats":31,"linked":4},
+"areas":[{"key":"fees","label":"Fees","desc":"Collect payments.","sensitive":true},
+         {"key":"students","label":"Students","desc":"Enrol students."}],
+"staff":[{"name":"Meera Iyer","access":["fees","students"]},{"name":"Ravi Kumar","access":["fees"]}],
+"requests":{"pending":2,"approved":1,"declined":0,"requests":[
+  {"id":"r1","staff":"Meera Iyer","staffId":"OAK-S-001","role":"Maths teacher","areaLabel":"Fees",
+   "sensitive":true,"reason":"I collect the term fees.","status":"pending","at":"2026-03-01T10:00:00Z"},
+  {"id":"r2","staff":"Ravi Kumar","staffId":"OAK-S-007","areaLabel":"Exam cell","reason":"Marks.",
+   "status":"approved","at":"2026-03-01T09:00:00Z"}]},
+"fees":{"year":"2025-26","students":48,"settled":9,"billed":2016000,"collected":1159500,"outstanding":856500},
+"salary":{"month":3,"year":2026,"payroll":204000,"paid":112000,"pending":92000,"paidCount":1,"pendingCount":1,
+  "staff":[{"name":"Meera Iyer","staffId":"OAK-S-001","role":"Maths teacher","monthlySalary":58000,
+            "thisMonth":{"status":"paid"}},
+           {"name":"Ravi Kumar","staffId":"OAK-S-007","role":"Sports","monthlySalary":52000,"thisMonth":null}]},
+"events":[{"kind":"student","title":"Student enrolled","detail":"Arjun Nair","at":"2026-03-01T08:00:00Z"},
+          {"kind":"holiday","title":"Holiday","detail":"Onam","at":"2026-02-20T08:00:00Z"}]})",
+                          {"key", "access", "id", "status", "at", "kind"}));
+                  return [] { return new AdminPage; };
+              },
+              [](QWidget *w) { return static_cast<AdminPage *>(w)->panel().has_value(); },
+              kLongestGapOfHugeTextsMs});
+    c.insert("library of 1 MB texts",
+             {[](TestApp &app) {
+                  app.fake.on("GET", "/templates/filters").json(everyTextHuge(R"({"exams":["JEE Main","NEET"]})"));
+                  app.fake.on("GET", "/templates")
+                      .json(everyTextHuge(
+                          R"({"templates":[)" +
+                              many(2,
+                                   [](int i) {
+                                       return R"({"_id":"t)" + num(i) +
+                                              R"(","title":"Bank","exam":"JEE Main","subjects":["Physics","Maths"],)"
+                                              R"("questionCount":120,"price":499,"ratingAverage":4.2,"ratingCount":8})";
+                                   }) +
+                              R"(],"pagination":{"page":1,"pages":1,"total":2}})",
+                          {"_id"}));
+                  return [] { return new LibraryPage; };
+              },
+              [](QWidget *w) {
+                  auto *page = static_cast<LibraryPage *>(w);
+                  return !page->query().loading() && page->view()->roll()->recordCount() == 2;
+              },
+              kLongestGapOfHugeTextsMs});
     return c;
 }
 
@@ -213,7 +317,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         for (const char *name :
              {"institutes", "store dashboard reviews and categories", "admin access areas", "store settings categories",
-              "store dashboard of 1 MB texts"})
+              "store dashboard of 1 MB texts", "institute profile of 1 MB texts", "account of 1 MB texts",
+              "admin of 1 MB texts", "library of 1 MB texts"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     // clang-format on
@@ -228,15 +333,17 @@ private Q_SLOTS:
         QWidget *page = make();
         auto *pushed = qobject_cast<Page *>(page);
         RootFrame frame(*app.settings);
-        frame.setHome(pushed ? new QWidget : page);
+        frame.setHome(new QWidget);
         frame.resize(1000, 900);
         frame.show();
         if (pushed)
             nav::show(frame.home(), pushed);
+        else
+            frame.setHome(page);
         QVERIFY(waitUntil([&] { return c.shown(page); }, 60000));
         scrollThrough(page);
         QVERIFY(settle(&frame));
-        QVERIFY2(watch.longest() < kLongestGapMs, qPrintable(QString::number(watch.longest()) + " ms"));
+        QVERIFY2(watch.longest() < c.gapMs, qPrintable(QString::number(watch.longest()) + " ms"));
     }
 };
 

@@ -208,6 +208,11 @@ private Q_SLOTS:
             showSheet(&outside, new QWidget, [&](std::optional<QVariant>) { ++calls; });
             picking = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
             QCOMPARE(f.frame.overlays().size(), 3);
+            // A home replaced before the frame goes is hidden and goes with it.
+            auto *second = new QWidget;
+            f.frame.setHome(second);
+            QCOMPARE(f.frame.home(), second);
+            QVERIFY(f.home->isHidden());
         }
         quietFor(50);
         QCOMPARE(calls, 0);

@@ -143,6 +143,7 @@ private Q_SLOTS:
             return std::optional<QDateTime>(QDateTime(kNow.date().addDays(-ago), t));
         };
         QTest::newRow("none") << std::optional<QDateTime>() << "Unknown";
+        QTest::newRow("invalid") << std::optional<QDateTime>(QDateTime()) << "Unknown";
         QTest::newRow("today, first minute") << day(0) << "Today";
         QTest::newRow("yesterday, last minute") << day(1, {23, 59}) << "Yesterday";
         QTest::newRow("two days") << day(2) << "Monday 02 Mar";

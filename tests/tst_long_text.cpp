@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ilv;
 
 namespace {
@@ -155,6 +158,10 @@ private Q_SLOTS:
         QVERIFY(shown <= kTextLineCap * (kTextLineChars + 1));
         if (wrap)
             QCOMPARE(label.heightForWidth(kWidth), int(std::ceil(shownLines * label.lineHeight())));
+        // At a layout's largest width no line holds more than its cap.
+        for (const QString &l : label.lines(QWIDGETSIZE_MAX))
+            QVERIFY(l.size() <= kTextLineChars + 1);
+        QVERIFY(label.heightForWidth(QWIDGETSIZE_MAX) <= std::ceil(shownLines * label.lineHeight()));
         // It sizes and paints like any label.
         QVERIFY(label.sizeHint().height() <=
                 std::ceil(qMax(1, maxLines ? maxLines : kTextLineCap) * label.lineHeight()));
@@ -162,8 +169,49 @@ private Q_SLOTS:
         QVERIFY(!label.grab().isNull());
     }
 
+    // Heights asked at many widths, widest first and narrowest first (as a
+    // layout settling or a window being resized asks), are those of the
+    // lines laid out at each width, also where the line limit is reached.
+    // clang-format off
+    void heightsAtManyWidths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("narrowFirst");
+        const QString words = QStringLiteral("Attendance for the second term is due before the end of the week ").repeated(20);
+        const QString mixed = QStringLiteral("Note: ") + unbroken(400) + QStringLiteral(" then words again");
+        for (const bool narrowFirst : {false, true}) {
+            const QByteArray order = narrowFirst ? ", narrowest first" : ", widest first";
+            QTest::newRow("words, no limit" + order) << words << 0 << narrowFirst;
+            QTest::newRow("words, 6 lines" + order) << words << 6 << narrowFirst;
+            QTest::newRow("words and a long run, 3 lines" + order) << mixed << 3 << narrowFirst;
+            QTest::newRow("1 MB, no limit" + order) << unbroken(1 << 20) << 0 << narrowFirst;
+        }
+    }
+    // clang-format on
+    void heightsAtManyWidths()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        QFETCH(bool, narrowFirst);
+        TextLabel label(text, T::body(ColorRole::ink));
+        label.setMaxLines(maxLines);
+        const QFont font = label.textStyle().font();
+        QList<int> widths;
+        for (int w = 40; w <= 1200; w += 37)
+            widths << w;
+        if (!narrowFirst)
+            std::reverse(widths.begin(), widths.end());
+        for (int round = 0; round < 2; ++round)
+            for (const int w : std::as_const(widths)) {
+                const qsizetype want = layoutText(text, font, w, maxLines, true).size();
+                QCOMPARE(label.heightForWidth(w), int(std::ceil(want * label.lineHeight())));
+            }
+    }
+
     // Lines are kept between size queries and paints, and follow a new text,
-    // style or limit.
+    // style or limit; a new text keeps the label's height-for-width policy
+    // (QLabel::setText sets it from its own word wrap).
     void keptLinesFollowChanges()
     {
         TextLabel label(QStringLiteral("First text that wraps over a few lines in a narrow box"),
@@ -171,15 +219,24 @@ private Q_SLOTS:
         const QStringList first = label.lines(90);
         QVERIFY(first.size() > 2);
         QCOMPARE(label.lines(90), first);
+        const int firstHeight = label.heightForWidth(90);
         label.setText(QStringLiteral("Short"));
+        QVERIFY(label.sizePolicy().hasHeightForWidth());
         QCOMPARE(label.lines(90), QStringList{QStringLiteral("Short")});
+        QVERIFY(label.heightForWidth(90) < firstHeight);
         QVERIFY(label.sizeHint().width() < 90);
         label.setText(QStringLiteral("First text that wraps over a few lines in a narrow box"));
         QCOMPARE(label.lines(90), first);
         label.setMaxLines(2);
         QCOMPARE(label.lines(90).size(), 2);
+        QCOMPARE(label.heightForWidth(90), int(std::ceil(2 * label.lineHeight())));
         QVERIFY(label.isElided(90));
+        label.setMaxLines(1);
+        label.setText(QStringLiteral("One line only"));
+        QVERIFY(!label.sizePolicy().hasHeightForWidth());
+        label.setText(QStringLiteral("First text that wraps over a few lines in a narrow box"));
         label.setMaxLines(0);
+        QVERIFY(label.sizePolicy().hasHeightForWidth());
         label.setTextStyle(T::display(ColorRole::ink));
         QVERIFY(label.lines(90) != first);
         QCOMPARE(label.lines(90), layoutText(label.text(), T::display(ColorRole::ink).font(), 90, 0, true));

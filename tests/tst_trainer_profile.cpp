@@ -397,19 +397,38 @@ private Q_SLOTS:
         QVERIFY(showsText(c.card.get(), "Public store link:  /s/meera"));
     }
 
-    // A reply after the card went changes nothing.
-    void replyAfterClose()
+    // The card goes while its save is on its way: a list edited meanwhile is
+    // still sent once after it; with no edit nothing more is asked.
+    void cardGoesDuringSave_data()
     {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("edited meanwhile") << true;
+        QTest::newRow("not edited") << false;
+    }
+    void cardGoesDuringSave()
+    {
+        QFETCH(bool, edit);
         StoreCard c;
-        c.app.fake.on("PATCH", "/store/settings").json(R"({"storeName":"S","categories":[]})").delay(200);
+        c.app.fake.on("PATCH", "/store/settings")
+            .json(R"({"storeName":"S","categories":["Olympiad","Worksheets"]})")
+            .delay(400);
+        c.app.fake.on("PATCH", "/store/settings").json(R"({"storeName":"S","categories":["Olympiad","Added"]})");
         c.save();
         QVERIFY(c.app.fake.waitForRequests(1));
-        const int sent = int(c.app.fake.requests().size());
+        if (edit) {
+            c.remove("Worksheets");
+            c.add("Added");
+        }
         c.card.reset();
-        // The late answer goes out and finds no card: nothing more is asked.
+        QVERIFY(c.app.fake.waitForRequests(edit ? 2 : 1));
         QVERIFY(c.app.fake.waitUntilIdle());
-        quietFor(100);
-        QCOMPARE(int(c.app.fake.requests().size()), sent);
+        quietFor(200);
+        const QList<Request> sent = c.app.fake.requests("PATCH", "/store/settings");
+        QCOMPARE(sent.size(), edit ? 2 : 1);
+        QCOMPARE(dec::serialize(sent.last().json().as_object().at("categories")),
+                 QByteArray(edit ? R"(["Olympiad","Added"])" : R"(["Olympiad","Worksheets"])"));
+        QCOMPARE(dec::serialize(sent.last().json().as_object().at("storeName")), QByteArray(R"("Meera Maths")"));
+        QCOMPARE(int(c.app.fake.requests().size()), int(sent.size()));
     }
 };
 

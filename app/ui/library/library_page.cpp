@@ -111,11 +111,13 @@ struct TemplateCard {
 
     static QList<std::pair<QString, TagTone>> tags(const Template &t)
     {
+        // A tag shows one line: no more than that is upper-cased at each paint.
+        const auto shown = [](const QString &s) { return s.left(kTextLineChars).toUpper(); };
         QList<std::pair<QString, TagTone>> out;
         if (!t.exam.isEmpty())
-            out.push_back({t.exam.toUpper(), TagTone::outline});
+            out.push_back({shown(t.exam), TagTone::outline});
         for (qsizetype i = 0; i < std::min<qsizetype>(2, t.subjects.size()); ++i)
-            out.push_back({t.subjects[i].toUpper(), TagTone::quiet});
+            out.push_back({shown(t.subjects[i]), TagTone::quiet});
         if (t.questionCount > 0)
             out.push_back({(QString::number(t.questionCount) + QStringLiteral(" Qs")).toUpper(), TagTone::quiet});
         return out;
@@ -153,7 +155,8 @@ struct TemplateCard {
                 break;
             line.setLineWidth(width);
             if (n == 1) {
-                const QString rest = text.mid(line.textStart());
+                // What the second line can show, not the whole rest.
+                const QString rest = text.mid(line.textStart(), kTextLineChars);
                 out << QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, width);
             } else {
                 out << text.mid(line.textStart(), line.textLength()).trimmed();

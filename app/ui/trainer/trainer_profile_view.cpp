@@ -355,7 +355,7 @@ bool StoreSettingsCard::upiLooksValid(const QString &trimmed)
 }
 
 StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *parent)
-    : QWidget(parent), categories_(settings.categories), slug_(settings.storeSlug)
+    : QWidget(parent), list_(std::make_shared<List>(List{settings.categories})), slug_(settings.storeSlug)
 {
     setObjectName(QStringLiteral("StoreSettingsCard"));
     auto *l = new QVBoxLayout(this);
@@ -421,17 +421,17 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     l->addLayout(saveRow);
     connect(saveButton_, &QAbstractButton::clicked, this, &StoreSettingsCard::_save);
 
-    _setCategories(categories_);
+    _setCategories(list_->categories);
     _showState();
 }
 
 void StoreSettingsCard::_addCategory()
 {
     const QString text = newCat_->text().trimmed();
-    if (!text.isEmpty() && !categories_.contains(text, Qt::CaseSensitive)) {
-        categories_.push_back(text);
+    if (!text.isEmpty() && !list_->categories.contains(text, Qt::CaseSensitive)) {
+        list_->categories.push_back(text);
         chipSizes_.push_back(chipSize(text));
-        ++listEdits_;
+        ++list_->edits;
         _showChips();
     }
     newCat_->clear();
@@ -439,24 +439,24 @@ void StoreSettingsCard::_addCategory()
 
 void StoreSettingsCard::_removeCategory(const QString &text)
 {
-    const qsizetype at = categories_.indexOf(text);
+    const qsizetype at = list_->categories.indexOf(text);
     if (at >= 0) {
-        categories_.removeAt(at);
+        list_->categories.removeAt(at);
         chipSizes_.removeAt(at);
-        ++listEdits_;
+        ++list_->edits;
         _showChips();
     }
 }
 
 void StoreSettingsCard::_setCategories(const QStringList &categories)
 {
-    categories_ = categories;
+    list_->categories = categories;
     chipSizes_.clear();
-    chipSizes_.reserve(categories_.size());
+    chipSizes_.reserve(list_->categories.size());
     const TextStyle style = RemovableChip::textStyle();
     const QFontMetricsF fm(style.font());
     const int lineHeight = lineHeightOf(style);
-    for (const QString &c : std::as_const(categories_))
+    for (const QString &c : std::as_const(list_->categories))
         chipSizes_.push_back(RemovableChip::sizeFor(fm, lineHeight, c));
     _showChips();
 }
@@ -464,11 +464,11 @@ void StoreSettingsCard::_setCategories(const QStringList &categories)
 void StoreSettingsCard::_showChips()
 {
     chips_->setItems(chipSizes_, [this](int i) -> QWidget * {
-        const QString c = categories_.at(i);
+        const QString c = list_->categories.at(i);
         return new RemovableChip(c, [this, c] { _removeCategory(c); });
     });
-    chips_->setVisible(!categories_.isEmpty());
-    noCategories_->setVisible(categories_.isEmpty());
+    chips_->setVisible(!list_->categories.isEmpty());
+    noCategories_->setVisible(list_->categories.isEmpty());
     _orderTabs();
 }
 
@@ -517,31 +517,32 @@ void StoreSettingsCard::_save()
 
 void StoreSettingsCard::_send(const QString &name, const QString &upi)
 {
-    const int editsAtStart = listEdits_;
-    auto &service = lookup<ProfileService>(this);
-    run(this, service.updateStoreSettings(categories_, name, upi),
-        [this, editsAtStart, name, upi](Outcome<StoreSettings> r) {
-            if (r.ok()) {
-                const StoreSettings &saved = r.value();
-                slug_ = saved.storeSlug;
-                if (listEdits_ != editsAtStart) {
-                    // The list was edited while this save was out: the
-                    // service has not seen the edit yet, so the list goes
-                    // again, with the name and UPI id of this save.
-                    _send(name, upi);
-                    _showState();
-                    return;
-                }
-                _setCategories(saved.categories);
-                message_ = QStringLiteral("Saved.");
-                success_ = true;
-            } else {
-                message_ = r.message(QStringLiteral("Could not save."));
-                success_ = false;
-            }
-            saving_ = false;
-            _showState();
-        });
+    // The coroutine holds the list and the service, both outliving the card.
+    auto saveUntilCurrent = [](ProfileService &service, std::shared_ptr<const List> list, QString name,
+                               QString upi) -> QCoro::Task<StoreSettings> {
+        for (;;) {
+            const int edits = list->edits;
+            StoreSettings saved = co_await service.updateStoreSettings(list->categories, name, upi);
+            // Edited while this save was out: the service has not seen the
+            // edit yet, so the list goes again with this save's name and UPI id.
+            if (list->edits == edits)
+                co_return saved;
+        }
+    };
+    run(this, saveUntilCurrent(lookup<ProfileService>(this), list_, name, upi), [this](Outcome<StoreSettings> r) {
+        if (r.ok()) {
+            const StoreSettings &saved = r.value();
+            slug_ = saved.storeSlug;
+            _setCategories(saved.categories);
+            message_ = QStringLiteral("Saved.");
+            success_ = true;
+        } else {
+            message_ = r.message(QStringLiteral("Could not save."));
+            success_ = false;
+        }
+        saving_ = false;
+        _showState();
+    });
 }
 
 } // namespace ilv

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -40,7 +41,7 @@ public:
     // "^[\w.\-]{2,}@[a-zA-Z]{2,}$" over ASCII, on the trimmed text; empty passes.
     static bool upiLooksValid(const QString &trimmed);
 
-    QStringList categories() const { return categories_; }
+    QStringList categories() const { return list_->categories; }
     QString storeSlug() const { return slug_; }
     bool isSaving() const { return saving_; }
     // The text beside the save button; none when empty.
@@ -51,7 +52,8 @@ private:
     void _addCategory();
     void _removeCategory(const QString &text);
     void _save();
-    // Sends the list as it is now; runs again while the list changes under it.
+    // Sends the list as it is now, and again while it changes under the
+    // save, also after the card has gone.
     void _send(const QString &name, const QString &upi);
     void _setCategories(const QStringList &categories);
     void _showChips();
@@ -61,16 +63,20 @@ private:
     Input *name_;
     Input *upi_;
     Input *newCat_;
-    QStringList categories_;
+    // The list and its count of edits, shared with the save on its way, so
+    // that a save answered after the card went still sends the edits made
+    // while it ran.
+    struct List {
+        QStringList categories;
+        int edits = 0;
+    };
+    std::shared_ptr<List> list_;
     // Each category's chip size, measured once.
     QList<QSize> chipSizes_;
     QString slug_;
     bool saving_ = false;
     std::optional<QString> message_;
     bool success_ = false;
-    // Bumped by every change of the list, so a reply does not undo edits
-    // made while it was on its way, and they are sent after it.
-    int listEdits_ = 0;
 
     TextLabel *slugLine_;
     LazyFlow *chips_;

@@ -163,9 +163,10 @@ NavStack::~NavStack()
     closing_ = true;
     const auto entries = entries_;
     entries_.clear();
-    for (const Entry &e : entries)
-        if (e.widget)
-            disconnect(e.widget, nullptr, this, nullptr);
+    // Every child, also a home replaced earlier: their destruction follows
+    // this one's and must not call back into it.
+    for (QObject *child : children())
+        disconnect(child, nullptr, this, nullptr);
     for (const Entry &e : entries)
         if (e.answer)
             e.answer->abandon();
@@ -176,8 +177,12 @@ void NavStack::setHome(QWidget *home)
     Entry &first = entries_.first();
     if (first.widget == home)
         return;
-    if (first.widget)
+    if (first.widget) {
+        // The replaced home stays a hidden child, no longer followed.
+        disconnect(first.widget, &QObject::destroyed, this, &NavStack::_forget);
         layout_->removeWidget(first.widget);
+        first.widget->hide();
+    }
     first.widget = home;
     if (home) {
         layout_->insertWidget(0, home);

@@ -14,8 +14,10 @@ namespace ilv {
 namespace {
 
 constexpr QChar kEllipsis(0x2026);
-// Widths kept per label: layouts ask for a few while they settle.
-constexpr qsizetype kLaidWidths = 4;
+// Widths kept per label: a paint and the widths layouts ask for while they
+// settle (a box, its scroll area with and without a bar, a window being
+// resized), so that each is laid out once.
+constexpr qsizetype kLaidWidths = 16;
 
 // The last cut at or before `at` that splits no character cluster (looking a
 // few characters back only, so a long text is not analysed whole).
@@ -59,6 +61,11 @@ QString elide(const QFontMetricsF &fm, const QString &text, qreal width)
     return fm.elidedText(text, Qt::ElideRight, width);
 }
 
+// Wider than kTextLineChars characters of the font: wider than any window
+// (a layout asking at a long text's natural width or its largest size).
+// Lines there are cut after kTextLineChars characters, unmeasured.
+bool vastWidth(const QFontMetricsF &fm, qreal width) { return width >= kTextLineChars * fm.averageCharWidth(); }
+
 struct Line {
     qsizetype start; // in the whole text
     QString text;
@@ -74,11 +81,29 @@ void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qs
     constexpr qsizetype kPieceLines = 24;
     constexpr qsizetype kRedo = 2;
     const QFontMetricsF fm(font);
-    qsizetype perLine = qMax<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4);
+    qsizetype perLine = qBound<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4,
+                                          kTextLineChars);
+    const bool vast = vastWidth(fm, width);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qsizetype from = 0;
+    // A line that would be longer than kTextLineChars characters ends there,
+    // so no more than that is laid out for one line.
+    const auto cutLongLine = [&] {
+        if (para.size() - from <= kTextLineChars)
+            return false;
+        const QStringView line = para.sliced(from, clusterCut(para.sliced(from), kTextLineChars));
+        if (!vast && fm.horizontalAdvance(line.toString()) > width)
+            return false;
+        out.append({at + from, line.toString()});
+        --want;
+        from += line.size();
+        return true;
+    };
     while (want > 0 && from < para.size()) {
+        // Only a width of thousands of characters is measured for it.
+        if (perLine >= kTextLineChars && cutLongLine())
+            continue;
         const qsizetype target = from + perLine * (qMin(want, kPieceLines) + kRedo);
         const bool cut = target < para.size();
         const qsizetype end = cut ? clusterCut(para, target) : para.size();
@@ -104,7 +129,10 @@ void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qs
             if (!cut)
                 break;
             // Characters narrower than guessed: a larger piece.
-            perLine *= 2;
+            if (perLine < kTextLineChars)
+                perLine = qMin(perLine * 2, kTextLineChars);
+            else if (!cutLongLine())
+                break;
             continue;
         }
         want -= keep;
@@ -149,13 +177,17 @@ QStringList layoutText(const QString &text, const QFont &font, qreal width, int 
         for (qsizetype i = 0; i + 1 < limit; ++i)
             out << laid.at(i).text;
         // The last line shown takes the rest of the text and is cut.
-        QString rest = capped(QStringView(text).sliced(laid.at(limit - 1).start));
+        const QStringView restOfText = QStringView(text).sliced(laid.at(limit - 1).start);
+        QString rest = capped(restOfText);
         rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        out << elide(fm, rest + kEllipsis, width > 0 ? width : 1e6);
+        // One ellipsis, also where the cap has put it already.
+        if (rest.size() == restOfText.size())
+            rest += kEllipsis;
+        out << elide(fm, rest, width > 0 ? width : 1e6);
     } else {
         for (Line &l : laid)
             out << std::move(l.text);
-        if (width > 0 && (maxLines > 0 || wrap))
+        if (width > 0 && (maxLines > 0 || wrap) && !(wrap && vastWidth(fm, width)))
             for (QString &l : out)
                 if (fm.horizontalAdvance(l.trimmed()) > width)
                     l = elide(fm, l, width);
@@ -214,8 +246,12 @@ void TextLabel::_check() const
 
 void TextLabel::_policy()
 {
+    // QLabel sets the height-for-width flag from its word wrap at every
+    // setText, so the word wrap follows ours (its own layout is never used).
+    const bool hfw = wrap_ && maxLines_ != 1;
+    setWordWrap(hfw);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(wrap_ && maxLines_ != 1);
+    policy.setHeightForWidth(hfw);
     setSizePolicy(policy);
 }
 
@@ -286,7 +322,18 @@ int TextLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const int inner = width - m.left() - m.right();
-    return int(std::ceil(lines(inner).size() * lineHeight())) + m.top() + m.bottom();
+    _check();
+    // A width that shows the line limit tells every narrower one: no layout.
+    const qsizetype limit = maxLines_ > 0 ? maxLines_ : kTextLineCap;
+    qsizetype count = -1;
+    for (const Laid &l : std::as_const(laid_))
+        if (l.width == inner || (inner > 0 && l.width > inner && l.lines.size() >= limit)) {
+            count = l.width == inner ? l.lines.size() : limit;
+            break;
+        }
+    if (count < 0)
+        count = lines(inner).size();
+    return int(std::ceil(count * lineHeight())) + m.top() + m.bottom();
 }
 
 void TextLabel::changeEvent(QEvent *e)

@@ -23,13 +23,15 @@ QString logAgo(const std::optional<QDateTime> &time, const QDateTime &now)
 
 QString logDayLabel(const std::optional<QDateTime> &time, const QDateTime &now)
 {
-    if (!time)
+    if (!time || !time->isValid())
         return QStringLiteral("Unknown");
     static const char *const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                            "Friday", "Saturday", "Sunday"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate day = time->toLocalTime().date();
+    if (!day.isValid())
+        return QStringLiteral("Unknown");
     const qint64 count = day.daysTo(now.toLocalTime().date());
     if (count == 0)
         return QStringLiteral("Today");

@@ -97,14 +97,20 @@ QList<std::pair<QString, QString>> detailRows(const LogEntry &e)
     return rows;
 }
 
-constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// A detail value's lines as shown, at most kValueLines, the last cut with an
+// ellipsis: only those are laid out, however long the value.
+QStringList valueLines(const QString &value, int width)
+{
+    return layoutText(value, detailValueStyle().font(), qMax(1, width), M::kValueLines, true);
+}
 
-int valueHeight(const QString &value, int width)
+int valueHeight(const QStringList &lines)
 {
     const QFontMetrics fm(detailValueStyle().font());
-    const int h = fm.boundingRect(QRect(0, 0, qMax(1, width), 1 << 20), kWrap, value).height();
-    return qMin(qMax(h, fm.height()), M::kValueLines * fm.lineSpacing());
+    return qMax(fm.height(), int(lines.size()) * fm.lineSpacing());
 }
+
+int valueHeight(const QString &value, int width) { return valueHeight(valueLines(value, width)); }
 
 int detailsHeight(const LogEntry &e, int contentWidth)
 {
@@ -181,16 +187,18 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     const qreal valueLeft = c.left() + M::kLabelColumn + M::kGap;
     const int valueWidth = int(c.right() - valueLeft);
     const TextStyle valueStyle = detailValueStyle();
+    const QFontMetrics valueMetrics(valueStyle.font());
     for (const auto &[label, value] : detailRows(e)) {
         const int labelH = lines().detailLabel;
-        const int h = qMax(labelH, valueHeight(value, valueWidth));
+        const QStringList shown = valueLines(value, valueWidth);
+        const int h = qMax(labelH, valueHeight(shown));
         paintTextLine(p, QRectF(c.left(), y, M::kLabelColumn, labelH), label.toUpper(), detailLabelStyle(), t);
         p.save();
-        const QRectF box(valueLeft, y, valueWidth, h);
-        p.setClipRect(box, Qt::IntersectClip);
+        p.setClipRect(QRectF(valueLeft, y, valueWidth, h), Qt::IntersectClip);
         p.setFont(valueStyle.font());
         p.setPen(valueStyle.resolve(t));
-        p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop, value);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            p.drawText(QPointF(valueLeft, y + i * valueMetrics.lineSpacing() + valueMetrics.ascent()), shown.at(i));
         p.restore();
         y += h + M::kDetailGap;
     }

@@ -571,6 +571,9 @@ void BatchesPage::_import(const QString &year)
 
 void BatchesPage::_addGrade(const QString &year, const QString &grade)
 {
+    // The pill still offers the grade until the reply: a second pick waits.
+    if (controller_->isBusy(BatchController::addGradeKey(year)))
+        return;
     ilv::run(this, controller_->addGrade(year, grade), [](Outcome<void>) {});
 }
 

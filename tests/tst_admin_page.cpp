@@ -204,9 +204,36 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.last("PATCH", "/institute/admin/requests/r1")->body, R"({"action":"approve"})");
         QCOMPARE(s.app.fake.last("PATCH", "/institute/admin/requests/r2")->body, R"({"action":"decline"})");
         QVERIFY(s.page->busy().isEmpty());
-        // The rows were made anew: the focus went to the card, not nowhere
-        // (Esc still goes back).
-        QCOMPARE(s.frame->focusWidget(), s.approval()->header());
+        // The rows were made anew: the focus stayed with its request's
+        // button, not nowhere (Esc still goes back).
+        QCOMPARE(s.frame->focusWidget(), s.row("r2")->decline());
+    }
+
+    // Approved from the keyboard: the focus stays on the decided request's
+    // row, where the next Return neither closes the card nor decides
+    // anything.
+    void keyboardApprovalKeepsPlace()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}");
+        QByteArray after = panelJson();
+        after.replace(R"("I collect the term fees.","status":"pending")",
+                      R"("I collect the term fees.","status":"approved")");
+        s.app.fake.on("GET", "/institute/admin").json(after);
+
+        s.row("r1")->approve()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.row("r1")->approve(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return s.row("r1") && !s.row("r1")->approve(); }));
+        QTRY_COMPARE(s.frame->focusWidget(), static_cast<QWidget *>(s.row("r1")));
+        QTest::keyClick(s.frame->focusWidget(), Qt::Key_Return);
+        quietFor(200);
+        QVERIFY(s.approval()->isOpen());
+        QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r1"), 1);
+        QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r2"), 0);
+        // Tab goes on from there.
+        QTest::keyClick(s.frame->focusWidget(), Qt::Key_Tab);
+        QVERIFY(s.frame->focusWidget() != static_cast<QWidget *>(s.row("r1")));
     }
 
     // A refused decision shows the service's message above "Control", loads

@@ -52,10 +52,15 @@ public:
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
+        // The header lines up with the dashboard's column below it.
         auto *head = new QWidget;
-        auto *hl = new QVBoxLayout(head);
-        hl->setContentsMargins(20, 28, 20, 4);
+        auto *headBox = new QWidget;
+        auto *hl = new QVBoxLayout(headBox);
+        hl->setContentsMargins(0, 0, 0, 0);
         hl->setSpacing(0);
+        auto *headLayout = new QVBoxLayout(head);
+        headLayout->setContentsMargins(StoreDashboardTab::kSide, 28, StoreDashboardTab::kSide, 4);
+        addCentred(headLayout, headBox, StoreDashboardTab::kColumn, true);
         hl->addWidget(new TextLabel(QStringLiteral("My Space"), T::display(ColorRole::ink)));
         hl->addSpacing(14);
         auto *row = new QHBoxLayout;

@@ -41,6 +41,13 @@ void Page::setTitle(const QString &title)
 
 void Page::back() { nav::pop(this); }
 
+void Page::presentAsDialog()
+{
+    if (!titleBar_)
+        setTitle(title_);
+    titleBar_->setClosesDialog();
+}
+
 // TitleBar
 
 TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
@@ -68,6 +75,12 @@ TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
 void TitleBar::setTitle(const QString &title) { title_->setText(title); }
 QString TitleBar::title() const { return title_->text(); }
 void TitleBar::setBackVisible(bool on) { back_->setVisible(on); }
+
+void TitleBar::setClosesDialog()
+{
+    back_->setGlyph(Icon::cross, QStringLiteral("Close"));
+    back_->setRotation(0);
+}
 void TitleBar::addAction(QWidget *action) { actions_->addWidget(action); }
 
 void TitleBar::paintEvent(QPaintEvent *)

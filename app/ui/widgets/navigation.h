@@ -62,6 +62,11 @@ public:
     // to answer something else or to ask first.
     virtual void back();
 
+    // Presented as a full-screen dialog (a form that creates or edits a
+    // record): the title bar's control is a cross, "Close", rather than the
+    // back arrow; it and Esc still call back().
+    void presentAsDialog();
+
 private:
     QString title_;
     TitleBar *titleBar_ = nullptr;
@@ -82,6 +87,8 @@ public:
     QString title() const;
     void setBackVisible(bool on);
     IconButton *backButton() const { return back_; }
+    // The back control as a cross named "Close" (a full-screen dialog's).
+    void setClosesDialog();
     // Adds a control at the right end.
     void addAction(QWidget *action);
 

@@ -7,11 +7,14 @@
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace ilv {
 
@@ -98,6 +101,7 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     bottom->setSpacing(8);
     auto *age = oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
     age->setObjectName(QStringLiteral("RequestAge"));
+    age->setVisible(!age->text().isEmpty()); // no time: what follows starts at the edge
     bottom->addWidget(age, 0, Qt::AlignVCenter);
     if (r.sensitive && r.isPending()) {
         auto *grants = oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, 9.5));
@@ -126,6 +130,30 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
         bottom->addWidget(status, 0, Qt::AlignVCenter);
     }
     l->addLayout(bottom);
+}
+
+void RequestRow::paintEvent(QPaintEvent *e)
+{
+    Card::paintEvent(e);
+    if (!ring_ || !hasFocus())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintBox(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8, Qt::transparent, BrandContext::brand(this).ink, 1.5);
+}
+
+void RequestRow::focusInEvent(QFocusEvent *e)
+{
+    Card::focusInEvent(e);
+    ring_ = showsKeyboardFocus(e->reason());
+    update();
+}
+
+void RequestRow::focusOutEvent(QFocusEvent *e)
+{
+    Card::focusOutEvent(e);
+    ring_ = false;
+    update();
 }
 
 void RequestRow::setBusy(bool busy)
@@ -158,9 +186,20 @@ RequestApproval::RequestApproval(const RequestQueue &queue, const BusyKeys &busy
 
 void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
 {
-    // The rows are made anew: focus inside the old ones goes to the header.
+    // The rows are made anew. Focus inside a request's row stays with that
+    // request: on the same button while it is still offered, else on the row,
+    // where Return does nothing (on the header it would close the card).
+    // Focus elsewhere in the body goes to the header.
     const QWidget *focus = window()->focusWidget();
     const bool hadFocus = child() && focus && child()->isAncestorOf(focus);
+    std::optional<QString> focusedRequest;
+    bool onApprove = false, onDecline = false;
+    for (const RequestRow *row : std::as_const(rows_))
+        if (hadFocus && row->isAncestorOf(focus)) {
+            focusedRequest = row->id();
+            onApprove = focus == row->approve();
+            onDecline = focus == row->decline();
+        }
     setBadge(qlonglong(q.pending));
     rows_.clear();
     auto *body = new QWidget;
@@ -197,6 +236,18 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
         header()->setFocus(Qt::OtherFocusReason);
     setChild(body);
     setBusy(busy);
+    if (!focusedRequest)
+        return;
+    for (RequestRow *row : std::as_const(rows_))
+        if (row->id() == *focusedRequest) {
+            QWidget *to = row;
+            if (onApprove && row->approve())
+                to = row->approve();
+            else if (onDecline && row->decline())
+                to = row->decline();
+            giveFocusBack(to);
+            return;
+        }
 }
 
 void RequestApproval::setBusy(const BusyKeys &busy)
@@ -228,8 +279,9 @@ AdminPage::AdminPage(QWidget *parent)
     fl->setContentsMargins(24, 24, 24, 24);
     failure_ = Callout::failure(QString());
     failure_->setObjectName(QStringLiteral("LoadFailure"));
-    failure_->setMaximumWidth(520);
-    fl->addWidget(failure_, 0, Qt::AlignCenter);
+    fl->addStretch(1);
+    addCentred(fl, failure_, 520);
+    fl->addStretch(1);
     bl->addWidget(failureHost_, 1);
 
     listHost_ = new QWidget;

@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(remove());
         QTest::mouseClick(inPlace(h.overlay(), "REMOVE"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.app.fake.count("DELETE", "/holidays") == 1; }));
-        quietFor(50);
+        QVERIFY(waitUntil([&] { return !card->isRemoving("h2"); })); // the refusal has been read
         QCOMPARE(card->data()->holidays.size(), 3);
 
         // While the removal runs the holiday is not asked about again.

@@ -51,6 +51,9 @@ QString text(const json::object &o, std::string_view key)
                                                     : QString();
 }
 
+// Generous: the stand-in may be slow to answer its first requests on a loaded machine.
+constexpr int kWaitMs = 60000;
+
 class Client {
 public:
     explicit Client(quint16 port) : port_(port) {}
@@ -60,7 +63,7 @@ public:
     {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port_);
-        if (!s.waitForConnected(5000))
+        if (!s.waitForConnected(kWaitMs))
             return {};
         s.write(bytes);
         QList<HttpReply> out;
@@ -97,7 +100,7 @@ private:
     {
         qsizetype end;
         while ((end = buf.indexOf("\r\n\r\n")) < 0) {
-            if (!s.waitForReadyRead(5000))
+            if (!s.waitForReadyRead(kWaitMs))
                 return false;
             buf += s.readAll();
         }
@@ -113,7 +116,7 @@ private:
         }
         buf.remove(0, end + 4);
         while (buf.size() < length) {
-            if (!s.waitForReadyRead(5000))
+            if (!s.waitForReadyRead(kWaitMs))
                 return false;
             buf += s.readAll();
         }

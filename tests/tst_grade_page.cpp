@@ -357,9 +357,11 @@ private Q_SLOTS:
             const QList<Tag *> tags = head->findChildren<Tag *>();
             QCOMPARE(tags.size(), 3);
             for (const Tag *t : tags)
-                QVERIFY2(t->width() >= t->sizeHint().width(), qPrintable(t->text()));
-            const int tagsBottom = tags.last()->mapTo(head, QPoint(0, tags.last()->height())).y();
-            QCOMPARE(remove->mapTo(head, QPoint()).y() >= tagsBottom, under);
+                QTRY_VERIFY2(t->width() >= t->sizeHint().width(), qPrintable(t->text()));
+            int tagsBottom = 0;
+            for (const Tag *t : tags)
+                tagsBottom = qMax(tagsBottom, t->mapTo(head, QPoint(0, t->height())).y());
+            QTRY_COMPARE(remove->mapTo(head, QPoint()).y() >= tagsBottom, under);
             QVERIFY(remove->mapTo(head, QPoint(remove->width(), 0)).x() <= head->width());
             QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/grade_header_%1_%2.png")
                                                   .arg(width)

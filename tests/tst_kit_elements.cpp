@@ -263,10 +263,11 @@ private Q_SLOTS:
     void statTileShrinksOnly()
     {
         StatTile tile(QStringLiteral("₹12,34,56,789"), QStringLiteral("collected"));
-        tile.resize(80, tile.sizeHint().height());
+        tile.resize(120, tile.sizeHint().height());
         tile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tile));
         QVERIFY(tile.valueScale() < 1.0);
+        QVERIFY(tile.valueScale() > StatTileMetrics::kValueMinSize / StatTileMetrics::kValueSize);
         QCOMPARE(tile.shownValue(), tile.value());
         tile.resize(600, tile.height());
         QCOMPARE(tile.valueScale(), 1.0);

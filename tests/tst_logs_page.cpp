@@ -300,9 +300,10 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(bool, wraps);
-        const QByteArray entry = R"({"action":"changed","summary":"%1","at":")" + daysAgo(0, {9, 5}) +
-                                 R"(","actor":{"name":"Meera Iyer","kind":"staff"},"details":{"mode":"UPI"}})";
-        const QByteArray log = R"({"areas":{"trainers":2},"total":2,"actors":{},"groups":{"trainers":[)" +
+        const QByteArray entry = "{\"action\":\"changed\",\"summary\":\"%1\",\"at\":\"" + daysAgo(0, QTime(9, 5)) +
+                                 "\",\"actor\":{\"name\":\"Meera Iyer\",\"kind\":\"staff\"},"
+                                 "\"details\":{\"mode\":\"UPI\"}}";
+        const QByteArray log = "{\"areas\":{\"trainers\":2},\"total\":2,\"groups\":{\"trainers\":[" +
                                QByteArray(entry).replace("%1", "Changed the fee plan of Grade 2") + "," +
                                QByteArray(entry).replace("%1", "Changed the fee plan of Grade 2 for the second term") +
                                "]}}";

@@ -235,19 +235,22 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     if (hadFocus)
         header()->setFocus(Qt::OtherFocusReason);
     setChild(body);
+    // The focus goes back before the busy marks, which keep a focused button
+    // enabled (refusing presses) but disable one without the focus.
+    if (focusedRequest) {
+        body->show(); // now rather than on the next turn, so the row can take the focus
+        for (RequestRow *row : std::as_const(rows_))
+            if (row->id() == *focusedRequest) {
+                QWidget *to = row;
+                if (onApprove && row->approve())
+                    to = row->approve();
+                else if (onDecline && row->decline())
+                    to = row->decline();
+                giveFocusBack(to);
+                break;
+            }
+    }
     setBusy(busy);
-    if (!focusedRequest)
-        return;
-    for (RequestRow *row : std::as_const(rows_))
-        if (row->id() == *focusedRequest) {
-            QWidget *to = row;
-            if (onApprove && row->approve())
-                to = row->approve();
-            else if (onDecline && row->decline())
-                to = row->decline();
-            giveFocusBack(to);
-            return;
-        }
 }
 
 void RequestApproval::setBusy(const BusyKeys &busy)

@@ -30,6 +30,7 @@
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
+#include "ui/institute/people/person_row.h"
 #include "ui/institute/people/students_list_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"

@@ -6,9 +6,9 @@
 #include "support/waits.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/fields.h"
-#include "ui/institute/batches/academic_pieces.h"
-#include "ui/institute/batches/grade_exams_card.h"
-#include "ui/institute/batches/leave_card.h"
+#include "ui/institute/academic/academic_pieces.h"
+#include "ui/institute/academic/grade_exams_card.h"
+#include "ui/institute/academic/leave_card.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
+#include "ui/institute/people/person_row.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/copy_chip.h"
 #include "ui/widgets/fields.h"

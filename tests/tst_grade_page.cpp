@@ -4,11 +4,11 @@
 
 #include "support/test_app.h"
 #include "support/waits.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/grade/grade_cards.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/institute/grade/students_page.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 #include "theme/app_theme.h"

@@ -6,7 +6,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "theme/app_theme.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
 #include "ui/institute/grade/section_actions.h"
 #include "ui/institute/grade/students_page.h"

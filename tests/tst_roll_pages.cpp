@@ -8,7 +8,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/institute/fees/fees_page.h"
 #include "ui/institute/grade/students_page.h"

@@ -2,6 +2,7 @@
 // "load more", the empty and failure states, and what it paints.
 
 #include "support/test_app.h"
+#include "ui/institute/people/person_row.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/refresh.h"

@@ -6,10 +6,10 @@
 #include "support/waits.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "theme/app_theme.h"
-#include "ui/institute/batches/grade_exams_card.h"
+#include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/schedule/schedule_cards.h"
 #include "ui/institute/schedule/schedule_page.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 

@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "models/batch_text.h"
-#include "ui/institute/schedule/diary_sheet.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/diary_sheet.h"
+#include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 

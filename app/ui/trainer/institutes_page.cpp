@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "services/institutes_service.h"
 #include "state/app_scope.h"
+#include "ui/trainer/institute_sheet.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/root_frame.h"
@@ -26,38 +27,6 @@ namespace ilv {
 
 namespace {
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
-// A square with the cap icon: accent for a current institute.
-class CapSquare : public QWidget {
-public:
-    CapSquare(int size, int icon, bool current, QWidget *parent = nullptr)
-        : QWidget(parent), icon_(icon), current_(current)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 8, current_ ? b.accent : b.sunken, current_ ? b.accent : b.line);
-        const QRectF box((width() - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
-        paintIcon(p, Icon::cap, box, current_ ? b.onAccent : b.ink2);
-    }
-
-private:
-    int icon_;
-    bool current_;
-};
-
 QString subtitleOf(const MyInstitute &m)
 {
     QStringList parts;
@@ -66,84 +35,6 @@ QString subtitleOf(const MyInstitute &m)
             parts << part;
     return parts.join(QStringLiteral(" · "));
 }
-
-// Details, the web note and COPY PAGE LINK, on a card of its own that
-// floats clear of the window's edges over a transparent sheet.
-class InstituteSheet : public QWidget {
-public:
-    static constexpr int kMargin = 12;
-
-    explicit InstituteSheet(const MyInstitute &m, QWidget *parent = nullptr) : QWidget(parent), slug_(m.slug)
-    {
-        setObjectName(QStringLiteral("InstituteSheet"));
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-        card_ = new Card;
-        card_->setObjectName(QStringLiteral("InstituteSheetCard"));
-        card_->setRadius(14);
-        outer->addWidget(card_);
-        auto *l = new QVBoxLayout(card_);
-        l->setContentsMargins(18, 18, 18, 18);
-        l->setSpacing(0);
-        auto *head = new QHBoxLayout;
-        head->setSpacing(12);
-        head->addWidget(new CapSquare(40, 20, true), 0, Qt::AlignTop);
-        auto *titles = new QVBoxLayout;
-        titles->setSpacing(3);
-        titles->addWidget(new TextLabel(m.name, T::title(ColorRole::ink).withSize(15)));
-        titles->addWidget(
-            oneLine(m.current ? QStringLiteral("Current") : QStringLiteral("Previous"), T::label(ColorRole::muted, 9)));
-        head->addLayout(titles, 1);
-        l->addLayout(head);
-        const QList<QPair<QString, QString>> rows = {{QStringLiteral("Role"), m.role},
-                                                     {QStringLiteral("Period"), m.period()},
-                                                     {QStringLiteral("Detail"), m.detail}};
-        for (const auto &[label, value] : rows) {
-            if (value.isEmpty())
-                continue;
-            l->addSpacing(10);
-            auto *row = new QHBoxLayout;
-            row->setSpacing(0);
-            auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
-            name->setFixedWidth(68);
-            row->addWidget(name, 0, Qt::AlignTop);
-            row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);
-            l->addLayout(row);
-        }
-        l->addSpacing(16);
-        l->addWidget(new Callout(QStringLiteral("Your tasks, progress and marks at this school are on the web."),
-                                 Icon::monitor));
-        l->addSpacing(14);
-        auto *copy = new Button(QStringLiteral("COPY PAGE LINK"), Button::Outlined);
-        copy->setIcon(Icon::globe, 14);
-        copy->setFixedHeight(46);
-        l->addWidget(copy);
-        connect(copy, &QAbstractButton::clicked, this, &InstituteSheet::_copy);
-    }
-
-protected:
-    // The margin around the card is outside it, as the scrim is.
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (!card_->geometry().contains(e->position().toPoint()))
-            dismissOverlay(this);
-        e->accept();
-    }
-
-private:
-    void _copy()
-    {
-        // The sheet goes before the message shows: hold the frame first.
-        QPointer<RootFrame> frame = RootFrame::of(this);
-        QGuiApplication::clipboard()->setText(institutePageLink(slug_));
-        dismissOverlay(this);
-        if (frame)
-            showMessage(frame, QStringLiteral("Institute page link copied."));
-    }
-
-    QString slug_;
-    Card *card_;
-};
 
 // An institute's card as a painted row of the roll: the cap square, the
 // name with its tag, the subtitle on up to two lines, and the arrow of a
@@ -256,11 +147,6 @@ struct InstituteRow {
 };
 
 } // namespace
-
-QString institutePageLink(const QString &slug)
-{
-    return AppConfig::publicWeb() + QStringLiteral("/institutes/") + QString::fromLatin1(QUrl::toPercentEncoding(slug));
-}
 
 InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
 {

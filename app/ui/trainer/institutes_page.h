@@ -3,6 +3,7 @@
 // an institute with a public page opens a sheet that copies its link.
 
 #include "models/my_institute.h"
+#include "ui/trainer/institute_sheet.h"
 #include "ui/widgets/roll_view.h"
 
 #include <QList>
@@ -11,10 +12,6 @@
 #include <optional>
 
 namespace ilv {
-
-// The copied link of an institute's public page: no scheme, the slug as
-// the last path segment.
-QString institutePageLink(const QString &slug);
 
 class InstitutesPage : public QWidget {
     Q_OBJECT

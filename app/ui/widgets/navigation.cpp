@@ -3,9 +3,11 @@
 #include "core/async.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -145,5 +147,120 @@ int depth(const QWidget *from)
 }
 
 } // namespace nav
+
+// NavStack
+
+NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    entries_.append(Entry{});
+}
+
+NavStack::~NavStack()
+{
+    // Whoever waits for a page hears nothing: the frame went.
+    closing_ = true;
+    const auto entries = entries_;
+    entries_.clear();
+    for (const Entry &e : entries)
+        if (e.widget)
+            disconnect(e.widget, nullptr, this, nullptr);
+    for (const Entry &e : entries)
+        if (e.answer)
+            e.answer->abandon();
+}
+
+void NavStack::setHome(QWidget *home)
+{
+    Entry &first = entries_.first();
+    if (first.widget == home)
+        return;
+    if (first.widget)
+        layout_->removeWidget(first.widget);
+    first.widget = home;
+    if (home) {
+        layout_->insertWidget(0, home);
+        connect(home, &QObject::destroyed, this, &NavStack::_forget);
+    }
+    _show();
+}
+
+QWidget *NavStack::home() const { return entries_.first().widget; }
+
+QWidget *NavStack::top() const { return entries_.last().widget; }
+
+std::shared_ptr<NavAnswer> NavStack::push(Page *page)
+{
+    auto answer = std::make_shared<NavAnswer>();
+    if (closing_ || !page) {
+        delete page;
+        if (closing_)
+            answer->abandon();
+        else
+            answer->complete(QVariant());
+        return answer;
+    }
+    entries_.append(Entry{page, answer, QApplication::focusWidget()});
+    layout_->addWidget(page);
+    connect(page, &QObject::destroyed, this, &NavStack::_forget);
+    _show();
+    page->setFocus(Qt::OtherFocusReason);
+    Q_EMIT changed();
+    return answer;
+}
+
+bool NavStack::pop(QWidget *page, const QVariant &result)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 1; i < entries_.size(); ++i)
+        if (entries_.at(i).widget == page)
+            at = i;
+    if (at < 0)
+        return false;
+    const QPointer<QWidget> focus = entries_.at(at).focus;
+    while (entries_.size() > at) {
+        Entry e = entries_.takeLast();
+        if (e.widget) {
+            disconnect(e.widget, &QObject::destroyed, this, &NavStack::_forget);
+            layout_->removeWidget(e.widget);
+            e.widget->hide();
+            e.widget->deleteLater();
+        }
+        e.answer->complete(entries_.size() == at ? result : QVariant());
+    }
+    _show();
+    // Back to the control that opened the page; when that has gone (the
+    // screen beneath was rebuilt), to the screen now on top.
+    if (focus && focus->isVisible())
+        giveFocusBack(focus);
+    else if (QWidget *now = top())
+        giveFocusBack(now);
+    Q_EMIT changed();
+    return true;
+}
+
+void NavStack::_forget(QObject *gone)
+{
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_.at(i).widget || i == 0)
+            continue;
+        // A page deleted by someone else: it answers nothing.
+        Entry e = entries_.takeAt(i);
+        e.answer->complete(QVariant());
+        --i;
+    }
+    Q_UNUSED(gone);
+    _show();
+    Q_EMIT changed();
+}
+
+void NavStack::_show()
+{
+    for (qsizetype i = entries_.size() - 1; i >= 0; --i)
+        if (QWidget *w = entries_.at(i).widget) {
+            layout_->setCurrentWidget(w);
+            return;
+        }
+}
 
 } // namespace ilv

@@ -27,19 +27,23 @@
 // the frame itself goes (an awaiting coroutine gets Abandoned).
 
 #include "core/async.h"
+#include "core/completion.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/text_label.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 class QHBoxLayout;
 class QShortcut;
+class QStackedLayout;
 class QVBoxLayout;
 
 namespace ilv {
@@ -102,6 +106,44 @@ private:
     IconButton *back_;
     TextLabel *title_;
     QHBoxLayout *actions_;
+};
+
+using NavAnswer = Completion<QVariant>;
+
+// The pages of one frame, the home screen at the bottom; only the top one
+// is shown. The frame makes it; screens use the functions of nav below.
+class NavStack : public QWidget {
+    Q_OBJECT
+public:
+    explicit NavStack(QWidget *parent = nullptr);
+    ~NavStack() override;
+
+    void setHome(QWidget *home);
+    QWidget *home() const;
+    // The home screen counts as one.
+    int depth() const { return int(entries_.size()); }
+    QWidget *top() const;
+    // The answer completes with the page's result when it is popped (empty
+    // when it goes any other way).
+    std::shared_ptr<NavAnswer> push(Page *page);
+    // Pops `page` and whatever lies above it; false when it is not pushed.
+    bool pop(QWidget *page, const QVariant &result);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Entry {
+        QPointer<QWidget> widget;
+        std::shared_ptr<NavAnswer> answer;
+        QPointer<QWidget> focus; // what had focus below it
+    };
+    void _show();
+    void _forget(QObject *gone);
+
+    QStackedLayout *layout_;
+    QList<Entry> entries_;
+    bool closing_ = false;
 };
 
 namespace nav {

@@ -11,6 +11,7 @@
 // Tests build one around the screen under test the same way.
 
 #include "core/completion.h"
+#include "ui/widgets/navigation.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -19,52 +20,14 @@
 #include <memory>
 #include <optional>
 
-class QStackedLayout;
-
 namespace ilv {
 
 class SettingsController;
 class ThemeDriver;
 class GridBackground;
-class Page;
 class TextLabel;
 
-using NavAnswer = Completion<QVariant>;
 using OverlayAnswer = Completion<std::optional<QVariant>>;
-
-class NavStack : public QWidget {
-    Q_OBJECT
-public:
-    explicit NavStack(QWidget *parent = nullptr);
-    ~NavStack() override;
-
-    void setHome(QWidget *home);
-    QWidget *home() const;
-    // The home screen counts as one.
-    int depth() const { return int(entries_.size()); }
-    QWidget *top() const;
-    // The answer completes with the page's result when it is popped (empty
-    // when it goes any other way).
-    std::shared_ptr<NavAnswer> push(Page *page);
-    // Pops `page` and whatever lies above it; false when it is not pushed.
-    bool pop(QWidget *page, const QVariant &result);
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    struct Entry {
-        QPointer<QWidget> widget;
-        std::shared_ptr<NavAnswer> answer;
-        QPointer<QWidget> focus; // what had focus below it
-    };
-    void _show();
-    void _forget(QObject *gone);
-
-    QStackedLayout *layout_;
-    QList<Entry> entries_;
-    bool closing_ = false;
-};
 
 // The floating message at the bottom of the window.
 class MessageBar : public QWidget {

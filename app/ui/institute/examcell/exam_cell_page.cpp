@@ -3,7 +3,7 @@
 #include "services/exam_service.h"
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/examcell/exam_management.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"

@@ -8,6 +8,7 @@
 // above the rule.
 
 #include "models/fees.h"
+#include "ui/institute/fees/payment_sheet.h"
 #include "state/busy_keys.h"
 #include "theme/tokens.h"
 
@@ -25,9 +26,6 @@ namespace ilv {
 
 class Button;
 class Callout;
-class InputArea;
-class Input;
-class PickField;
 class StatTile;
 class TextLabel;
 
@@ -64,39 +62,6 @@ struct FeeLine {
     static QString meta(const FeeRow &row);
     // Name, concession, meta, balance and status, for assistive technology.
     static QString accessibleText(const FeeRow &row);
-};
-
-// The whole decimal number in `text` (blanks around it and a leading sign
-// allowed) when it is at least 1 and fits 64 bits; none otherwise.
-std::optional<qint64> parseAmount(const QString &text);
-
-// What the payment sheet answers.
-struct PaymentAnswer {
-    qint64 amount = 0;
-    QString mode;
-    QString note;
-};
-
-// The ad-hoc payment form: Amount, Mode and Note; RECORD PAYMENT answers a
-// PaymentAnswer once the amount reads, the cross answers none.
-class PaymentSheet : public QWidget {
-    Q_OBJECT
-public:
-    static const QStringList &modes();
-
-    explicit PaymentSheet(const FeeRow &row, QWidget *parent = nullptr);
-
-    QString error() const { return error_; }
-
-private:
-    void _submit();
-
-    QWidget *errorWrap_;
-    Callout *errorBox_;
-    Input *amount_;
-    PickField *mode_;
-    InputArea *note_;
-    QString error_;
 };
 
 // The open card. Each payment action keeps its own busy mark, so one action

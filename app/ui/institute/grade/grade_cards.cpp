@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_functions.h"

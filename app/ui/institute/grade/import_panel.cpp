@@ -6,7 +6,7 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/pickers.h"

@@ -1,6 +1,6 @@
 #include "ui/institute/grade/section_actions.h"
 
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/institute/grade/section_actions.h"

@@ -1,6 +1,6 @@
 #include "ui/institute/people/roll_pieces.h"
 
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"

@@ -3,6 +3,7 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
+#include "ui/institute/people/person_row.h"
 #include "ui/institute/people/staff_form.h"
 #include "ui/institute/people/staff_profile_page.h"
 #include "ui/widgets/common.h"

@@ -4,6 +4,7 @@
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
+#include "ui/institute/people/person_row.h"
 #include "ui/institute/people/student_profile_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/text_functions.h"
 

@@ -2,8 +2,8 @@
 
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/grade_exams_card.h"
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/grade_exams_card.h"
+#include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
 
 #include <QFontMetricsF>

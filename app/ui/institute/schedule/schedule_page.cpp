@@ -4,7 +4,7 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
-#include "ui/institute/batches/leave_card.h"
+#include "ui/institute/academic/leave_card.h"
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
 #include "ui/institute/schedule/schedule_cards.h"

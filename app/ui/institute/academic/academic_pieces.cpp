@@ -1,4 +1,4 @@
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 
 #include "ui/widgets/common.h"
 #include "ui/widgets/side_strip.h"

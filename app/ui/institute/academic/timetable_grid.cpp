@@ -1,9 +1,10 @@
-#include "ui/institute/schedule/timetable_grid.h"
+#include "ui/institute/academic/timetable_grid.h"
 
 #include "core/clock.h"
 #include "models/batch_text.h"
-#include "ui/institute/batches/academic_pieces.h"
-#include "ui/institute/schedule/diary_sheet.h"
+#include "ui/institute/academic/academic_pieces.h"
+#include "ui/institute/academic/diary_sheet.h"
+#include "ui/institute/academic/month_calendar.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
@@ -21,35 +22,6 @@
 #include <algorithm>
 
 namespace ilv {
-
-std::optional<QDate> parseDayText(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    int n[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        n[i] = parts[i].toInt(&ok, 10);
-        if (!ok || parts[i].trimmed() != parts[i])
-            return std::nullopt;
-    }
-    const QDate first(n[0], 1, 1);
-    if (!first.isValid())
-        return std::nullopt;
-    const QDate d = first.addMonths(n[1] - 1).addDays(qint64(n[2]) - 1);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
-QString formatDayText(const QDate &d)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
-}
 
 namespace {
 
@@ -81,69 +53,6 @@ protected:
 
 private:
     ColorRole fill_;
-};
-
-// One day of the month: its number, coloured by what the day is.
-class DayCell : public Tappable {
-public:
-    DayCell(const QDate &day, bool picked, const Holiday *holiday, bool inSession, QWidget *parent = nullptr)
-        : Tappable(parent), day_(day), picked_(picked), holiday_(holiday != nullptr), inSession_(inSession)
-    {
-        setObjectName(QStringLiteral("DayCell"));
-        setText(prettyDay(formatDayText(day)));
-        // Checked: the picked day; the description names a marked holiday.
-        setCheckable(true);
-        setChecked(picked);
-        if (holiday && !picked)
-            setAccessibleDescription(holiday->name);
-        setEnabled(inSession);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return {34, 34}; }
-    QSize minimumSizeHint() const override { return {24, 34}; }
-
-protected:
-    // The picked state follows the grid, not the click.
-    void nextCheckState() override {}
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QColor number = b.ink;
-        if (picked_) {
-            paintBox(p, box, 6, b.accent, b.accent);
-            number = b.onAccent;
-        } else if (holiday_) {
-            paintBox(p, box, 6, b.surface, b.ink);
-        } else if (hovered() && inSession_) {
-            paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
-        }
-        if (!picked_ && !inSession_) {
-            number = b.muted;
-            number.setAlphaF(0.4);
-        }
-        const TextStyle style = T::mono(ColorRole::ink, 11.5, 600);
-        p.setFont(style.font());
-        p.setPen(number);
-        p.drawText(box.adjusted(0, 0, 0, holiday_ && !picked_ ? -5 : 0), Qt::AlignCenter, QString::number(day_.day()));
-        if (holiday_ && !picked_) {
-            QColor dot = b.ink;
-            if (!inSession_)
-                dot.setAlphaF(0.4);
-            p.setPen(Qt::NoPen);
-            p.setBrush(dot);
-            p.drawEllipse(QPointF(box.center().x(), box.bottom() - 6), 2, 2);
-        }
-        paintFocusRing(p, box, 6);
-    }
-
-private:
-    QDate day_;
-    bool picked_;
-    bool holiday_;
-    bool inSession_;
 };
 
 // One period: the period label, the subject's abbreviation and the
@@ -250,185 +159,6 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
 }
 
 } // namespace
-
-// MonthCalendar
-
-MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QString &)> onPick, QWidget *parent)
-    : QWidget(parent), input_(input), onPick_(std::move(onPick))
-{
-    setObjectName(QStringLiteral("MonthCalendar"));
-    QDate open = Clock::now().date();
-    if (auto d = parseDayText(input.picked))
-        open = *d;
-    else if (auto s = parseDayText(input.from))
-        open = *s;
-    view_ = QDate(open.year(), open.month(), 1);
-
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(12, 10, 12, 12);
-    l->setSpacing(8);
-    auto *head = new QHBoxLayout;
-    auto *back =
-        new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
-    back->setRotation(180);
-    auto *next =
-        new IconButton(Icon::chevronRight, QStringLiteral("Next month"), {.size = 16, .color = ColorRole::ink2});
-    back_ = back;
-    next_ = next;
-    back->installEventFilter(this);
-    next->installEventFilter(this);
-    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
-    title_->setObjectName(QStringLiteral("MonthTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    head->addWidget(back);
-    head->addWidget(title_, 1);
-    head->addWidget(next);
-    l->addLayout(head);
-    connect(back, &QAbstractButton::clicked, this, [this] { step(-1); });
-    connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
-
-    auto *grid = new QWidget;
-    cells_ = new QGridLayout(grid);
-    cells_->setContentsMargins(0, 0, 0, 0);
-    cells_->setSpacing(2);
-    for (int c = 0; c < 7; ++c)
-        cells_->setColumnStretch(c, 1);
-    l->addWidget(grid);
-    l->addWidget(new TextLabel(QStringLiteral("Holidays marked \u00b7 pick a school day"), T::small(ColorRole::muted)));
-    _redraw();
-}
-
-void MonthCalendar::setInput(const Input &input)
-{
-    input_ = input;
-    _redraw();
-}
-
-void MonthCalendar::step(int months)
-{
-    view_ = view_.addMonths(months);
-    _redraw();
-}
-
-bool MonthCalendar::inSession(const Input &input, const QString &day)
-{
-    if (input.from.isEmpty() || input.to.isEmpty())
-        return true;
-    return input.from <= day && day <= input.to;
-}
-
-void MonthCalendar::_redraw()
-{
-    title_->setText(prettyMonth(formatDayText(view_).left(7)));
-    while (QLayoutItem *it = cells_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
-    static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
-    for (int c = 0; c < 7; ++c) {
-        auto *h = new TextLabel(QString::fromLatin1(heads[c]), T::label(ColorRole::muted, 9.5));
-        h->setAlignment(Qt::AlignCenter);
-        cells_->addWidget(h, 0, c);
-    }
-    const int lead = view_.dayOfWeek() - 1; // Monday 0 .. Sunday 6
-    const int days = view_.addMonths(1).addDays(-1).day();
-    days_.clear();
-    for (int i = 0; i < days; ++i) {
-        const QDate d = view_.addDays(i);
-        const QString t = formatDayText(d);
-        const auto h = input_.holidays.constFind(t);
-        auto *cell = new DayCell(d, t == input_.picked, h == input_.holidays.cend() ? nullptr : &h.value(),
-                                 inSession(input_, t));
-        connect(cell, &QAbstractButton::clicked, this, [this, t] {
-            if (onPick_)
-                onPick_(t);
-        });
-        const int slot = lead + i;
-        cells_->addWidget(cell, 1 + slot / 7, slot % 7);
-        // One Tab stop for the month: the picked day, else the first that
-        // may be picked; arrows reach the others.
-        cell->setFocusPolicy(Qt::ClickFocus);
-        cell->installEventFilter(this);
-        days_ << cell;
-    }
-    QAbstractButton *stop = nullptr;
-    for (QAbstractButton *c : std::as_const(days_))
-        if (c->isEnabled() && (c->isChecked() || !stop))
-            stop = c;
-    if (stop)
-        stop->setFocusPolicy(Qt::StrongFocus);
-    // New cells join the focus chain at the window's end: after the paging
-    // buttons, in order.
-    QWidget *prev = next_;
-    for (QAbstractButton *c : std::as_const(days_)) {
-        QWidget::setTabOrder(prev, c);
-        prev = c;
-    }
-}
-
-QList<QWidget *> MonthCalendar::tabOrder() const
-{
-    QList<QWidget *> out{back_, next_};
-    for (QAbstractButton *c : days_)
-        out << c;
-    return out;
-}
-
-bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    int days = 0, months = 0;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Left: days = -1; break;
-    case Qt::Key_Right: days = 1; break;
-    case Qt::Key_Up: days = -7; break;
-    case Qt::Key_Down: days = 7; break;
-    case Qt::Key_PageUp: months = -1; break;
-    case Qt::Key_PageDown: months = 1; break;
-    default: return QWidget::eventFilter(watched, event);
-    }
-    // From a day: that day moved; from a paging button: the month paged.
-    const qsizetype at = days_.indexOf(qobject_cast<QAbstractButton *>(watched));
-    const QDate from = at < 0 ? view_ : view_.addDays(at);
-    const QDate to = at < 0 ? view_.addMonths(months) : months ? from.addMonths(months) : from.addDays(days);
-    const int dir = days < 0 || months < 0 ? -1 : 1;
-    // Later: paging replaces the cell this key came through.
-    QMetaObject::invokeMethod(
-        this,
-        [this, to, dir] {
-            if (to.year() != view_.year() || to.month() != view_.month()) {
-                view_ = QDate(to.year(), to.month(), 1);
-                _redraw();
-            }
-            _focusDay(to, dir);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
-void MonthCalendar::_focusDay(const QDate &day, int dir)
-{
-    const qsizetype start = day.day() - 1;
-    auto pickable = [this](qsizetype i) { return i >= 0 && i < days_.size() && days_[i]->isEnabled(); };
-    qsizetype found = -1;
-    for (qsizetype i = start; found < 0 && i >= 0 && i < days_.size(); i += dir)
-        if (pickable(i))
-            found = i;
-    for (qsizetype i = start; found < 0 && i >= 0 && i < days_.size(); i -= dir)
-        if (pickable(i))
-            found = i;
-    QWidget *target = found >= 0 ? static_cast<QWidget *>(days_[found]) : (dir < 0 ? back_ : next_);
-    target->setFocus(Qt::ShortcutFocusReason);
-}
-
-void MonthCalendar::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
-}
 
 // TimetableGrid
 

@@ -1,4 +1,4 @@
-#include "ui/institute/batches/leave_card.h"
+#include "ui/institute/academic/leave_card.h"
 
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
@@ -8,7 +8,7 @@
 #include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"

@@ -1,4 +1,4 @@
-#include "ui/institute/batches/grade_exams_card.h"
+#include "ui/institute/academic/grade_exams_card.h"
 
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_functions.h"
@@ -7,7 +7,7 @@
 #include "state/app_scope.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
-#include "ui/institute/batches/academic_pieces.h"
+#include "ui/institute/academic/academic_pieces.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/institute/schedule/diary_sheet.h"
+#include "ui/institute/academic/diary_sheet.h"
 
 #include "core/async.h"
 #include "models/batch_text.h"

@@ -1,0 +1,372 @@
+#include "ui/institute/schedule/reassign_form.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "models/batch_text.h"
+#include "services/batch_service.h"
+#include "state/app_scope.h"
+#include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/common.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/form_fields.h"
+#include "ui/widgets/overlays.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+std::optional<QDate> parseSeatDay(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (text.isEmpty() || parts.size() != 3)
+        return std::nullopt;
+    const int fallback[3] = {2000, 1, 1};
+    int n[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok, 10);
+        if (!ok)
+            n[i] = fallback[i];
+    }
+    const QDate d = QDate(n[0], 1, 1).addMonths(n[1] - 1).addDays(qint64(n[2]) - 1);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+namespace {
+
+TextLabel *line(const QString &text, const TextStyle &style)
+{
+    auto *t = new TextLabel(text, style);
+    t->setMaxLines(1);
+    return t;
+}
+
+// A row of the staff sheet: the name, the staff code below it, a check on
+// the chosen one.
+class StaffOption : public Tappable {
+public:
+    StaffOption(const Staff &s, bool chosen, QWidget *parent = nullptr) : Tappable(parent), chosen_(chosen)
+    {
+        setObjectName(QStringLiteral("StaffOption"));
+        setText(s.fullName);
+        setCheckable(true);
+        setChecked(chosen);
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(16, 11, 16, 11);
+        l->setSpacing(10);
+        auto *col = new QVBoxLayout;
+        col->setSpacing(2);
+        col->addWidget(line(s.fullName, T::body(ColorRole::ink)));
+        if (!s.staffId.isEmpty())
+            col->addWidget(line(s.staffId, T::small(ColorRole::muted)));
+        l->addLayout(col, 1);
+        if (chosen)
+            l->addWidget(new IlvIcon(Icon::tick, 15, ColorRole::ink), 0, Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (hovered() || isDown())
+            p.fillRect(rect(), BrandContext::brand(this).sunken);
+        paintFocusRing(p, QRectF(rect()), 6);
+    }
+
+private:
+    bool chosen_;
+};
+
+// The staff sheet's list: as tall as its rows, scrolling beyond the sheet.
+class StaffSheet : public QScrollArea {
+public:
+    StaffSheet(const QList<Staff> &staff, const QString &chosen)
+    {
+        setObjectName(QStringLiteral("StaffSheet"));
+        auto *rows = new QWidget;
+        auto *l = new QVBoxLayout(rows);
+        l->setContentsMargins(0, 8, 0, 8);
+        l->setSpacing(0);
+        for (const Staff &s : staff) {
+            auto *row = new StaffOption(s, s.id == chosen);
+            const QString id = s.id;
+            connect(row, &QAbstractButton::clicked, row, [row, id] { answerOverlay(row, id); });
+            l->addWidget(row);
+        }
+        l->addStretch();
+        setWidget(rows);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        rows->setAutoFillBackground(false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        const int h = widget()->sizeHint().height();
+        return {widget()->sizeHint().width(), qMax(h, 40)};
+    }
+};
+
+} // namespace
+
+// StaffPick
+
+StaffPick::StaffPick(const QString &title, const QString &chosen, const QList<Staff> &staff, QWidget *parent)
+    : Tappable(parent), title_(title), chosen_(chosen), staff_(staff)
+{
+    setObjectName(QStringLiteral("StaffPick"));
+    setText(title);
+    setAccessibleDescription(shownText());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &StaffPick::_open);
+}
+
+void StaffPick::setChosen(const QString &id)
+{
+    chosen_ = id;
+    setAccessibleDescription(shownText());
+    update();
+}
+
+QString StaffPick::shownText() const
+{
+    for (const Staff &s : staff_)
+        if (s.id == chosen_)
+            return s.fullName;
+    return title_;
+}
+
+QSize StaffPick::sizeHint() const { return {200, lineHeightOf(T::body(ColorRole::ink)) + 2 * 11 + 2}; }
+QSize StaffPick::minimumSizeHint() const { return {80, sizeHint().height()}; }
+
+void StaffPick::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    const QRectF box(rect());
+    paintBox(p, box, 8, b.sunken, b.line);
+    bool matched = false;
+    for (const Staff &s : staff_)
+        matched = matched || s.id == chosen_;
+    const QRectF text = box.adjusted(12, 0, -12 - 14 - 8, 0);
+    paintTextLine(p, text, shownText(), T::body(matched ? ColorRole::ink : ColorRole::muted), b);
+    paintIcon(p, Icon::chevronDown, QRectF(box.right() - 12 - 14, box.center().y() - 7, 14, 14), b.muted);
+    paintFocusRing(p, box, 8);
+}
+
+void StaffPick::_open()
+{
+    showSheet<QString>(this, new StaffSheet(staff_, chosen_), [this](std::optional<QString> id) {
+        if (id)
+            Q_EMIT changed(*id);
+    });
+}
+
+// ReassignForm
+
+class ReassignForm::DayField : public Tappable {
+public:
+    DayField()
+    {
+        setObjectName(QStringLiteral("FromDate"));
+        setText(QStringLiteral("From date"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setDay(const QString &day)
+    {
+        day_ = day;
+        setAccessibleDescription(shown());
+        update();
+    }
+    QString shown() const { return day_.isEmpty() ? QStringLiteral("From date") : prettyDay(day_); }
+    QSize sizeHint() const override { return {140, lineHeightOf(T::body(ColorRole::ink)) + 2 * 11 + 2}; }
+    QSize minimumSizeHint() const override { return {80, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BrandTokens &b = BrandContext::brand(this);
+        const QRectF box(rect());
+        paintBox(p, box, 8, b.sunken, b.line);
+        paintIcon(p, Icon::calendar, QRectF(box.left() + 12, box.center().y() - 7, 14, 14), b.muted);
+        paintTextLine(p, box.adjusted(12 + 14 + 8, 0, -10, 0), shown(),
+                      T::body(day_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
+        paintFocusRing(p, box, 8);
+    }
+
+private:
+    QString day_;
+};
+
+// HandoverDesk
+
+void HandoverDesk::mark(const QString &seatId)
+{
+    keys_.mark(seatId);
+    Q_EMIT changed();
+}
+
+void HandoverDesk::unmark(const QString &seatId)
+{
+    keys_.unmark(seatId);
+    Q_EMIT changed();
+}
+
+// ReassignForm
+
+ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
+                           std::function<void()> cancel, std::function<void(const Handover &)> done, HandoverDesk *desk,
+                           QWidget *parent)
+    : QWidget(parent), seat_(seat), from_(from), to_(to), cancel_(std::move(cancel)), done_(std::move(done)),
+      desk_(desk)
+{
+    setObjectName(QStringLiteral("ReassignForm"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(12, 12, 12, 12);
+    l->setSpacing(8);
+    l->addWidget(new TextLabel(QStringLiteral("Everything from the start date on moves to the new teacher."),
+                               T::small(ColorRole::muted)));
+    pick_ = new StaffPick(QStringLiteral("Taking over"), staffId_, candidates);
+    connect(pick_, &StaffPick::changed, this, [this](const QString &id) {
+        staffId_ = id;
+        pick_->setChosen(id);
+    });
+    l->addWidget(pick_);
+    auto *halves = new QHBoxLayout;
+    halves->setSpacing(8);
+    day_ = new DayField;
+    connect(day_, &QAbstractButton::clicked, this, &ReassignForm::_pickFrom);
+    halves->addWidget(day_, 1);
+    reason_ = new Input(QStringLiteral("Reason"));
+    reason_->setAccessibleName(QStringLiteral("Reason"));
+    reason_->setText(QStringLiteral("Resigned"));
+    day_->setFixedHeight(reason_->sizeHint().height());
+    pick_->setFixedHeight(reason_->sizeHint().height());
+    halves->addWidget(reason_, 1);
+    l->addLayout(halves);
+    errorText_ = new TextLabel(QString(), T::small(ColorRole::ink));
+    errorText_->setObjectName(QStringLiteral("ReassignError"));
+    errorText_->hide();
+    l->addWidget(errorText_);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch();
+    auto *cancelButton = new Button(QStringLiteral("Cancel"), Button::Text);
+    connect(cancelButton, &QAbstractButton::clicked, this, [this] {
+        if (cancel_)
+            cancel_();
+    });
+    actions->addWidget(cancelButton);
+    go_ = new Button(QStringLiteral("REASSIGN"), Button::Filled);
+    connect(go_, &QAbstractButton::clicked, this, &ReassignForm::_go);
+    actions->addWidget(go_);
+    l->addLayout(actions);
+    connect(reason_, &QLineEdit::returnPressed, this, &ReassignForm::_go);
+    if (desk_)
+        connect(desk_, &HandoverDesk::changed, this, &ReassignForm::_refresh);
+    _refresh();
+}
+
+void ReassignForm::setStartDate(const QString &day)
+{
+    start_ = day;
+    day_->setDay(day);
+}
+
+QWidget *ReassignForm::firstField() const { return pick_; }
+
+QDate ReassignForm::firstDay() const
+{
+    if (const auto d = parseSeatDay(from_))
+        return *d;
+    return Clock::now().date();
+}
+
+QDate ReassignForm::lastDay() const
+{
+    if (const auto d = parseSeatDay(to_))
+        return *d;
+    return QDate(Clock::now().date().year() + 1, 1, 1);
+}
+
+void ReassignForm::_pickFrom()
+{
+    // The picker orders its bounds itself, so a session that ends before it
+    // starts still offers a usable range.
+    const QDate first = firstDay();
+    run(this, form::pickDate(this, first, first, lastDay()), [this](Outcome<std::optional<QDate>> r) {
+        if (r.ok() && r.value())
+            setStartDate(form::ymd(*r.value()));
+    });
+}
+
+void ReassignForm::_go()
+{
+    // One handover of a seat at a time: a press while it runs sends nothing.
+    if (!desk_ || isBusy())
+        return;
+    if (staffId_.isEmpty() || start_.isEmpty()) {
+        error_ = QStringLiteral("Pick the teacher taking over and the date they start.");
+        _refresh();
+        return;
+    }
+    error_.reset();
+    desk_->mark(seat_.id);
+    // Bound to the desk: a handover that succeeds after Cancel removed the
+    // form still reaches the row, and the seat is busy until it ends.
+    HandoverDesk *desk = desk_;
+    run(desk, lookup<BatchService>(this).handover(seat_.id, staffId_, start_, reason_->text().trimmed()),
+        [desk, id = seat_.id, self = QPointer<ReassignForm>(this), done = done_](Outcome<Handover> r) {
+            if (r.ok()) {
+                // The done action removes the form before the seat is free.
+                if (done)
+                    done(r.value());
+                desk->unmark(id);
+                return;
+            }
+            if (self) {
+                if (const auto api = r.api())
+                    self->error_ = api->message();
+                else
+                    self->error_ = r.description();
+            }
+            desk->unmark(id);
+        });
+}
+
+void ReassignForm::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(this);
+    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
+}
+
+void ReassignForm::_refresh()
+{
+    errorText_->setVisible(error_.has_value());
+    errorText_->setText(error_.value_or(QString()));
+    const bool busy = isBusy();
+    const QString label = busy ? QStringLiteral("REASSIGNING\u2026") : QStringLiteral("REASSIGN");
+    go_->setText(label);
+    go_->setAccessibleName(label);
+    go_->setAvailable(!busy);
+}
+
+} // namespace ilv

@@ -212,7 +212,7 @@ private Q_SLOTS:
 
     // A decision's reload makes the rows anew: the focused control is found
     // again by its request with its keyboard reason, or, when the request
-    // was decided, the card's header takes the focus; the view stays.
+    // was decided, its row takes the focus; the view stays.
     // clang-format off
     void decisionKeepsPlace_data()
     {
@@ -256,9 +256,36 @@ private Q_SLOTS:
         QVERIFY(settle(s.frame.get()));
         QVERIFY(approve.isNull() || !approve->isVisible());
         QWidget *focus = s.frame->focusWidget();
-        QCOMPARE(focus, decided ? static_cast<QWidget *>(s.approval()->header()) : s.row("r2")->approve());
+        QCOMPARE(focus, decided ? static_cast<QWidget *>(s.row("r2")) : s.row("r2")->approve());
         QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
         QCOMPARE(scroll->verticalScrollBar()->value(), value);
+    }
+
+    // Approved from the keyboard: the focus stays on the decided request's
+    // row, where the next Return neither closes the card nor decides
+    // anything.
+    void keyboardApprovalKeepsPlace()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}");
+        QByteArray after = panelJson();
+        after.replace(R"("I collect the term fees.","status":"pending")",
+                      R"("I collect the term fees.","status":"approved")");
+        s.app.fake.on("GET", "/institute/admin").json(after);
+
+        s.row("r1")->approve()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.row("r1")->approve(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return s.row("r1") && !s.row("r1")->approve(); }));
+        QTRY_COMPARE(s.frame->focusWidget(), static_cast<QWidget *>(s.row("r1")));
+        QTest::keyClick(s.frame->focusWidget(), Qt::Key_Return);
+        quietFor(200);
+        QVERIFY(s.approval()->isOpen());
+        QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r1"), 1);
+        QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r2"), 0);
+        // Tab goes on from there.
+        QTest::keyClick(s.frame->focusWidget(), Qt::Key_Tab);
+        QVERIFY(s.frame->focusWidget() != static_cast<QWidget *>(s.row("r1")));
     }
 
     // A refused decision shows the service's message above "Control", loads

@@ -670,6 +670,29 @@ private Q_SLOTS:
             QByteArray(R"({"amount":2500,"mode":"Bank transfer","note":"second half","academicYear":"2025-2026"})"));
     }
 
+    // On a short window the sheet scrolls inside the window: the note keeps
+    // its room above RECORD PAYMENT, which still records the payment.
+    void paymentSheetScrollsWhenShort()
+    {
+        Screen s(feesReply(), kFilters, {900, 420});
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Ravi Kumar", "s2");
+        QVERIFY(card);
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QTRY_VERIFY(s.overlay() && s.overlay()->findChild<QPlainTextEdit *>("PaymentNote"));
+        QWidget *sheet = s.overlay();
+        QVERIFY(settle(s.frame.get()));
+        auto *note = sheet->findChild<QPlainTextEdit *>("PaymentNote");
+        QWidget *submit = findButton(sheet, "RECORD PAYMENT");
+        QVERIFY(note->mapTo(sheet, QPoint(0, note->height())).y() < submit->mapTo(sheet, QPoint()).y());
+        QVERIFY(note->height() >= note->minimumSizeHint().height());
+        QVERIFY(sheet->mapTo(s.frame.get(), QPoint(0, sheet->height())).y() <= s.frame->height());
+        shoot(s.frame.get(), "payment_sheet_900x420.png");
+        QTest::keyClicks(sheet->findChild<Input *>(), "300");
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("POST", "/students/s2/fees/payment"), 1);
+    }
+
     // Two writes on one card, the second started while the first is out:
     // two requests in all, each control busy for its own write only, the
     // first staying busy after the second and its reload have ended.

@@ -365,6 +365,46 @@ private Q_SLOTS:
         }
     }
 
+    // The header's tags are never cut: on a narrow window REMOVE GRADE goes
+    // under them and each tag shows whole; on a wide one it stands beside.
+    // clang-format off
+    void headerTagsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("360") << 360 << true;
+        QTest::newRow("800") << 800 << false;
+    }
+    // clang-format on
+    void headerTagsWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, under);
+        for (bool dark : {false, true}) {
+            Screen s(gradeJson(true));
+            s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+            s.frame->resize(width, 900);
+            QVERIFY(s.loaded());
+            QWidget *head = s.card("GradeHeader");
+            QVERIFY(head);
+            QAbstractButton *remove = nullptr;
+            QVERIFY(waitUntil([&] { return (remove = findButton(head, "REMOVE GRADE")) && remove->isVisible(); }));
+            QVERIFY(settle(s.frame.get()));
+            const QList<Tag *> tags = head->findChildren<Tag *>();
+            QCOMPARE(tags.size(), 3);
+            for (const Tag *t : tags)
+                QTRY_VERIFY2(t->width() >= t->sizeHint().width(), qPrintable(t->text()));
+            int tagsBottom = 0;
+            for (const Tag *t : tags)
+                tagsBottom = qMax(tagsBottom, t->mapTo(head, QPoint(0, t->height())).y());
+            QTRY_COMPARE(remove->mapTo(head, QPoint()).y() >= tagsBottom, under);
+            QVERIFY(remove->mapTo(head, QPoint(remove->width(), 0)).x() <= head->width());
+            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/grade_header_%1_%2.png")
+                                                  .arg(width)
+                                                  .arg(dark ? "dark" : "light")));
+        }
+    }
+
     // Screenshots of the full screen with a section picked, light and dark.
     void screenshots()
     {

@@ -347,8 +347,10 @@ private Q_SLOTS:
         QCOMPARE(failure->text(), shown);
         QCOMPARE(form::textOf(findByName(e, "Pincode")), QString("68"));
         QVERIFY(qobject_cast<Button *>(findButton(e, "SAVE PROFILE"))->isAvailable());
-        // Closing without a save leaves the view as it was.
-        e->back();
+        // A full-screen dialog: no back arrow; its cross closes it without a
+        // save, and the view stays as it was.
+        QVERIFY(!findButton(e, "Back"));
+        QTest::mouseClick(findButton(e, "Close"), Qt::LeftButton);
         QTRY_VERIFY(!s.editor());
         QCOMPARE(s.page->profile()->pincode, QString("682011"));
         QVERIFY(showsText(s.page, "14 Temple Road, Kochi, Kerala, 682011"));

@@ -6,10 +6,13 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
+#include "ui/widgets/scroll_column.h"
+#include "ui/widgets/text_label.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -260,12 +263,59 @@ private Q_SLOTS:
     void statTileShrinksOnly()
     {
         StatTile tile(QStringLiteral("₹12,34,56,789"), QStringLiteral("collected"));
-        tile.resize(80, tile.sizeHint().height());
+        tile.resize(120, tile.sizeHint().height());
         tile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tile));
         QVERIFY(tile.valueScale() < 1.0);
+        QVERIFY(tile.valueScale() > StatTileMetrics::kValueMinSize / StatTileMetrics::kValueSize);
+        QCOMPARE(tile.shownValue(), tile.value());
         tile.resize(600, tile.height());
         QCOMPARE(tile.valueScale(), 1.0);
+
+        // Too long even at the smallest size: that size, cut with "…".
+        tile.setValue(QStringLiteral("₹92,23,37,20,36,85,47,75,807 and more"));
+        tile.resize(90, tile.height());
+        QTRY_COMPARE(tile.valueScale(), StatTileMetrics::kValueMinSize / StatTileMetrics::kValueSize);
+        QVERIFY(tile.shownValue().endsWith(QChar(0x2026)));
+        QVERIFY(tile.shownValue().size() > 1);
+    }
+
+    // A centred text that wraps gets the height of every line it needs at
+    // the width it is given, in a wide column and a narrow one, alone or
+    // inside a callout.
+    void centredKeepsHeightForWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("inCallout");
+        QTest::newRow("label, wide") << 1000 << false;
+        QTest::newRow("label, narrow") << 240 << false;
+        QTest::newRow("callout, wide") << 1000 << true;
+        QTest::newRow("callout, narrow") << 240 << true;
+    }
+    void centredKeepsHeightForWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, inCallout);
+        const QString text = QStringLiteral("Building and printing question papers happens on the web \u2014 it needs "
+                                            "a wide canvas and export.");
+        QWidget column;
+        auto *l = new QVBoxLayout(&column);
+        l->addStretch(1);
+        QWidget *w = inCallout ? static_cast<QWidget *>(Callout::failure(text))
+                               : new TextLabel(text, T::small(ColorRole::muted));
+        auto *label = inCallout ? w->findChild<TextLabel *>() : static_cast<TextLabel *>(w);
+        QVERIFY(label);
+        addCentred(l, w, 420);
+        l->addStretch(2);
+        column.resize(width, 500);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QVERIFY(w->width() <= 420);
+        QVERIFY(label->lines(label->contentsRect().width()).size() >= 2);
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+        // Centred: as much room on either side.
+        QVERIFY(qAbs(w->x() - (column.width() - w->geometry().right() - 1)) <= 1);
     }
 
     void gridLines()

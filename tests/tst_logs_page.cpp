@@ -285,6 +285,44 @@ private Q_SLOTS:
         QVERIFY(s.rowText(0).contains("; Role: Teacher"));
     }
 
+    // An open row shows its whole summary, wrapped at any width; a closed
+    // row cuts it to one line. Two rows alike but for the summary's length:
+    // open, the long one is taller exactly where its summary wraps.
+    // clang-format off
+    void openSummaryWraps_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("narrow") << 360 << true;
+        QTest::newRow("wide") << 1000 << false;
+    }
+    // clang-format on
+    void openSummaryWraps()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wraps);
+        const QByteArray entry = "{\"action\":\"changed\",\"summary\":\"%1\",\"at\":\"" + daysAgo(0, QTime(9, 5)) +
+                                 "\",\"actor\":{\"name\":\"Meera Iyer\",\"kind\":\"staff\"},"
+                                 "\"details\":{\"mode\":\"UPI\"}}";
+        const QByteArray log = "{\"areas\":{\"trainers\":2},\"total\":2,\"groups\":{\"trainers\":[" +
+                               QByteArray(entry).replace("%1", "Changed the fee plan of Grade 2") + "," +
+                               QByteArray(entry).replace("%1", "Changed the fee plan of Grade 2 for the second term") +
+                               "]}}";
+        Screen s(log, {width, 900});
+        QVERIFY(s.loaded());
+        LogRoll *list = s.page->list();
+        const int closed = list->recordRect(1).height();
+        QCOMPARE(list->recordRect(0).height(), closed);
+        s.click(0);
+        s.click(1);
+        QTRY_VERIFY(list->recordRect(1).height() > closed);
+        QCOMPARE(list->recordRect(1).height() > list->recordRect(0).height(), wraps);
+        if (width == 360) {
+            QVERIFY(settle(s.frame.get()));
+            QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/logs/open_summary_360.png")));
+        }
+    }
+
     // Switching tabs shows that class; a class without entries shows its note
     // even when "areas" counts some.
     void tabs()

@@ -287,7 +287,8 @@ private Q_SLOTS:
         QCOMPARE(card->section(), QStringLiteral("B"));
     }
 
-    // Card 06: one exams card per chosen grade, made anew each time.
+    // Card 06: one exams card per chosen grade, made anew each time another
+    // grade is chosen.
     void examScheduleCard()
     {
         Screen s;
@@ -299,6 +300,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 1; }));
         QPointer<GradeExamsCard> first = card->examsCard();
         QCOMPARE(first->property("key").toString(), QStringLiteral("2025-26:Grade 1"));
+        // The grade already chosen: nothing is read again, the exams card
+        // stays open.
+        first->header()->click();
+        QVERIFY(first->isOpen());
+        QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
+        quietFor(300);
+        QCOMPARE(s.app.fake.count("GET", "/exams/grade"), 1);
+        QVERIFY(first && first->isOpen());
+        QVERIFY(chip(card, "Grade 1")->isChecked());
         QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 2; }));
         QCOMPARE(s.app.fake.last("GET", "/exams/grade")->queryItems().last().second, QStringLiteral("Grade 2"));

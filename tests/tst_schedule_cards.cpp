@@ -290,7 +290,8 @@ private Q_SLOTS:
         QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/portion_dark.png")));
 
         // The chosen grade again: old totals in the subtitle, the spinner
-        // in the body until the answer; the rows keep their state after.
+        // in the body until the answer; the rows it brings start closed at
+        // the first regulation.
         h.app.fake.on("GET", "/batches/scope").json(scopeJson()).delay(300);
         QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return card->isLoading(); }));
@@ -298,8 +299,20 @@ private Q_SLOTS:
         QVERIFY(card->findChild<Spinner *>() && !subject(card, "English"));
         QVERIFY(waitUntil([&] { return !card->isLoading() && subject(card, "English"); }));
         QCOMPARE(h.app.fake.count("GET", "/batches/scope"), 2);
-        QVERIFY(subject(card, "English")->isOpen());
-        QCOMPARE(pills(subject(card, "English")), QStringList({"Nouns 4h", "-Tenses 2h"}));
+        QVERIFY(!subject(card, "English")->isOpen());
+        QCOMPARE(subject(card, "English")->regulationIndex(), 0);
+
+        // So do those of another grade.
+        QTest::mouseClick(tapArea(card, "English"), Qt::LeftButton);
+        QTest::mouseClick(chip(subject(card, "English"), "Grammar (1/2)"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return subject(card, "English")->regulationIndex() == 1; }));
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson(true, "Grade 2"));
+        QTest::mouseClick(chip(card, "Grade 2"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return h.app.fake.count("GET", "/batches/scope") == 3 && !card->isLoading() && subject(card, "English");
+        }));
+        QVERIFY(!subject(card, "English")->isOpen());
+        QCOMPARE(subject(card, "English")->regulationIndex(), 0);
 
         // Closed and opened: rows start closed at the first regulation.
         card->header()->click();

@@ -253,8 +253,9 @@ private Q_SLOTS:
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")), QStringList({"Grade 1", "Grade 2"}));
     }
 
-    // A failed load: the failure, UNSAVED, no add rows and nothing sent;
-    // tapping the shown scope tries again.
+    // A failed load: the failure alone (no count, no note of an empty
+    // tree, no add rows), UNSAVED and nothing sent; tapping the shown scope
+    // tries again.
     void failedLoadOffersNoEditing()
     {
         Screen s(kTree, 500);
@@ -262,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(showsText(page, "Could not load the syllabus."));
         QCOMPARE(page->saveStateText(), QStringLiteral("UNSAVED"));
-        QVERIFY(showsText(page, "0 GRADES"));
+        QVERIFY(!showsText(page, "0 GRADES"));
+        QVERIFY(!showsText(page, "No grades yet. Add your first grade below to start drafting."));
         QVERIFY(!field(page, "Grade name (e.g. Grade 1)"));
         quietFor(SyllabusController::defaultSaveDelayMs);
 

@@ -105,9 +105,22 @@ struct TemplateCard {
     static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, 10.5); }
     static TextStyle soldStyle() { return T::mono(ColorRole::muted, 10.5); }
     static int tagHeight() { return TagPainter::size(QStringLiteral("X")).height(); }
-    static int topHeight() { return std::max(kSquare, 2 * lineHeightOf(titleStyle()) + kTitleGap + tagHeight()); }
+    // The title's room: the lines it takes (one or two) at the width beside
+    // the square, so a one-line title leaves no empty band.
+    static qreal titleWidth(qreal contentWidth) { return contentWidth - kSquare - kSquareGap; }
+    static int titleLineCount(const Template &t, qreal contentWidth)
+    {
+        return int(std::max<qsizetype>(1, titleLines(t.title, titleStyle().font(), titleWidth(contentWidth)).size()));
+    }
+    static int topHeight(int titleLineCount)
+    {
+        return std::max(kSquare, titleLineCount * lineHeightOf(titleStyle()) + kTitleGap + tagHeight());
+    }
     static int bottomHeight() { return std::max(lineHeightOf(priceStyle()), kStar); }
-    static int height() { return topHeight() + 2 * kRuleGap + 1 + bottomHeight(); }
+    static int height(const Template &t, qreal contentWidth)
+    {
+        return topHeight(titleLineCount(t, contentWidth)) + 2 * kRuleGap + 1 + bottomHeight();
+    }
 
     static QList<std::pair<QString, TagTone>> tags(const Template &t)
     {
@@ -175,7 +188,7 @@ struct TemplateCard {
         paintIcon(p, Icon::clipboard, QRectF(square.center() - QPointF(9.5, 9.5), QSizeF(19, 19)), b.ink2);
 
         const qreal x = square.right() + kSquareGap;
-        const qreal w = c.right() - x;
+        const qreal w = titleWidth(c.width());
         const TextStyle ts = titleStyle();
         const int lh = lineHeightOf(ts);
         qreal y = c.top();
@@ -198,7 +211,7 @@ struct TemplateCard {
             tx += tw + kTagGap;
         }
 
-        const qreal ruleY = c.top() + topHeight() + kRuleGap;
+        const qreal ruleY = c.top() + topHeight(int(std::max<qsizetype>(1, lines.size()))) + kRuleGap;
         p.fillRect(QRectF(c.left(), ruleY, c.width(), 1), b.rule);
         const QRectF row(c.left(), ruleY + 1 + kRuleGap, c.width(), bottomHeight());
         qreal right = row.right();
@@ -277,7 +290,9 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     view_->setBottomRoom(kBottomRoom);
     roll_ = new Roll<Template>({.key = [](const Template &t) { return t.title; },
                                 .text = [](const Template &t) { return TemplateCard::accessibleText(t); }});
-    auto *cards = new RollPainter<Template>(*roll_, TemplateCard::height(), &TemplateCard::paint);
+    auto *cards = new RollPainter<Template>(*roll_, 0, &TemplateCard::paint, [this](const Template &t) {
+        return TemplateCard::height(t, view_->viewport()->width() - 2 * (RollMetrics::kPadX + 1));
+    });
     cards->setShowsChevron(false);
     cards->setKeepsRows(true);
     view_->setRoll(roll_, cards);

@@ -5,6 +5,7 @@
 #include "theme/tokens.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -29,10 +30,15 @@ MySpacePage::MySpacePage(int bottomRoom, QWidget *parent) : QWidget(parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
+    // The header lines up with the dashboard's column below it.
     auto *head = new QWidget;
-    auto *hl = new QVBoxLayout(head);
-    hl->setContentsMargins(20, 28, 20, 4);
+    auto *headBox = new QWidget;
+    auto *hl = new QVBoxLayout(headBox);
+    hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(0);
+    auto *headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(StoreDashboardTab::kSide, 28, StoreDashboardTab::kSide, 4);
+    addCentred(headLayout, headBox, StoreDashboardTab::kColumn, true);
     hl->addWidget(new TextLabel(QStringLiteral("My Space"), T::display(ColorRole::ink)));
     hl->addSpacing(14);
     auto *row = new QHBoxLayout;

@@ -371,6 +371,9 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     upi_->setText(settings.upiId);
     newCat_ = new Input(QStringLiteral("e.g. Crash Course"));
     newCat_->setAccessibleName(QStringLiteral("New category"));
+    // The store's fields type in the body face.
+    for (Input *input : {name_, upi_, newCat_})
+        input->setFont(T::body(ColorRole::ink).font());
 
     QVBoxLayout *store = nullptr;
     l->addWidget(panel(QStringLiteral("Store"), {}, store));
@@ -416,6 +419,10 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     saveRow->addWidget(saveButton_, 0, Qt::AlignVCenter);
     messageLabel_ = new TextLabel({}, T::small(ColorRole::ink2));
     messageLabel_->setObjectName(QStringLiteral("StoreMessage"));
+    // Hidden, the message keeps its room: the button stays where it is.
+    QSizePolicy keep = messageLabel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    messageLabel_->setSizePolicy(keep);
     saveRow->addWidget(messageLabel_, 1, Qt::AlignVCenter);
     l->addSpacing(4);
     l->addLayout(saveRow);

@@ -432,7 +432,10 @@ void Button::paintEvent(QPaintEvent *)
             fill = tint(b.muted, 0.22);
             ink = b.muted;
         } else {
-            fill = !lit ? b.accent : isDown() ? tint(b.accent, 0.80) : hovered_ ? tint(b.accent, 0.90) : b.accent;
+            fill = !lit       ? b.accent
+                   : isDown() ? tint(b.accent, ButtonMetrics::pressedFill)
+                   : hovered_ ? tint(b.accent, ButtonMetrics::hoveredFill)
+                              : b.accent;
             border = fill;
             ink = b.onAccent;
         }
@@ -493,6 +496,13 @@ IconButton::IconButton(Icon icon, const QString &name, const Options &options, Q
 }
 
 QSize IconButton::sizeHint() const { return sizeFor(size_); }
+
+void IconButton::setGlyph(Icon icon, const QString &name)
+{
+    icon_ = icon;
+    setAccessibleName(name);
+    update();
+}
 
 void IconButton::setRotation(qreal degrees)
 {

@@ -78,6 +78,9 @@ struct ButtonMetrics {
     static constexpr int iconGap = 4;
     static constexpr int busyRing = 15;
     static constexpr qreal busyStroke = 1.8;
+    // A filled button's `accent` while pressed and while hovered.
+    static constexpr qreal pressedFill = 0.80;
+    static constexpr qreal hoveredFill = 0.90;
     static int padX(int kind) { return kind == 0 ? 18 : kind == 1 ? 16 : 10; }
     static int padY(int kind) { return kind == 2 ? 8 : 14; }
 };
@@ -148,6 +151,8 @@ public:
     //     new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::muted});
     IconButton(Icon icon, const QString &name, const Options &options = {}, QWidget *parent = nullptr);
     void setRotation(qreal degrees);
+    // Another icon and name for the same control.
+    void setGlyph(Icon icon, const QString &name);
     // The button's size around an icon of `iconSize`.
     static QSize sizeFor(int iconSize) { return {iconSize + 16, iconSize + 16}; }
     QSize sizeHint() const override;

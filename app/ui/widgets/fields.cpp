@@ -22,12 +22,12 @@ Qt::InputMethodHints hintsFor(Keyboard keyboard)
     return Qt::ImhNone;
 }
 
-void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool focused, bool flagged)
+void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool focused, bool flagged, ColorRole fill)
 {
     const qreal width = focused   ? InputMetrics::focusBorder
                         : flagged ? InputMetrics::flaggedBorder
                                   : InputMetrics::border;
-    paintBox(p, rect, InputMetrics::radius, b.sunken, focused || flagged ? b.ink : b.line, width);
+    paintBox(p, rect, InputMetrics::radius, b.color(fill), focused || flagged ? b.ink : b.line, width);
 }
 
 QFont inputHintFont()
@@ -126,6 +126,12 @@ void Input::setHint(const QString &hint)
     update();
 }
 
+void Input::setFill(ColorRole fill)
+{
+    fill_ = fill;
+    update();
+}
+
 void Input::setKeyboard(Keyboard keyboard)
 {
     const Qt::InputMethodHints kept = inputMethodHints() & ~hintsFor(keyboard_);
@@ -207,7 +213,7 @@ void Input::paintEvent(QPaintEvent *e)
     {
         QPainter p(this);
         const BrandTokens &b = BrandContext::brand(this);
-        paintInputBox(p, QRectF(rect()), b, hasFocus(), flagged_);
+        paintInputBox(p, QRectF(rect()), b, hasFocus(), flagged_, fill_);
         if (text().isEmpty() && !hint_.isEmpty()) {
             const QMargins m = textMargins();
             const QRect r = rect().marginsRemoved(m).adjusted(2, 0, -2, 0);

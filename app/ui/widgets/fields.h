@@ -47,9 +47,11 @@ Qt::InputMethodHints hintsFor(Keyboard keyboard);
 // The font of an input's hint: the body style at 13 px.
 QFont inputHintFont();
 
-// The box of an input: `sunken`, a 1-px `line` border; `ink` at 1.5 px when
-// focused, at 1.4 px when flagged (a refused value).
-void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool focused, bool flagged);
+// The box of an input: `fill` (`sunken` unless a form says otherwise), a
+// 1-px `line` border; `ink` at 1.5 px when focused, at 1.4 px when flagged
+// (a refused value).
+void paintInputBox(QPainter &p, const QRectF &rect, const BrandTokens &b, bool focused, bool flagged,
+                   ColorRole fill = ColorRole::sunken);
 
 // A field caption: the text upper-cased in the label style, muted.
 class Caption : public TextLabel {
@@ -92,6 +94,8 @@ public:
     // A refused value: the border turns `ink`.
     bool isFlagged() const { return flagged_; }
     void setFlagged(bool on);
+    // The box's fill: `sunken` unless set.
+    void setFill(ColorRole fill);
     // An icon at the start (16 px, muted).
     void setLeadIcon(Icon icon);
     // The eye toggle at the end; the input starts hidden (dots).
@@ -119,6 +123,7 @@ private:
     QString hint_;
     Keyboard keyboard_ = Keyboard::Text;
     bool flagged_ = false;
+    ColorRole fill_ = ColorRole::sunken;
     QWidget *lead_ = nullptr;
     QWidget *trail_ = nullptr;
 };

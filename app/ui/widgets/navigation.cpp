@@ -53,6 +53,13 @@ void Page::focusInEvent(QFocusEvent *e)
         QWidget::focusInEvent(e);
 }
 
+void Page::presentAsDialog()
+{
+    if (!titleBar_)
+        setTitle(title_);
+    titleBar_->setClosesDialog();
+}
+
 // TitleBar
 
 TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
@@ -80,6 +87,13 @@ TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
 void TitleBar::setTitle(const QString &title) { title_->setText(title); }
 QString TitleBar::title() const { return title_->text(); }
 void TitleBar::setBackVisible(bool on) { back_->setVisible(on); }
+
+void TitleBar::setClosesDialog()
+{
+    back_->setGlyph(Icon::cross, QStringLiteral("Close"));
+    back_->setRotation(0);
+}
+
 void TitleBar::addAction(QWidget *action)
 {
     actions_->addWidget(action);

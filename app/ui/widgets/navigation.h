@@ -71,6 +71,11 @@ public:
     // Tab chain, so Tab from the last control goes on to Back.
     void setFocusTarget(QWidget *w) { focusTarget_ = w; }
 
+    // Presented as a full-screen dialog (a form that creates or edits a
+    // record): the title bar's control is a cross, "Close", rather than the
+    // back arrow; it and Esc still call back().
+    void presentAsDialog();
+
 protected:
     void focusInEvent(QFocusEvent *e) override;
 
@@ -95,6 +100,8 @@ public:
     QString title() const;
     void setBackVisible(bool on);
     IconButton *backButton() const { return back_; }
+    // The back control as a cross named "Close" (a full-screen dialog's).
+    void setClosesDialog();
     // Adds a control at the right end.
     void addAction(QWidget *action);
 

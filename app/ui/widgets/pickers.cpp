@@ -208,7 +208,8 @@ void PickField::paintEvent(QPaintEvent *)
 // FilterPill
 
 FilterPill::FilterPill(const QString &title, const Options &options, QWidget *parent)
-    : Tappable(parent), title_(title), value_(options.value), options_(options.options), labels_(options.labels)
+    : Tappable(parent), title_(title), value_(options.value), options_(options.options), labels_(options.labels),
+      textSize_(options.textSize), unsetText_(options.unsetText)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &FilterPill::_open);
@@ -244,11 +245,17 @@ void FilterPill::_refresh()
 QSize FilterPill::sizeHint() const
 {
     using M = FilterPillMetrics;
-    const TextStyle s = T::label(ColorRole::ink2, M::kTextSize);
+    const TextStyle s = T::label(unsetText_, textSize_);
     const QFontMetricsF fm(s.font());
     const int text = int(std::ceil(lineAdvance(fm, shownText())));
-    return {text + M::kChevronGap + M::kChevron + 2 * (M::kPadX + 1),
-            int(std::ceil(qMax<qreal>(s.size * s.lineHeight, M::kChevron))) + 2 * (M::kPadY + 1)};
+    return {text + M::kChevronGap + M::kChevron + 2 * (M::kPadX + 1), heightFor(textSize_)};
+}
+
+int FilterPill::heightFor(double textSize)
+{
+    using M = FilterPillMetrics;
+    const TextStyle s = T::label(ColorRole::ink2, textSize);
+    return int(std::ceil(qMax<qreal>(s.size * s.lineHeight, M::kChevron))) + 2 * (M::kPadY + 1);
 }
 
 QSize FilterPill::minimumSizeHint() const { return {qMin(sizeHint().width(), 60), sizeHint().height()}; }
@@ -278,7 +285,7 @@ void FilterPill::paintEvent(QPaintEvent *)
     const qreal left = M::kPadX + 1;
     const qreal chevronX = width() - left - M::kChevron;
     paintTextLine(p, QRectF(left, 0, chevronX - M::kChevronGap - left, height()), shownText(),
-                  T::label(on ? ColorRole::onAccent : ColorRole::ink2, M::kTextSize), b);
+                  T::label(on ? ColorRole::onAccent : unsetText_, textSize_), b);
     paintIcon(p, Icon::chevronDown, QRectF(chevronX, (height() - M::kChevron) / 2.0, M::kChevron, M::kChevron),
               on ? b.onAccent : b.muted);
     paintFocusRing(p, QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5), M::kRadius);

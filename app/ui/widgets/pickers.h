@@ -120,6 +120,9 @@ struct FilterPillOptions {
     QString value;
     QStringList options;
     Labels labels;
+    // The text's size, and its colour without a value.
+    double textSize = FilterPillMetrics::kTextSize;
+    ColorRole unsetText = ColorRole::ink2;
 };
 
 class FilterPill : public Tappable {
@@ -137,6 +140,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A pill's height with its text at `textSize`: what a chip standing
+    // beside one matches.
+    static int heightFor(double textSize = FilterPillMetrics::kTextSize);
 
 Q_SIGNALS:
     // A row was picked ("Any" gives the empty text); then afterPick.
@@ -154,6 +160,8 @@ private:
     QString value_;
     QStringList options_;
     Labels labels_;
+    double textSize_;
+    ColorRole unsetText_;
 };
 
 } // namespace ilv

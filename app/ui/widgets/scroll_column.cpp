@@ -38,6 +38,31 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     return {scroll, column, layout};
 }
 
+void addCentred(QBoxLayout *column, QWidget *w, int maxWidth, bool fill)
+{
+    if (maxWidth > 0)
+        w->setMaximumWidth(maxWidth);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(w, fill ? 100000 : 0);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
+QWidget *centredState(QWidget *w, int maxWidth)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->setSpacing(0);
+    l->addStretch(1);
+    addCentred(l, w, maxWidth, true);
+    l->addStretch(2);
+    return box;
+}
+
 CentredHost::CentredHost(int maxWidth, int side, int barRoom, QWidget *parent)
     : QWidget(parent), maxWidth_(maxWidth), side_(side), barRoom_(barRoom)
 {

@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QWidget>
 
+class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -23,6 +24,19 @@ struct ScrollColumn {
 // takes no Tab stop of its own unless `focusable`: it scrolls to the control
 // Tab reaches, and keys a control leaves (PgUp, PgDn, arrows) scroll it.
 ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable = false);
+
+// Adds `w` to the vertical `column`, centred across it and at most
+// `maxWidth` wide (0: as wide as it asks), or filling the width up to that
+// maximum when `fill`. Use this, never Qt::AlignHCenter, for anything that
+// wraps: a box layout measures an aligned widget's height at the layout's
+// full width, so a width-capped label or callout loses its later lines.
+// Here the widget's height is measured at the width it is given.
+void addCentred(QBoxLayout *column, QWidget *w, int maxWidth = 0, bool fill = false);
+
+// A state that stands alone on a screen (a note, a failure, "not found"):
+// `w` fills a column at most `maxWidth` wide, centred across the screen and
+// a third of the way down its free height.
+QWidget *centredState(QWidget *w, int maxWidth);
 
 } // namespace ilv
 

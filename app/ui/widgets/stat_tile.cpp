@@ -37,7 +37,13 @@ public:
     qreal scale() const
     {
         const qreal w = naturalWidth();
-        return w <= width() || w <= 0 ? 1.0 : qMax<qreal>(0.01, width() / w);
+        constexpr qreal kMin = StatTileMetrics::kValueMinSize / StatTileMetrics::kValueSize;
+        return w <= width() || w <= 0 ? 1.0 : qMax<qreal>(kMin, width() / w);
+    }
+    QString shown() const
+    {
+        const qreal s = scale();
+        return naturalWidth() * s <= width() + 0.5 ? text_ : elideToWidth(text_, style().font(), width() / s);
     }
     QSize sizeHint() const override { return {int(std::ceil(naturalWidth())), height()}; }
     QSize minimumSizeHint() const override { return {0, height()}; }
@@ -56,7 +62,7 @@ protected:
         p.scale(s, s);
         p.setFont(f);
         p.setPen(BrandContext::brand(this).color(role_));
-        p.drawText(QPointF(0, -(fm.ascent() + fm.descent()) / 2 + fm.ascent()), text_);
+        p.drawText(QPointF(0, -(fm.ascent() + fm.descent()) / 2 + fm.ascent()), shown());
     }
 
 private:
@@ -107,6 +113,7 @@ void StatTile::setDim(bool on)
 
 QString StatTile::value() const { return value_->text(); }
 qreal StatTile::valueScale() const { return value_->scale(); }
+QString StatTile::shownValue() const { return value_->shown(); }
 
 void StatTile::_colors()
 {

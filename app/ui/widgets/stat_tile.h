@@ -18,6 +18,9 @@ struct StatTileMetrics {
     static constexpr int kPadBottom = 11;
     static constexpr int kLabelGap = 5;
     static constexpr double kValueSize = 17;
+    // The value shrinks no further than the smallest text the kit sets (a
+    // tag's 9) and is cut with an ellipsis beyond that.
+    static constexpr double kValueMinSize = 9;
     static constexpr int kValueWeight = 700;
     static constexpr double kLabelSize = 9.5;
     static constexpr int kLabelLines = 2;
@@ -41,8 +44,12 @@ public:
     void setHighlighted(bool on);
     void setDim(bool on);
     QString value() const;
-    // How much the value is shrunk to fit (1 when it fits; never above 1).
+    // How much the value is shrunk to fit (1 when it fits; never above 1,
+    // never below kValueMinSize / kValueSize).
     qreal valueScale() const;
+    // The value as drawn: cut with an ellipsis when even the smallest size
+    // does not fit.
+    QString shownValue() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -112,7 +112,8 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
 {
     setObjectName(QStringLiteral("DiarySheet"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(20, 16, 20, 20);
+    // The box floats clear of the window's edges.
+    l->setContentsMargins(kEdge + 20, kEdge + 16, kEdge + 20, kEdge + 20);
     l->setSpacing(6);
     auto *head = new QHBoxLayout;
     head->addWidget(new TextLabel(QStringLiteral("Section %1 \u00b7 P%2").arg(section).arg(period),
@@ -179,6 +180,7 @@ void DiarySheet::_redraw()
             row->addWidget(shown, 1);
             auto *edit = new Button(QStringLiteral("Edit"), Button::Text);
             edit->setObjectName(QStringLiteral("EditTopic"));
+            edit->setFont(T::small(ColorRole::ink).withWeight(700).font());
             connect(edit, &QAbstractButton::clicked, this, [this] {
                 QTimer::singleShot(0, this, [this] {
                     editing_ = true;
@@ -247,9 +249,9 @@ void DiarySheet::_pickTopic()
         return;
     auto *list = new QWidget;
     auto *l = new QVBoxLayout(list);
-    l->setContentsMargins(0, 0, 0, 12);
+    l->setContentsMargins(0, 12, 0, 12);
     l->setSpacing(0);
-    l->addWidget(sheetTitle(QStringLiteral("Assigned topic")));
+    list->setAccessibleName(QStringLiteral("Assigned topic"));
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -308,7 +310,8 @@ void DiarySheet::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, b.surface, b.line);
+    const qreal e = kEdge + 0.5;
+    paintBox(p, QRectF(rect()).adjusted(e, e, -e, -e), 14, b.surface, b.line);
 }
 
 } // namespace ilv

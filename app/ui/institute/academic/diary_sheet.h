@@ -20,6 +20,9 @@ class TextLabel;
 class DiarySheet : public QWidget {
     Q_OBJECT
 public:
+    // The room between the sheet's box and the window's edges.
+    static constexpr int kEdge = 12;
+
     DiarySheet(const QString &year, const QString &grade, const QString &section, const QString &date, qint64 period,
                QWidget *parent = nullptr);
 

@@ -166,8 +166,10 @@ public:
         errorSlot_ = new QVBoxLayout;
         errorSlot_->setContentsMargins(0, 0, 0, 0);
         l->addLayout(errorSlot_);
-        name_ = new Input(QStringLiteral("Holiday name (e.g. Republic Day)"));
-        name_->setAccessibleName(QStringLiteral("Holiday name"));
+        auto *name = new Input(QStringLiteral("Holiday name (e.g. Republic Day)"));
+        name->setAccessibleName(QStringLiteral("Holiday name"));
+        name->setFill(ColorRole::surface);
+        name_ = name;
         l->addWidget(name_);
         category_ = new CategoryPicker;
         l->addWidget(category_);
@@ -234,9 +236,10 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     auto *l = new QVBoxLayout(content_);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
+    // The label's rule runs on up to the button.
     auto *head = new QHBoxLayout;
-    head->addWidget(new SectionLabel(QStringLiteral("Academic holidays")), 0, Qt::AlignVCenter);
-    head->addStretch();
+    head->setSpacing(10);
+    head->addWidget(new SectionLabel(QStringLiteral("Academic holidays")), 1, Qt::AlignVCenter);
     toggle_ = new OutlineChip(Icon::plus, QStringLiteral("ADD"));
     toggle_->setObjectName(QStringLiteral("HolidayToggle"));
     connect(toggle_, &QAbstractButton::clicked, this, [this] { _setAdding(!form_); });

@@ -365,8 +365,8 @@ void TimetableGrid::_openDiary(qint64 period, const QString &date)
         showMessage(this, QStringLiteral("Pick a date from the calendar first."));
         return;
     }
-    showSheet(this, new DiarySheet(input_.year, input_.grade, input_.section, date, period),
-              [](std::optional<QVariant>) {});
+    run(this, showTallSheet(this, new DiarySheet(input_.year, input_.grade, input_.section, date, period)),
+        [](Outcome<std::optional<QVariant>>) {});
 }
 
 void TimetableGrid::paintEvent(QPaintEvent *)

@@ -8,7 +8,9 @@
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -101,6 +103,7 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     bottom->setSpacing(8);
     auto *age = oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
     age->setObjectName(QStringLiteral("RequestAge"));
+    age->setVisible(!age->text().isEmpty()); // no time: what follows starts at the edge
     bottom->addWidget(age, 0, Qt::AlignVCenter);
     if (r.sensitive && r.isPending()) {
         auto *grants = oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, 9.5));
@@ -131,6 +134,30 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
         bottom->addWidget(status, 0, Qt::AlignVCenter);
     }
     l->addLayout(bottom);
+}
+
+void RequestRow::paintEvent(QPaintEvent *e)
+{
+    Card::paintEvent(e);
+    if (!ring_ || !hasFocus())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintBox(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8, Qt::transparent, BrandContext::brand(this).ink, 1.5);
+}
+
+void RequestRow::focusInEvent(QFocusEvent *e)
+{
+    Card::focusInEvent(e);
+    ring_ = showsKeyboardFocus(e->reason());
+    update();
+}
+
+void RequestRow::focusOutEvent(QFocusEvent *e)
+{
+    Card::focusOutEvent(e);
+    ring_ = false;
+    update();
 }
 
 void RequestRow::setBusy(bool busy)
@@ -168,6 +195,19 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     // busy marks, since a focused control marked busy stays enabled.
     std::optional<KeepPlace> keep(std::in_place, nullptr, this);
     keep->fallback(header());
+    // Focus inside a request's row stays with that request: on the same
+    // button while it is still offered, else on the row, where Return does
+    // nothing (on the header it would close the card).
+    const QWidget *focus = window()->focusWidget();
+    const bool hadFocus = child() && focus && child()->isAncestorOf(focus);
+    std::optional<QString> focusedRequest;
+    bool onApprove = false, onDecline = false;
+    for (const RequestRow *row : std::as_const(rows_))
+        if (hadFocus && row->isAncestorOf(focus)) {
+            focusedRequest = row->id();
+            onApprove = focus == row->approve();
+            onDecline = focus == row->decline();
+        }
     setBadge(qlonglong(q.pending));
     rows_.clear();
     auto *body = new QWidget;
@@ -202,6 +242,21 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
                       T::small(ColorRole::muted)));
     setChild(body);
     keep.reset();
+    // The focus goes back before the busy marks, which keep a focused button
+    // enabled (refusing presses) but disable one without the focus.
+    if (focusedRequest) {
+        body->show(); // now rather than on the next turn, so the row can take the focus
+        for (RequestRow *row : std::as_const(rows_))
+            if (row->id() == *focusedRequest) {
+                QWidget *to = row;
+                if (onApprove && row->approve())
+                    to = row->approve();
+                else if (onDecline && row->decline())
+                    to = row->decline();
+                giveFocusBack(to);
+                break;
+            }
+    }
     setBusy(busy);
 }
 
@@ -234,8 +289,9 @@ AdminPage::AdminPage(QWidget *parent)
     fl->setContentsMargins(24, 24, 24, 24);
     failure_ = Callout::failure(QString());
     failure_->setObjectName(QStringLiteral("LoadFailure"));
-    failure_->setMaximumWidth(520);
-    fl->addWidget(failure_, 0, Qt::AlignCenter);
+    fl->addStretch(1);
+    addCentred(fl, failure_, 520);
+    fl->addStretch(1);
     bl->addWidget(failureHost_, 1);
 
     listHost_ = new QWidget;

@@ -57,8 +57,16 @@ public:
     Button *approve() const { return approve_; }
     Button *decline() const { return decline_; }
 
+protected:
+    // The row holds the focus after its request was decided; the keyboard
+    // ring shows it there.
+    void paintEvent(QPaintEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
 private:
     QString id_;
+    bool ring_ = false;
     Button *approve_ = nullptr;
     Button *decline_ = nullptr;
 };

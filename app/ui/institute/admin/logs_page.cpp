@@ -8,8 +8,10 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/side_strip.h"
 #include "ui/widgets/tab_order.h"
+#include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -41,6 +43,8 @@ struct LogRowMetrics {
     static constexpr int kLabelColumn = 110;
     static constexpr int kDetailGap = 7;
     static constexpr int kValueLines = 8;
+    // An open row's summary wraps over at most this many lines.
+    static constexpr int kSummaryLines = 8;
     static constexpr qsizetype kValueChars = 2000;
 };
 using M = LogRowMetrics;
@@ -77,12 +81,46 @@ const LineHeights &lines()
     return h;
 }
 
-int topHeight(const LogEntry &e)
+// The summary's column in a row whose content is `contentWidth` wide: after
+// the clock, before the actor and the chevron.
+struct Middle {
+    qreal left;
+    qreal width;
+    qreal actorWidth;
+};
+Middle middleOf(const LogEntry &e, qreal contentWidth)
+{
+    const qreal right = contentWidth - (e.hasMore() ? M::kChevron + M::kChevronGap : 0);
+    const qreal left = M::kClock + M::kGap;
+    const qreal actorWidth = qMin<qreal>(M::kRightMax, (right - left) * 0.38);
+    return {left, right - actorWidth - M::kGap - left, actorWidth};
+}
+
+bool isOpen(const LogRowItem &item) { return item.open && item.entry.hasMore(); }
+
+// The summary as shown: one line cut with "…" in a closed row, wrapped over
+// as many lines as it needs (up to kSummaryLines) in an open one, so it can
+// be read whole at any width.
+QStringList summaryLines(const LogRowItem &item, qreal contentWidth)
+{
+    if (!isOpen(item))
+        return {item.entry.summary}; // cut as it is painted
+    const Middle m = middleOf(item.entry, contentWidth);
+    return layoutText(item.entry.summary, summaryStyle().font(), qMax<qreal>(1, m.width), M::kSummaryLines, true);
+}
+
+// The part above the details, with the summary on `summaryLineCount` lines.
+int topHeight(const LogEntry &e, qsizetype summaryLineCount)
 {
     const LineHeights &l = lines();
-    const int middle = l.summary + (e.action.isEmpty() ? 0 : M::kTagGap + l.tag);
+    const int middle = int(summaryLineCount) * l.summary + (e.action.isEmpty() ? 0 : M::kTagGap + l.tag);
     const int right = M::kMark + M::kActorGap + l.actor;
     return qMax(middle, right);
+}
+
+int topHeight(const LogRowItem &item, qreal contentWidth)
+{
+    return topHeight(item.entry, isOpen(item) ? qMax<qsizetype>(1, summaryLines(item, contentWidth).size()) : 1);
 }
 
 QList<std::pair<QString, QString>> detailRows(const LogEntry &e)
@@ -143,16 +181,18 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     const LogEntry &e = item.entry;
     const BrandTokens &t = cell.tokens;
     const QRectF c = cell.content;
-    const bool open = item.open && e.hasMore();
+    const bool open = isOpen(item);
     if (open) {
         const QRectF card = c.adjusted(-(RollMetrics::kPadX + 1), -(RollMetrics::kPadY + 1), RollMetrics::kPadX + 1,
                                        RollMetrics::kPadY + 1);
         paintBox(p, card, RollMetrics::kRadius, t.sunken, t.line);
     }
-    const int top = topHeight(e);
+    const int top = topHeight(item, c.width());
     qreal right = c.right();
     if (e.hasMore()) {
-        const QRectF chevron(right - M::kChevron, c.top() + (top - M::kChevron) / 2.0, M::kChevron, M::kChevron);
+        // Level with the first line, however many the summary takes.
+        const int first = topHeight(e, 1);
+        const QRectF chevron(right - M::kChevron, c.top() + (first - M::kChevron) / 2.0, M::kChevron, M::kChevron);
         paintIcon(p, Icon::chevronDown, chevron, t.muted, 180 * turn);
         right = chevron.left() - M::kChevronGap;
     }
@@ -160,8 +200,9 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     const int line = lines().summary;
     paintTextLine(p, QRectF(c.left(), c.top(), M::kClock, line), logClock(e.at), clockStyle(), t);
     // Actor, aligned to the end.
-    const qreal middleLeft = c.left() + M::kClock + M::kGap;
-    const qreal rightWidth = qMin<qreal>(M::kRightMax, (right - middleLeft) * 0.38);
+    const Middle middle = middleOf(e, c.width());
+    const qreal middleLeft = c.left() + middle.left;
+    const qreal rightWidth = middle.actorWidth;
     const QRectF mark(right - M::kMark, c.top(), M::kMark, M::kMark);
     paintMark(p, mark, e.actor, t);
     paintTextLine(p, QRectF(right - rightWidth, c.top(), rightWidth - M::kMark - M::kMarkGap, M::kMark), e.actor.name,
@@ -169,19 +210,23 @@ void paintRow(QPainter &p, const RollCell &cell, const LogRowItem &item, qreal t
     paintTextLine(p, QRectF(right - rightWidth, c.top() + M::kMark + M::kActorGap, rightWidth, lines().actor),
                   actorLine(e.actor), actorStyle(), t, Qt::AlignRight);
     // Summary and action.
-    const qreal middleRight = right - rightWidth - M::kGap;
-    paintTextLine(p, QRectF(middleLeft, c.top(), middleRight - middleLeft, line), e.summary, summaryStyle(), t);
+    const qreal middleRight = middleLeft + middle.width;
+    qreal y = c.top();
+    for (const QString &l : summaryLines(item, c.width())) {
+        paintTextLine(p, QRectF(middleLeft, y, middle.width, line), l, summaryStyle(), t);
+        y += line;
+    }
     if (!e.action.isEmpty()) {
         const QString shown = e.action.toUpper();
         const QSize size = TagPainter::size(shown);
-        const QRectF tag(middleLeft, c.top() + line + M::kTagGap, qMin<qreal>(size.width(), middleRight - middleLeft),
-                         size.height());
+        const QRectF tag(middleLeft, qMax(y, c.top() + line) + M::kTagGap,
+                         qMin<qreal>(size.width(), middleRight - middleLeft), size.height());
         TagPainter::paint(p, tag, shown, toneTag(toneOf(e.action)), t);
     }
     if (!open)
         return;
     // Details below a line.
-    qreal y = c.top() + top + M::kDetailsGap;
+    y = c.top() + top + M::kDetailsGap;
     p.fillRect(QRectF(c.left() - RollMetrics::kPadX, y, c.width() + 2 * RollMetrics::kPadX, 1), t.line);
     y += 1 + M::kDetailsGap;
     const qreal valueLeft = c.left() + M::kLabelColumn + M::kGap;
@@ -298,9 +343,10 @@ LogRoll::LogRoll(QWidget *parent) : RollView(parent)
         *rows_, 0,
         [this](QPainter &p, const RollCell &cell, const LogRowItem &r) { paintRow(p, cell, r, chevronTurn(r)); },
         [this](const LogRowItem &r) {
-            int h = topHeight(r.entry);
-            if (r.open && r.entry.hasMore())
-                h += detailsHeight(r.entry, viewport()->width() - 2 * (RollMetrics::kPadX + 1));
+            const int content = viewport()->width() - 2 * (RollMetrics::kPadX + 1);
+            int h = topHeight(r, content);
+            if (isOpen(r))
+                h += detailsHeight(r.entry, content);
             return h;
         });
     painter->setShowsChevron(false);
@@ -364,7 +410,8 @@ QRect LogRoll::toggleRect(int record) const
     const QRect row = recordRect(record);
     if (row.isNull())
         return {};
-    const int h = 1 + RollMetrics::kPadY + topHeight(rows_->record(record).entry) + RollMetrics::kPadY / 2;
+    const int content = viewport()->width() - 2 * (RollMetrics::kPadX + 1);
+    const int h = 1 + RollMetrics::kPadY + topHeight(rows_->record(record), content) + RollMetrics::kPadY / 2;
     return {row.left(), row.top(), row.width(), h};
 }
 
@@ -391,8 +438,9 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     fl->setContentsMargins(24, 24, 24, 24);
     failure_ = Callout::failure(QString());
     failure_->setObjectName(QStringLiteral("LoadFailure"));
-    failure_->setMaximumWidth(520);
-    fl->addWidget(failure_, 0, Qt::AlignCenter);
+    fl->addStretch(1);
+    addCentred(fl, failure_, 520);
+    fl->addStretch(1);
     bl->addWidget(failureHost_, 1);
 
     // The content: a centred column at most 900 wide.

@@ -341,6 +341,7 @@ private:
             if (!syllabus.isEmpty()) {
                 auto *import = new OutlineChip(Icon::arrowDown, QStringLiteral("Import all"));
                 import->setObjectName(QStringLiteral("ImportAll"));
+                import->setFixedHeight(FilterPill::heightFor()); // level with "+ Add grade"
                 setPlaceKey(import, key() + QStringLiteral("/import"));
                 import_ = import;
                 QObject::connect(import, &QAbstractButton::clicked, this, [this] { page_->_import(name_); });

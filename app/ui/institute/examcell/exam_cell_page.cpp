@@ -6,6 +6,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/examcell/exam_management.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ QWidget *webOnly(const QString &title, const QString &text)
     auto *outer = new QVBoxLayout(w);
     outer->setContentsMargins(32, 32, 32, 96);
     outer->addStretch(1);
-    auto *icon = new IlvIcon(Icon::book, 30, ColorRole::muted);
+    auto *icon = new IlvIcon(Icon::hubBook, 30, ColorRole::muted);
     outer->addWidget(icon, 0, Qt::AlignHCenter);
     outer->addSpacing(14);
     auto *titleRow = new QWidget;
@@ -47,8 +48,7 @@ QWidget *webOnly(const QString &title, const QString &text)
     outer->addSpacing(8);
     auto *body = new TextLabel(text, T::small(ColorRole::muted));
     body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(420);
-    outer->addWidget(body, 0, Qt::AlignHCenter);
+    addCentred(outer, body, 420);
     outer->addStretch(2);
     return w;
 }

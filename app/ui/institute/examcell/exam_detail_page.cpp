@@ -29,6 +29,7 @@ using syllabus::HeaderButton;
 
 namespace {
 
+constexpr int kColumn = 760;
 constexpr int kToggleMaxWidth = 320;
 
 QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
@@ -125,14 +126,9 @@ ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, 
     setObjectName(QStringLiteral("ExamDetailPage"));
     auto *l = column(body(), {}, 0);
     stack_ = new QStackedWidget;
-    auto *missing = new QWidget;
-    auto *ml = column(missing, {24, 24, 24, 96}, 0);
-    ml->addStretch(1);
-    ml->addWidget(new EmptyNote(QStringLiteral("This exam no longer exists.")));
-    ml->addStretch(1);
-    stack_->addWidget(missing);
+    stack_->addWidget(centredState(new EmptyNote(QStringLiteral("This exam no longer exists.")), kColumn));
     auto *host = new QWidget;
-    auto page = makeScrollColumn(host, 760, {16, 16, 16, 48});
+    auto page = makeScrollColumn(host, kColumn, {16, 16, 16, 48});
     page.layout->setSpacing(0);
     list_ = page.column;
     listLayout_ = page.layout;

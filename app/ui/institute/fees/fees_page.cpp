@@ -6,6 +6,7 @@
 #include "state/app_scope.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/pickers.h"
@@ -500,9 +501,8 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
     fl->setContentsMargins(24, 24, 24, 24);
     failure_ = Callout::failure(QString());
     failure_->setObjectName(QStringLiteral("FeesFailure"));
-    failure_->setMaximumWidth(520);
     fl->addStretch();
-    fl->addWidget(failure_, 0, Qt::AlignHCenter);
+    addCentred(fl, failure_, 520);
     fl->addStretch();
     stack_->addWidget(failed);
 

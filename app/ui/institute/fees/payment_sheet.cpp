@@ -36,7 +36,11 @@ const QStringList &PaymentSheet::modes()
 PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PaymentSheet"));
-    auto *l = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The sheet scrolls when the window is too short for it.
+    auto *column = new QWidget;
+    auto *l = new QVBoxLayout(column);
     l->setContentsMargins(16, 16, 16, 16);
     l->setSpacing(0);
     auto *top = new QHBoxLayout;
@@ -71,6 +75,7 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     l->addWidget(new Field(QStringLiteral("Note (optional)"), note_));
     auto *submit = new Button(QStringLiteral("RECORD PAYMENT"), Button::Filled);
     l->addWidget(submit);
+    outer->addWidget(new FitScroll(column));
 
     connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
     connect(mode_, &PickField::changed, this, [this](const QString &v) { mode_->setValue(v); });

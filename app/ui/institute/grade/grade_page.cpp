@@ -30,6 +30,8 @@ namespace ilv {
 
 namespace {
 
+constexpr int kColumn = 760;
+
 struct Loaded {
     GradeDetail detail;
     GradeTimetables timetables;
@@ -77,16 +79,63 @@ private:
     Icon icon_;
 };
 
-QWidget *centred(QWidget *w)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(24, 24, 24, 24);
-    l->addStretch();
-    l->addWidget(w);
-    l->addStretch(2);
-    return box;
-}
+// The header card: REMOVE GRADE stands at the right while the widest tag
+// fits beside it, and under the tags when the card is narrower, so that the
+// tags wrap whole rather than being cut.
+class HeaderCard : public Card {
+public:
+    HeaderCard(QHBoxLayout *&row, QVBoxLayout *&column)
+    {
+        row = row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(16, 16, 16, 16);
+        row_->setSpacing(14);
+        column = column_ = new QVBoxLayout;
+        column_->setSpacing(8);
+    }
+    void setParts(QWidget *tags, QWidget *button)
+    {
+        tags_ = tags;
+        button_ = button;
+        place();
+    }
+    void place()
+    {
+        if (!button_ || !tags_)
+            return;
+        int widest = 0;
+        for (const QWidget *t : tags_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            widest = qMax(widest, t->sizeHint().width());
+        const QMargins m = row_->contentsMargins();
+        const int beside = m.left() + kIcon + 2 * row_->spacing() + widest + button_->sizeHint().width() + m.right();
+        const bool under = width() < beside;
+        if (placed_ && under == under_)
+            return;
+        placed_ = true;
+        under_ = under;
+        row_->removeWidget(button_);
+        column_->removeWidget(button_);
+        if (under)
+            column_->addWidget(button_, 0, Qt::AlignLeft);
+        else
+            row_->addWidget(button_, 0, Qt::AlignTop);
+    }
+    static constexpr int kIcon = 40;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        Card::resizeEvent(e);
+        place();
+    }
+
+private:
+    QHBoxLayout *row_;
+    QVBoxLayout *column_;
+    QWidget *tags_ = nullptr;
+    QWidget *button_ = nullptr;
+    bool placed_ = false;
+    bool under_ = false;
+};
 
 } // namespace
 
@@ -144,7 +193,7 @@ void GradePage::_redraw()
     if (!detail_) {
         auto *note = new EmptyNote(QStringLiteral("Could not load this grade."));
         note->setObjectName(QStringLiteral("GradeFailed"));
-        _showMode(centred(note));
+        _showMode(centredState(note, kColumn));
         return;
     }
     if (!detail_->exists) {
@@ -160,26 +209,22 @@ void GradePage::_redraw()
                                    T::small(ColorRole::muted));
         text->setAlignment(Qt::AlignHCenter);
         l->addWidget(text);
-        _showMode(centred(box));
+        _showMode(centredState(box, kColumn));
         return;
     }
 
     if (!scroll_) {
         _showMode(nullptr);
         scroll_ = new QWidget;
-        ScrollColumn col = makeScrollColumn(scroll_, 760, {16, 20, 16, 40});
+        ScrollColumn col = makeScrollColumn(scroll_, kColumn, {16, 20, 16, 40});
         host_->addWidget(scroll_);
         col.layout->setSpacing(12);
 
         // Header card.
-        auto *head = new Card;
+        QHBoxLayout *hl = nullptr;
+        auto *head = new HeaderCard(hl, header_);
         head->setObjectName(QStringLiteral("GradeHeader"));
-        auto *hl = new QHBoxLayout(head);
-        hl->setContentsMargins(16, 16, 16, 16);
-        hl->setSpacing(14);
-        hl->addWidget(new IconBadge(Icon::cap, 40), 0, Qt::AlignTop);
-        header_ = new QVBoxLayout;
-        header_->setSpacing(8);
+        hl->addWidget(new IconBadge(Icon::cap, HeaderCard::kIcon), 0, Qt::AlignTop);
         title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(18));
         title_->setObjectName(QStringLiteral("GradeTitle"));
         header_->addWidget(title_);
@@ -190,7 +235,7 @@ void GradePage::_redraw()
         remove_ = new Button(QStringLiteral("REMOVE GRADE"), Button::Outlined);
         remove_->setIcon(Icon::bin, 14);
         connect(remove_, &QAbstractButton::clicked, this, [this] { _removeGrade(); });
-        hl->addWidget(remove_, 0, Qt::AlignTop);
+        head->setParts(tags_, remove_);
         col.layout->addWidget(head);
 
         // The way to the student list.
@@ -265,6 +310,7 @@ void GradePage::_redrawHeader()
     wrap->addWidget(new Tag(QString::number(d.total) + QStringLiteral(" students"), TagTone::quiet));
     wrap->addWidget(new Tag(plural(d.sections.size(), QStringLiteral("section")), TagTone::quiet));
     tags_->updateGeometry();
+    static_cast<HeaderCard *>(tags_->parentWidget())->place();
     remove_->setVisible(d.deletable);
     remove_->setText(removing_ ? QStringLiteral("REMOVING\u2026") : QStringLiteral("REMOVE GRADE"));
     remove_->setAvailable(!removing_);

@@ -85,13 +85,14 @@ template <> struct Flow<StudentPreview> {
     }
 };
 
-// A detail row: the label upper-cased in a fixed column, the value beside.
+// A detail row: the label upper-cased in a fixed column, the value beside
+// it past a gap, so the widest label never touches its value.
 QWidget *detailRow(const QString &label, const QString &value, int labelWidth)
 {
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    l->setSpacing(10);
     auto *name = new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5));
     name->setFixedWidth(labelWidth);
     name->setMaxLines(1);

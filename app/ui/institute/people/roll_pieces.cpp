@@ -2,6 +2,7 @@
 
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/refresh.h"
@@ -156,8 +157,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     fl->setContentsMargins(24, 24, 24, 24);
     fl->addStretch(1);
     failureCallout_ = Callout::failure(QString());
-    failureCallout_->setMaximumWidth(kColumn);
-    fl->addWidget(failureCallout_, 0, Qt::AlignHCenter);
+    addCentred(fl, failureCallout_, kColumn);
     fl->addStretch(1);
     stack_->addWidget(failure_);
 

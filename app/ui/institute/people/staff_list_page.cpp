@@ -60,12 +60,17 @@ StaffListPage::StaffListPage(QWidget *parent)
               new StatTile(QStringLiteral("0"), QStringLiteral("active"))};
     setTiles(new CountGrid(tiles_, 4, 560));
 
-    auto *role = new FilterPill(QStringLiteral("Role"), {.options = roles()});
-    auto *type =
-        new FilterPill(QStringLiteral("Type"), {.options = people::staffTypes(), .labels = people::staffTypeLabels()});
-    auto *status = new FilterPill(QStringLiteral("Status"),
-                                  {.options = people::statuses(), .labels = people::statusFilterLabels()});
-    subjectPill_ = new FilterPill(QStringLiteral("Subject"));
+    // The roll's own pills: the label at 9, muted until a value is chosen.
+    const auto pill = [](const QString &title, FilterPill::Options o = {}) {
+        o.textSize = 9;
+        o.unsetText = ColorRole::muted;
+        return new FilterPill(title, o);
+    };
+    auto *role = pill(QStringLiteral("Role"), {.options = roles()});
+    auto *type = pill(QStringLiteral("Type"), {.options = people::staffTypes(), .labels = people::staffTypeLabels()});
+    auto *status =
+        pill(QStringLiteral("Status"), {.options = people::statuses(), .labels = people::statusFilterLabels()});
+    subjectPill_ = pill(QStringLiteral("Subject"));
     subjectPill_->hide();
     connect(role, &FilterPill::changed, this, [this, role](const QString &v) { _pick(role_, role, v); });
     connect(type, &FilterPill::changed, this, [this, type](const QString &v) { _pick(type_, type, v); });

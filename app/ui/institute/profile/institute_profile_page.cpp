@@ -89,8 +89,9 @@ void InstituteProfilePage::_redraw()
         fl->setContentsMargins(24, 24, 24, 24);
         auto *failure = Callout::failure(*error_);
         failure->setObjectName(QStringLiteral("LoadFailure"));
-        failure->setMaximumWidth(520);
-        fl->addWidget(failure, 0, Qt::AlignCenter);
+        fl->addStretch(1);
+        addCentred(fl, failure, 520);
+        fl->addStretch(1);
     } else if (!profile_) {
         shown_ = new FullScreenSpinner;
     } else if (segment_ == 1) {

@@ -46,6 +46,7 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
       showContact_(profile_.showContact)
 {
     setObjectName(QStringLiteral("ProfileEditPage"));
+    presentAsDialog();
     const ScrollColumn col = makeScrollColumn(body(), kMaxWidth, {16, 16, 16, 40});
     scroll_ = col.scroll;
     QVBoxLayout *list = col.layout;

@@ -207,8 +207,9 @@ void StoreDashboardTab::_redraw()
         if (error_) {
             auto *failure = Callout::failure(*error_);
             failure->setObjectName(QStringLiteral("LoadFailure"));
-            failure->setMaximumWidth(520);
-            l->addWidget(failure, 0, Qt::AlignCenter);
+            l->addStretch(1);
+            addCentred(l, failure, 520);
+            l->addStretch(1);
         } else {
             l->addWidget(new FullScreenSpinner, 1);
         }
@@ -219,7 +220,7 @@ void StoreDashboardTab::_redraw()
     const DashboardStats &s = d.stats;
     auto *outer = new QVBoxLayout(shown_);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *host = new CentredHost(720, 16);
+    auto *host = new CentredHost(kColumn, kSide);
     outer->addWidget(host);
     // The reviews are rows of one roll; what stands above them is its header.
     auto *view = reviews_ = new RollView;

@@ -23,6 +23,11 @@ QString ratingText(double rating);
 class StoreDashboardTab : public QWidget {
     Q_OBJECT
 public:
+    // The list's column: at most kColumn wide, at least kSide from either
+    // edge.
+    static constexpr int kColumn = 720;
+    static constexpr int kSide = 16;
+
     // `bottomPadding`: the empty space below the list's last item.
     explicit StoreDashboardTab(qreal bottomPadding, QWidget *parent = nullptr);
 

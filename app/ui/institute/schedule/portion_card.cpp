@@ -282,6 +282,11 @@ PortionCard::PortionCard(const QString &year, const QStringList &grades, int car
 void PortionCard::_loadScope()
 {
     loading_ = true;
+    // The spinner takes the rows' place: those of the answer start closed at
+    // the first regulation.
+    if (subjects_)
+        clear(subjects_);
+    rows_.clear();
     _redraw();
     BatchService *service = &lookup<BatchService>(this);
     const QString year = year_, grade = grade_;
@@ -382,7 +387,8 @@ void PortionCard::_redraw()
                                                        "portion."),
                                         T::small(ColorRole::muted)));
     }
-    // Rows follow their position: each keeps its open state and index.
+    // Rows follow their position: across a chapter switch's answer each
+    // keeps its open state and index.
     for (qsizetype i = 0; i < subjects.size(); ++i) {
         if (i < rows_.size()) {
             rows_[i]->setSubject(subjects[i]);

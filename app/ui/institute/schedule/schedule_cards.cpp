@@ -234,6 +234,9 @@ void ExamScheduleCard::_redraw()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(12);
     l->addWidget(chipRow(this, QStringLiteral("exams/grade"), grades_, grade_, [this](const QString &g) {
+        // The grade already shown: nothing to read again.
+        if (g == grade_)
+            return;
         grade_ = g;
         _redraw();
     }));

@@ -22,16 +22,7 @@ namespace ilv {
 
 namespace {
 
-QWidget *centred(QWidget *w)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(24, 24, 24, 24);
-    l->addStretch();
-    l->addWidget(w);
-    l->addStretch(2);
-    return box;
-}
+constexpr int kColumn = 760;
 
 } // namespace
 
@@ -108,11 +99,11 @@ void SchedulePage::_redraw()
     } else if (!year_) {
         auto *note = new EmptyNote(QStringLiteral("No academic year \"") + name_ + QStringLiteral("\"."));
         note->setObjectName(QStringLiteral("MissingYear"));
-        shown_ = centred(note);
+        shown_ = centredState(note, kColumn);
     } else {
         // After a reload the cards start afresh with the new year.
         shown_ = new QWidget;
-        ScrollColumn col = makeScrollColumn(shown_, 760, {16, 16, 16, 90});
+        ScrollColumn col = makeScrollColumn(shown_, kColumn, {16, 16, 16, 90});
         col.layout->setSpacing(12);
         const BatchYear &y = *year_;
         auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));

@@ -34,7 +34,10 @@ protected:
         const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = isDown() ? b.accent.darker(115) : b.accent;
+        // Pressed like the kit's filled buttons: `accent` at an opacity.
+        QColor fill = b.accent;
+        if (isDown())
+            fill.setAlphaF(ButtonMetrics::pressedFill);
         paintBox(p, rect(), 8, fill, fill);
         const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
         paintIcon(p, Icon::plus, icon, b.onAccent);

@@ -330,8 +330,11 @@ void RegulationPage::_build()
 {
     auto *l = column(body(), {}, 0);
 
+    // The tags, the name and the tabs line up with the column below them.
     auto *head = new QWidget;
-    auto *hl = column(head, {16, 14, 16, 10}, 8);
+    auto *headBox = new QWidget;
+    auto *hl = column(headBox, {}, 8);
+    addCentred(column(head, {16, 14, 16, 10}, 0), headBox, kMaxWidth, true);
     auto *tags = new QHBoxLayout;
     tags->setSpacing(6);
     tags->addWidget(new Tag(grade_.name, TagTone::quiet));
@@ -344,9 +347,11 @@ void RegulationPage::_build()
     l->addWidget(head);
 
     auto *tabRow = new QWidget;
-    auto *tr = new QHBoxLayout(tabRow);
-    tr->setContentsMargins(16, 0, 16, 0);
+    auto *tabBox = new QWidget;
+    auto *tr = new QHBoxLayout(tabBox);
+    tr->setContentsMargins(0, 0, 0, 0);
     tr->setSpacing(0);
+    addCentred(column(tabRow, {16, 0, 16, 0}, 0), tabBox, kMaxWidth, true);
     const bool extra = c_->scope() == SyllabusScope::extra;
     const QStringList names = {QStringLiteral("Profile"),
                                extra ? QStringLiteral("Curriculum syllabus") : QStringLiteral("Chapters")};

@@ -187,10 +187,14 @@ void SyllabusPage::_build()
 
     auto *l = column(body(), {}, 0);
 
+    // The switch is as wide as the list's column below it.
     auto *switchRow = new QWidget;
-    auto *sl = new QHBoxLayout(switchRow);
-    sl->setContentsMargins(16, 12, 16, 12);
+    auto *rowLayout = column(switchRow, {16, 12, 16, 12}, 0);
+    auto *segments = new QWidget;
+    auto *sl = new QHBoxLayout(segments);
+    sl->setContentsMargins(0, 0, 0, 0);
     sl->setSpacing(8);
+    addCentred(rowLayout, segments, kMaxWidth, true);
     const QStringList names = {QStringLiteral("Curriculum"), QStringLiteral("Extra-curricular")};
     for (int i = 0; i < names.size(); ++i) {
         auto *seg = new ScopeSegment(names[i]);
@@ -274,10 +278,13 @@ void SyllabusPage::_refresh()
         callout_->setText(*error);
     const qsizetype n = qsizetype(c_->grades().size());
     count_->setText(countOf(n, "grade", "grades"));
-    empty_->setVisible(n == 0);
-    // Nothing is offered for editing unless the tree loaded: a save from an
-    // empty, unloaded tree would replace the stored one.
-    addBox_->setVisible(c_->editable());
+    // Nothing is counted or offered for editing unless the tree loaded: a
+    // failed load shows its failure alone, and a save from an empty,
+    // unloaded tree would replace the stored one.
+    const bool tree = c_->editable();
+    count_->setVisible(tree);
+    empty_->setVisible(tree && n == 0);
+    addBox_->setVisible(tree);
     _syncCards();
 }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,7 +64,39 @@ private:
     bool filled_;
 };
 
-// A row of chips that scrolls sideways when it is wider than its place.
+// A row of chips that scrolls sideways when it is wider than its place; the
+// scroll bar then takes a band of its own under the chips, never over them.
+class ChipScroll : public QScrollArea {
+public:
+    ChipScroll(QWidget *row, int chipHeight) : chipHeight_(chipHeight)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidget(row);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        row->setAutoFillBackground(false);
+        setFixedHeight(chipHeight_ + kGap);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QScrollArea::resizeEvent(e);
+        const bool bar = widget()->minimumSizeHint().width() > width();
+        const int h =
+            chipHeight_ + kGap + (bar ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + kGap : 0);
+        if (h != height())
+            setFixedHeight(h);
+    }
+
+private:
+    static constexpr int kGap = 4;
+    int chipHeight_;
+};
+
 QScrollArea *chipRow(const QList<QWidget *> &chips)
 {
     auto *row = new QWidget;
@@ -76,17 +109,7 @@ QScrollArea *chipRow(const QList<QWidget *> &chips)
         h = qMax(h, c->sizeHint().height());
     }
     l->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
-    row->setAutoFillBackground(false);
-    scroll->setFixedHeight(qMax(h, 1) + 4);
-    return scroll;
+    return new ChipScroll(row, qMax(h, 1));
 }
 
 TextLabel *caption(const QString &text)

@@ -226,6 +226,7 @@ private Q_SLOTS:
         QFETCH(bool, decided);
         Screen s(panelJson(), {1000, 520});
         QVERIFY(s.loaded());
+        s.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
         QByteArray after = panelJson();
         if (decided)

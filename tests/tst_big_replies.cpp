@@ -280,8 +280,7 @@ QHash<QString, Case> cases()
                           {"key", "access", "id", "status", "at", "kind"}));
                   return [] { return new AdminPage; };
               },
-              [](QWidget *w) { return static_cast<AdminPage *>(w)->panel().has_value(); },
-              kLongestGapOfHugeTextsMs});
+              [](QWidget *w) { return static_cast<AdminPage *>(w)->panel().has_value(); }, kLongestGapOfHugeTextsMs});
     c.insert("library of 1 MB texts",
              {[](TestApp &app) {
                   app.fake.on("GET", "/templates/filters").json(everyTextHuge(R"({"exams":["JEE Main","NEET"]})"));

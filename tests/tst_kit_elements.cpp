@@ -283,6 +283,7 @@ private Q_SLOTS:
     // A centred text that wraps gets the height of every line it needs at
     // the width it is given, in a wide column and a narrow one, alone or
     // inside a callout.
+    // clang-format off
     void centredKeepsHeightForWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -292,6 +293,7 @@ private Q_SLOTS:
         QTest::newRow("callout, wide") << 1000 << true;
         QTest::newRow("callout, narrow") << 240 << true;
     }
+    // clang-format on
     void centredKeepsHeightForWidth()
     {
         QFETCH(int, width);

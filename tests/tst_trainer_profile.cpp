@@ -399,12 +399,14 @@ private Q_SLOTS:
 
     // The card goes while its save is on its way: a list edited meanwhile is
     // still sent once after it; with no edit nothing more is asked.
+    // clang-format off
     void cardGoesDuringSave_data()
     {
         QTest::addColumn<bool>("edit");
         QTest::newRow("edited meanwhile") << true;
         QTest::newRow("not edited") << false;
     }
+    // clang-format on
     void cardGoesDuringSave()
     {
         QFETCH(bool, edit);

@@ -126,12 +126,13 @@ xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, const std::strin
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
-                         "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
-                         "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
-                         "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
-                         "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
-                         "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n");
+    std::fprintf(stderr,
+                 "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
+                 "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
+                 "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
+                 "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
+                 "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
+                 "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n");
     return 2;
 }
 

@@ -49,6 +49,8 @@ wait_name EDIT 20 "push button"
 still
 all_named "staff pager"
 click_name Back "push button"
+wait_name "+ ADD" 20 "push button" # the roll again, well past a double-click's span
+still
 
 # The students roll and pager.
 click_name Back "push button"
@@ -63,7 +65,10 @@ wait_name EDIT 20 "push button"
 still
 all_named "student pager"
 click_name Back "push button"
+wait_name "re:Name, ID, roll, phone.*" 20 text # the roll again
+still
 click_name Back "push button"
+wait_name ACCOUNT 20 "page tab"
 
 # The account page, then the trainer's shell.
 click_name ACCOUNT "page tab"

@@ -81,8 +81,8 @@ void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qs
     constexpr qsizetype kPieceLines = 24;
     constexpr qsizetype kRedo = 2;
     const QFontMetricsF fm(font);
-    qsizetype perLine = qBound<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4,
-                                          kTextLineChars);
+    qsizetype perLine =
+        qBound<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4, kTextLineChars);
     const bool vast = vastWidth(fm, width);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

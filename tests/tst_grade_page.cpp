@@ -394,10 +394,13 @@ private Q_SLOTS:
             QCOMPARE(tags.size(), 3);
             for (const Tag *t : tags)
                 QTRY_VERIFY2(t->width() >= t->sizeHint().width(), qPrintable(t->text()));
-            int tagsBottom = 0;
-            for (const Tag *t : tags)
-                tagsBottom = qMax(tagsBottom, t->mapTo(head, QPoint(0, t->height())).y());
-            QTRY_COMPARE(remove->mapTo(head, QPoint()).y() >= tagsBottom, under);
+            const auto tagsBottom = [&] {
+                int bottom = 0;
+                for (const Tag *t : tags)
+                    bottom = qMax(bottom, t->mapTo(head, QPoint(0, t->height())).y());
+                return bottom;
+            };
+            QTRY_COMPARE(remove->mapTo(head, QPoint()).y() >= tagsBottom(), under);
             QVERIFY(remove->mapTo(head, QPoint(remove->width(), 0)).x() <= head->width());
             QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/grade/grade_header_%1_%2.png")
                                                   .arg(width)

@@ -127,6 +127,13 @@ protected:
         Card::resizeEvent(e);
         place();
     }
+    // A tag's size can change without the card's (text, font, theme).
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            place();
+        return Card::event(e);
+    }
 
 private:
     QHBoxLayout *row_;

@@ -62,6 +62,10 @@ size_t rss()
     return size_t(fields.value(1).toULongLong()) * size_t(sysconf(_SC_PAGESIZE));
 }
 
+// After a screen closes: longer than the client waits before it gives freed
+// memory back.
+constexpr qint64 kSettleMs = 700;
+
 double mib(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 // Runs the event loop, waiting for events as the application's does, until
@@ -252,8 +256,10 @@ int main(int argc, char **argv)
             const size_t shown = rss();
             nav::pop(page);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            waitUntil([] { return true; });
-            QCoreApplication::processEvents();
+            // The quiet moment after which freed pages go back to the system.
+            QElapsedTimer quiet;
+            quiet.start();
+            waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
             const size_t after = rss();
             if (run < 0) {
                 s.firstShown = mib(shown - std::min(shown, before));

@@ -11,11 +11,15 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace ilv;
 using namespace ilv::test;
@@ -469,6 +473,98 @@ private Q_SLOTS:
             QCOMPARE(e.kind(), TransportError::Kind::Timeout);
         }
         QVERIFY(peer.bodyBytesSent() < RawPeer::kMaxTrickle);
+    }
+
+    // A decoded GET: the accepted body is parsed and decoded on another
+    // thread and the result comes back here; refusals, bodies that are not
+    // JSON and the decoder's own failures end the call as get() does.
+    // clang-format off
+    void decodedGets_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome"); // the decoded count, or the failure's kind
+        QTest::newRow("records") << 200 << QByteArray(R"({"rows":[1,2,3]})") << "3";
+        QTest::newRow("empty accepted body") << 200 << QByteArray() << "DecodeError";
+        QTest::newRow("not JSON") << 200 << QByteArray("{oops") << "DecodeError";
+        QTest::newRow("wrong shape") << 200 << QByteArray(R"({"rows":"x"})") << "DecodeError";
+        QTest::newRow("refusal") << 422 << QByteArray(R"({"message":"No"})") << "ApiException No";
+        QTest::newRow("server error") << 503 << QByteArray() << "TransportError";
+    }
+    // clang-format on
+    void decodedGets()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        FakeService fake;
+        fake.on("GET", "/rows").json(status, body);
+        auto api = fake.client();
+        std::atomic<QThread *> decodedOn = nullptr;
+        QString got;
+        try {
+            const qsizetype n = await(api->getDecoded<qsizetype>("/rows", {}, [&decodedOn](const json::value &v) {
+                decodedOn = QThread::currentThread();
+                return qsizetype(dec::list(dec::asObject(v), "rows").size());
+            }));
+            got = QString::number(n);
+            QVERIFY(decodedOn.load() != nullptr);
+            QVERIFY(decodedOn.load() != QThread::currentThread());
+        } catch (const DecodeError &) {
+            got = "DecodeError";
+        } catch (const ApiException &e) {
+            got = "ApiException " + e.message();
+        } catch (const TransportError &) {
+            got = "TransportError";
+        }
+        QCOMPARE(got, outcome);
+        if (status != 200)
+            QCOMPARE(decodedOn.load(), nullptr);
+    }
+
+    // Cancelled while the worker decodes, or the client gone meanwhile: the
+    // call ends Aborted and the result is dropped.
+    void decodedGetCancelledWhileDecoding_data()
+    {
+        QTest::addColumn<bool>("clientGoes");
+        QTest::newRow("aborted") << false;
+        QTest::newRow("client destroyed") << true;
+    }
+    void decodedGetCancelledWhileDecoding()
+    {
+        QFETCH(bool, clientGoes);
+        FakeService fake;
+        fake.on("GET", "/rows").json(200, R"({"rows":[1]})");
+        auto api = fake.client();
+        auto token = std::make_shared<AbortToken>();
+        QSemaphore decoding, finish;
+        std::optional<QString> ended;
+        auto call = [](ApiClient &api, QSemaphore &decoding, QSemaphore &finish,
+                       std::optional<QString> &ended) -> QCoro::Task<> {
+            try {
+                std::function<int(const json::value &)> decode = [&](const json::value &) {
+                    decoding.release();
+                    finish.acquire();
+                    return 1;
+                };
+                QCoro::Task<int> decoded = api.getDecoded("/rows", {}, std::move(decode));
+                (void)co_await std::move(decoded);
+                ended = "decoded";
+            } catch (const TransportError &e) {
+                ended = e.kind() == TransportError::Kind::Aborted ? "aborted" : "transport";
+            }
+        };
+        auto running = AbortScope::within(token, [&] { return call(*api, decoding, finish, ended); });
+        QTRY_VERIFY(decoding.tryAcquire());
+        if (clientGoes) {
+            finish.release();
+            api.reset(); // waits for the worker
+        } else {
+            token->abort();
+            finish.release();
+        }
+        QTRY_VERIFY(ended.has_value());
+        QCOMPARE(*ended, QString("aborted"));
     }
 
     // A request in flight at shut-down ends at once with Aborted, its reply

@@ -31,8 +31,8 @@ QImage blendedGrid(const BrandTokens &b, QSize size, qreal ratio, QPoint origin)
 }
 
 // The grid painted in areas of `tile` (the whole size when empty), as
-// exposed parts of a window are.
-QImage areaGrid(const BrandTokens &b, QSize size, qreal ratio, QPoint origin, QSize tile)
+// exposed parts of a window are, directly or from one picture of its period.
+QImage areaGrid(const BrandTokens &b, QSize size, qreal ratio, QPoint origin, QSize tile, bool tiled)
 {
     QImage img(size * ratio, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(ratio);
@@ -41,9 +41,15 @@ QImage areaGrid(const BrandTokens &b, QSize size, qreal ratio, QPoint origin, QS
     QPainter p(&img);
     if (tile.isEmpty())
         tile = size;
+    GridTile period;
     for (int y = 0; y < size.height(); y += tile.height())
-        for (int x = 0; x < size.width(); x += tile.width())
-            GridPainter::paint(p, QRect(QPoint(x, y), tile).intersected(QRect(QPoint(), size)), origin, shades);
+        for (int x = 0; x < size.width(); x += tile.width()) {
+            const QRect area = QRect(QPoint(x, y), tile).intersected(QRect(QPoint(), size));
+            if (tiled)
+                period.paint(p, area, origin, shades);
+            else
+                GridPainter::paint(p, area, origin, shades);
+        }
     p.end();
     return img.convertToFormat(QImage::Format_RGB32);
 }
@@ -61,14 +67,17 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("origin");
         QTest::addColumn<QSize>("tile");
-        for (const bool dark : {false, true})
-            for (const qreal ratio : {1.0, 2.0}) {
-                const QByteArray tag = QByteArray(dark ? "dark" : "light") + (ratio > 1 ? " x2" : " x1");
-                QTest::newRow(tag + " window") << dark << ratio << QSize(1280, 800) << QPoint() << QSize();
-                QTest::newRow(tag + " odd size, shifted") << dark << ratio << QSize(261, 131) << QPoint(13, 40) << QSize();
-                QTest::newRow(tag + " exposed areas") << dark << ratio << QSize(700, 420) << QPoint() << QSize(97, 61);
-                QTest::newRow(tag + " areas on a line") << dark << ratio << QSize(390, 390) << QPoint(3, 5) << QSize(26, 130);
-            }
+        QTest::addColumn<bool>("tiled");
+        for (const bool tiled : {false, true})
+            for (const bool dark : {false, true})
+                for (const qreal ratio : {1.0, 2.0}) {
+                    const QByteArray tag = QByteArray(tiled ? "tiled " : "") + (dark ? "dark" : "light") + " x" + QByteArray::number(ratio);
+                    QTest::newRow(tag + " window") << dark << ratio << QSize(1280, 800) << QPoint() << QSize() << tiled;
+                    QTest::newRow(tag + " odd size, shifted") << dark << ratio << QSize(261, 131) << QPoint(13, 40) << QSize() << tiled;
+                    QTest::newRow(tag + " exposed areas") << dark << ratio << QSize(700, 420) << QPoint() << QSize(97, 61) << tiled;
+                    QTest::newRow(tag + " areas on a line") << dark << ratio << QSize(390, 390) << QPoint(3, 5) << QSize(26, 130) << tiled;
+                    QTest::newRow(tag + " far from the corner") << dark << ratio << QSize(300, 200) << QPoint(1337, 911) << QSize(83, 47) << tiled;
+                }
     }
     // clang-format on
 
@@ -79,9 +88,10 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QPoint, origin);
         QFETCH(QSize, tile);
+        QFETCH(bool, tiled);
         const BrandTokens &b = dark ? BrandTokens::darkSet() : BrandTokens::lightSet();
         const QImage want = blendedGrid(b, size, ratio, origin);
-        const QImage got = areaGrid(b, size, ratio, origin, tile);
+        const QImage got = areaGrid(b, size, ratio, origin, tile, tiled);
         QCOMPARE(got.size(), want.size());
         if (got != want) {
             for (int y = 0; y < got.height(); ++y)

@@ -5,12 +5,14 @@
 #include "core/json.h"
 #include "core/private_files.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QNetworkCookie>
@@ -159,6 +161,7 @@ ApiClient::ApiClient(Options options, QObject *parent)
     manager_->setCookieJar(jar_);
     jar_->setParent(this); // setCookieJar takes ownership; keep it ours
     manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    decoders_.setMaxThreadCount(2);
     connect(jar_, &PersistentCookieJar::saveFailed, this, &ApiClient::cookieSaveFailed);
 }
 
@@ -244,6 +247,46 @@ QCoro::Task<> ApiClient::clearCookies()
 bool ApiClient::hasCookies() const { return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty(); }
 
 QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query, std::optional<json::value> body)
+{
+    QCoro::Task<Received> exchange = _exchange(std::move(verb), std::move(path), std::move(query), std::move(body));
+    const Received r = co_await std::move(exchange);
+    co_return _unwrap(r.status, decodeBody(r.status, r.bytes));
+}
+
+QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<void(const json::value &)> decode)
+{
+    const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
+    const QPointer<ApiClient> self(this);
+    QCoro::Task<Received> exchange = _exchange(QByteArrayLiteral("GET"), std::move(path), std::move(query), {});
+    Received r = co_await std::move(exchange);
+    if (r.status < 200 || r.status > 299) {
+        (void)_unwrap(r.status, decodeBody(r.status, r.bytes)); // throws
+        co_return;
+    }
+    // The bytes, the parsed value and its arena live and die on the worker;
+    // only what `decode` made comes back.
+    auto failed = std::make_shared<std::exception_ptr>();
+    auto promise = std::make_shared<QPromise<void>>();
+    const QFuture<void> done = promise->future();
+    promise->start();
+    decoders_.start([promise, failed, status = r.status, bytes = std::move(r.bytes), decode = std::move(decode)] {
+        try {
+            decode(decodeBody(status, bytes));
+        } catch (...) {
+            *failed = std::current_exception();
+        }
+        promise->finish();
+    });
+    co_await done;
+    // The client may have gone, or the call been cancelled, meanwhile.
+    if (!self || self->shutDown_ || (abortToken && abortToken->aborted()))
+        throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
+    if (*failed)
+        std::rethrow_exception(*failed);
+}
+
+QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString path, Query query,
+                                                      std::optional<json::value> body)
 {
     if (hasDotSegment(path))
         throw std::invalid_argument("The request path names no resource: " + path.toStdString());
@@ -355,8 +398,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
     if (status >= 500)
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 
-    const QByteArray bytes = std::move(watch->body);
-    co_return _unwrap(status, decodeBody(status, bytes));
+    co_return Received{status, std::move(watch->body)};
 }
 
 } // namespace ilv

@@ -11,7 +11,9 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -121,6 +123,25 @@ public:
     static std::unique_ptr<ApiClient> create();
 
     [[nodiscard]] QCoro::Task<json::value> get(QString path, Query query = {});
+    // A GET whose accepted reply is parsed and turned into a T by `decode` on
+    // a worker thread, so that a large reply never holds up this one: the T
+    // comes back by value and the call ends on a later turn of this thread.
+    // `decode` reads nothing but the value it is given. Refusals, failures
+    // and aborts end the call as get()'s do; an abort while decoding drops
+    // the result.
+    template <typename T>
+    [[nodiscard]] QCoro::Task<T> getDecoded(QString path, Query query, std::function<T(const json::value &)> decode)
+    {
+        auto out = std::make_shared<std::optional<T>>();
+        // Named, not temporaries of the co_await: the compiler would destroy
+        // a temporary holding `out` twice.
+        std::function<void(const json::value &)> fill = [out, decode = std::move(decode)](const json::value &body) {
+            out->emplace(decode(body));
+        };
+        QCoro::Task<> decoding = _getOffThread(std::move(path), std::move(query), std::move(fill));
+        co_await std::move(decoding);
+        co_return std::move(**out);
+    }
     [[nodiscard]] QCoro::Task<json::value> post(QString path);
     [[nodiscard]] QCoro::Task<json::value> post(QString path, json::value body);
     [[nodiscard]] QCoro::Task<json::value> put(QString path, json::value body, Query query = {});
@@ -166,14 +187,25 @@ public:
     static json::value _unwrap(int status, json::value body);
 
 private:
+    struct Received {
+        int status = 0;
+        QByteArray bytes;
+    };
     [[nodiscard]] QCoro::Task<json::value> send(QByteArray verb, QString path, Query query,
                                                 std::optional<json::value> body);
+    // The request and its reply's status and bytes, every transport rule applied.
+    [[nodiscard]] QCoro::Task<Received> _exchange(QByteArray verb, QString path, Query query,
+                                                  std::optional<json::value> body);
+    [[nodiscard]] QCoro::Task<> _getOffThread(QString path, Query query,
+                                              std::function<void(const json::value &)> decode);
 
     Options options_;
     bool shutDown_ = false;
     Drain drain_;
     QNetworkAccessManager *manager_;
     PersistentCookieJar *jar_;
+    // Decodes large replies; its destructor waits for the running ones.
+    QThreadPool decoders_;
 };
 
 } // namespace ilv

@@ -47,8 +47,12 @@ QCoro::Task<QList<Staff>> StaffService::list(QString status, StaffFilter filter)
     _add(q, "employeeType", filter.employeeType);
     _add(q, "status", status);
     _add(q, "subject", filter.subject);
-    const json::value body = co_await api_.get(QStringLiteral("/staff"), std::move(q));
-    co_return dec::records<Staff>(dec::asObject(body, "reply"), "staff");
+    // Thousands of members: decoded off this thread.
+    std::function<QList<Staff>(const json::value &)> decode = [](const json::value &body) {
+        return dec::records<Staff>(dec::asObject(body, "reply"), "staff");
+    };
+    QCoro::Task<QList<Staff>> call = api_.getDecoded(QStringLiteral("/staff"), std::move(q), std::move(decode));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<StaffPreview> StaffService::lookup(QString ilvaranId)

@@ -67,8 +67,13 @@ QCoro::Task<QList<Student>> StudentService::list(QString academicYear, QString c
     _add(query, "academicYear", academicYear);
     _add(query, "section", section);
     _add(query, "status", status);
-    const json::value body = co_await api_.get(QStringLiteral("/students"), std::move(query));
-    co_return dec::records<Student>(dec::asObject(body, "reply"), "students");
+    // Thousands of students: decoded off this thread.
+    std::function<QList<Student>(const json::value &)> decode = [](const json::value &body) {
+        return dec::records<Student>(dec::asObject(body, "reply"), "students");
+    };
+    QCoro::Task<QList<Student>> call =
+        api_.getDecoded(QStringLiteral("/students"), std::move(query), std::move(decode));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<StudentPreview> StudentService::lookup(QString ilvaranId)
@@ -136,8 +141,12 @@ QCoro::Task<FeesView> StudentService::fees(QString academicYear, QString classNa
     _add(query, "academicYear", academicYear);
     _add(query, "section", section);
     _add(query, "q", q.trimmed());
-    const json::value body = co_await api_.get(QStringLiteral("/students/fees"), std::move(query));
-    co_return FeesView::fromJson(dec::asObject(body, "reply"));
+    // Thousands of accounts: decoded off this thread.
+    std::function<FeesView(const json::value &)> decode = [](const json::value &body) {
+        return FeesView::fromJson(dec::asObject(body, "reply"));
+    };
+    QCoro::Task<FeesView> call = api_.getDecoded(QStringLiteral("/students/fees"), std::move(query), std::move(decode));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<std::optional<FeeRow>> StudentService::recordPayment(QString id, QString academicYear, qint64 amount,

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace ilv {
 
 namespace {
@@ -82,6 +84,28 @@ void GridPainter::paint(QPainter &painter, const QRect &area, QPoint origin, con
     }
 }
 
+void GridTile::paint(QPainter &painter, const QRect &area, QPoint origin, const GridPainter::Shades &shades)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    if (ratio != std::floor(ratio) || ratio < 1) {
+        GridPainter::paint(painter, area, origin, shades);
+        return;
+    }
+    // Two periods each way: fewer, longer copies.
+    const int side = 2 * kPeriod;
+    if (tile_.isNull() || tile_.devicePixelRatio() != ratio || !(shades_ == shades)) {
+        tile_ = QPixmap(QSize(side, side) * ratio);
+        tile_.setDevicePixelRatio(ratio);
+        QPainter p(&tile_);
+        GridPainter::paint(p, QRect(0, 0, side, side), QPoint(), shades);
+        p.end();
+        shades_ = shades;
+    }
+    // Where the area's corner falls in the window's grid.
+    const auto within = [side](int v) { return ((v % side) + side) % side; };
+    painter.drawTiledPixmap(area, tile_, QPoint(within(origin.x() + area.x()), within(origin.y() + area.y())));
+}
+
 bool GridPainter::shouldRepaint(const GridPainter &old) const { return old.line_ != line_ || old.dark_ != dark_; }
 
 GridBackground::GridBackground(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -128,7 +152,7 @@ void GridBackground::paintEvent(QPaintEvent *e)
         shades_ = painter.shades(b.paper);
     }
     const QPoint origin = window() == this ? QPoint() : mapTo(window(), QPoint());
-    GridPainter::paint(p, e->rect(), origin, shades_);
+    tile_.paint(p, e->rect(), origin, shades_);
 }
 
 } // namespace ilv

@@ -4,6 +4,7 @@
 
 #include "theme/tokens.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -29,6 +30,11 @@ public:
         QColor minor;
         QColor major;
         QColor cross[2][2];
+        bool operator==(const Shades &o) const
+        {
+            return paper == o.paper && minor == o.minor && major == o.major && cross[0][0] == o.cross[0][0] &&
+                   cross[0][1] == o.cross[0][1] && cross[1][0] == o.cross[1][0] && cross[1][1] == o.cross[1][1];
+        }
     };
 
     GridPainter(QColor line, bool dark) : line_(line), dark_(dark) {}
@@ -47,6 +53,21 @@ public:
 private:
     QColor line_;
     bool dark_;
+};
+
+// The grid repeats every kStep * kMajorEvery logical pixels both ways: a
+// picture of that period, painted once, covers any area with the very pixels
+// GridPainter::paint gives, at a fraction of its cost. At a ratio that puts
+// the period off the device's pixels it paints directly.
+class GridTile {
+public:
+    static constexpr int kPeriod = GridPainter::kStep * GridPainter::kMajorEvery;
+
+    void paint(QPainter &painter, const QRect &area, QPoint origin, const GridPainter::Shades &shades);
+
+private:
+    QPixmap tile_;
+    GridPainter::Shades shades_; // the tile's
 };
 
 class GridBackground : public QWidget {
@@ -70,6 +91,7 @@ private:
     // The shades of the last painter and paper.
     std::optional<GridPainter> painter_;
     GridPainter::Shades shades_;
+    GridTile tile_;
 };
 
 } // namespace ilv

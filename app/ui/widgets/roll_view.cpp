@@ -1,5 +1,6 @@
 #include "ui/widgets/roll_view.h"
 
+#include "core/memory.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
@@ -38,7 +39,20 @@ RollView::RollView(QWidget *parent) : QListView(parent)
     spinner_->hide();
 }
 
-RollView::~RollView() = default;
+namespace {
+
+// A roll this long leaves enough freed pages behind to give back.
+constexpr int kLargeRoll = 500;
+
+} // namespace
+
+RollView::~RollView()
+{
+    // Its records and kept row images go with it (the model and the delegate
+    // are its children).
+    if (roll_ && roll_->recordCount() >= kLargeRoll)
+        memory::releaseFreedMemorySoon();
+}
 
 void RollView::setRoll(RollModel *roll, RollDelegate *delegate)
 {

@@ -1,5 +1,6 @@
 #include "ui/institute/people/staff_list_page.h"
 
+#include "core/memory.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
@@ -142,7 +143,10 @@ void StaffListPage::reload() { _load(); }
 void StaffListPage::_loaded(Outcome<QList<Staff>> r)
 {
     if (r.ok()) {
+        // The roll it replaces is freed on a worker.
+        QList<Staff> old = roll_->records();
         roll_->setRecords(std::move(r.value()));
+        memory::releaseOffThread(std::move(old));
         loaded_ = true;
         error_.clear();
     } else {

@@ -1,6 +1,7 @@
 #include "ui/institute/people/students_list_page.h"
 
 #include "core/clock.h"
+#include "core/memory.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
@@ -283,7 +284,10 @@ void StudentsListPage::_bulkExit()
 void StudentsListPage::_loaded(Outcome<QList<Student>> r)
 {
     if (r.ok()) {
+        // The roll it replaces is freed on a worker.
+        QList<Student> old = roll_->records();
         roll_->setRecords(std::move(r.value()));
+        memory::releaseOffThread(std::move(old));
         roll_->clearSelection();
         loaded_ = true;
         error_.clear();

@@ -1,0 +1,29 @@
+#pragma once
+// Giving freed memory back to the system. The allocator keeps the pages a
+// large screen freed for the process to reuse; after such a screen goes,
+// releaseFreedMemorySoon() asks it to return them at a quiet moment.
+
+#include <QThreadPool>
+
+#include <utility>
+
+namespace ilv::memory {
+
+// Returns the freed pages of every heap to the system once the event loop
+// has been quiet for a moment; calls meanwhile add nothing. A no-op where the
+// allocator cannot do it.
+void releaseFreedMemorySoon();
+
+// What releaseFreedMemorySoon() does, at once.
+void releaseFreedMemory();
+
+// Destroys `value` on a worker thread, so that a list of thousands of
+// records frees its texts there and not in a turn of this one. Only for
+// values that share nothing, or share only through Qt's atomic reference
+// counts (its containers and texts), with what stays here.
+template <typename T> void releaseOffThread(T value)
+{
+    QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T gone = std::move(held); });
+}
+
+} // namespace ilv::memory

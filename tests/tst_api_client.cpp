@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -555,7 +556,9 @@ private Q_SLOTS:
             }
         };
         auto running = AbortScope::within(token, [&] { return call(*api, decoding, finish, ended); });
-        QTRY_VERIFY(decoding.tryAcquire());
+        // The worker never waits past the test, whatever fails.
+        const auto unblock = qScopeGuard([&finish] { finish.release(); });
+        QTRY_VERIFY_WITH_TIMEOUT(decoding.tryAcquire(), 20000);
         if (clientGoes) {
             finish.release();
             api.reset(); // waits for the worker

@@ -15,6 +15,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QCoreApplication>
@@ -366,6 +367,7 @@ void GradePage::_redrawSections()
             prompt->setAlignment(Qt::AlignHCenter);
             rosterSlot_->addWidget(prompt);
         }
+        orderTabsByLayout(tabsSlot_->parentWidget());
         return;
     }
     if (!grid_) {
@@ -380,6 +382,8 @@ void GradePage::_redrawSections()
         rosterSlot_->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
     else
         rosterSlot_->addWidget(studentRows(shown->students, false, rosterSlot_->spacing()));
+    // The tabs are made anew: Tab reaches them before the section's week.
+    orderTabsByLayout(tabsSlot_->parentWidget());
 }
 
 void GradePage::_pick(const QString &section)

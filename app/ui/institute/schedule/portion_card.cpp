@@ -9,6 +9,7 @@
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -247,6 +248,7 @@ void SubjectPortion::_redraw()
                                        T::small(ColorRole::muted)));
         }
         layout_->addWidget(body_);
+        orderTabsByLayout(this); // the pills are reached under their subject
     }
     updateGeometry();
 }
@@ -421,6 +423,8 @@ void PortionCard::_redraw()
     for (qsizetype i = subjects.size(); i < rows_.size(); ++i)
         rows_[i]->hide();
     content_->updateGeometry();
+    // The chips and rows made now are reached in their place, not last.
+    orderTabsByLayout(this);
 }
 
 } // namespace ilv

@@ -6,6 +6,7 @@
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -203,6 +204,7 @@ void TimetableCard::_redraw()
         }
         gridSlot_->addWidget(other_);
         content_->updateGeometry();
+        orderTabsByLayout(this); // the chips are made anew
         return;
     }
     QStringList names, labels;
@@ -220,6 +222,9 @@ void TimetableCard::_redraw()
     }
     grid_->setInput({year_, grade_, section_, timetables_.from, timetables_.to, timetables_.forSection(section_), {}});
     content_->updateGeometry();
+    // The chips are made anew: Tab reaches them before the week and the
+    // cards below.
+    orderTabsByLayout(this);
 }
 
 // ExamScheduleCard

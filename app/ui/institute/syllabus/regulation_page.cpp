@@ -563,7 +563,7 @@ void RegulationPage::_queueChapters()
 {
     chaptersQueued_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (chaptersQueued_ && !stale_ && tab_ == 1)
+        if (chaptersQueued_ && !stale_ && c_ && tab_ == 1)
             _moreChapters();
     });
 }

@@ -5,10 +5,12 @@
 # be built against the stand-in on loopback, e.g.
 #   -DILVARAN_API_BASE=http://127.0.0.1:18765/api
 # (the port is read from the build tree's CMakeCache.txt; 18765 without one).
-set -euo pipefail
+set -eEuo pipefail
 
 E2E_PORT=18765
 E2E_NAME=$(basename "$0" .sh)
+# A step that fails without a word (set -e) says which it was.
+trap 'echo "$E2E_NAME: FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 
 die() { echo "$E2E_NAME: FAIL: $*" >&2; exit 1; }
 note() { echo "$E2E_NAME: $*"; }

@@ -20,12 +20,12 @@ BIN=$(cd "$1" && pwd)
 SHOTS=$2
 mkdir -p "$SHOTS"
 
-# Each check has its own X display and its own session bus, on which the
-# accessibility bus (at-spi2-core) tells the controls by name.
+# Each check has its own X display (Xvfb, started below) and its own session
+# bus, on which the accessibility bus (at-spi2-core) tells the controls by name.
 if [ -z "${ILV_E2E_IN_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || die "xvfb-run is missing (Debian package xvfb)"
+  command -v Xvfb >/dev/null || die "Xvfb is missing (Debian package xvfb)"
   command -v dbus-run-session >/dev/null || die "dbus-run-session is missing (Debian package dbus-daemon)"
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
+  exec dbus-run-session -- env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
 fi
 
 for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
@@ -57,6 +57,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 STANDIN_PID=
 APP_PID=
 A11Y_PID=
+XVFB_PID=
 XT_PID=
 XT_IN=
 XT_OUT=
@@ -68,10 +69,24 @@ cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$STANDIN_PID" ] && kill "$STANDIN_PID" 2>/dev/null || true
   [ -n "$A11Y_PID" ] && kill "$A11Y_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+# The check's X server. It takes a free display number itself and writes it
+# once it accepts clients (-displayfd), so that checks started at the same
+# time never pick the same display (as xvfb-run -a can).
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3> "$WORK/display" 2> "$WORK/xvfb.err" &
+XVFB_PID=$!
+for _ in $(seq 600); do
+  grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null && break
+  kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$WORK/xvfb.err")"
+  sleep 0.05
+done
+grep -q '^[0-9][0-9]*$' "$WORK/display" || die "Xvfb gave no display within 30 s"
+export DISPLAY=:$(cat "$WORK/display")
 REQUESTS=$WORK/requests.txt
 : > "$REQUESTS"
 

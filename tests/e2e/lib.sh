@@ -1,6 +1,6 @@
 # Shared steps of the end-to-end checks; sourced by tests/e2e/e2e_*.sh, run as
 #   bash e2e_<name>.sh <bin-dir> <screenshots-dir>
-# Each check runs under its own Xvfb (xvfb-run) and starts the stand-in and the
+# Each check runs under its own Xvfb and session bus and starts the stand-in and the
 # launcher as separate processes with a private home folder. The client must
 # be built against the stand-in on loopback, e.g.
 #   -DILVARAN_API_BASE=http://127.0.0.1:18765/api

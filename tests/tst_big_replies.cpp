@@ -1,7 +1,8 @@
 // Lists the service can make long, answered through the scripted service:
 // the window keeps answering while each one arrives, is shown and is
 // scrolled through. A timer ticks every few milliseconds meanwhile, and the
-// longest gap between two ticks must stay far below the freeze of a list
+// main thread's longest busy stretch between two ticks (its own processor
+// time, not the wall clock) must stay far below the freeze of a list
 // built one widget per record (seconds to minutes); the figures themselves
 // are the benchmark's business.
 
@@ -27,13 +28,13 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <functional>
 
 using namespace ilv;
@@ -48,24 +49,32 @@ constexpr qint64 kLongestGapMs = 3000;
 // which a loaded machine stretches; their freezes were 12 to 17 s.
 constexpr qint64 kLongestGapOfHugeTextsMs = 8000;
 
-// The longest time the event loop went without running a 5 ms timer.
+// The longest stretch of the main thread's own processor time without a
+// 5 ms timer running: a turn that builds a list keeps the thread busy for
+// all of it, while a loaded machine only stretches the wall clock between
+// turns, so the figure does not grow with the machine's load.
 class GapWatch {
 public:
     GapWatch()
     {
-        clock_.start();
+        last_ = cpuMs();
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
+            const qint64 now = cpuMs();
             longest_ = qMax(longest_, now - last_);
             last_ = now;
         });
         timer_.start();
     }
-    qint64 longest() const { return qMax(longest_, clock_.elapsed() - last_); }
+    qint64 longest() const { return qMax(longest_, cpuMs() - last_); }
 
 private:
-    QElapsedTimer clock_;
+    static qint64 cpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
     QTimer timer_;
     qint64 last_ = 0;
     qint64 longest_ = 0;

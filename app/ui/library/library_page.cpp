@@ -3,6 +3,7 @@
 #include "services/library_service.h"
 #include "state/app_scope.h"
 #include "state/library_query.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/pickers.h"
@@ -234,14 +235,6 @@ struct TemplateCard {
                       money(t.price), priceStyle(), b);
     }
 };
-
-QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(m);
-    l->setSpacing(spacing);
-    return l;
-}
 
 // The page's host: centres the roll at most kMaxWidth wide.
 class Host : public QWidget {

@@ -9,6 +9,7 @@
 #include "ui/login/form_parts.h"
 #include "ui/login/signup_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
@@ -245,9 +246,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     fl->addSpacing(6);
     fl->addWidget(new TextLabel(QStringLiteral("Run your institute from one console."), T::body(ColorRole::muted)));
     fl->addSpacing(20);
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    fl->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot(16);
+    fl->addWidget(errorSlot_);
 
     password_ = login::makeField(QStringLiteral("••••••••"));
     password_->setLeadIcon(Icon::lock);
@@ -374,27 +374,7 @@ void LoginPage::_fillAndLogin(const QString &identifier, const QString &password
     run(this, auth_.login(identifier, password), [](Outcome<bool>) {});
 }
 
-void LoginPage::_refreshError()
-{
-    const auto &error = auth_.error();
-    // Rebuilt only when the text changes.
-    if (error == shownError_ && (errorBox_ != nullptr) == error.has_value())
-        return;
-    shownError_ = error;
-    if (errorBox_) {
-        delete errorBox_;
-        errorBox_ = nullptr;
-    }
-    if (!error)
-        return;
-    auto *box = new QWidget;
-    auto *bl = new QVBoxLayout(box);
-    bl->setContentsMargins(0, 0, 0, 16);
-    auto *callout = Callout::failure(*error);
-    bl->addWidget(callout);
-    errorBox_ = box;
-    errorSlot_->addWidget(errorBox_);
-}
+void LoginPage::_refreshError() { errorSlot_->setError(auth_.error().value_or(QString())); }
 
 void LoginPage::_showDemo()
 {

@@ -9,6 +9,7 @@
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"
@@ -316,9 +317,8 @@ SignupPage::SignupPage(QWidget *parent)
     head->addWidget(new TextLabel(QStringLiteral("Set up your institute on ilvaran."), T::body(ColorRole::muted)));
     head->addSpacing(6);
     col->addLayout(head);
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    col->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot;
+    col->addWidget(errorSlot_);
 
     // Fields first, so Return can move along them.
     password_ = login::makeField(QStringLiteral("At least 6 characters"));
@@ -545,17 +545,7 @@ void SignupPage::_setType(const QString &type)
 
 void SignupPage::_refresh()
 {
-    // The callout is rebuilt only when its text changes.
-    const auto &error = auth_.error();
-    if (error != shownError_ || (errorBox_ != nullptr) != error.has_value()) {
-        shownError_ = error;
-        delete errorBox_;
-        errorBox_ = nullptr;
-        if (error) {
-            errorBox_ = Callout::failure(*error);
-            errorSlot_->addWidget(errorBox_);
-        }
-    }
+    errorSlot_->setError(auth_.error().value_or(QString()));
     create_->setAvailable(!_usernameBlocks());
     create_->setBusy(auth_.busy());
 }

@@ -5,6 +5,7 @@
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
 
 #include <algorithm>
@@ -18,19 +19,12 @@ namespace ilv {
 
 namespace {
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
 // A card's title at 13 over its hint.
 QVBoxLayout *titled(const QString &title, const QString &hint)
 {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(oneLine(title, T::title(ColorRole::ink).withSize(13)));
+    texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink).withSize(13)));
     texts->addWidget(new TextLabel(hint, T::small(ColorRole::muted)));
     return texts;
 }
@@ -52,8 +46,8 @@ SignedInCard::SignedInCard(const std::optional<SessionUser> &user, QWidget *pare
     row->addWidget(avatar_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = oneLine(QString(), T::title(ColorRole::ink));
-    email_ = oneLine(QString(), T::mono(ColorRole::ink2, 10.5));
+    name_ = TextLabel::oneLine(QString(), T::title(ColorRole::ink));
+    email_ = TextLabel::oneLine(QString(), T::mono(ColorRole::ink2, 10.5));
     texts->addWidget(name_);
     texts->addWidget(email_);
     row->addLayout(texts, 1);
@@ -137,6 +131,43 @@ SignOutButton::SignOutButton(QWidget *parent) : Button(QStringLiteral("SIGN OUT"
         setBusy(true);
         run(this, lookup<AuthController>(this).logout(), [this](Outcome<void>) { setBusy(false); });
     });
+}
+
+AccountColumn makeAccountColumn(QWidget *page, int bottomRoom, const QString &profileHint)
+{
+    auto &auth = lookup<AuthController>(page);
+    const ScrollColumn col = makeScrollColumn(page, 460, {20, 28, 20, bottomRoom});
+    QVBoxLayout *l = col.layout;
+    AccountColumn out{.scroll = col.scroll};
+    l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
+    l->addSpacing(10);
+    out.signedIn = new SignedInCard(auth.user(), col.column);
+    l->addWidget(out.signedIn);
+    QObject::connect(&auth, &AuthController::changed, out.signedIn,
+                     [card = out.signedIn, &auth] { card->setUser(auth.user()); });
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("Profile")));
+    if (!profileHint.isEmpty()) {
+        l->addSpacing(8);
+        l->addWidget(new TextLabel(profileHint, T::small(ColorRole::muted)));
+    }
+    l->addSpacing(10);
+    out.profileSlot = new QVBoxLayout;
+    out.profileSlot->setContentsMargins(0, 0, 0, 0);
+    out.profileSlot->setSpacing(0);
+    l->addLayout(out.profileSlot);
+    l->addSpacing(22);
+    l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
+    l->addSpacing(10);
+    out.appearance = new AppearanceCard(col.column);
+    l->addWidget(out.appearance);
+    l->addSpacing(16);
+    out.signOut = new SignOutButton(col.column);
+    l->addWidget(out.signOut);
+    l->addStretch();
+    return out;
 }
 
 } // namespace ilv

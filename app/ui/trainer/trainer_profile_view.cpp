@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kCardPad = 14;
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
 // A card of the view: surface, line border, its title on top.
 Card *titledCard(const QString &objectName, const QString &title, QVBoxLayout *&layout)
 {
@@ -41,7 +34,7 @@ Card *titledCard(const QString &objectName, const QString &title, QVBoxLayout *&
     layout = new QVBoxLayout(card);
     layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
     layout->setSpacing(0);
-    layout->addWidget(oneLine(title, T::title(ColorRole::ink)));
+    layout->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
     layout->addSpacing(10);
     return card;
 }
@@ -130,7 +123,7 @@ QWidget *aboutCard(const TrainerProfile &profile)
         l->addSpacing(9);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
+        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
         name->setFixedWidth(92);
         row->addWidget(name, 0, Qt::AlignTop);
         // Shown as text only: a website is never opened from here.
@@ -161,7 +154,7 @@ QWidget *expertiseCard(const TrainerProfile &profile)
             card = titledCard(QStringLiteral("ExpertiseCard"), QStringLiteral("Expertise"), l);
         else
             l->addSpacing(14);
-        l->addWidget(oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
+        l->addWidget(TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
         l->addSpacing(6);
         l->addWidget(tagFlow(items, TagTone::quiet));
     }
@@ -183,7 +176,7 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         bl->setSpacing(4);
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
-        head->addWidget(oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
+        head->addWidget(TextLabel::oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
         const auto addTag = [head](const QString &text, TagTone tone) {
             auto *tag = new Tag(text, tone);
             tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -196,7 +189,8 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         head->addStretch(1);
         bl->addLayout(head);
         const QString to = w.isCurrent ? QStringLiteral("present") : w.toYear;
-        bl->addWidget(oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
+        bl->addWidget(
+            TextLabel::oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
         if (!w.subjects.isEmpty()) {
             bl->addSpacing(4);
             bl->addWidget(tagFlow(w.subjects, TagTone::outline));
@@ -266,7 +260,7 @@ public:
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(kPad);
         l->setSpacing(kGap);
-        l->addWidget(oneLine(text, textStyle()), 0, Qt::AlignVCenter);
+        l->addWidget(TextLabel::oneLine(text, textStyle()), 0, Qt::AlignVCenter);
         cross_ =
             new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = kCross, .color = ColorRole::muted});
         connect(cross_, &QAbstractButton::clicked, this, std::move(remove));
@@ -301,7 +295,7 @@ Card *panel(const QString &title, const QString &subtitle, QVBoxLayout *&layout)
     layout = new QVBoxLayout(card);
     layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
     layout->setSpacing(0);
-    layout->addWidget(oneLine(title, T::title(ColorRole::ink)));
+    layout->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
     if (!subtitle.isEmpty()) {
         layout->addSpacing(3);
         layout->addWidget(new TextLabel(subtitle, T::small(ColorRole::muted)));

@@ -55,22 +55,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QColor number = b.ink;
-        if (selected_) {
-            paintBox(p, box, 6, b.accent, b.accent);
-            number = b.onAccent;
-        } else if (!isEnabled()) {
-            number = b.muted;
-            number.setAlphaF(0.4f);
-        } else if (hovered() || isDown()) {
-            paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
-        }
-        p.setFont(T::mono(ColorRole::ink, 11.5, 600).font());
-        p.setPen(number);
-        p.drawText(box, Qt::AlignCenter, QString::number(day_.day()));
+        const QRectF box = paintDayCell(
+            p, *this, day_.day(), {.selected = selected_, .available = isEnabled(), .hovered = hovered() || isDown()});
         paintFocusRing(p, box, 6);
     }
 
@@ -126,6 +112,39 @@ private:
 };
 
 } // namespace
+
+QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &look)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(&cell);
+    const QRectF box = QRectF(cell.rect()).adjusted(2, 2, -2, -2);
+    const bool dotted = look.marked && !look.selected;
+    QColor number = b.ink;
+    if (look.selected) {
+        paintBox(p, box, 6, b.accent, b.accent);
+        number = b.onAccent;
+    } else if (look.marked) {
+        paintBox(p, box, 6, b.surface, b.ink);
+    } else if (look.hovered && look.available) {
+        paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
+    }
+    if (!look.selected && !look.available) {
+        number = b.muted;
+        number.setAlphaF(0.4f);
+    }
+    p.setFont(T::mono(ColorRole::ink, 11.5, 600).font());
+    p.setPen(number);
+    p.drawText(box.adjusted(0, 0, 0, dotted ? -5 : 0), Qt::AlignCenter, QString::number(day));
+    if (dotted) {
+        QColor dot = b.ink;
+        if (!look.available)
+            dot.setAlphaF(0.4f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dot);
+        p.drawEllipse(QPointF(box.center().x(), box.bottom() - 6), 2, 2);
+    }
+    return box;
+}
 
 DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     : QWidget(parent), first_(first), last_(last)

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
@@ -235,10 +236,8 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
     l->addLayout(head);
     l->addSpacing(M::kTitleGap);
 
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    errorSlot_->setSpacing(0);
-    l->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot(SheetFormMetrics::kErrorGap);
+    l->addWidget(errorSlot_);
 
     QList<QWidget *> order;
     for (const SheetEntry &f : fields_) {
@@ -285,17 +284,10 @@ void SheetForm::save()
 
 void SheetForm::_setError(const QString &error)
 {
-    if (error_ == error && callout_)
+    if (error_ == error && errorSlot_->callout())
         return;
     error_ = error;
-    if (!callout_) {
-        callout_ = Callout::failure(error);
-        errorSlot_->addWidget(callout_);
-        errorSlot_->addSpacing(SheetFormMetrics::kErrorGap);
-        callout_->show();
-    } else {
-        callout_->setText(error);
-    }
+    errorSlot_->setError(error);
     updateGeometry();
 }
 

@@ -35,9 +35,12 @@ QCoro::Task<bool> yesOrNo(QCoro::Task<std::optional<QVariant>> dialog)
 }
 
 // The confirmation dialog's content.
-QWidget *confirmContent(const QString &title, const QString &message, const QString &action, const QString &cancelText)
+QWidget *confirmContent(const QString &title, const QString &message, const QString &action,
+                        const ConfirmOptions &options)
 {
     auto *box = new QWidget;
+    if (!options.name.isEmpty())
+        box->setObjectName(options.name);
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(24, 22, 20, 16);
     l->setSpacing(0);
@@ -52,13 +55,15 @@ QWidget *confirmContent(const QString &title, const QString &message, const QStr
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch();
-    auto *cancel = new Button(cancelText, Button::Text);
+    auto *cancel = new Button(options.cancel, Button::Text);
     auto *act = new Button(action.toUpper(), Button::Filled);
     row->addWidget(cancel);
     row->addWidget(act);
     l->addLayout(row);
     QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { closeOverlay(cancel, false); });
     QObject::connect(act, &QAbstractButton::clicked, act, [act] { closeOverlay(act, true); });
+    if (options.focusAction)
+        box->setFocusProxy(act);
     return box;
 }
 
@@ -91,9 +96,9 @@ bool closeOverlay(QWidget *inside, const QVariant &answer) { return RootFrame::c
 
 bool dismissOverlay(QWidget *inside) { return RootFrame::closeOverlayOf(inside, std::nullopt); }
 
-QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action, QString cancel)
+QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action, ConfirmOptions options)
 {
-    return yesOrNo(showDialog(from, confirmContent(title, message, action, cancel)));
+    return yesOrNo(showDialog(from, confirmContent(title, message, action, options)));
 }
 
 void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,

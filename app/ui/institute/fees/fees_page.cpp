@@ -5,6 +5,7 @@
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/fees/fee_card.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"
@@ -24,7 +25,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,14 +56,6 @@ constexpr int kSummaryGap = 8;
 const QString kNoMatch = QStringLiteral("No students match. Widen the filters or pick another year.");
 
 QString rowKey(const FeeRow &r) { return r.id + QChar(0x1f) + r.academicYear; }
-
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *l = new TextLabel(text, style);
-    l->setMaxLines(1);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
 
 QCoro::Task<> waitFor(std::shared_ptr<Completion<bool>> done) { co_await done->wait(); }
 
@@ -181,7 +173,8 @@ public:
         l->addWidget(new IlvIcon(Icon::receipt, 20, ColorRole::onAccent), 0, Qt::AlignTop);
         auto *col = new QVBoxLayout;
         col->setSpacing(3);
-        col->addWidget(oneLine(QStringLiteral("Draft fee structure"), T::title(ColorRole::onAccent)));
+        col->addWidget(TextLabel::oneLine(QStringLiteral("Draft fee structure"), T::title(ColorRole::onAccent),
+                                          TextLabel::Presses::PassThrough));
         auto *line = new TextLabel(QStringLiteral("Grade-wise term splits with amounts and due dates."),
                                    T::small(ColorRole::onAccent));
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -456,8 +449,8 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
     auto *l = new QVBoxLayout(body());
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    stack_ = new QStackedWidget;
-    l->addWidget(stack_);
+    pane_ = new LoadPane;
+    l->addWidget(pane_);
 
     list_ = new List;
     list_->setObjectName(QStringLiteral("FeeList"));
@@ -493,18 +486,10 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
     list_->setHeader(header_);
     list_->placed = [this] { _placeCards(); };
     list_->setLoading(true);
-    stack_->addWidget(list_);
+    // The list shows its own loading; the pane's failure stands for a first load that failed.
+    pane_->showContent(list_);
+    pane_->failure()->setObjectName(QStringLiteral("FeesFailure"));
     refresh_ = new Refresh(list_, [this] { return _refreshed(); });
-
-    auto *failed = new QWidget;
-    auto *fl = new QVBoxLayout(failed);
-    fl->setContentsMargins(24, 24, 24, 24);
-    failure_ = Callout::failure(QString());
-    failure_->setObjectName(QStringLiteral("FeesFailure"));
-    fl->addStretch();
-    addCentred(fl, failure_, 520);
-    fl->addStretch();
-    stack_->addWidget(failed);
 
     connect(list_, &RollView::recordActivated, this, &FeesPage::_toggle);
     connect(header_->search, &QLineEdit::textChanged, this, &FeesPage::_onSearch);
@@ -537,7 +522,7 @@ FeesPage::~FeesPage()
         c->abandon();
     // The list and its cards go while the state they read is still here.
     list_->placed = {};
-    delete stack_;
+    delete pane_;
 }
 
 RollView *FeesPage::list() const { return list_; }
@@ -622,8 +607,10 @@ QList<FeeRow> FeesPage::_rows() const
 void FeesPage::_redraw()
 {
     const bool failedFirst = !view_ && !error_.isEmpty();
-    failure_->setText(error_);
-    stack_->setCurrentIndex(failedFirst ? 1 : 0);
+    if (failedFirst)
+        pane_->showFailure(error_);
+    else
+        pane_->showContent();
     header_->strip->setYears(feeYearLabels(filters_.years, Clock::now().date()), year_);
     header_->summary->set(view_ ? view_->summary : FeeSummary{});
     header_->setError(view_ ? error_ : QString());

@@ -22,13 +22,6 @@ namespace ilv {
 
 namespace {
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
 // A chip's outline: surface, a 1-px line border, corner radius 6.
 void paintChip(QPainter &p, const QWidget *w)
 {
@@ -231,7 +224,7 @@ public:
         l->setSpacing(0);
         auto *header = new QHBoxLayout;
         header->setSpacing(8);
-        header->addWidget(oneLine(QStringLiteral("About"), T::title(ColorRole::ink)), 1, Qt::AlignVCenter);
+        header->addWidget(TextLabel::oneLine(QStringLiteral("About"), T::title(ColorRole::ink)), 1, Qt::AlignVCenter);
         auto *editButton = new Button(QStringLiteral("EDIT"), Button::Outlined);
         editButton->setIcon(Icon::pencil, 12);
         connect(editButton, &QAbstractButton::clicked, this, edit);
@@ -260,7 +253,7 @@ public:
             l->addSpacing(10);
             auto *row = new QHBoxLayout;
             row->setSpacing(0);
-            auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted));
+            auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted));
             name->setFixedWidth(84);
             row->addWidget(name, 0, Qt::AlignTop);
             row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);
@@ -285,8 +278,8 @@ public:
         l->setSpacing(8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(oneLine(title, T::title(ColorRole::ink)));
-        texts->addWidget(oneLine(value, T::mono(ColorRole::muted, 11)));
+        texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
+        texts->addWidget(TextLabel::oneLine(value, T::mono(ColorRole::muted, 11)));
         l->addLayout(texts, 1);
         l->addWidget(new IlvIcon(Icon::chevronRight, 15, ColorRole::muted), 0, Qt::AlignVCenter);
     }

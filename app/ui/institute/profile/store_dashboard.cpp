@@ -4,6 +4,7 @@
 #include "services/profile_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/profile/figure_grid.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
@@ -177,13 +178,15 @@ StoreDashboardTab::StoreDashboardTab(qreal bottomPadding, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
+    pane_ = new LoadPane;
+    l->addWidget(pane_);
     ilv::run(this, _load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
     _redraw();
 }
 
 QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileService &service)
 {
-    Outcome<StoreDashboard> r = co_await detail::settle(service.dashboard());
+    Outcome<StoreDashboard> r = co_await ilv::run(service.dashboard());
     if (!tab)
         co_return;
     if (r.ok()) {
@@ -197,28 +200,19 @@ QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileS
 
 void StoreDashboardTab::_redraw()
 {
-    delete shown_;
-    reviews_ = nullptr;
-    shown_ = new QWidget;
-    layout()->addWidget(shown_);
     if (!dashboard_) {
-        auto *l = new QVBoxLayout(shown_);
-        l->setContentsMargins(24, 24, 24, 24);
-        if (error_) {
-            auto *failure = Callout::failure(*error_);
-            failure->setObjectName(QStringLiteral("LoadFailure"));
-            l->addStretch(1);
-            addCentred(l, failure, 520);
-            l->addStretch(1);
-        } else {
-            l->addWidget(new FullScreenSpinner, 1);
-        }
-        shown_->show();
+        reviews_ = nullptr;
+        pane_->setContent(nullptr);
+        if (error_)
+            pane_->showFailure(*error_);
+        else
+            pane_->showLoading();
         return;
     }
     const StoreDashboard &d = *dashboard_;
     const DashboardStats &s = d.stats;
-    auto *outer = new QVBoxLayout(shown_);
+    auto *shown = new QWidget;
+    auto *outer = new QVBoxLayout(shown);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *host = new CentredHost(kColumn, kSide);
     outer->addWidget(host);
@@ -291,7 +285,7 @@ void StoreDashboardTab::_redraw()
     for (const Review &r : d.recentReviews)
         rows.push_back({r});
     roll->setRecords(std::move(rows));
-    shown_->show();
+    pane_->showContent(shown);
 }
 
 } // namespace ilv

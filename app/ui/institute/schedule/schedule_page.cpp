@@ -12,6 +12,7 @@
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
@@ -52,8 +53,10 @@ SchedulePage::SchedulePage(const QString &year, QWidget *parent)
     : Page(QStringLiteral("Schedule academics"), parent), name_(year)
 {
     setObjectName(QStringLiteral("SchedulePage"));
-    host_ = new QVBoxLayout(body());
-    host_->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QVBoxLayout(body());
+    host->setContentsMargins(0, 0, 0, 0);
+    pane_ = new LoadPane;
+    host->addWidget(pane_);
     fab_ = new Button(QStringLiteral("AUTO GENERATE"), Button::Filled, this);
     fab_->setObjectName(QStringLiteral("AutoGenerate"));
     fab_->setIcon(Icon::sparkle, 16);
@@ -90,20 +93,19 @@ QWidget *SchedulePage::_trainersCard() { return new TrainersCard(name_, 1); }
 
 void SchedulePage::_redraw()
 {
-    delete shown_;
-    shown_ = nullptr;
     const QStringList grades = gradeNames();
     fab_->setVisible(!loading_ && !grades.isEmpty());
     if (loading_) {
-        shown_ = new FullScreenSpinner;
+        pane_->setContent(nullptr);
+        pane_->showLoading();
     } else if (!year_) {
         auto *note = new EmptyNote(QStringLiteral("No academic year \"") + name_ + QStringLiteral("\"."));
         note->setObjectName(QStringLiteral("MissingYear"));
-        shown_ = centredState(note, kColumn);
+        pane_->showContent(centredState(note, kColumn));
     } else {
         // After a reload the cards start afresh with the new year.
-        shown_ = new QWidget;
-        ScrollColumn col = makeScrollColumn(shown_, kColumn, {16, 16, 16, 90});
+        auto *shown = new QWidget;
+        ScrollColumn col = makeScrollColumn(shown, kColumn, {16, 16, 16, 90});
         col.layout->setSpacing(12);
         const BatchYear &y = *year_;
         auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));
@@ -125,8 +127,8 @@ void SchedulePage::_redraw()
             col.layout->addWidget(new ExamScheduleCard(y.year, grades, 6));
         }
         col.layout->addStretch();
+        pane_->showContent(shown);
     }
-    host_->addWidget(shown_);
     _placeFab();
 }
 

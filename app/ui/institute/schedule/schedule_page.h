@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Button;
+class LoadPane;
 
 // The session's dates and terms as tags, or a note when a date is missing.
 class ScheduleSummary : public QWidget {
@@ -50,8 +51,7 @@ private:
     QString name_;
     std::optional<BatchYear> year_;
     bool loading_ = true;
-    QVBoxLayout *host_;
-    QWidget *shown_ = nullptr;
+    LoadPane *pane_;
     Button *fab_;
     LatestQuery<BatchTree> load_{this};
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/date_picker.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
@@ -161,9 +162,9 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     auto *head = new QHBoxLayout;
-    head->setSpacing(4);
+    head->setSpacing(Space::xxs);
     auto *back =
         new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
     back->setRotation(180);
@@ -193,7 +194,7 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     auto *grid = new QWidget;
     cells_ = new QGridLayout(grid);
     cells_->setContentsMargins(0, 0, 0, 0);
-    cells_->setSpacing(2);
+    cells_->setSpacing(Space::hair);
     for (int c = 0; c < 7; ++c)
         cells_->setColumnStretch(c, 1);
     static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
@@ -360,13 +361,13 @@ QWidget *datePickerSheet(const QString &title, QDate selected, QDate first, QDat
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("DatePickerSheet"));
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 12);
-    l->setSpacing(10);
+    l->setContentsMargins(0, 0, 0, Space::m);
+    l->setSpacing(Space::sm);
     l->addWidget(sheetTitle(title));
     auto *picker = new DatePicker(selected, first, last);
     picker->setAccessibleName(title);
     auto *pad = new QHBoxLayout;
-    pad->setContentsMargins(16, 0, 16, 0);
+    pad->setContentsMargins(Space::l, 0, Space::l, 0);
     pad->addWidget(picker);
     l->addLayout(pad);
     QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });

@@ -1,6 +1,7 @@
 #include "ui/widgets/overlays.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/text_label.h"
 
@@ -42,18 +43,18 @@ QWidget *confirmContent(const QString &title, const QString &message, const QStr
     if (!options.name.isEmpty())
         box->setObjectName(options.name);
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(24, 22, 20, 16);
+    l->setContentsMargins(Space::xxl, Space::section, Space::xl, Space::l);
     l->setSpacing(0);
     // A dialog without a title starts with its message.
     if (!title.isEmpty()) {
         l->addWidget(new TextLabel(title, T::title(ColorRole::ink)));
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
     }
     auto *m = new TextLabel(message, T::body(ColorRole::ink2));
     l->addWidget(m);
-    l->addSpacing(20);
+    l->addSpacing(Space::xl);
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(Space::s);
     row->addStretch();
     auto *cancel = new Button(options.cancel, Button::Text);
     auto *act = new Button(action.toUpper(), Button::Filled);
@@ -144,7 +145,7 @@ QWidget *sheetTitle(const QString &title)
     l->setSpacing(0);
     auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, 11));
     t->setMaxLines(1);
-    t->setContentsMargins(16, 16, 16, 10);
+    t->setContentsMargins(Space::l, Space::l, Space::l, Space::sm);
     l->addWidget(t);
     l->addWidget(new Rule(ColorRole::line));
     return box;

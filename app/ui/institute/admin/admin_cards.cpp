@@ -1,5 +1,6 @@
 #include "ui/institute/admin/admin_cards.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
 
@@ -159,7 +160,7 @@ QWidget *personLine(const QString &name, const QString &code, const QString &rol
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(Space::sm);
     l->addWidget(new Avatar(name, avatar), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -272,7 +273,7 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
     l->setContentsMargins(12, 11, 12, 11);
     l->setSpacing(7);
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(Space::s);
     top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(13)), 1);
     auto *count = TextLabel::oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, 12, 700));
     count->setObjectName(QStringLiteral("HolderCount"));
@@ -435,7 +436,7 @@ void SalaryControl::setSummary(const SalarySummary &s)
             auto *right = new QWidget;
             auto *rl = new QVBoxLayout(right);
             rl->setContentsMargins(0, 0, 0, 0);
-            rl->setSpacing(4);
+            rl->setSpacing(Space::xxs);
             auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
             amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rl->addWidget(amount, 0, Qt::AlignRight);
@@ -482,7 +483,7 @@ void Activity::setEvents(const QList<ActivityEvent> &events)
         row->setAccessibleName(e.title);
         auto *l = new QHBoxLayout(row);
         l->setContentsMargins(0, 9, 0, 9);
-        l->setSpacing(12);
+        l->setSpacing(Space::m);
         auto *icon = new IlvIcon(activityIcon(e.kind), 16, ColorRole::muted);
         icon->setObjectName(QStringLiteral("ActivityIcon"));
         l->addWidget(icon, 0, Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/admin_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/load_pane.h"
@@ -72,7 +73,7 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     l->setSpacing(9);
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(10);
+    top->setSpacing(Space::sm);
     top->addWidget(new Avatar(r.staff, 34), 0, Qt::AlignVCenter);
     auto *who = new QVBoxLayout;
     who->setSpacing(3);
@@ -94,7 +95,7 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     l->addWidget(new Rule(ColorRole::line));
 
     auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(8);
+    bottom->setSpacing(Space::s);
     auto *age = TextLabel::oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
     age->setObjectName(QStringLiteral("RequestAge"));
     age->setVisible(!age->text().isEmpty()); // no time: what follows starts at the edge
@@ -207,7 +208,7 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     auto *body = new QWidget;
     auto *l = new QVBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(Space::sm);
 
     auto *tiles = new QWidget;
     auto *tl = new QHBoxLayout(tiles);
@@ -283,19 +284,19 @@ AdminPage::AdminPage(QWidget *parent)
     scroll_ = col.scroll;
     col.layout->setSpacing(0);
     col.layout->addWidget(new SectionLabel(QStringLiteral("Overview")));
-    col.layout->addSpacing(12);
+    col.layout->addSpacing(Space::m);
     overview_ = new Overview;
     col.layout->addWidget(overview_);
-    col.layout->addSpacing(20);
+    col.layout->addSpacing(Space::xl);
     inlineError_ = Callout::failure(QString());
     inlineError_->setObjectName(QStringLiteral("PanelError"));
     col.layout->addWidget(inlineError_);
-    col.layout->addSpacing(4);
+    col.layout->addSpacing(Space::xxs);
     col.layout->addWidget(new SectionLabel(QStringLiteral("Control")));
-    col.layout->addSpacing(12);
+    col.layout->addSpacing(Space::m);
     cards_ = new QVBoxLayout;
     cards_->setContentsMargins(0, 0, 0, 0);
-    cards_->setSpacing(12);
+    cards_->setSpacing(Space::m);
     col.layout->addLayout(cards_);
     col.layout->addStretch(1);
 

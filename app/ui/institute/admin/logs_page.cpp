@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "services/logs_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
@@ -437,7 +438,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     // The content: a centred column at most 900 wide.
     auto *outer = new QWidget;
     auto *ol = new QHBoxLayout(outer);
-    ol->setContentsMargins(16, 16, 16, 0);
+    ol->setContentsMargins(Space::l, Space::l, Space::l, 0);
     auto *content = new QWidget;
     content->setMaximumWidth(900);
     ol->addStretch(1);
@@ -452,7 +453,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     header->setObjectName(QStringLiteral("LogsHeader"));
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
-    hl->setSpacing(8);
+    hl->setSpacing(Space::s);
     const auto tile = [&](const QString &label, bool highlighted) {
         auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
         headerTiles_ << t;
@@ -464,7 +465,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     tile(QStringLiteral("latest"), false);
     headerTiles_.back()->setObjectName(QStringLiteral("Latest"));
     cl->addWidget(header);
-    cl->addSpacing(12);
+    cl->addSpacing(Space::m);
 
     auto *strip = new SideStrip;
     strip->setObjectName(QStringLiteral("ClassTabs"));
@@ -490,7 +491,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     empty_->setObjectName(QStringLiteral("LogEmpty"));
     auto *el = new QVBoxLayout(empty_);
     el->setContentsMargins(24, 40, 24, 40);
-    el->setSpacing(10);
+    el->setSpacing(Space::sm);
     el->addStretch(1);
     emptyIcon_ = new IlvIcon(Icon::circle, 28, ColorRole::muted);
     el->addWidget(emptyIcon_, 0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/profile/profile_view.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/widgets/common.h"
@@ -31,7 +32,7 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     l->setSpacing(0);
     auto *segHost = new QWidget;
     auto *sl = new QHBoxLayout(segHost);
-    sl->setContentsMargins(16, 12, 16, 12);
+    sl->setContentsMargins(Space::margins(Space::l, Space::m));
     segments_ =
         new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")}, {.idleFill = ColorRole::paper});
     segments_->setObjectName(QStringLiteral("ProfileSegments"));

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/profile/figure_grid.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
@@ -153,8 +154,8 @@ QWidget *ratingBox(const DashboardStats &s)
     auto *box = new Bordered;
     box->setObjectName(QStringLiteral("RatingBox"));
     auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(14, 12, 14, 12);
-    l->setSpacing(6);
+    l->setContentsMargins(Space::margins(Space::ml, Space::m));
+    l->setSpacing(Space::xs);
     l->addWidget(new IlvIcon(Icon::star, 14, ColorRole::muted), 0, Qt::AlignVCenter);
     l->addWidget(new TextLabel(QStringLiteral("AVG RATING"), T::label(ColorRole::muted)), 0, Qt::AlignVCenter);
     l->addStretch(1);
@@ -238,10 +239,10 @@ void StoreDashboardTab::_redraw()
 
     auto *header = new QWidget;
     auto *l = new QVBoxLayout(header);
-    l->setContentsMargins(0, 16, 0, 10);
+    l->setContentsMargins(0, Space::l, 0, Space::sm);
     l->setSpacing(0);
     l->addWidget(new SectionLabel(QStringLiteral("Store")));
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     QList<QWidget *> tiles = {
         new StatTile(QString::number(s.visits), QStringLiteral("store visitors"), {.highlighted = true}),
         new StatTile(QString::number(s.templates), QString::number(s.published) + QStringLiteral(" published")),
@@ -253,12 +254,12 @@ void StoreDashboardTab::_redraw()
     auto *grid = new FigureGrid(tiles, {.wide = 4, .narrow = 2, .aspect = 1.9});
     grid->setObjectName(QStringLiteral("StoreTiles"));
     l->addWidget(grid);
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     l->addWidget(ratingBox(s));
     if (!d.byCategory.isEmpty()) {
         l->addSpacing(18);
         l->addWidget(new SectionLabel(QStringLiteral("By category")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         // Made only near the screen: the service may send thousands.
         auto *tags = new LazyFlow(6);
         tags->setObjectName(QStringLiteral("Categories"));

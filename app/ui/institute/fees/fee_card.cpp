@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -148,10 +149,10 @@ public:
         setObjectName(QStringLiteral("TermRow"));
         setAccessibleName(term.name);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(12, 10, 12, 10);
-        l->setSpacing(4);
+        l->setContentsMargins(Space::margins(Space::m, Space::sm));
+        l->setSpacing(Space::xxs);
         auto *top = new QHBoxLayout;
-        top->setSpacing(8);
+        top->setSpacing(Space::s);
         top->addWidget(new Marker(term.paid), 0, Qt::AlignVCenter);
         auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(13));
         name->setObjectName(QStringLiteral("TermName"));
@@ -392,9 +393,9 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     auto *body = new QWidget;
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(RollMetrics::kPadX + 1, 12, RollMetrics::kPadX + 1, RollMetrics::kPadY + 1);
-    bl->setSpacing(10);
+    bl->setSpacing(Space::sm);
     auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
+    tiles->setSpacing(Space::s);
     net_ = new StatTile(QString(), QString());
     net_->setObjectName(QStringLiteral("FeeNet"));
     paid_ = new StatTile(QString(), QStringLiteral("paid"), {.highlighted = true});
@@ -410,7 +411,7 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     terms_ = new QWidget;
     termsLayout_ = new QVBoxLayout(terms_);
     termsLayout_->setContentsMargins(0, 0, 0, 0);
-    termsLayout_->setSpacing(8);
+    termsLayout_->setSpacing(Space::s);
     bl->addWidget(terms_);
     errorBox_ = Callout::failure(QString());
     errorBox_->setObjectName(QStringLiteral("FeeCardError"));

@@ -4,6 +4,7 @@
 #include "core/completion.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
@@ -121,8 +122,8 @@ public:
         auto *row = new QWidget;
         row->setAutoFillBackground(false);
         layout_ = new QHBoxLayout(row);
-        layout_->setContentsMargins(0, 0, 0, 6);
-        layout_->setSpacing(6);
+        layout_->setContentsMargins(0, 0, 0, Space::xs);
+        layout_->setSpacing(Space::xs);
         layout_->addStretch();
         setWidget(row);
     }
@@ -168,8 +169,8 @@ public:
     {
         setObjectName(QStringLiteral("StructureBanner"));
         auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(16, 14, 16, 14);
-        l->setSpacing(12);
+        l->setContentsMargins(Space::margins(Space::l, Space::ml));
+        l->setSpacing(Space::m);
         l->addWidget(new IlvIcon(Icon::receipt, 20, ColorRole::onAccent), 0, Qt::AlignTop);
         auto *col = new QVBoxLayout;
         col->setSpacing(3);
@@ -334,25 +335,25 @@ public:
         l->setContentsMargins(0, 18, 0, 2);
         l->setSpacing(0);
         l->addWidget(new StructureBanner);
-        l->addSpacing(20);
+        l->addSpacing(Space::xl);
         l->addWidget(new SectionLabel(QStringLiteral("Academic year")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         strip = new YearStrip([page](const QString &y) { page->_pickYear(y); });
         l->addWidget(strip);
-        l->addSpacing(14);
+        l->addSpacing(Space::ml);
         l->addWidget(new SectionLabel(QStringLiteral("Collections")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         summary = new Summary;
         l->addWidget(summary);
-        l->addSpacing(20);
+        l->addSpacing(Space::xl);
         l->addWidget(new SectionLabel(QStringLiteral("Find")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         search = new Input(QStringLiteral("Name, ID, roll\u2026"));
         search->setObjectName(QStringLiteral("FeeSearch"));
         search->setAccessibleName(search->hint());
         search->setLeadIcon(Icon::search);
         l->addWidget(search);
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         auto *pills = new QWidget;
         auto *wrap = new FlowLayout(pills, 8);
         wrap->setContentsMargins(0, 0, 0, 0);
@@ -380,12 +381,12 @@ public:
         error = Callout::failure(QString());
         error->setObjectName(QStringLiteral("FeesError"));
         l->addWidget(error);
-        l->addSpacing(4);
-        l->addSpacing(10);
+        l->addSpacing(Space::xxs);
+        l->addSpacing(Space::sm);
         count = new SectionLabel(QStringLiteral("Loading"));
         count->setObjectName(QStringLiteral("FeesCount"));
         l->addWidget(count);
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
         setError({});
     }
     void setError(const QString &text)

@@ -390,6 +390,7 @@ private Q_SLOTS:
         h.app.fake.on("GET", "/batches/scope").json(scopeJson());
         auto *scroll = h.add(new QScrollArea);
         scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus); // as a screen's scroll column: no Tab stop of its own
         auto *column = new QWidget;
         auto *cl = new QVBoxLayout(column);
         cl->addSpacing(900);

@@ -202,6 +202,10 @@ void auditScreen(QWidget *window)
 {
     if (!window || !window->isVisible() || QTest::currentTestFailed())
         return;
+    // Places as the screen shows them: a part filled in just before the
+    // test ended may not be laid out yet (no event runs here otherwise).
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QStringList faults = accessibilityFaults(window) + tabOrderFaults(window);
     if (faults.isEmpty())
         return;

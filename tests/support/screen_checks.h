@@ -27,8 +27,8 @@ QStringList accessibilityFaults(QWidget *window);
 // a Shift+Tab round that is not the Tab round backwards. Moves the focus.
 QStringList tabOrderFaults(QWidget *window);
 // Both checks of a shown window. A fault fails the current test, unless
-// ILV_SCREEN_CHECKS is "print" (the tests whose screens are still to be
-// mended), where it is printed.
+// ILV_SCREEN_CHECKS is "print" (to read all of a screen's faults at once
+// while mending it), where it is printed.
 void auditScreen(QWidget *window);
 bool strictScreenChecks();
 

@@ -12,9 +12,11 @@
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QCoreApplication>
@@ -327,6 +329,8 @@ void GradePage::_redrawSections()
     if (!tabsSlot_ || !detail_)
         return;
     const GradeDetail &d = *detail_;
+    // The tabs are made anew: the focused one is found again by its section.
+    KeepPlace keep(nullptr, tabsSlot_->parentWidget());
     clearLayout(tabsSlot_);
     clearLayout(rosterSlot_);
     const BatchSection *shown = nullptr;
@@ -343,10 +347,13 @@ void GradePage::_redrawSections()
         QList<UnderlineTabs::Item> items;
         for (const BatchSection &s : d.sections)
             items.push_back({s.section, QStringLiteral("Section ") + s.section, s.count});
-        tabsSlot_->addWidget(new UnderlineTabs(items, picked_.value_or(QString()), [this](const QString &key) {
+        auto *tabs = new UnderlineTabs(items, picked_.value_or(QString()), [this](const QString &key) {
             // After the tap: the redraw replaces the tabs.
             QTimer::singleShot(0, this, [this, key] { _pick(key); });
-        }));
+        });
+        for (qsizetype i = 0; i < items.size() && i < tabs->tabs().size(); ++i)
+            setPlaceKey(tabs->tabs().at(i), QStringLiteral("section:") + items.at(i).key);
+        tabsSlot_->addWidget(tabs);
     }
     if (!shown) {
         delete grid_;
@@ -357,6 +364,7 @@ void GradePage::_redrawSections()
             prompt->setAlignment(Qt::AlignHCenter);
             rosterSlot_->addWidget(prompt);
         }
+        orderTabsByLayout(tabsSlot_->parentWidget());
         return;
     }
     if (!grid_) {
@@ -371,6 +379,8 @@ void GradePage::_redrawSections()
         rosterSlot_->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
     else
         rosterSlot_->addWidget(studentRows(shown->students, false, rosterSlot_->spacing()));
+    // The tabs are made anew: Tab reaches them before the section's week.
+    orderTabsByLayout(tabsSlot_->parentWidget());
 }
 
 void GradePage::_pick(const QString &section)

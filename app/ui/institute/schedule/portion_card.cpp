@@ -9,6 +9,7 @@
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -247,6 +248,7 @@ void SubjectPortion::_redraw()
                                        T::small(ColorRole::muted)));
         }
         layout_->addWidget(body_);
+        orderTabsByLayout(this); // the pills are reached under their subject
     }
     updateGeometry();
 }
@@ -295,6 +297,24 @@ void PortionCard::_loadScope()
                  [this](Outcome<GradeScope> r) {
                      scope_ = r.ok() ? r.value() : GradeScope{};
                      loading_ = false;
+                     _redraw();
+                 });
+}
+
+void PortionCard::reload()
+{
+    if (loading_ || !scope_) {
+        _loadScope();
+        return;
+    }
+    BatchService *service = &lookup<BatchService>(this);
+    const QString year = year_, grade = grade_;
+    query_.start([service, year, grade] { return service->scope(year, grade); },
+                 [this](Outcome<GradeScope> r) {
+                     // A failed read again keeps what is shown.
+                     if (!r.ok())
+                         return;
+                     scope_ = r.value();
                      _redraw();
                  });
 }
@@ -402,6 +422,8 @@ void PortionCard::_redraw()
     for (qsizetype i = subjects.size(); i < rows_.size(); ++i)
         rows_[i]->hide();
     content_->updateGeometry();
+    // The chips and rows made now are reached in their place, not last.
+    orderTabsByLayout(this);
 }
 
 } // namespace ilv

@@ -6,6 +6,7 @@
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -121,6 +122,26 @@ void TimetableCard::_load()
                  });
 }
 
+void TimetableCard::reload()
+{
+    if (loading_) {
+        _load();
+        return;
+    }
+    const QString year = year_, grade = grade_;
+    BatchService *service = &lookup<BatchService>(this);
+    query_.start([service, year, grade] { return service->timetables(year, grade); },
+                 [this](Outcome<GradeTimetables> r) {
+                     // A failed read again keeps what is shown.
+                     if (!r.ok())
+                         return;
+                     timetables_ = r.value();
+                     if (!timetables_.forSection(section_))
+                         section_ = timetables_.sections.isEmpty() ? QString() : timetables_.sections.first().section;
+                     _redraw();
+                 });
+}
+
 void TimetableCard::_pickGrade(const QString &grade)
 {
     grade_ = grade;
@@ -183,6 +204,7 @@ void TimetableCard::_redraw()
         }
         gridSlot_->addWidget(other_);
         content_->updateGeometry();
+        orderTabsByLayout(this); // the chips are made anew
         return;
     }
     QStringList names, labels;
@@ -200,6 +222,9 @@ void TimetableCard::_redraw()
     }
     grid_->setInput({year_, grade_, section_, timetables_.from, timetables_.to, timetables_.forSection(section_), {}});
     content_->updateGeometry();
+    // The chips are made anew: Tab reaches them before the week and the
+    // cards below.
+    orderTabsByLayout(this);
 }
 
 // ExamScheduleCard
@@ -214,6 +239,12 @@ ExamScheduleCard::ExamScheduleCard(const QString &year, const QStringList &grade
 {
     setObjectName(QStringLiteral("ExamScheduleCard"));
     connect(this, &CollapseCard::toggled, this, &ExamScheduleCard::_opened);
+}
+
+void ExamScheduleCard::reload()
+{
+    if (exams_)
+        exams_->reload();
 }
 
 void ExamScheduleCard::_opened(bool open)

@@ -11,6 +11,7 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -261,7 +262,7 @@ void SeatRow::_setReassigning(bool on)
             desk_);
         formSlot_->addWidget(form_);
         // In the Tab order where the button was, not at the window's end.
-        QWidget::setTabOrder(reassign_, form_);
+        orderTabsByLayout(this);
     }
     reassign_->setVisible(!form_);
     if (!focused)
@@ -426,6 +427,7 @@ void TrainersCard::_rows()
         row->hide();
         row->deleteLater();
     }
+    bool made = false;
     for (qsizetype i = 0; i < seats.size(); ++i) {
         if (i < rows_.size()) {
             rows_[i]->setSeat(seats[i], staff_, seats_->from, seats_->to);
@@ -435,8 +437,11 @@ void TrainersCard::_rows()
                 [this](const QString &code, const Handover &h) { _handedOver(code, h); }, desk_);
             list_->addWidget(row);
             rows_ << row;
+            made = true;
         }
     }
+    if (made) // new rows are reached in their place, before the cards below
+        orderTabsByLayout(content_);
 }
 
 } // namespace ilv

@@ -10,6 +10,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -351,6 +352,7 @@ void SyllabusPage::_syncCards(bool slice)
     clock.start();
     qsizetype i = 0;
     int made = 0;
+    bool changed = false;
     for (Grade &g : c_->grades()) {
         if (i < slots_.size()) {
             Slot &slot = slots_[i];
@@ -366,6 +368,7 @@ void SyllabusPage::_syncCards(bool slice)
             group->insertWidget(at < 0 ? group->count() : at, card);
             card->show();
             slot = {&g, card, std::move(shape)};
+            changed = true;
             ++i;
             continue;
         }
@@ -394,6 +397,7 @@ void SyllabusPage::_syncCards(bool slice)
     }
     if (!syncQueued_) {
         // A shorter tree: the cards past its end go, and their groups.
+        changed = changed || slots_.size() > i;
         while (slots_.size() > i)
             _retire(slots_.takeLast().card);
         while (groups_.size() > (i + kGroupSize - 1) / kGroupSize)
@@ -402,6 +406,13 @@ void SyllabusPage::_syncCards(bool slice)
     for (QWidget *group : std::as_const(groups_))
         if (group->isHidden())
             group->show();
+    // Cards made now joined the Tab order at its end: they go back between
+    // the switch above and the add row below, once the last slice is in.
+    tabsOutOfPlace_ = tabsOutOfPlace_ || changed || made > 0;
+    if (tabsOutOfPlace_ && !syncQueued_) {
+        tabsOutOfPlace_ = false;
+        orderTabsByLayout(cards_);
+    }
 }
 
 QWidget *SyllabusPage::_makeCard(Grade &g)

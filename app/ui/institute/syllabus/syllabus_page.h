@@ -72,6 +72,8 @@ private:
     QList<QWidget *> groups_;
     QByteArray scopeShape_;
     bool syncQueued_ = false;
+    // Cards were made or replaced since the Tab order was last put right.
+    bool tabsOutOfPlace_ = false;
     bool retrying_ = false;
 };
 

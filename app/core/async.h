@@ -60,7 +60,7 @@ public:
     bool writeUncertain() const { return failure() == Failure::WriteUncertain; }
     // The refusal's message, or `fixed` for any other failure.
     QString message(const QString &fixed) const;
-    // The failure's own description (its what()).
+    // The failure's own text: a refusal's message, else its what().
     QString description() const;
 
 protected:
@@ -140,6 +140,18 @@ template <typename T, typename Fn> void run(QObject *context, QCoro::Task<T> &&t
     // The driver catches everything, so dropping its task loses nothing.
     auto driver = detail::drive<T, Fn>(QPointer<QObject>(context), std::move(task), std::move(done));
     Q_UNUSED(driver);
+}
+
+// Inside a step coroutine of a screen (a static one holding a QPointer to its
+// page, started with the run above): awaits `task` and answers its outcome,
+// never throwing. The page may have gone meanwhile: check the pointer.
+//
+//     Outcome<Panel> r = co_await run(service.load());
+//     if (!page)
+//         co_return;
+template <typename T> [[nodiscard]] QCoro::Task<Outcome<T>> run(QCoro::Task<T> &&task)
+{
+    return detail::settle(std::move(task));
 }
 
 // A callable that runs `fn` with copies of its arguments on a later turn of

@@ -80,14 +80,6 @@ QColor faded(QColor c, qreal a)
     return c;
 }
 
-TextLabel *oneLine(const QString &text, const TextStyle &style, QWidget *parent)
-{
-    auto *label = new TextLabel(text, style, parent);
-    label->setMaxLines(1);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 // One area: number, accent square with the icon, title and description,
 // chevron; the frame follows the pointer.
 class Tile : public Tappable {
@@ -98,11 +90,12 @@ public:
         setText(section.title);
         setAccessibleDescription(section.description);
         setAttribute(Qt::WA_Hover);
-        number_ = oneLine(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
-                          T::mono(ColorRole::muted, 9.5, 700), this);
+        constexpr auto pass = TextLabel::Presses::PassThrough;
+        number_ = TextLabel::oneLine(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
+                                     T::mono(ColorRole::muted, 9.5, 700), pass, this);
         number_->setObjectName(QStringLiteral("TileNumber"));
-        title_ = oneLine(section.title, T::title(ColorRole::ink), this);
-        description_ = oneLine(section.description, T::small(ColorRole::muted).withSize(11), this);
+        title_ = TextLabel::oneLine(section.title, T::title(ColorRole::ink), pass, this);
+        description_ = TextLabel::oneLine(section.description, T::small(ColorRole::muted).withSize(11), pass, this);
         description_->setMaxLines(2);
         frame_.setDuration(120);
         QObject::connect(&frame_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {

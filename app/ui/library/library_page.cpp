@@ -3,6 +3,8 @@
 #include "services/library_service.h"
 #include "state/app_scope.h"
 #include "state/library_query.h"
+#include "theme/spacing.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/pickers.h"
@@ -235,14 +237,6 @@ struct TemplateCard {
     }
 };
 
-QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(m);
-    l->setSpacing(spacing);
-    return l;
-}
-
 // The page's host: centres the roll at most kMaxWidth wide.
 class Host : public QWidget {
 public:
@@ -307,11 +301,11 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     auto *second = new TextLabel(QStringLiteral("marketplace"), T::display(ColorRole::muted));
     second->setMaxLines(1);
     hl->addWidget(second);
-    hl->addSpacing(6);
+    hl->addSpacing(Space::xs);
     subtitle_ = new TextLabel(QString(), T::small(ColorRole::muted));
     subtitle_->setObjectName(QStringLiteral("LibrarySubtitle"));
     hl->addWidget(subtitle_);
-    hl->addSpacing(16);
+    hl->addSpacing(Space::l);
     search_ = new Input(QStringLiteral("Search question banks\u2026"));
     search_->setObjectName(QStringLiteral("LibrarySearch"));
     search_->setAccessibleName(QStringLiteral("Search question banks"));
@@ -319,7 +313,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     search_->setFont(T::body(ColorRole::ink).font());
     connect(search_, &QLineEdit::textChanged, query_, [this](const QString &text) { query_->search(text); });
     hl->addWidget(search_);
-    hl->addSpacing(12);
+    hl->addSpacing(Space::m);
 
     strip_ = new SideStrip;
     auto *strip = strip_;
@@ -329,7 +323,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     row->setAutoFillBackground(false);
     chips_ = new QHBoxLayout(row);
     chips_->setContentsMargins(0, 0, 0, 0);
-    chips_->setSpacing(8);
+    chips_->setSpacing(Space::s);
     sort_ = new FilterPill(QStringLiteral("Sort"), {.options = sortValues(), .labels = sortLabels()});
     sort_->setObjectName(QStringLiteral("SortPill"));
     sort_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "ui/login/login_page.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/scroll_column.h"
 
 #include "core/async.h"
@@ -9,6 +10,7 @@
 #include "ui/login/form_parts.h"
 #include "ui/login/signup_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
@@ -73,7 +75,7 @@ public:
     {
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(16, 14, 16, 15);
-        l->setSpacing(10);
+        l->setSpacing(Space::sm);
         auto *mark = new Badge(34, 8, ColorRole::accent);
         auto *ml = new QVBoxLayout(mark);
         ml->setContentsMargins(0, 0, 0, 0);
@@ -168,14 +170,14 @@ public:
         setAccessibleDescription(kind + QStringLiteral(", ") + account.identifier);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(12, 11, 14, 11);
-        l->setSpacing(12);
+        l->setSpacing(Space::m);
         auto *square = new Badge(34, 8, ColorRole::sunken);
         auto *sl = new QVBoxLayout(square);
         sl->setContentsMargins(9, 9, 9, 9);
         sl->addWidget(new IlvIcon(icon, 16, ColorRole::ink2));
         l->addWidget(square, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Space::hair);
         auto *kindText = new TextLabel(kind.toUpper(), T::label(ColorRole::muted, 8.5));
         kindText->setMaxLines(1);
         texts->addWidget(kindText);
@@ -209,7 +211,7 @@ QWidget *panelHeading()
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(Space::sm);
     l->addWidget(new TextLabel(QStringLiteral("TEST ACCOUNTS"), T::label(ColorRole::muted, 8.5)));
     l->addWidget(new Rule, 1, Qt::AlignVCenter);
     return w;
@@ -239,15 +241,14 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     // The form.
     auto *form = new QWidget;
     auto *fl = new QVBoxLayout(form);
-    fl->setContentsMargins(22, 22, 22, 20);
+    fl->setContentsMargins(Space::section, Space::section, Space::section, Space::xl);
     fl->setSpacing(0);
     fl->addWidget(new TextLabel(QStringLiteral("Sign in"), T::display(ColorRole::ink)));
-    fl->addSpacing(6);
+    fl->addSpacing(Space::xs);
     fl->addWidget(new TextLabel(QStringLiteral("Run your institute from one console."), T::body(ColorRole::muted)));
-    fl->addSpacing(20);
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    fl->addLayout(errorSlot_);
+    fl->addSpacing(Space::xl);
+    errorSlot_ = new ErrorSlot(16);
+    fl->addWidget(errorSlot_);
 
     password_ = login::makeField(QStringLiteral("••••••••"));
     password_->setLeadIcon(Icon::lock);
@@ -262,7 +263,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     auto *passwordRow = new Field(QStringLiteral("Password"), password_);
     passwordRow->setBottomGap(0);
     fl->addWidget(passwordRow);
-    fl->addSpacing(20);
+    fl->addSpacing(Space::xl);
     auto *signIn = new Button(QStringLiteral("SIGN IN"), Button::Filled);
     signIn->setIcon(Icon::arrowRight, 16);
     signIn->setLayoutDirection(Qt::RightToLeft); // the arrow after the text
@@ -374,27 +375,7 @@ void LoginPage::_fillAndLogin(const QString &identifier, const QString &password
     run(this, auth_.login(identifier, password), [](Outcome<bool>) {});
 }
 
-void LoginPage::_refreshError()
-{
-    const auto &error = auth_.error();
-    // Rebuilt only when the text changes.
-    if (error == shownError_ && (errorBox_ != nullptr) == error.has_value())
-        return;
-    shownError_ = error;
-    if (errorBox_) {
-        delete errorBox_;
-        errorBox_ = nullptr;
-    }
-    if (!error)
-        return;
-    auto *box = new QWidget;
-    auto *bl = new QVBoxLayout(box);
-    bl->setContentsMargins(0, 0, 0, 16);
-    auto *callout = Callout::failure(*error);
-    bl->addWidget(callout);
-    errorBox_ = box;
-    errorSlot_->addWidget(errorBox_);
-}
+void LoginPage::_refreshError() { errorSlot_->setError(auth_.error().value_or(QString())); }
 
 void LoginPage::_showDemo()
 {
@@ -406,20 +387,20 @@ void LoginPage::_showDemo()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("TestAccounts"));
     auto *pl = new QVBoxLayout(panel);
-    pl->setContentsMargins(0, 20, 0, 0);
+    pl->setContentsMargins(0, Space::xl, 0, 0);
     pl->setSpacing(0);
     pl->addWidget(panelHeading());
-    pl->addSpacing(6);
+    pl->addSpacing(Space::xs);
     pl->addWidget(new TextLabel(QStringLiteral("One tap signs in. All use the demo password."),
                                 T::small(ColorRole::muted).withSize(10.5)));
-    pl->addSpacing(10);
+    pl->addSpacing(Space::sm);
     const QString password = demo_->password;
     bool first = true;
     auto addRow = [&](const QString &kind, Icon icon, const std::optional<DemoAccount> &account) {
         if (!account)
             return;
         if (!first)
-            pl->addSpacing(8);
+            pl->addSpacing(Space::s);
         first = false;
         auto *row = new TestCard(kind, icon, *account);
         connect(row, &QAbstractButton::clicked, this,

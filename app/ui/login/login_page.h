@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class AuthController;
+class ErrorSlot;
 
 class LoginPage : public QWidget {
     Q_OBJECT
@@ -47,9 +48,7 @@ private:
     AuthController &auth_;
     Input *identifier_ = nullptr;
     Input *password_ = nullptr;
-    QWidget *errorBox_ = nullptr;
-    std::optional<QString> shownError_;
-    QVBoxLayout *errorSlot_ = nullptr;
+    ErrorSlot *errorSlot_ = nullptr;
     QVBoxLayout *demoSlot_ = nullptr;
     std::optional<DemoAccounts> demo_;
 };

@@ -1,5 +1,6 @@
 #include "ui/login/signup_page.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/scroll_column.h"
 
 #include "core/async.h"
@@ -9,6 +10,7 @@
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"
@@ -31,8 +33,8 @@ public:
         setText(title);
         setAccessibleDescription(description);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(12, 12, 12, 12);
-        l->setSpacing(2);
+        l->setContentsMargins(Space::margins(Space::m));
+        l->setSpacing(Space::hair);
         title_ = new TextLabel(title, T::title(ColorRole::ink).withSize(13));
         description_ = new TextLabel(description, T::small(ColorRole::muted));
         l->addWidget(title_);
@@ -175,7 +177,7 @@ public:
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
-        head->setSpacing(8);
+        head->setSpacing(Space::s);
         head->addWidget(new Caption(QStringLiteral("Username")), 0, Qt::AlignVCenter);
         head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)), 0,
                         Qt::AlignVCenter);
@@ -192,10 +194,10 @@ public:
         l->addWidget(field_);
         message_ = new TextLabel(QString(), T::small(ColorRole::ink2));
         message_->setObjectName(QStringLiteral("UsernameMessage"));
-        message_->setContentsMargins(0, 6, 0, 0);
+        message_->setContentsMargins(0, Space::xs, 0, 0);
         l->addWidget(message_);
         suggestionsBox_ = new QWidget;
-        suggestionsBox_->setContentsMargins(0, 8, 0, 0);
+        suggestionsBox_->setContentsMargins(0, Space::s, 0, 0);
         flow_ = new FlowLayout(suggestionsBox_, 6, FlowLayout::Centred);
         l->addWidget(suggestionsBox_);
     }
@@ -305,20 +307,19 @@ SignupPage::SignupPage(QWidget *parent)
     setObjectName(QStringLiteral("SignupPage"));
 
     QVBoxLayout *col = makeScrollColumn(body(), 360, {24, 24, 24, 24}).layout;
-    col->setSpacing(14);
+    col->setSpacing(Space::ml);
 
     auto *head = new QVBoxLayout;
     head->setSpacing(0);
     head->addWidget(new InitialMark, 0, Qt::AlignLeft);
     head->addSpacing(18);
     head->addWidget(new TextLabel(QStringLiteral("Create your account"), T::display(ColorRole::ink)));
-    head->addSpacing(6);
+    head->addSpacing(Space::xs);
     head->addWidget(new TextLabel(QStringLiteral("Set up your institute on ilvaran."), T::body(ColorRole::muted)));
-    head->addSpacing(6);
+    head->addSpacing(Space::xs);
     col->addLayout(head);
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    col->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot;
+    col->addWidget(errorSlot_);
 
     // Fields first, so Return can move along them.
     password_ = login::makeField(QStringLiteral("At least 6 characters"));
@@ -334,10 +335,10 @@ SignupPage::SignupPage(QWidget *parent)
 
     // Role.
     auto *rolePart = new QVBoxLayout;
-    rolePart->setSpacing(8);
+    rolePart->setSpacing(Space::s);
     rolePart->addWidget(caption(QStringLiteral("I'M JOINING AS A")));
     auto *roles = new QHBoxLayout;
-    roles->setSpacing(8);
+    roles->setSpacing(Space::s);
     trainerCard_ = new login::RoleCard(QStringLiteral("Trainer"), QStringLiteral("Run an institute"));
     studentCard_ = new login::RoleCard(QStringLiteral("Student"), QStringLiteral("Learn & buy banks"));
     connect(trainerCard_, &QAbstractButton::clicked, this, [this] { _setRole(QStringLiteral("trainer")); });
@@ -351,12 +352,12 @@ SignupPage::SignupPage(QWidget *parent)
     trainerPart_ = new QWidget;
     auto *tl = new QVBoxLayout(trainerPart_);
     tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(14);
+    tl->setSpacing(Space::ml);
     auto *typePart = new QVBoxLayout;
-    typePart->setSpacing(8);
+    typePart->setSpacing(Space::s);
     typePart->addWidget(caption(QStringLiteral("YOU ARE AN")));
     auto *pills = new QHBoxLayout;
-    pills->setSpacing(8);
+    pills->setSpacing(Space::s);
     const std::pair<const char *, const char *> types[] = {
         {"Individual", "individual"}, {"Institution", "institution"}, {"Coaching", "coaching"}};
     for (const auto &[label, value] : types) {
@@ -385,14 +386,14 @@ SignupPage::SignupPage(QWidget *parent)
     col->addWidget(labelled(QStringLiteral("Email"), email_));
     col->addWidget(labelled(QStringLiteral("Password"), password_));
 
-    col->addSpacing(4);
+    col->addSpacing(Space::xxs);
     create_ = new Button(QStringLiteral("CREATE ACCOUNT"), Button::Filled);
     create_->setFixedHeight(46);
     connect(create_, &QAbstractButton::clicked, this, &SignupPage::_submit);
     col->addWidget(create_);
 
     auto *back = new QHBoxLayout;
-    back->setSpacing(2);
+    back->setSpacing(Space::hair);
     back->addStretch();
     back->addWidget(new TextLabel(QStringLiteral("Already have an account?"), T::small(ColorRole::muted)));
     auto *logIn = new login::TextLink(QStringLiteral("Log in"));
@@ -403,7 +404,7 @@ SignupPage::SignupPage(QWidget *parent)
 
     col->addWidget(new Rule);
     auto *api = new QHBoxLayout;
-    api->setSpacing(10);
+    api->setSpacing(Space::sm);
     api->addWidget(new TextLabel(QStringLiteral("API"), T::label(ColorRole::muted, 9)));
     auto *base = new TextLabel(AppConfig::apiBase(), T::mono(ColorRole::ink2, 10.5));
     base->setObjectName(QStringLiteral("ApiBase"));
@@ -545,17 +546,7 @@ void SignupPage::_setType(const QString &type)
 
 void SignupPage::_refresh()
 {
-    // The callout is rebuilt only when its text changes.
-    const auto &error = auth_.error();
-    if (error != shownError_ || (errorBox_ != nullptr) != error.has_value()) {
-        shownError_ = error;
-        delete errorBox_;
-        errorBox_ = nullptr;
-        if (error) {
-            errorBox_ = Callout::failure(*error);
-            errorSlot_->addWidget(errorBox_);
-        }
-    }
+    errorSlot_->setError(auth_.error().value_or(QString()));
     create_->setAvailable(!_usernameBlocks());
     create_->setBusy(auth_.busy());
 }

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class AuthController;
+class ErrorSlot;
 class Button;
 class Caption;
 class Input;
@@ -72,9 +73,7 @@ private:
     Input *password_ = nullptr;
     Input *institution_ = nullptr;
     Input *store_ = nullptr;
-    QVBoxLayout *errorSlot_ = nullptr;
-    QWidget *errorBox_ = nullptr;
-    std::optional<QString> shownError_;
+    ErrorSlot *errorSlot_ = nullptr;
     login::RoleCard *trainerCard_ = nullptr;
     login::RoleCard *studentCard_ = nullptr;
     QWidget *trainerPart_ = nullptr;

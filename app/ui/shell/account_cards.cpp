@@ -4,7 +4,9 @@
 #include "state/app_scope.h"
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
 
 #include <algorithm>
@@ -18,19 +20,12 @@ namespace ilv {
 
 namespace {
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
 // A card's title at 13 over its hint.
 QVBoxLayout *titled(const QString &title, const QString &hint)
 {
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(oneLine(title, T::title(ColorRole::ink).withSize(13)));
+    texts->setSpacing(Space::hair);
+    texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink).withSize(13)));
     texts->addWidget(new TextLabel(hint, T::small(ColorRole::muted)));
     return texts;
 }
@@ -44,25 +39,25 @@ SignedInCard::SignedInCard(const std::optional<SessionUser> &user, QWidget *pare
 {
     setObjectName(QStringLiteral("SignedInCard"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(14, 14, 14, 14);
+    l->setContentsMargins(Space::margins(Space::ml));
     l->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setSpacing(11);
     avatar_ = new Avatar(QString(), 38, this);
     row->addWidget(avatar_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    name_ = oneLine(QString(), T::title(ColorRole::ink));
-    email_ = oneLine(QString(), T::mono(ColorRole::ink2, 10.5));
+    texts->setSpacing(Space::hair);
+    name_ = TextLabel::oneLine(QString(), T::title(ColorRole::ink));
+    email_ = TextLabel::oneLine(QString(), T::mono(ColorRole::ink2, 10.5));
     texts->addWidget(name_);
     texts->addWidget(email_);
     row->addLayout(texts, 1);
     l->addLayout(row);
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     l->addWidget(new Rule(ColorRole::rule));
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     auto *tags = new QHBoxLayout;
-    tags->setSpacing(6);
+    tags->setSpacing(Space::xs);
     role_ = new Tag(QString(), TagTone::quiet, this);
     type_ = new Tag(QString(), TagTone::quiet, this);
     tags->addWidget(role_);
@@ -87,11 +82,11 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
     setObjectName(QStringLiteral("AppearanceCard"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
 
     auto *theme = new Card;
     auto *tl = new QVBoxLayout(theme);
-    tl->setContentsMargins(12, 12, 12, 12);
+    tl->setContentsMargins(Space::margins(Space::m));
     tl->setSpacing(0);
     tl->addLayout(titled(QStringLiteral("Theme"), QStringLiteral("Light, dark, or follow the device.")));
     tl->addSpacing(11);
@@ -103,7 +98,7 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
 
     auto *grid = new Card;
     auto *gl = new QHBoxLayout(grid);
-    gl->setContentsMargins(12, 8, 8, 8);
+    gl->setContentsMargins(Space::m, Space::s, Space::s, Space::s);
     gl->setSpacing(11);
     gl->addWidget(new IlvIcon(Icon::grid, 17, ColorRole::ink2), 0, Qt::AlignVCenter);
     gl->addLayout(
@@ -137,6 +132,43 @@ SignOutButton::SignOutButton(QWidget *parent) : Button(QStringLiteral("SIGN OUT"
         setBusy(true);
         run(this, lookup<AuthController>(this).logout(), [this](Outcome<void>) { setBusy(false); });
     });
+}
+
+AccountColumn makeAccountColumn(QWidget *page, int bottomRoom, const QString &profileHint)
+{
+    auto &auth = lookup<AuthController>(page);
+    const ScrollColumn col = makeScrollColumn(page, 460, {20, 28, 20, bottomRoom});
+    QVBoxLayout *l = col.layout;
+    AccountColumn out{.scroll = col.scroll};
+    l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
+    l->addSpacing(Space::section);
+    l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
+    l->addSpacing(Space::sm);
+    out.signedIn = new SignedInCard(auth.user(), col.column);
+    l->addWidget(out.signedIn);
+    QObject::connect(&auth, &AuthController::changed, out.signedIn,
+                     [card = out.signedIn, &auth] { card->setUser(auth.user()); });
+    l->addSpacing(Space::section);
+    l->addWidget(new SectionLabel(QStringLiteral("Profile")));
+    if (!profileHint.isEmpty()) {
+        l->addSpacing(Space::s);
+        l->addWidget(new TextLabel(profileHint, T::small(ColorRole::muted)));
+    }
+    l->addSpacing(Space::sm);
+    out.profileSlot = new QVBoxLayout;
+    out.profileSlot->setContentsMargins(0, 0, 0, 0);
+    out.profileSlot->setSpacing(0);
+    l->addLayout(out.profileSlot);
+    l->addSpacing(Space::section);
+    l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
+    l->addSpacing(Space::sm);
+    out.appearance = new AppearanceCard(col.column);
+    l->addWidget(out.appearance);
+    l->addSpacing(Space::l);
+    out.signOut = new SignOutButton(col.column);
+    l->addWidget(out.signOut);
+    l->addStretch();
+    return out;
 }
 
 } // namespace ilv

@@ -9,6 +9,9 @@
 
 #include <optional>
 
+class QScrollArea;
+class QVBoxLayout;
+
 namespace ilv {
 
 class Avatar;
@@ -51,5 +54,18 @@ class SignOutButton : public Button {
 public:
     explicit SignOutButton(QWidget *parent = nullptr);
 };
+
+// The column of an account page, made in `page`: "Account", who is signed
+// in (kept up to date), the "Profile" section (its hint, when given, under
+// the label) with an empty slot for the page's profile, the appearance card
+// and SIGN OUT, with `bottomRoom` below them.
+struct AccountColumn {
+    QScrollArea *scroll;
+    SignedInCard *signedIn;
+    QVBoxLayout *profileSlot;
+    AppearanceCard *appearance;
+    SignOutButton *signOut;
+};
+AccountColumn makeAccountColumn(QWidget *page, int bottomRoom, const QString &profileHint = {});
 
 } // namespace ilv

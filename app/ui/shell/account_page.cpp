@@ -19,33 +19,10 @@ namespace ilv {
 AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AccountPage"));
-    auto &auth = lookup<AuthController>(this);
-
-    const ScrollColumn page = makeScrollColumn(this, 460, {20, 28, 20, 104}); // room for the floating bar
-    scroll_ = page.scroll;
-    QWidget *column = page.column;
-    QVBoxLayout *l = page.layout;
-    l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
-    l->addSpacing(22);
-    l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
-    l->addSpacing(10);
-    signedIn_ = new SignedInCard(auth.user(), column);
-    l->addWidget(signedIn_);
-    l->addSpacing(22);
-    l->addWidget(new SectionLabel(QStringLiteral("Profile")));
-    l->addSpacing(10);
-    profileSlot_ = new QVBoxLayout;
-    profileSlot_->setContentsMargins(0, 0, 0, 0);
-    l->addLayout(profileSlot_);
-    l->addSpacing(22);
-    l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
-    l->addSpacing(10);
-    l->addWidget(new AppearanceCard(column));
-    l->addSpacing(16);
-    l->addWidget(new SignOutButton(column));
-    l->addStretch();
-
-    connect(&auth, &AuthController::changed, this, [this, &auth] { signedIn_->setUser(auth.user()); });
+    // Room for the floating bar.
+    const AccountColumn col = makeAccountColumn(this, 104);
+    scroll_ = col.scroll;
+    profileSlot_ = col.profileSlot;
 
     _showProfile();
     run(this, lookup<ProfileService>(this).get(), [this](Outcome<InstituteProfile> r) {

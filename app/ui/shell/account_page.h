@@ -13,8 +13,6 @@ class QVBoxLayout;
 
 namespace ilv {
 
-class SignedInCard;
-
 class AccountPage : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +28,6 @@ private:
     std::optional<InstituteProfile> profile_;
     bool failed_ = false;
     QScrollArea *scroll_;
-    SignedInCard *signedIn_;
     QVBoxLayout *profileSlot_;
     QWidget *profileShown_ = nullptr;
 };

@@ -18,13 +18,6 @@ namespace ilv {
 
 namespace {
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
 // A square with the cap icon: accent for a current institute.
 class CapSquare : public QWidget {
 public:
@@ -75,8 +68,8 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     titles->addWidget(new TextLabel(m.name, T::title(ColorRole::ink).withSize(15)));
-    titles->addWidget(
-        oneLine(m.current ? QStringLiteral("Current") : QStringLiteral("Previous"), T::label(ColorRole::muted, 9)));
+    titles->addWidget(TextLabel::oneLine(m.current ? QStringLiteral("Current") : QStringLiteral("Previous"),
+                                         T::label(ColorRole::muted, 9)));
     head->addLayout(titles, 1);
     l->addLayout(head);
     const QList<QPair<QString, QString>> rows = {
@@ -87,7 +80,7 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
         l->addSpacing(10);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
+        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
         name->setFixedWidth(68);
         row->addWidget(name, 0, Qt::AlignTop);
         row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);

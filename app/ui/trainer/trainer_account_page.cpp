@@ -25,8 +25,8 @@ struct AccountRecords {
 // Both reads run at once; the answer comes when both have ended.
 QCoro::Task<AccountRecords> loadBoth(ProfileService &service)
 {
-    auto profile = detail::settle(service.trainerProfile());
-    auto settings = detail::settle(service.storeSettings());
+    auto profile = ilv::run(service.trainerProfile());
+    auto settings = ilv::run(service.storeSettings());
     AccountRecords r;
     r.profile = co_await std::move(profile);
     r.settings = co_await std::move(settings);
@@ -38,38 +38,14 @@ QCoro::Task<AccountRecords> loadBoth(ProfileService &service)
 TrainerAccountPage::TrainerAccountPage(int bottomRoom, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrainerAccountPage"));
-    auto &auth = lookup<AuthController>(this);
-    const ScrollColumn page = makeScrollColumn(this, 460, {20, 28, 20, bottomRoom});
-    scroll_ = page.scroll;
-    QWidget *column = page.column;
-    QVBoxLayout *l = page.layout;
-    l->addWidget(new TextLabel(QStringLiteral("Account"), T::display(ColorRole::ink)));
-    l->addSpacing(22);
-    l->addWidget(new SectionLabel(QStringLiteral("Signed in as")));
-    l->addSpacing(10);
-    signedIn_ = new SignedInCard(auth.user(), column);
-    l->addWidget(signedIn_);
-    l->addSpacing(22);
-    l->addWidget(new SectionLabel(QStringLiteral("Profile")));
-    l->addSpacing(8);
-    l->addWidget(new TextLabel(QStringLiteral("What institutions and students see. Full profile editing is on the "
-                                              "web; the store half below is editable here."),
-                               T::small(ColorRole::muted)));
-    l->addSpacing(10);
-    slot_ = new QVBoxLayout;
-    slot_->setContentsMargins(0, 0, 0, 0);
-    slot_->setSpacing(0);
-    l->addLayout(slot_);
-    l->addSpacing(22);
-    l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
-    l->addSpacing(10);
-    appearance_ = new AppearanceCard(column);
-    l->addWidget(appearance_);
-    l->addSpacing(16);
-    signOut_ = new SignOutButton(column);
-    l->addWidget(signOut_);
-    l->addStretch();
-    connect(&auth, &AuthController::changed, this, [this, &auth] { signedIn_->setUser(auth.user()); });
+    const AccountColumn col =
+        makeAccountColumn(this, bottomRoom,
+                          QStringLiteral("What institutions and students see. Full profile editing is on the "
+                                         "web; the store half below is editable here."));
+    scroll_ = col.scroll;
+    slot_ = col.profileSlot;
+    appearance_ = col.appearance;
+    signOut_ = col.signOut;
 
     _show();
     run(this, loadBoth(lookup<ProfileService>(this)), [this](Outcome<AccountRecords> r) {

@@ -13,8 +13,6 @@ class QVBoxLayout;
 
 namespace ilv {
 
-class SignedInCard;
-
 class TrainerAccountPage : public QWidget {
 public:
     // `bottomRoom`: room left under the page for the floating bar.
@@ -29,7 +27,6 @@ private:
     std::optional<TrainerProfile> profile_;
     std::optional<StoreSettings> settings_;
     bool failed_ = false;
-    SignedInCard *signedIn_;
     QScrollArea *scroll_;
     QWidget *appearance_;
     QWidget *signOut_;

@@ -27,13 +27,6 @@ namespace {
 
 constexpr int kCardPad = 14;
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
-
 // A card of the view: surface, line border, its title on top.
 Card *titledCard(const QString &objectName, const QString &title, QVBoxLayout *&layout)
 {
@@ -42,7 +35,7 @@ Card *titledCard(const QString &objectName, const QString &title, QVBoxLayout *&
     layout = new QVBoxLayout(card);
     layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
     layout->setSpacing(0);
-    layout->addWidget(oneLine(title, T::title(ColorRole::ink)));
+    layout->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
     layout->addSpacing(10);
     return card;
 }
@@ -131,7 +124,7 @@ QWidget *aboutCard(const TrainerProfile &profile)
         l->addSpacing(9);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
+        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
         name->setFixedWidth(92);
         row->addWidget(name, 0, Qt::AlignTop);
         // Shown as text only: a website is never opened from here.
@@ -162,7 +155,7 @@ QWidget *expertiseCard(const TrainerProfile &profile)
             card = titledCard(QStringLiteral("ExpertiseCard"), QStringLiteral("Expertise"), l);
         else
             l->addSpacing(14);
-        l->addWidget(oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
+        l->addWidget(TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
         l->addSpacing(6);
         l->addWidget(tagFlow(items, TagTone::quiet));
     }
@@ -184,7 +177,7 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         bl->setSpacing(4);
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
-        head->addWidget(oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
+        head->addWidget(TextLabel::oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
         const auto addTag = [head](const QString &text, TagTone tone) {
             auto *tag = new Tag(text, tone);
             tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -197,7 +190,8 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         head->addStretch(1);
         bl->addLayout(head);
         const QString to = w.isCurrent ? QStringLiteral("present") : w.toYear;
-        bl->addWidget(oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
+        bl->addWidget(
+            TextLabel::oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
         if (!w.subjects.isEmpty()) {
             bl->addSpacing(4);
             bl->addWidget(tagFlow(w.subjects, TagTone::outline));
@@ -267,7 +261,7 @@ public:
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(kPad);
         l->setSpacing(kGap);
-        l->addWidget(oneLine(text, textStyle()), 0, Qt::AlignVCenter);
+        l->addWidget(TextLabel::oneLine(text, textStyle()), 0, Qt::AlignVCenter);
         cross_ =
             new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = kCross, .color = ColorRole::muted});
         connect(cross_, &QAbstractButton::clicked, this, std::move(remove));
@@ -302,7 +296,7 @@ Card *panel(const QString &title, const QString &subtitle, QVBoxLayout *&layout)
     layout = new QVBoxLayout(card);
     layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
     layout->setSpacing(0);
-    layout->addWidget(oneLine(title, T::title(ColorRole::ink)));
+    layout->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
     if (!subtitle.isEmpty()) {
         layout->addSpacing(3);
         layout->addWidget(new TextLabel(subtitle, T::small(ColorRole::muted)));

@@ -1,6 +1,7 @@
 #include "ui/widgets/date_picker.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
@@ -55,22 +56,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QColor number = b.ink;
-        if (selected_) {
-            paintBox(p, box, 6, b.accent, b.accent);
-            number = b.onAccent;
-        } else if (!isEnabled()) {
-            number = b.muted;
-            number.setAlphaF(0.4f);
-        } else if (hovered() || isDown()) {
-            paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
-        }
-        p.setFont(T::mono(ColorRole::ink, 11.5, 600).font());
-        p.setPen(number);
-        p.drawText(box, Qt::AlignCenter, QString::number(day_.day()));
+        const QRectF box = paintDayCell(
+            p, *this, day_.day(), {.selected = selected_, .available = isEnabled(), .hovered = hovered() || isDown()});
         paintFocusRing(p, box, 6);
     }
 
@@ -127,6 +114,39 @@ private:
 
 } // namespace
 
+QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &look)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const BrandTokens &b = BrandContext::brand(&cell);
+    const QRectF box = QRectF(cell.rect()).adjusted(2, 2, -2, -2);
+    const bool dotted = look.marked && !look.selected;
+    QColor number = b.ink;
+    if (look.selected) {
+        paintBox(p, box, 6, b.accent, b.accent);
+        number = b.onAccent;
+    } else if (look.marked) {
+        paintBox(p, box, 6, b.surface, b.ink);
+    } else if (look.hovered && look.available) {
+        paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
+    }
+    if (!look.selected && !look.available) {
+        number = b.muted;
+        number.setAlphaF(0.4f);
+    }
+    p.setFont(T::mono(ColorRole::ink, 11.5, 600).font());
+    p.setPen(number);
+    p.drawText(box.adjusted(0, 0, 0, dotted ? -5 : 0), Qt::AlignCenter, QString::number(day));
+    if (dotted) {
+        QColor dot = b.ink;
+        if (!look.available)
+            dot.setAlphaF(0.4f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dot);
+        p.drawEllipse(QPointF(box.center().x(), box.bottom() - 6), 2, 2);
+    }
+    return box;
+}
+
 DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     : QWidget(parent), first_(first), last_(last)
 {
@@ -142,9 +162,9 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     auto *head = new QHBoxLayout;
-    head->setSpacing(4);
+    head->setSpacing(Space::xxs);
     auto *back =
         new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
     back->setRotation(180);
@@ -174,7 +194,7 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     auto *grid = new QWidget;
     cells_ = new QGridLayout(grid);
     cells_->setContentsMargins(0, 0, 0, 0);
-    cells_->setSpacing(2);
+    cells_->setSpacing(Space::hair);
     for (int c = 0; c < 7; ++c)
         cells_->setColumnStretch(c, 1);
     static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
@@ -341,13 +361,13 @@ QWidget *datePickerSheet(const QString &title, QDate selected, QDate first, QDat
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("DatePickerSheet"));
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 12);
-    l->setSpacing(10);
+    l->setContentsMargins(0, 0, 0, Space::m);
+    l->setSpacing(Space::sm);
     l->addWidget(sheetTitle(title));
     auto *picker = new DatePicker(selected, first, last);
     picker->setAccessibleName(title);
     auto *pad = new QHBoxLayout;
-    pad->setContentsMargins(16, 0, 16, 0);
+    pad->setContentsMargins(Space::l, 0, Space::l, 0);
     pad->addWidget(picker);
     l->addLayout(pad);
     QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });

@@ -16,14 +16,32 @@
 
 #include <QDate>
 #include <QList>
+#include <QRectF>
 #include <QWidget>
 
 class QAbstractButton;
 class QGridLayout;
+class QPainter;
 
 namespace ilv {
 
 class TextLabel;
+
+// How one day of a month grid looks.
+struct DayLook {
+    // Filled with `accent`.
+    bool selected = false;
+    // Outlined on `surface` with a dot under the number (a holiday).
+    bool marked = false;
+    // Faded when not.
+    bool available = true;
+    // On `sunken` while pointed at (when available).
+    bool hovered = false;
+};
+
+// Paints `cell` as the day `day` of a month grid: its number in monospace
+// and the look. Answers the day's box, where the cell's focus ring goes.
+QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &look);
 
 class DatePicker : public QWidget {
     Q_OBJECT

@@ -3,8 +3,10 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/json.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
@@ -138,8 +140,8 @@ QWidget *calendarContent(const QDate &start, const QDate &first, const QDate &la
 {
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(16, 14, 16, 10);
-    l->setSpacing(10);
+    l->setContentsMargins(Space::l, Space::ml, Space::l, Space::sm);
+    l->setSpacing(Space::sm);
     auto *picker = new DatePicker(start, first, last);
     QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });
     l->addWidget(picker);
@@ -226,7 +228,7 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
 
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
-    head->setSpacing(8);
+    head->setSpacing(Space::s);
     auto *titleLabel = new TextLabel(title, T::title(ColorRole::ink).withSize(M::kTitleSize));
     head->addWidget(titleLabel, 1);
     auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = M::kClose, .color = ColorRole::muted});
@@ -235,10 +237,8 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
     l->addLayout(head);
     l->addSpacing(M::kTitleGap);
 
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    errorSlot_->setSpacing(0);
-    l->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot(SheetFormMetrics::kErrorGap);
+    l->addWidget(errorSlot_);
 
     QList<QWidget *> order;
     for (const SheetEntry &f : fields_) {
@@ -285,17 +285,10 @@ void SheetForm::save()
 
 void SheetForm::_setError(const QString &error)
 {
-    if (error_ == error && callout_)
+    if (error_ == error && errorSlot_->callout())
         return;
     error_ = error;
-    if (!callout_) {
-        callout_ = Callout::failure(error);
-        errorSlot_->addWidget(callout_);
-        errorSlot_->addSpacing(SheetFormMetrics::kErrorGap);
-        callout_->show();
-    } else {
-        callout_->setText(error);
-    }
+    errorSlot_->setError(error);
     updateGeometry();
 }
 

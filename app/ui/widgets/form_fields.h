@@ -39,7 +39,7 @@
 class QVBoxLayout;
 
 namespace ilv {
-class Callout;
+class ErrorSlot;
 }
 
 namespace ilv::form {
@@ -182,8 +182,7 @@ private:
     QString requiredKey_;
     Holders c_;
     QString error_;
-    QVBoxLayout *errorSlot_;
-    Callout *callout_ = nullptr;
+    ErrorSlot *errorSlot_;
     QWidget *column_;
 };
 

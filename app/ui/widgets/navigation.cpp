@@ -1,6 +1,7 @@
 #include "ui/widgets/navigation.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/tab_order.h"
 
@@ -74,12 +75,12 @@ TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
     title_->setMaxLines(1);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 12, 1);
-    row->setSpacing(6);
+    row->setSpacing(Space::xs);
     row->addWidget(back_);
     row->addSpacing(withBack ? 2 : 8);
     row->addWidget(title_, 1);
     actions_ = new QHBoxLayout;
-    actions_->setSpacing(6);
+    actions_->setSpacing(Space::xs);
     row->addLayout(actions_);
     connect(back_, &QAbstractButton::clicked, this, &TitleBar::backClicked);
 }

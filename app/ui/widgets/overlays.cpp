@@ -1,6 +1,7 @@
 #include "ui/widgets/overlays.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/text_label.h"
 
@@ -35,30 +36,35 @@ QCoro::Task<bool> yesOrNo(QCoro::Task<std::optional<QVariant>> dialog)
 }
 
 // The confirmation dialog's content.
-QWidget *confirmContent(const QString &title, const QString &message, const QString &action, const QString &cancelText)
+QWidget *confirmContent(const QString &title, const QString &message, const QString &action,
+                        const ConfirmOptions &options)
 {
     auto *box = new QWidget;
+    if (!options.name.isEmpty())
+        box->setObjectName(options.name);
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(24, 22, 20, 16);
+    l->setContentsMargins(Space::xxl, Space::section, Space::xl, Space::l);
     l->setSpacing(0);
     // A dialog without a title starts with its message.
     if (!title.isEmpty()) {
         l->addWidget(new TextLabel(title, T::title(ColorRole::ink)));
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
     }
     auto *m = new TextLabel(message, T::body(ColorRole::ink2));
     l->addWidget(m);
-    l->addSpacing(20);
+    l->addSpacing(Space::xl);
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(Space::s);
     row->addStretch();
-    auto *cancel = new Button(cancelText, Button::Text);
+    auto *cancel = new Button(options.cancel, Button::Text);
     auto *act = new Button(action.toUpper(), Button::Filled);
     row->addWidget(cancel);
     row->addWidget(act);
     l->addLayout(row);
     QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { closeOverlay(cancel, false); });
     QObject::connect(act, &QAbstractButton::clicked, act, [act] { closeOverlay(act, true); });
+    if (options.focusAction)
+        box->setFocusProxy(act);
     return box;
 }
 
@@ -91,9 +97,9 @@ bool closeOverlay(QWidget *inside, const QVariant &answer) { return RootFrame::c
 
 bool dismissOverlay(QWidget *inside) { return RootFrame::closeOverlayOf(inside, std::nullopt); }
 
-QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action, QString cancel)
+QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action, ConfirmOptions options)
 {
-    return yesOrNo(showDialog(from, confirmContent(title, message, action, cancel)));
+    return yesOrNo(showDialog(from, confirmContent(title, message, action, options)));
 }
 
 void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,
@@ -139,7 +145,7 @@ QWidget *sheetTitle(const QString &title)
     l->setSpacing(0);
     auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, 11));
     t->setMaxLines(1);
-    t->setContentsMargins(16, 16, 16, 10);
+    t->setContentsMargins(Space::l, Space::l, Space::l, Space::sm);
     l->addWidget(t);
     l->addWidget(new Rule(ColorRole::line));
     return box;

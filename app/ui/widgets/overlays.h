@@ -74,11 +74,20 @@ template <typename T> bool answerOverlay(QWidget *inside, T answer)
 // Closes it answering none, as a click outside would.
 bool dismissOverlay(QWidget *inside);
 
-// The title in T::title, the message in T::body, the text button `cancel`
-// and the action word upper-cased on a filled button. True only for the
-// action button.
+struct ConfirmOptions {
+    // The text button's word, as written.
+    QString cancel = QStringLiteral("Cancel");
+    // Starts with the focus on the action rather than on the text button.
+    bool focusAction = false;
+    // The dialog's object name.
+    QString name;
+};
+
+// The title in T::title, the message in T::body, the text button and the
+// action word upper-cased on a filled button. True only for the action
+// button.
 [[nodiscard]] QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, QString action,
-                                              QString cancel = QStringLiteral("Cancel"));
+                                              ConfirmOptions options = {});
 void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,
                    std::function<void(bool)> done);
 

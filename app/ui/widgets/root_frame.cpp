@@ -1,6 +1,7 @@
 #include "ui/widgets/root_frame.h"
 
 #include "state/settings_controller.h"
+#include "theme/spacing.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/controls.h"
@@ -219,7 +220,7 @@ MessageBar::MessageBar(QWidget *parent)
     : QWidget(parent), label_(new TextLabel({}, T::body(ColorRole::onAccent).withSize(12))), timer_(new QTimer(this))
 {
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(16, 14, 16, 14);
+    l->setContentsMargins(Space::margins(Space::l, Space::ml));
     l->addWidget(label_);
     timer_->setSingleShot(true);
     timer_->setInterval(kShownMs);

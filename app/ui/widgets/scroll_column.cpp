@@ -1,4 +1,5 @@
 #include "ui/widgets/scroll_column.h"
+#include "theme/spacing.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -55,7 +56,7 @@ QWidget *centredState(QWidget *w, int maxWidth)
 {
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(24, 24, 24, 24);
+    l->setContentsMargins(Space::margins(Space::xxl));
     l->setSpacing(0);
     l->addStretch(1);
     addCentred(l, w, maxWidth, true);

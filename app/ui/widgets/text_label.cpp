@@ -204,6 +204,15 @@ TextLabel::TextLabel(const QString &text, const TextStyle &style, QWidget *paren
     _policy();
 }
 
+TextLabel *TextLabel::oneLine(const QString &text, const TextStyle &style, Presses presses, QWidget *parent)
+{
+    auto *label = new TextLabel(text, style, parent);
+    label->setMaxLines(1);
+    if (presses == Presses::PassThrough)
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 void TextLabel::setTextStyle(const TextStyle &style)
 {
     style_ = style;

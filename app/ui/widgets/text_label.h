@@ -5,6 +5,7 @@
 //
 //     auto *name = new TextLabel(person.name, T::title(ColorRole::ink));
 //     name->setMaxLines(1);                 // one line, cut with "…"
+//     auto *code = TextLabel::oneLine(person.code, T::mono(ColorRole::muted));
 //
 // It is a QLabel, so text() and tests that look for labels find it.
 //
@@ -36,6 +37,13 @@ class TextLabel : public QLabel {
 public:
     explicit TextLabel(const QString &text = {}, const TextStyle &style = T::body(ColorRole::ink),
                        QWidget *parent = nullptr);
+
+    // Whether presses on the label reach the widget below it (a label inside
+    // a painted tappable row).
+    enum class Presses { Take, PassThrough };
+    // A label of one line, cut with "…".
+    static TextLabel *oneLine(const QString &text, const TextStyle &style, Presses presses = Presses::Take,
+                              QWidget *parent = nullptr);
 
     const TextStyle &textStyle() const { return style_; }
     void setTextStyle(const TextStyle &style);

@@ -19,13 +19,6 @@ namespace ilv {
 
 namespace {
 
-QString failureText(const OutcomeBase &r)
-{
-    if (auto api = r.api())
-        return api->message();
-    return r.description();
-}
-
 // One chapter of the topic list, or "— No topic —" for the empty value.
 class ChapterRow : public Tappable {
 public:
@@ -141,7 +134,7 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
             record_ = r.value().periodAt(period_);
             chosen_ = record_ ? record_->topic : QString();
         } else {
-            error_ = failureText(r);
+            error_ = r.description();
         }
         _redraw();
     });
@@ -298,7 +291,7 @@ void DiarySheet::_save()
                 editing_ = false;
                 focusAfter_ = QStringLiteral("EditTopic");
             } else {
-                error_ = failureText(r);
+                error_ = r.description();
                 focusAfter_ = QStringLiteral("SaveTopic");
             }
             _redraw();

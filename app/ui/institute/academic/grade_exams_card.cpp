@@ -1,5 +1,6 @@
 #include "ui/institute/academic/grade_exams_card.h"
 
+#include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_functions.h"
 
@@ -134,9 +135,7 @@ GradeExamsCard::GradeExamsCard(const QString &year, const QString &grade, std::o
 {
     setObjectName(QStringLiteral("GradeExamsCard"));
     auto *content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(8);
+    list_ = column(content, {}, 8);
     setChild(content);
     year_ = year;
     grade_ = grade;

@@ -1,5 +1,6 @@
 #include "ui/institute/academic/leave_card.h"
 
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
 
@@ -164,9 +165,8 @@ public:
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(12, 12, 12, 12);
         l->setSpacing(10);
-        errorSlot_ = new QVBoxLayout;
-        errorSlot_->setContentsMargins(0, 0, 0, 0);
-        l->addLayout(errorSlot_);
+        errorSlot_ = new ErrorSlot;
+        l->addWidget(errorSlot_);
         auto *name = new Input(QStringLiteral("Holiday name (e.g. Republic Day)"));
         name->setAccessibleName(QStringLiteral("Holiday name"));
         name->setFill(ColorRole::surface);
@@ -204,21 +204,13 @@ public:
         add_->setText(on ? QStringLiteral("SAVING\u2026") : QStringLiteral("ADD HOLIDAY"));
         _enable();
     }
-    void setError(const std::optional<QString> &text)
-    {
-        while (QLayoutItem *it = errorSlot_->takeAt(0)) {
-            delete it->widget();
-            delete it;
-        }
-        if (text)
-            errorSlot_->addWidget(Callout::failure(*text));
-    }
+    void setError(const std::optional<QString> &text) { errorSlot_->setError(text.value_or(QString())); }
 
 private:
     void _enable() { add_->setEnabled(ready()); }
 
     LeaveCard *card_;
-    QVBoxLayout *errorSlot_;
+    ErrorSlot *errorSlot_;
     QLineEdit *name_;
     CategoryPicker *category_;
     DateField *from_;

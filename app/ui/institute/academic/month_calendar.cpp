@@ -4,6 +4,7 @@
 #include "models/batch_text.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QGridLayout>
@@ -70,34 +71,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QColor number = b.ink;
-        if (picked_) {
-            paintBox(p, box, 6, b.accent, b.accent);
-            number = b.onAccent;
-        } else if (holiday_) {
-            paintBox(p, box, 6, b.surface, b.ink);
-        } else if (hovered() && inSession_) {
-            paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
-        }
-        if (!picked_ && !inSession_) {
-            number = b.muted;
-            number.setAlphaF(0.4);
-        }
-        const TextStyle style = T::mono(ColorRole::ink, 11.5, 600);
-        p.setFont(style.font());
-        p.setPen(number);
-        p.drawText(box.adjusted(0, 0, 0, holiday_ && !picked_ ? -5 : 0), Qt::AlignCenter, QString::number(day_.day()));
-        if (holiday_ && !picked_) {
-            QColor dot = b.ink;
-            if (!inSession_)
-                dot.setAlphaF(0.4);
-            p.setPen(Qt::NoPen);
-            p.setBrush(dot);
-            p.drawEllipse(QPointF(box.center().x(), box.bottom() - 6), 2, 2);
-        }
+        const QRectF box =
+            paintDayCell(p, *this, day_.day(),
+                         {.selected = picked_, .marked = holiday_, .available = inSession_, .hovered = hovered()});
         paintFocusRing(p, box, 6);
     }
 

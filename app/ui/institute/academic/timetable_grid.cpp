@@ -5,6 +5,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/diary_sheet.h"
 #include "ui/institute/academic/month_calendar.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
@@ -36,24 +37,6 @@ QString dayName(qint64 weekday)
         return QString::fromLatin1(kDayNames[weekday]);
     return QStringLiteral("Day %1").arg(weekday);
 }
-
-// A box filled with `fill` with a line border, rounded 8.
-class Box : public QWidget {
-public:
-    explicit Box(ColorRole fill, QWidget *parent = nullptr) : QWidget(parent), fill_(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.color(fill_), b.line);
-    }
-
-private:
-    ColorRole fill_;
-};
 
 // One period: the period label, the subject's abbreviation and the
 // teacher's first word.

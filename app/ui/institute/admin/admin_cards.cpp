@@ -1,5 +1,7 @@
 #include "ui/institute/admin/admin_cards.h"
 
+#include "theme/spacing.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
 
 #include <QHBoxLayout>
@@ -97,22 +99,6 @@ namespace {
 
 constexpr int kGap = 8;
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *l = new TextLabel(text, style);
-    l->setMaxLines(1);
-    return l;
-}
-
-QWidget *column(QWidget *parent = nullptr)
-{
-    auto *w = new QWidget(parent);
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
-    return w;
-}
-
 // A paragraph whose first sentence is bold, in the plain callout's colour.
 class LeadText : public QWidget {
 public:
@@ -174,14 +160,14 @@ QWidget *personLine(const QString &name, const QString &code, const QString &rol
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(Space::sm);
     l->addWidget(new Avatar(name, avatar), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *nameLabel = oneLine(name, T::title(ColorRole::ink).withSize(13));
+    auto *nameLabel = TextLabel::oneLine(name, T::title(ColorRole::ink).withSize(13));
     nameLabel->setObjectName(QStringLiteral("PersonName"));
     texts->addWidget(nameLabel);
-    auto *sub = oneLine(codeAndRole(code, role), T::mono(ColorRole::muted, 10.5, 500));
+    auto *sub = TextLabel::oneLine(codeAndRole(code, role), T::mono(ColorRole::muted, 10.5, 500));
     sub->setObjectName(QStringLiteral("PersonLine"));
     texts->addWidget(sub);
     l->addLayout(texts, 1);
@@ -287,9 +273,9 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
     l->setContentsMargins(12, 11, 12, 11);
     l->setSpacing(7);
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(oneLine(area.label, T::title(ColorRole::ink).withSize(13)), 1);
-    auto *count = oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, 12, 700));
+    top->setSpacing(Space::s);
+    top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(13)), 1);
+    auto *count = TextLabel::oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, 12, 700));
     count->setObjectName(QStringLiteral("HolderCount"));
     top->addWidget(count);
     l->addLayout(top);
@@ -358,7 +344,8 @@ StaffAccess::StaffAccess(const QList<AccessArea> &areas, const QList<AccessStaff
 void StaffAccess::setData(const QList<AccessArea> &areas, const QList<AccessStaff> &staff)
 {
     setBadge(qlonglong(areas.size()));
-    QWidget *body = column();
+    auto *body = new QWidget;
+    column(body, {}, 12);
     body->layout()->addWidget(new Callout(
         new LeadText(QStringLiteral("Recorded, not yet enforced. "),
                      QStringLiteral("Institute Management still opens only for the institution\u2019s own login, so "
@@ -395,7 +382,8 @@ void FeesControl::setSummary(const FeesSummary &s)
 {
     setSubtitle(QStringLiteral("Billed and collected \u00b7 ") + s.year);
     setBadge(qlonglong(s.students));
-    QWidget *body = column();
+    auto *body = new QWidget;
+    column(body, {}, 12);
     auto *grid = new AspectGrid(
         &FeesControl::columnsFor, [](int) { return 2.1; }, kGap);
     grid->setObjectName(QStringLiteral("FeesTiles"));
@@ -426,7 +414,8 @@ void SalaryControl::setSummary(const SalarySummary &s)
 {
     setSubtitle(QStringLiteral("Payroll \u00b7 ") + monthName(s.month) + QLatin1Char(' ') + QString::number(s.year));
     setBadge(qlonglong(s.staff.size()));
-    QWidget *body = column();
+    auto *body = new QWidget;
+    column(body, {}, 12);
     auto *tiles = new QWidget;
     auto *tl = new QHBoxLayout(tiles);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -447,8 +436,8 @@ void SalaryControl::setSummary(const SalarySummary &s)
             auto *right = new QWidget;
             auto *rl = new QVBoxLayout(right);
             rl->setContentsMargins(0, 0, 0, 0);
-            rl->setSpacing(4);
-            auto *amount = oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
+            rl->setSpacing(Space::xxs);
+            auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
             amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rl->addWidget(amount, 0, Qt::AlignRight);
             rl->addWidget(m.paid() ? new Tag(QStringLiteral("credited"), TagTone::solid)
@@ -494,16 +483,16 @@ void Activity::setEvents(const QList<ActivityEvent> &events)
         row->setAccessibleName(e.title);
         auto *l = new QHBoxLayout(row);
         l->setContentsMargins(0, 9, 0, 9);
-        l->setSpacing(12);
+        l->setSpacing(Space::m);
         auto *icon = new IlvIcon(activityIcon(e.kind), 16, ColorRole::muted);
         icon->setObjectName(QStringLiteral("ActivityIcon"));
         l->addWidget(icon, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(oneLine(e.title, T::body(ColorRole::ink)));
-        texts->addWidget(oneLine(e.detail, T::mono(ColorRole::ink2, 10.5, 500)));
+        texts->addWidget(TextLabel::oneLine(e.title, T::body(ColorRole::ink)));
+        texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, 10.5, 500)));
         l->addLayout(texts, 1);
-        auto *age = oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
+        auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
         age->setObjectName(QStringLiteral("ActivityAge"));
         l->addWidget(age, 0, Qt::AlignVCenter);
         rows << row;

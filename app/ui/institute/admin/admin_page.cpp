@@ -3,8 +3,10 @@
 #include "core/async.h"
 #include "services/admin_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
 
@@ -24,13 +26,6 @@ namespace {
 
 const QString kUnreachable = QStringLiteral("Could not reach ilvaran.");
 constexpr int kGap = 8;
-
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *l = new TextLabel(text, style);
-    l->setMaxLines(1);
-    return l;
-}
 
 // Two groups on one line, the first at the start and the second at the end;
 // when both do not fit, the second goes under the first, still at the end.
@@ -143,14 +138,14 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     l->setSpacing(9);
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(10);
+    top->setSpacing(Space::sm);
     top->addWidget(new Avatar(r.staff, 34), 0, Qt::AlignVCenter);
     auto *who = new QVBoxLayout;
     who->setSpacing(3);
-    auto *name = oneLine(r.staff, T::title(ColorRole::ink).withSize(13));
+    auto *name = TextLabel::oneLine(r.staff, T::title(ColorRole::ink).withSize(13));
     name->setObjectName(QStringLiteral("RequestStaff"));
     who->addWidget(name);
-    auto *line = oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, 10.5, 500));
+    auto *line = TextLabel::oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, 10.5, 500));
     line->setObjectName(QStringLiteral("RequestLine"));
     who->addWidget(line);
     top->addLayout(who, 1);
@@ -170,12 +165,12 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     QHBoxLayout *end = nullptr;
     QWidget *lead = rowOf(bottom);
     QWidget *trail = rowOf(end);
-    auto *age = oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
+    auto *age = TextLabel::oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
     age->setObjectName(QStringLiteral("RequestAge"));
     age->setVisible(!age->text().isEmpty()); // no time: what follows starts at the edge
     bottom->addWidget(age, 0, Qt::AlignVCenter);
     if (r.sensitive && r.isPending()) {
-        auto *grants = oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, 9.5));
+        auto *grants = TextLabel::oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, 9.5));
         grants->setObjectName(QStringLiteral("GrantsAccess"));
         bottom->addWidget(grants, 0, Qt::AlignVCenter);
     }
@@ -274,7 +269,7 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     auto *body = new QWidget;
     auto *l = new QVBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setSpacing(Space::sm);
 
     auto *tiles = new QWidget;
     auto *tl = new QHBoxLayout(tiles);
@@ -323,7 +318,7 @@ AdminPage::AdminPage(QWidget *parent)
     : Page(QStringLiteral("Admin panel"), parent), service_(lookup<AdminService>(this))
 {
     setObjectName(QStringLiteral("AdminPage"));
-    auto *live = oneLine(QStringLiteral("LIVE"), T::label(ColorRole::muted, 9.5));
+    auto *live = TextLabel::oneLine(QStringLiteral("LIVE"), T::label(ColorRole::muted, 9.5));
     live->setObjectName(QStringLiteral("Live"));
     live_ = live;
     live_->hide();
@@ -332,38 +327,27 @@ AdminPage::AdminPage(QWidget *parent)
     auto *bl = new QVBoxLayout(body());
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(0);
-    spinner_ = new FullScreenSpinner;
-    bl->addWidget(spinner_, 1);
-
-    failureHost_ = new QWidget;
-    auto *fl = new QVBoxLayout(failureHost_);
-    fl->setContentsMargins(24, 24, 24, 24);
-    failure_ = Callout::failure(QString());
-    failure_->setObjectName(QStringLiteral("LoadFailure"));
-    fl->addStretch(1);
-    addCentred(fl, failure_, 520);
-    fl->addStretch(1);
-    bl->addWidget(failureHost_, 1);
-
-    listHost_ = new QWidget;
-    bl->addWidget(listHost_, 1);
-    ScrollColumn col = makeScrollColumn(listHost_, 900, {16, 20, 16, 40});
+    pane_ = new LoadPane;
+    bl->addWidget(pane_, 1);
+    auto *listHost = new QWidget;
+    pane_->setContent(listHost);
+    ScrollColumn col = makeScrollColumn(listHost, 900, {16, 20, 16, 40});
     scroll_ = col.scroll;
     col.layout->setSpacing(0);
     col.layout->addWidget(new SectionLabel(QStringLiteral("Overview")));
-    col.layout->addSpacing(12);
+    col.layout->addSpacing(Space::m);
     overview_ = new Overview;
     col.layout->addWidget(overview_);
-    col.layout->addSpacing(20);
+    col.layout->addSpacing(Space::xl);
     inlineError_ = Callout::failure(QString());
     inlineError_->setObjectName(QStringLiteral("PanelError"));
     col.layout->addWidget(inlineError_);
-    col.layout->addSpacing(4);
+    col.layout->addSpacing(Space::xxs);
     col.layout->addWidget(new SectionLabel(QStringLiteral("Control")));
-    col.layout->addSpacing(12);
+    col.layout->addSpacing(Space::m);
     cards_ = new QVBoxLayout;
     cards_->setContentsMargins(0, 0, 0, 0);
-    cards_->setSpacing(12);
+    cards_->setSpacing(Space::m);
     col.layout->addLayout(cards_);
     col.layout->addStretch(1);
 
@@ -377,7 +361,7 @@ AdminPage::~AdminPage() = default;
 
 QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
 {
-    Outcome<AdminPanel> r = co_await detail::settle(service.load());
+    Outcome<AdminPanel> r = co_await ilv::run(service.load());
     if (!page)
         co_return;
     if (r.ok()) {
@@ -391,7 +375,7 @@ QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
 
 QCoro::Task<> AdminPage::_decideThenLoad(QPointer<AdminPage> page, AdminService &service, QString id, QString action)
 {
-    Outcome<void> d = co_await detail::settle(service.decide(id, action));
+    Outcome<void> d = co_await ilv::run(service.decide(id, action));
     if (d.ok() && page) {
         // The mark stays on until the reload has finished.
         co_await _load(page, service);
@@ -417,11 +401,12 @@ void AdminPage::_decide(const QString &id, const QString &action)
 void AdminPage::_redraw(bool panelChanged)
 {
     const bool loaded = panel_.has_value();
-    spinner_->setVisible(!loaded && !error_);
-    failureHost_->setVisible(!loaded && error_);
-    if (!loaded && error_)
-        failure_->setText(*error_);
-    listHost_->setVisible(loaded);
+    if (loaded)
+        pane_->showContent();
+    else if (error_)
+        pane_->showFailure(*error_);
+    else
+        pane_->showLoading();
     live_->setVisible(loaded);
     if (!loaded)
         return;

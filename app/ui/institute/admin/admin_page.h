@@ -23,6 +23,7 @@ class Activity;
 class AspectGrid;
 class Button;
 class FeesControl;
+class LoadPane;
 class Refresh;
 class SalaryControl;
 class StaffAccess;
@@ -111,10 +112,7 @@ private:
     std::optional<QString> error_;
     BusyKeys busy_;
 
-    QWidget *spinner_;
-    QWidget *failureHost_;
-    Callout *failure_;
-    QWidget *listHost_;
+    LoadPane *pane_;
     QScrollArea *scroll_;
     Refresh *refresh_;
     QWidget *live_;

@@ -5,9 +5,11 @@
 #include "core/json.h"
 #include "services/logs_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/side_strip.h"
 #include "ui/widgets/tab_order.h"
@@ -430,30 +432,20 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     auto *bl = new QVBoxLayout(body());
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(0);
-    spinner_ = new FullScreenSpinner;
-    bl->addWidget(spinner_, 1);
-
-    failureHost_ = new QWidget;
-    auto *fl = new QVBoxLayout(failureHost_);
-    fl->setContentsMargins(24, 24, 24, 24);
-    failure_ = Callout::failure(QString());
-    failure_->setObjectName(QStringLiteral("LoadFailure"));
-    fl->addStretch(1);
-    addCentred(fl, failure_, 520);
-    fl->addStretch(1);
-    bl->addWidget(failureHost_, 1);
+    pane_ = new LoadPane;
+    bl->addWidget(pane_, 1);
 
     // The content: a centred column at most 900 wide.
     auto *outer = new QWidget;
     auto *ol = new QHBoxLayout(outer);
-    ol->setContentsMargins(16, 16, 16, 0);
-    content_ = new QWidget;
-    content_->setMaximumWidth(900);
+    ol->setContentsMargins(Space::l, Space::l, Space::l, 0);
+    auto *content = new QWidget;
+    content->setMaximumWidth(900);
     ol->addStretch(1);
-    ol->addWidget(content_, 100000);
+    ol->addWidget(content, 100000);
     ol->addStretch(1);
-    bl->addWidget(outer, 1);
-    auto *cl = new QVBoxLayout(content_);
+    pane_->setContent(outer);
+    auto *cl = new QVBoxLayout(content);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(0);
 
@@ -461,7 +453,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     header->setObjectName(QStringLiteral("LogsHeader"));
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
-    hl->setSpacing(8);
+    hl->setSpacing(Space::s);
     const auto tile = [&](const QString &label, bool highlighted) {
         auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
         headerTiles_ << t;
@@ -473,7 +465,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     tile(QStringLiteral("latest"), false);
     headerTiles_.back()->setObjectName(QStringLiteral("Latest"));
     cl->addWidget(header);
-    cl->addSpacing(12);
+    cl->addSpacing(Space::m);
 
     auto *strip = new SideStrip;
     strip->setObjectName(QStringLiteral("ClassTabs"));
@@ -499,7 +491,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     empty_->setObjectName(QStringLiteral("LogEmpty"));
     auto *el = new QVBoxLayout(empty_);
     el->setContentsMargins(24, 40, 24, 40);
-    el->setSpacing(10);
+    el->setSpacing(Space::sm);
     el->addStretch(1);
     emptyIcon_ = new IlvIcon(Icon::circle, 28, ColorRole::muted);
     el->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
@@ -514,7 +506,6 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     el->addStretch(2);
     listStack_->addWidget(empty_);
     cl->addWidget(stackHost, 1);
-    content_->parentWidget()->hide();
 
     ilv::run(this, _load(this, lookup<LogsService>(this)), [](Outcome<void>) {});
     _redraw();
@@ -524,7 +515,7 @@ LogsPage::~LogsPage() = default;
 
 QCoro::Task<> LogsPage::_load(QPointer<LogsPage> page, LogsService &service)
 {
-    Outcome<LogsData> r = co_await detail::settle(service.load());
+    Outcome<LogsData> r = co_await ilv::run(service.load());
     if (!page)
         co_return;
     if (r.ok()) {
@@ -538,11 +529,12 @@ QCoro::Task<> LogsPage::_load(QPointer<LogsPage> page, LogsService &service)
 
 void LogsPage::_redraw()
 {
-    spinner_->setVisible(!data_ && !error_);
-    failureHost_->setVisible(!data_ && error_);
-    if (!data_ && error_)
-        failure_->setText(*error_);
-    content_->parentWidget()->setVisible(data_.has_value());
+    if (data_)
+        pane_->showContent();
+    else if (error_)
+        pane_->showFailure(*error_);
+    else
+        pane_->showLoading();
     if (!data_)
         return;
     const LogsData &d = *data_;

@@ -103,10 +103,7 @@ private:
     std::optional<QString> error_;
     QString current_ = QStringLiteral("trainers");
 
-    QWidget *spinner_;
-    QWidget *failureHost_;
-    class Callout *failure_;
-    QWidget *content_;
+    class LoadPane *pane_;
     QList<StatTile *> headerTiles_;
     SideStrip *strip_;
     QHBoxLayout *tabsLayout_;

@@ -1,5 +1,6 @@
 #include "ui/institute/batches/batches_page.h"
 
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
@@ -73,14 +74,6 @@ QStringList missingGrades(const BatchYear &y, const QStringList &syllabus)
     return out;
 }
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *l = new TextLabel(text, style);
-    l->setMaxLines(1);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
 // A square badge holding an icon: sunken with a line border, or accent.
 class Badge : public QWidget {
 public:
@@ -120,7 +113,8 @@ QWidget *lockedMark()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     l->addWidget(new IlvIcon(Icon::lock, 11, ColorRole::muted));
-    l->addWidget(oneLine(QStringLiteral("LOCKED"), T::label(ColorRole::muted, 9)));
+    l->addWidget(
+        TextLabel::oneLine(QStringLiteral("LOCKED"), T::label(ColorRole::muted, 9), TextLabel::Presses::PassThrough));
     return w;
 }
 
@@ -144,7 +138,8 @@ public:
         ul->addWidget(new Badge(Icon::cap, 34, false), 0, Qt::AlignVCenter);
         auto *col = new QVBoxLayout;
         col->setSpacing(6);
-        col->addWidget(oneLine(g.grade, T::title(ColorRole::ink).withSize(13)));
+        col->addWidget(
+            TextLabel::oneLine(g.grade, T::title(ColorRole::ink).withSize(13), TextLabel::Presses::PassThrough));
         auto *tags = new QHBoxLayout;
         tags->setSpacing(6);
         tags->addWidget(new Tag(QString::number(g.total) + QStringLiteral(" students"), TagTone::quiet));
@@ -209,7 +204,7 @@ public:
         hl->addLayout(badgeSlot_);
         auto *col = new QVBoxLayout;
         col->setSpacing(3);
-        col->addWidget(oneLine(name, T::title(ColorRole::ink)));
+        col->addWidget(TextLabel::oneLine(name, T::title(ColorRole::ink), TextLabel::Presses::PassThrough));
         summary_ = new TextLabel({}, T::small(ColorRole::muted));
         summary_->setObjectName(QStringLiteral("YearSummary"));
         summary_->setMaxLines(2);
@@ -393,9 +388,9 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     auto *bl = new QVBoxLayout(body());
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(0);
-    spinner_ = new FullScreenSpinner;
-    bl->addWidget(spinner_, 1);
-    bl->addWidget(host, 1);
+    pane_ = new LoadPane;
+    bl->addWidget(pane_, 1);
+    pane_->setContent(host);
     ScrollColumn page = makeScrollColumn(host, 1 << 20, {kListInset, 20, kListInset, 40});
     scroll_ = page.scroll;
     QVBoxLayout *col = page.layout;
@@ -470,8 +465,10 @@ BatchesPage::~BatchesPage() = default;
 void BatchesPage::_redraw()
 {
     const auto &tree = controller_->tree();
-    spinner_->setVisible(!tree);
-    scroll_->parentWidget()->setVisible(bool(tree));
+    if (tree)
+        pane_->showContent();
+    else
+        pane_->showLoading();
     const bool rowBusy = controller_->isBusy(BatchController::addYearKey()) || addingYear_;
     addButton_->setText(rowBusy ? QStringLiteral("ADDING\u2026") : QStringLiteral("ADD"));
     addButton_->setEnabled(!rowBusy);

@@ -17,6 +17,7 @@ class BatchController;
 class Button;
 class Callout;
 class EmptyNote;
+class LoadPane;
 class Refresh;
 class YearCard;
 
@@ -50,7 +51,7 @@ private:
     void _layoutTiles();
 
     BatchController *controller_;
-    QWidget *spinner_;
+    LoadPane *pane_;
     QScrollArea *scroll_;
     Refresh *refresh_;
     Button *addYearButton_;

@@ -6,6 +6,7 @@
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr int kColumn = 760;
 constexpr int kToggleMaxWidth = 320;
-
-QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(m);
-    l->setSpacing(spacing);
-    return l;
-}
 
 template <typename W> W *focusKey(W *w, const QString &key)
 {

@@ -6,6 +6,7 @@
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/keep_place.h"
@@ -49,14 +50,6 @@ QString examDayText(const QDate &d)
 }
 
 namespace {
-
-QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(m);
-    l->setSpacing(spacing);
-    return l;
-}
 
 TextLabel *passive(TextLabel *label)
 {

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -38,13 +39,6 @@ QString termKey(const QString &name) { return QStringLiteral("term:") + name; }
 
 TextStyle amountStyle() { return T::mono(ColorRole::ink, 13, 700); }
 TextStyle metaStyle() { return T::mono(ColorRole::ink2, FeeLine::kMetaSize); }
-
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *l = new TextLabel(text, style);
-    l->setMaxLines(1);
-    return l;
-}
 
 // The header of the open card: the summary line, with a turning chevron.
 class CardHeader : public Tappable {
@@ -155,15 +149,15 @@ public:
         setObjectName(QStringLiteral("TermRow"));
         setAccessibleName(term.name);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(12, 10, 12, 10);
-        l->setSpacing(4);
+        l->setContentsMargins(Space::margins(Space::m, Space::sm));
+        l->setSpacing(Space::xxs);
         auto *top = new QHBoxLayout;
-        top->setSpacing(8);
+        top->setSpacing(Space::s);
         top->addWidget(new Marker(term.paid), 0, Qt::AlignVCenter);
-        auto *name = oneLine(term.name, T::title(ColorRole::ink).withSize(13));
+        auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(13));
         name->setObjectName(QStringLiteral("TermName"));
         top->addWidget(name, 1);
-        auto *amount = oneLine(money(term.amount), T::mono(ColorRole::ink, 12));
+        auto *amount = TextLabel::oneLine(money(term.amount), T::mono(ColorRole::ink, 12));
         amount->setObjectName(QStringLiteral("TermAmount"));
         top->addWidget(amount);
         auto *tag = new Tag(termTagText(term.status()), termTagTone(term.status()));
@@ -208,7 +202,7 @@ public:
                 QObject::connect(button_, &QAbstractButton::clicked, this,
                                  [markPaid = std::move(markPaid)] { markPaid(); });
             } else {
-                indented(oneLine(QStringLiteral("Opens ") + term.startDate, T::label(ColorRole::muted, 9.5)))
+                indented(TextLabel::oneLine(QStringLiteral("Opens ") + term.startDate, T::label(ColorRole::muted, 9.5)))
                     ->setObjectName(QStringLiteral("TermOpens"));
             }
         }
@@ -245,41 +239,6 @@ QList<FeeTerm> sortedTerms(QList<FeeTerm> terms)
         return a.dueDate > b.dueDate;
     });
     return terms;
-}
-
-// The confirmation before a term is marked paid.
-QWidget *confirmPaid(const FeeRow &row, const FeeTerm &term)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("ConfirmPaid"));
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(24, 22, 20, 16);
-    l->setSpacing(0);
-    l->addWidget(
-        new TextLabel(QStringLiteral("Mark ") + term.name + QStringLiteral(" paid?"), T::title(ColorRole::ink)));
-    l->addSpacing(12);
-    l->addWidget(new TextLabel(QStringLiteral("Record ") + money(term.amount) + QStringLiteral(" as received for ") +
-                                   row.fullName + QStringLiteral(". This adds a payment entry."),
-                               T::body(ColorRole::ink2)));
-    l->addSpacing(20);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    auto *cancel = new Button(QStringLiteral("CANCEL"), Button::Text);
-    auto *act = new Button(QStringLiteral("MARK PAID"), Button::Filled);
-    buttons->addWidget(cancel);
-    buttons->addWidget(act);
-    l->addLayout(buttons);
-    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { closeOverlay(cancel, false); });
-    QObject::connect(act, &QAbstractButton::clicked, act, [act] { closeOverlay(act, true); });
-    box->setFocusProxy(act);
-    return box;
-}
-
-QCoro::Task<bool> askPaid(QWidget *from, QWidget *content)
-{
-    const std::optional<QVariant> answer = co_await showDialog(from, content);
-    co_return answer.has_value() && answer->metaType() == QMetaType::fromType<bool>() && answer->toBool();
 }
 
 } // namespace
@@ -434,9 +393,9 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     auto *body = new QWidget;
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(RollMetrics::kPadX + 1, 12, RollMetrics::kPadX + 1, RollMetrics::kPadY + 1);
-    bl->setSpacing(10);
+    bl->setSpacing(Space::sm);
     auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
+    tiles->setSpacing(Space::s);
     net_ = new StatTile(QString(), QString());
     net_->setObjectName(QStringLiteral("FeeNet"));
     paid_ = new StatTile(QString(), QStringLiteral("paid"), {.highlighted = true});
@@ -446,13 +405,13 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     for (StatTile *tile : {net_, paid_, balance_})
         tiles->addWidget(tile, 1);
     bl->addLayout(tiles);
-    termsLabel_ = oneLine(QString(), T::label(ColorRole::muted));
+    termsLabel_ = TextLabel::oneLine(QString(), T::label(ColorRole::muted));
     termsLabel_->setObjectName(QStringLiteral("TermsLabel"));
     bl->addWidget(termsLabel_);
     terms_ = new QWidget;
     termsLayout_ = new QVBoxLayout(terms_);
     termsLayout_->setContentsMargins(0, 0, 0, 0);
-    termsLayout_->setSpacing(8);
+    termsLayout_->setSpacing(Space::s);
     bl->addWidget(terms_);
     errorBox_ = Callout::failure(QString());
     errorBox_->setObjectName(QStringLiteral("FeeCardError"));
@@ -547,7 +506,12 @@ void FeeCard::_markPaid(const FeeTerm &term)
     if (asking_ || busy_.isBusy(termKey(term.name)))
         return;
     asking_ = true;
-    run(this, askPaid(this, confirmPaid(row_, term)), [this, name = term.name](Outcome<bool> yes) {
+    const QString message = QStringLiteral("Record ") + money(term.amount) + QStringLiteral(" as received for ") +
+                            row_.fullName + QStringLiteral(". This adds a payment entry.");
+    auto ask = confirmDialog(
+        this, QStringLiteral("Mark ") + term.name + QStringLiteral(" paid?"), message, QStringLiteral("MARK PAID"),
+        {.cancel = QStringLiteral("CANCEL"), .focusAction = true, .name = QStringLiteral("ConfirmPaid")});
+    run(this, std::move(ask), [this, name = term.name](Outcome<bool> yes) {
         asking_ = false;
         if (!yes.ok() || !yes.value())
             return;

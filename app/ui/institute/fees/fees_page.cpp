@@ -4,7 +4,9 @@
 #include "core/completion.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/fees/fee_card.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"
@@ -24,7 +26,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,14 +57,6 @@ constexpr int kSummaryGap = 8;
 const QString kNoMatch = QStringLiteral("No students match. Widen the filters or pick another year.");
 
 QString rowKey(const FeeRow &r) { return r.id + QChar(0x1f) + r.academicYear; }
-
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *l = new TextLabel(text, style);
-    l->setMaxLines(1);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
 
 QCoro::Task<> waitFor(std::shared_ptr<Completion<bool>> done) { co_await done->wait(); }
 
@@ -129,8 +122,8 @@ public:
         auto *row = new QWidget;
         row->setAutoFillBackground(false);
         layout_ = new QHBoxLayout(row);
-        layout_->setContentsMargins(0, 0, 0, 6);
-        layout_->setSpacing(6);
+        layout_->setContentsMargins(0, 0, 0, Space::xs);
+        layout_->setSpacing(Space::xs);
         layout_->addStretch();
         setWidget(row);
     }
@@ -176,12 +169,13 @@ public:
     {
         setObjectName(QStringLiteral("StructureBanner"));
         auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(16, 14, 16, 14);
-        l->setSpacing(12);
+        l->setContentsMargins(Space::margins(Space::l, Space::ml));
+        l->setSpacing(Space::m);
         l->addWidget(new IlvIcon(Icon::receipt, 20, ColorRole::onAccent), 0, Qt::AlignTop);
         auto *col = new QVBoxLayout;
         col->setSpacing(3);
-        col->addWidget(oneLine(QStringLiteral("Draft fee structure"), T::title(ColorRole::onAccent)));
+        col->addWidget(TextLabel::oneLine(QStringLiteral("Draft fee structure"), T::title(ColorRole::onAccent),
+                                          TextLabel::Presses::PassThrough));
         auto *line = new TextLabel(QStringLiteral("Grade-wise term splits with amounts and due dates."),
                                    T::small(ColorRole::onAccent));
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -341,25 +335,25 @@ public:
         l->setContentsMargins(0, 18, 0, 2);
         l->setSpacing(0);
         l->addWidget(new StructureBanner);
-        l->addSpacing(20);
+        l->addSpacing(Space::xl);
         l->addWidget(new SectionLabel(QStringLiteral("Academic year")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         strip = new YearStrip([page](const QString &y) { page->_pickYear(y); });
         l->addWidget(strip);
-        l->addSpacing(14);
+        l->addSpacing(Space::ml);
         l->addWidget(new SectionLabel(QStringLiteral("Collections")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         summary = new Summary;
         l->addWidget(summary);
-        l->addSpacing(20);
+        l->addSpacing(Space::xl);
         l->addWidget(new SectionLabel(QStringLiteral("Find")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         search = new Input(QStringLiteral("Name, ID, roll\u2026"));
         search->setObjectName(QStringLiteral("FeeSearch"));
         search->setAccessibleName(search->hint());
         search->setLeadIcon(Icon::search);
         l->addWidget(search);
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         auto *pills = new QWidget;
         auto *wrap = new FlowLayout(pills, 8);
         wrap->setContentsMargins(0, 0, 0, 0);
@@ -387,12 +381,12 @@ public:
         error = Callout::failure(QString());
         error->setObjectName(QStringLiteral("FeesError"));
         l->addWidget(error);
-        l->addSpacing(4);
-        l->addSpacing(10);
+        l->addSpacing(Space::xxs);
+        l->addSpacing(Space::sm);
         count = new SectionLabel(QStringLiteral("Loading"));
         count->setObjectName(QStringLiteral("FeesCount"));
         l->addWidget(count);
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
         setError({});
     }
     void setError(const QString &text)
@@ -456,8 +450,8 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
     auto *l = new QVBoxLayout(body());
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    stack_ = new QStackedWidget;
-    l->addWidget(stack_);
+    pane_ = new LoadPane;
+    l->addWidget(pane_);
 
     list_ = new List;
     list_->setObjectName(QStringLiteral("FeeList"));
@@ -493,18 +487,10 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
     list_->setHeader(header_);
     list_->placed = [this] { _placeCards(); };
     list_->setLoading(true);
-    stack_->addWidget(list_);
+    // The list shows its own loading; the pane's failure stands for a first load that failed.
+    pane_->showContent(list_);
+    pane_->failure()->setObjectName(QStringLiteral("FeesFailure"));
     refresh_ = new Refresh(list_, [this] { return _refreshed(); });
-
-    auto *failed = new QWidget;
-    auto *fl = new QVBoxLayout(failed);
-    fl->setContentsMargins(24, 24, 24, 24);
-    failure_ = Callout::failure(QString());
-    failure_->setObjectName(QStringLiteral("FeesFailure"));
-    fl->addStretch();
-    addCentred(fl, failure_, 520);
-    fl->addStretch();
-    stack_->addWidget(failed);
 
     connect(list_, &RollView::recordActivated, this, &FeesPage::_toggle);
     connect(header_->search, &QLineEdit::textChanged, this, &FeesPage::_onSearch);
@@ -537,7 +523,7 @@ FeesPage::~FeesPage()
         c->abandon();
     // The list and its cards go while the state they read is still here.
     list_->placed = {};
-    delete stack_;
+    delete pane_;
 }
 
 RollView *FeesPage::list() const { return list_; }
@@ -622,8 +608,10 @@ QList<FeeRow> FeesPage::_rows() const
 void FeesPage::_redraw()
 {
     const bool failedFirst = !view_ && !error_.isEmpty();
-    failure_->setText(error_);
-    stack_->setCurrentIndex(failedFirst ? 1 : 0);
+    if (failedFirst)
+        pane_->showFailure(error_);
+    else
+        pane_->showContent();
     header_->strip->setYears(feeYearLabels(filters_.years, Clock::now().date()), year_);
     header_->summary->set(view_ ? view_->summary : FeeSummary{});
     header_->setError(view_ ? error_ : QString());

@@ -15,15 +15,13 @@
 #include <optional>
 #include <vector>
 
-class QStackedWidget;
-
 namespace ilv {
 
 template <typename T> class Completion;
-class Callout;
 class FeeCard;
 class FilterPill;
 class Input;
+class LoadPane;
 class Refresh;
 class RollView;
 class SectionLabel;
@@ -77,11 +75,10 @@ private:
     QString status_;
     QString concession_;
 
-    QStackedWidget *stack_;
+    LoadPane *pane_;
     List *list_;
     Roll<FeeRow> *roll_;
     Header *header_;
-    Callout *failure_;
     Refresh *refresh_;
     // Cards opened at least once, by row key; they keep their state across
     // reloads while their row is shown.

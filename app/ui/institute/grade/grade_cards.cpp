@@ -4,6 +4,8 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/column.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/sliced_column.h"
@@ -39,27 +41,9 @@ void addOnce(QStringList &list, const QString &text)
         list << text;
 }
 
-// A bordered box rounded 8, `fill` inside.
-class RowBox : public QWidget {
-public:
-    explicit RowBox(ColorRole fill = ColorRole::surface) : fill_(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.color(fill_), b.line);
-    }
-
-private:
-    ColorRole fill_;
-};
-
 QWidget *teacherRow(const Teacher &t)
 {
-    auto *row = new RowBox;
+    auto *row = new Box(ColorRole::surface);
     row->setObjectName(QStringLiteral("TeacherRow"));
     row->setAccessibleName(t.name);
     auto *l = new QHBoxLayout(row);
@@ -98,7 +82,7 @@ QWidget *teacherRow(const Teacher &t)
 
 QWidget *subjectRow(const GradeSubject &s)
 {
-    auto *box = new RowBox;
+    auto *box = new Box(ColorRole::surface);
     box->setObjectName(QStringLiteral("SubjectRow"));
     box->setAccessibleName(s.name);
     auto *l = new QVBoxLayout(box);
@@ -183,9 +167,7 @@ TeacherListCard::TeacherListCard(const QString &grade, const TimetablesBySection
 {
     setObjectName(QStringLiteral("TeacherListCard"));
     auto *content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(8);
+    list_ = column(content, {}, 8);
     setChild(content);
     _redraw();
     run(this, lookup<StaffService>(this).list(QStringLiteral("active"), {.employeeType = QStringLiteral("teaching")}),
@@ -252,9 +234,7 @@ GradeSubjectsCard::GradeSubjectsCard(const QList<GradeSubject> &subjects, int ca
 {
     setObjectName(QStringLiteral("GradeSubjectsCard"));
     auto *content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(8);
+    list_ = column(content, {}, 8);
     setChild(content);
     setSubjects(subjects);
 }

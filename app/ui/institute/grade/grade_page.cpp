@@ -7,6 +7,7 @@
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/leave_card.h"
 #include "ui/institute/grade/grade_cards.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/academic/timetable_grid.h"
@@ -52,13 +53,6 @@ QCoro::Task<Loaded> loadGrade(BatchService *service, QString year, QString grade
         out.timetables = {};
     }
     co_return out;
-}
-
-QString failureText(const OutcomeBase &r)
-{
-    if (auto api = r.api())
-        return api->message();
-    return r.description();
 }
 
 // A square filled with `accent` holding an icon in `onAccent`.
@@ -152,8 +146,10 @@ GradePage::GradePage(const QString &year, const QString &grade, QWidget *parent)
     : ResultPage<bool>(grade, parent), year_(year), grade_(grade)
 {
     setObjectName(QStringLiteral("GradePage"));
-    host_ = new QVBoxLayout(body());
-    host_->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QVBoxLayout(body());
+    host->setContentsMargins(0, 0, 0, 0);
+    pane_ = new LoadPane;
+    host->addWidget(pane_);
     _redraw();
     _load();
 }
@@ -173,7 +169,7 @@ void GradePage::_load()
 void GradePage::_showMode(QWidget *w)
 {
     if (scroll_) {
-        delete scroll_;
+        // The pane deletes it with the content.
         scroll_ = nullptr;
         header_ = nullptr;
         link_ = nullptr;
@@ -186,17 +182,19 @@ void GradePage::_showMode(QWidget *w)
         tags_ = nullptr;
         linkLine_ = nullptr;
     }
-    delete shown_;
-    shown_ = w;
+    pane_->setContent(w);
     if (w)
-        host_->addWidget(w);
+        pane_->showContent();
+    else
+        pane_->showLoading();
 }
 
 void GradePage::_redraw()
 {
     if (loading_) {
-        if (!shown_)
-            _showMode(new FullScreenSpinner);
+        // A state already shown stays; the grade or nothing gives way to the spinner.
+        if (scroll_ || !pane_->content())
+            _showMode(nullptr);
         return;
     }
     if (!detail_) {
@@ -223,10 +221,9 @@ void GradePage::_redraw()
     }
 
     if (!scroll_) {
-        _showMode(nullptr);
         scroll_ = new QWidget;
         ScrollColumn col = makeScrollColumn(scroll_, kColumn, {16, 20, 16, 40});
-        host_->addWidget(scroll_);
+        pane_->showContent(scroll_);
         col.layout->setSpacing(12);
 
         // Header card.
@@ -427,7 +424,7 @@ void GradePage::_removeGrade()
                               self->removing_ = false;
                               if (self->detail_ && self->remove_)
                                   self->_redrawHeader();
-                              showMessage(self, failureText(r));
+                              showMessage(self, r.description());
                           });
                   });
 }

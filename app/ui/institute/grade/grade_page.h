@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Button;
+class LoadPane;
 class GradeSubjectsCard;
 class TeacherListCard;
 class TextLabel;
@@ -45,6 +46,7 @@ private:
     void _pick(const QString &section);
     void _removeGrade();
     void _openStudents();
+    // Shows `w` (a state in place of the grade), or the spinner for none.
     void _showMode(QWidget *w);
 
     QString year_;
@@ -57,8 +59,7 @@ private:
     std::function<void()> removalEnded_;
     std::optional<QString> picked_;
 
-    QVBoxLayout *host_;
-    QWidget *shown_ = nullptr;
+    LoadPane *pane_;
     QWidget *scroll_ = nullptr; // the full list
     QVBoxLayout *header_ = nullptr;
     QWidget *link_ = nullptr;

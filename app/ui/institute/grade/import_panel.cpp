@@ -135,13 +135,6 @@ protected:
     }
 };
 
-QString failureText(const OutcomeBase &r)
-{
-    if (auto api = r.api())
-        return api->message();
-    return r.description();
-}
-
 } // namespace
 
 QString ImportPanel::outcomeLine(const GradeDetail &reply)
@@ -362,7 +355,7 @@ void ImportPanel::_import()
                 message_ = outcomeLine(r.value());
                 picked_.clear();
             } else {
-                message_ = failureText(r);
+                message_ = r.description();
                 failed_ = true;
             }
             _redraw();

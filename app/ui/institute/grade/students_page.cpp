@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/institute/grade/section_actions.h"
 #include "ui/widgets/flow_layout.h"
@@ -80,13 +81,6 @@ private:
     RollView *view_;
 };
 
-QString failureText(const OutcomeBase &r)
-{
-    if (auto api = r.api())
-        return api->message();
-    return r.description();
-}
-
 // The name dialog of "Add section": answers the field's text untrimmed, or
 // none.
 QWidget *sectionDialog(const QString &suggested)
@@ -158,10 +152,10 @@ StudentsPage::StudentsPage(const QString &year, const QString &grade, QWidget *p
     : Page(QStringLiteral("Student list"), parent), year_(year), grade_(grade)
 {
     setObjectName(QStringLiteral("StudentsPage"));
-    host_ = new QVBoxLayout(body());
-    host_->setContentsMargins(0, 0, 0, 0);
-    spinner_ = new FullScreenSpinner;
-    host_->addWidget(spinner_);
+    auto *host = new QVBoxLayout(body());
+    host->setContentsMargins(0, 0, 0, 0);
+    pane_ = new LoadPane;
+    host->addWidget(pane_);
     run(this, lookup<BatchService>(this).grade(year, grade), [this](Outcome<GradeDetail> r) {
         if (r.ok())
             detail_ = r.value();
@@ -173,8 +167,6 @@ StudentsPage::StudentsPage(const QString &year, const QString &grade, QWidget *p
 
 void StudentsPage::_build()
 {
-    delete spinner_;
-    spinner_ = nullptr;
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("StudentRoll"));
     view_->setAccessibleName(title());
@@ -197,7 +189,7 @@ void StudentsPage::_build()
     rows->setStamp([this](const BatchStudent &) { return QVariant(tab_ == QLatin1String("all")); });
     rows->setKeepsRows(true);
     view_->setRoll(roll_, rows);
-    host_->addWidget(view_);
+    pane_->showContent(view_);
     auto *header = new QWidget;
     header->setAccessibleName(QStringLiteral("Search, sections and actions"));
     auto *hl = new QVBoxLayout(header);
@@ -300,7 +292,7 @@ void StudentsPage::_write(QCoro::Task<GradeDetail> task)
         if (r.ok())
             detail_ = r.value();
         else
-            showMessage(this, failureText(r));
+            showMessage(this, r.description());
         busy_ = false;
         _redraw();
     });
@@ -355,7 +347,7 @@ void StudentsPage::_save()
                 _redraw();
             });
         } else {
-            showMessage(this, failureText(r));
+            showMessage(this, r.description());
         }
         busy_ = false;
         _redraw();

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class ImportPanel;
+class LoadPane;
 class RollView;
 class SectionActions;
 template <typename Record> class Roll;
@@ -55,8 +56,7 @@ private:
     QString query_;
     QString tab_ = QStringLiteral("all");
 
-    QVBoxLayout *host_;
-    QWidget *spinner_ = nullptr;
+    LoadPane *pane_;
     QWidget *tagsBox_ = nullptr;
     QLineEdit *search_ = nullptr;
     ImportPanel *import_ = nullptr;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/scroll_column.h"
 
@@ -30,10 +31,8 @@ PersonForm<Record>::PersonForm(const QString &title, QWidget *parent) : ResultPa
 
 template <typename Record> void PersonForm<Record>::placeError()
 {
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    errorSlot_->setSpacing(0);
-    list_->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot(kGap);
+    list_->addWidget(errorSlot_);
 }
 
 template <typename Record> void PersonForm<Record>::_addField(const QString &label, QWidget *child, QBoxLayout *into)
@@ -127,23 +126,10 @@ template <typename Record> void PersonForm<Record>::_redraw()
         save_->setBusy(saving_);
     if (!errorSlot_)
         return;
-    if (error_.isEmpty()) {
-        if (callout_) {
-            delete callout_;
-            callout_ = nullptr;
-            while (QLayoutItem *gap = errorSlot_->takeAt(0))
-                delete gap;
-        }
+    const bool placed = errorSlot_->callout() != nullptr;
+    errorSlot_->setError(error_);
+    if (placed || error_.isEmpty())
         return;
-    }
-    if (callout_) {
-        callout_->setText(error_);
-        return;
-    }
-    callout_ = Callout::failure(error_);
-    errorSlot_->addWidget(callout_);
-    errorSlot_->addSpacing(kGap);
-    callout_->show();
     // The message is at the top: bring it into view.
     scroll_->verticalScrollBar()->setValue(0);
 }

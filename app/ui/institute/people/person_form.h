@@ -22,7 +22,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Button;
-class Callout;
+class ErrorSlot;
 
 template <typename Record> class PersonForm : public ResultPage<Record> {
 public:
@@ -76,8 +76,7 @@ private:
 
     QVBoxLayout *list_;
     QScrollArea *scroll_;
-    QVBoxLayout *errorSlot_ = nullptr;
-    Callout *callout_ = nullptr;
+    ErrorSlot *errorSlot_ = nullptr;
     Button *save_ = nullptr;
     bool saving_ = false;
     QString error_;

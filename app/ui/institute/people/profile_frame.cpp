@@ -327,7 +327,7 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
     removing_ = true;
     run(this,
         confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message, QStringLiteral("Delete"),
-                      QStringLiteral("CANCEL")),
+                      {.cancel = QStringLiteral("CANCEL")}),
         [this, id, removal, deleted = std::move(deleted), fallback](Outcome<bool> yes) {
             if (!yes.ok() || !yes.value()) {
                 removing_ = false;

@@ -8,6 +8,7 @@
 #include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/profile_frame.h"
 #include "ui/institute/people/staff_form.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/form_fields.h"
@@ -28,16 +29,6 @@ namespace ilv {
 namespace {
 
 QString dot() { return QStringLiteral(" \u00b7 "); }
-
-QWidget *column(QVBoxLayout **out, int spacing = 10)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    *out = l;
-    return box;
-}
 
 // One tab of the history card: ink with a thick underline when selected,
 // else muted over a thin line.
@@ -306,8 +297,8 @@ QWidget *AssignCard::_chips(const QString &key, const QStringList &options, cons
 void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOptions)
 {
     busy_ = busy;
-    QVBoxLayout *l;
-    QWidget *box = column(&l, 0);
+    auto *box = new QWidget;
+    QVBoxLayout *l = column(box, {}, 0);
 
     auto *role = new form::PickField({.value = member.role, .options = StaffForm::roles()});
     setPlaceKey(role, QStringLiteral("assign/role"));
@@ -406,8 +397,8 @@ void HistoryCard::fill(const Staff &member)
     setSubtitle(QString::number(member.workExperience.size()) + QStringLiteral(" institutions \u00b7 ") +
                 QString::number(member.totalBatches()) + QStringLiteral(" batches \u00b7 ") +
                 QString::number(member.extraCurricular.size()) + QStringLiteral(" activities"));
-    QVBoxLayout *l;
-    QWidget *box = column(&l, 10);
+    auto *box = new QWidget;
+    QVBoxLayout *l = column(box, {}, 10);
 
     const qsizetype counts[] = {member.workExperience.size(), member.extraCurricular.size(),
                                 member.achievements.size()};
@@ -486,8 +477,8 @@ void SalaryCard::fill(const Staff &member)
             sum = saturatingAdd(sum, c.amount);
         }
 
-    QVBoxLayout *l;
-    QWidget *box = column(&l, 10);
+    auto *box = new QWidget;
+    QVBoxLayout *l = column(box, {}, 10);
     if (const auto due = salary::nextDue(member)) {
         auto *banner = new Card;
         banner->setObjectName(QStringLiteral("NextDue"));

@@ -1,6 +1,7 @@
 #include "ui/institute/people/student_cards.h"
 
 #include "ui/institute/people/profile_frame.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
@@ -22,16 +23,6 @@ QWidget *spinnerBox()
     h->addStretch(1);
     h->addWidget(new Spinner(Spinner::kSmall));
     h->addStretch(1);
-    return box;
-}
-
-QWidget *column(QVBoxLayout **out, int spacing)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    *out = l;
     return box;
 }
 
@@ -75,8 +66,8 @@ QWidget *examBlock(const marks::Exam &e)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ExamBlock"));
-    QVBoxLayout *l;
-    auto *inner = column(&l, 6);
+    auto *inner = new QWidget;
+    QVBoxLayout *l = column(inner, {}, 6);
     auto *outer = new QVBoxLayout(box);
     outer->setContentsMargins(0, 4, 0, 4);
     outer->addWidget(inner);
@@ -193,8 +184,8 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     setSubtitle(money(a.paid) + QStringLiteral(" of ") + money(a.net) + QStringLiteral(" paid"));
     setBadge(int(a.terms.size()));
 
-    QVBoxLayout *l;
-    QWidget *box = column(&l, 10);
+    auto *box = new QWidget;
+    QVBoxLayout *l = column(box, {}, 10);
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(8);
     tiles->addWidget(new StatTile(money(a.net), QStringLiteral("net")), 1);
@@ -240,8 +231,8 @@ void AcademicsCard::fill(const std::optional<AcademicHistory> &history)
                 plural(records, QStringLiteral("record")));
     setBadge(records);
 
-    QVBoxLayout *l;
-    QWidget *box = column(&l, 8);
+    auto *box = new QWidget;
+    QVBoxLayout *l = column(box, {}, 8);
     l->addWidget(slicedRows(history->institutions, institutionBlock, 8));
     setChild(box);
 }

@@ -241,7 +241,7 @@ QCoro::Task<> StudentsListPage::_reloadBoth(QPointer<StudentsListPage> page, std
 QCoro::Task<> StudentsListPage::_bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive,
                                       QCoro::Task<> call)
 {
-    Outcome<void> done = co_await detail::settle(std::move(call));
+    Outcome<void> done = co_await ilv::run(std::move(call));
     if (!page || !*alive)
         co_return;
     if (done.ok()) {

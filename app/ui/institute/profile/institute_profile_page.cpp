@@ -3,10 +3,12 @@
 #include "core/async.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/profile/profile_view.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
 
@@ -30,7 +32,7 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     l->setSpacing(0);
     auto *segHost = new QWidget;
     auto *sl = new QHBoxLayout(segHost);
-    sl->setContentsMargins(16, 12, 16, 12);
+    sl->setContentsMargins(Space::margins(Space::l, Space::m));
     segments_ =
         new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")}, {.idleFill = ColorRole::paper});
     segments_->setObjectName(QStringLiteral("ProfileSegments"));
@@ -42,11 +44,8 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     connect(segments_, &SegmentedControl::picked, this, [this](int i) { select(i); });
     l->addWidget(segHost);
     l->addWidget(new Rule(ColorRole::line));
-    auto *host = new QWidget;
-    bodyLayout_ = new QVBoxLayout(host);
-    bodyLayout_->setContentsMargins(0, 0, 0, 0);
-    bodyLayout_->setSpacing(0);
-    l->addWidget(host, 1);
+    pane_ = new LoadPane;
+    l->addWidget(pane_, 1);
 
     ilv::run(this, _load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
     _redraw();
@@ -54,7 +53,7 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
 
 QCoro::Task<> InstituteProfilePage::_load(QPointer<InstituteProfilePage> page, ProfileService &service)
 {
-    Outcome<InstituteProfile> r = co_await detail::settle(service.get());
+    Outcome<InstituteProfile> r = co_await ilv::run(service.get());
     if (!page)
         co_return;
     if (r.ok()) {
@@ -81,24 +80,18 @@ void InstituteProfilePage::_redraw()
     // Focus in the part that goes (the EDIT button after a save) would leave
     // the window without a focus widget, and Esc without a page to leave.
     const QWidget *focus = QApplication::focusWidget();
-    const bool hadFocus = shown_ && focus && shown_->isAncestorOf(focus);
-    delete shown_;
-    if (!profile_ && error_) {
-        shown_ = new QWidget;
-        auto *fl = new QVBoxLayout(shown_);
-        fl->setContentsMargins(24, 24, 24, 24);
-        auto *failure = Callout::failure(*error_);
-        failure->setObjectName(QStringLiteral("LoadFailure"));
-        fl->addStretch(1);
-        addCentred(fl, failure, 520);
-        fl->addStretch(1);
-    } else if (!profile_) {
-        shown_ = new FullScreenSpinner;
+    const bool hadFocus = focus && pane_->isAncestorOf(focus);
+    if (!profile_) {
+        pane_->setContent(nullptr);
+        if (error_)
+            pane_->showFailure(*error_);
+        else
+            pane_->showLoading();
     } else if (segment_ == 1) {
-        shown_ = new StoreDashboardTab(28);
+        pane_->showContent(new StoreDashboardTab(28));
     } else {
-        shown_ = new QWidget;
-        const ScrollColumn col = makeScrollColumn(shown_, kColumn, {16, 16, 16, 28});
+        auto *shown = new QWidget;
+        const ScrollColumn col = makeScrollColumn(shown, kColumn, {16, 16, 16, 28});
         col.layout->addWidget(new ProfileView(*profile_, [this](InstituteProfile saved) {
             profile_ = std::move(saved);
             // The view that called is the one replaced: swap it later.
@@ -106,9 +99,8 @@ void InstituteProfilePage::_redraw()
                 this, [this] { _redraw(); }, Qt::QueuedConnection);
         }));
         col.layout->addStretch(1);
+        pane_->showContent(shown);
     }
-    bodyLayout_->addWidget(shown_, 1);
-    shown_->show();
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
 }

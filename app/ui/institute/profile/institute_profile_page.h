@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace ilv {
 
+class LoadPane;
 class ProfileService;
 class SegmentedControl;
 
@@ -37,8 +38,7 @@ private:
     int segment_ = 0;
 
     SegmentedControl *segments_;
-    QVBoxLayout *bodyLayout_;
-    QWidget *shown_ = nullptr;
+    LoadPane *pane_;
 };
 
 } // namespace ilv

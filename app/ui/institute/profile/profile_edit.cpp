@@ -5,6 +5,7 @@
 #include "services/profile_service.h"
 #include "state/app_scope.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/scroll_column.h"
@@ -50,10 +51,9 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     const ScrollColumn col = makeScrollColumn(body(), kMaxWidth, {16, 16, 16, 40});
     scroll_ = col.scroll;
     QVBoxLayout *list = col.layout;
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    errorSlot_->setSpacing(0);
-    list->addLayout(errorSlot_);
+    errorSlot_ = new ErrorSlot(kGap);
+    errorSlot_->setCalloutName(QStringLiteral("SaveFailure"));
+    list->addWidget(errorSlot_);
 
     QList<QWidget *> order;
     const auto field = [&](QBoxLayout *into, const QString &key, const QString &label, const QString &hint, int lines,
@@ -160,24 +160,9 @@ void ProfileEditPage::save()
 void ProfileEditPage::_redraw()
 {
     save_->setBusy(saving_);
-    if (error_.isEmpty()) {
-        if (callout_) {
-            delete callout_;
-            callout_ = nullptr;
-            while (QLayoutItem *gap = errorSlot_->takeAt(0))
-                delete gap;
-        }
+    errorSlot_->setError(error_);
+    if (error_.isEmpty())
         return;
-    }
-    if (callout_) {
-        callout_->setText(error_);
-    } else {
-        callout_ = Callout::failure(error_);
-        callout_->setObjectName(QStringLiteral("SaveFailure"));
-        errorSlot_->addWidget(callout_);
-        errorSlot_->addSpacing(kGap);
-        callout_->show();
-    }
     scroll_->verticalScrollBar()->setValue(0);
 }
 

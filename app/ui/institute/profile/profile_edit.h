@@ -14,7 +14,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Button;
-class Callout;
+class ErrorSlot;
 class Switch;
 
 class ProfileEditPage : public ResultPage<InstituteProfile> {
@@ -41,8 +41,7 @@ private:
     QString error_;
 
     QScrollArea *scroll_;
-    QVBoxLayout *errorSlot_;
-    Callout *callout_ = nullptr;
+    ErrorSlot *errorSlot_;
     Switch *switch_;
     Button *save_;
 };

@@ -1,5 +1,6 @@
 #include "ui/institute/profile/profile_view.h"
 
+#include "theme/spacing.h"
 #include "ui/institute/profile/profile_edit.h"
 #include "ui/institute/profile/figure_grid.h"
 
@@ -21,13 +22,6 @@
 namespace ilv {
 
 namespace {
-
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *label = new TextLabel(text, style);
-    label->setMaxLines(1);
-    return label;
-}
 
 // A chip's outline: surface, a 1-px line border, corner radius 6.
 void paintChip(QPainter &p, const QWidget *w)
@@ -159,14 +153,14 @@ QWidget *identity(const InstituteProfile &profile)
     l->setContentsMargins(CoverCard::kInset, card->contentTop() + 12, 16, 16);
     l->setSpacing(0);
     l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink)));
-    l->addSpacing(4);
+    l->addSpacing(Space::xxs);
     l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
     const bool id = !profile.ilvaranId.isEmpty();
     const bool link = !profile.storeSlug.isEmpty();
     if (id || link) {
-        l->addSpacing(14);
+        l->addSpacing(Space::ml);
         auto *row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(Space::s);
         if (id)
             row->addWidget(new IlvaranId(profile.ilvaranId, card), 0);
         row->addStretch(1);
@@ -203,7 +197,7 @@ QWidget *atAGlance(const InstituteProfile &profile)
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    l->setSpacing(Space::m);
     l->addWidget(statGrid(s));
     QString note = QStringLiteral("Counted from your roster and staff list — nothing here is typed in, so it can’t "
                                   "drift.");
@@ -227,17 +221,17 @@ public:
     {
         setObjectName(QStringLiteral("About"));
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(14, 14, 14, 14);
+        l->setContentsMargins(Space::margins(Space::ml));
         l->setSpacing(0);
         auto *header = new QHBoxLayout;
-        header->setSpacing(8);
-        header->addWidget(oneLine(QStringLiteral("About"), T::title(ColorRole::ink)), 1, Qt::AlignVCenter);
+        header->setSpacing(Space::s);
+        header->addWidget(TextLabel::oneLine(QStringLiteral("About"), T::title(ColorRole::ink)), 1, Qt::AlignVCenter);
         auto *editButton = new Button(QStringLiteral("EDIT"), Button::Outlined);
         editButton->setIcon(Icon::pencil, 12);
         connect(editButton, &QAbstractButton::clicked, this, edit);
         header->addWidget(editButton, 0, Qt::AlignVCenter);
         l->addLayout(header);
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         TextLabel *about = profile.about.isEmpty()
                                ? new TextLabel(QStringLiteral("No description yet — tell students and teachers what "
                                                               "your school is known for."),
@@ -245,7 +239,7 @@ public:
                                : new TextLabel(profile.about, T::body(ColorRole::ink));
         about->setObjectName(QStringLiteral("AboutText"));
         l->addWidget(about);
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
         l->addWidget(new Rule(ColorRole::rule));
         const QString phone = profile.showContact ? profile.phone : QString();
         const QString website = profile.showContact ? profile.website : QString();
@@ -257,17 +251,17 @@ public:
         for (const auto &[label, value] : rows) {
             if (value.isEmpty())
                 continue;
-            l->addSpacing(10);
+            l->addSpacing(Space::sm);
             auto *row = new QHBoxLayout;
             row->setSpacing(0);
-            auto *name = oneLine(label.toUpper(), T::label(ColorRole::muted));
+            auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted));
             name->setFixedWidth(84);
             row->addWidget(name, 0, Qt::AlignTop);
             row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);
             l->addLayout(row);
         }
         if (profile.contactHiddenButSet()) {
-            l->addSpacing(12);
+            l->addSpacing(Space::m);
             auto *note = new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."),
                                      Icon::lock);
             note->setObjectName(QStringLiteral("Callout"));
@@ -281,12 +275,12 @@ public:
     ManageRow(const QString &title, const QString &value, QWidget *parent) : QWidget(parent)
     {
         auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(12, 10, 10, 10);
-        l->setSpacing(8);
+        l->setContentsMargins(Space::m, Space::sm, Space::sm, Space::sm);
+        l->setSpacing(Space::s);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(oneLine(title, T::title(ColorRole::ink)));
-        texts->addWidget(oneLine(value, T::mono(ColorRole::muted, 11)));
+        texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
+        texts->addWidget(TextLabel::oneLine(value, T::mono(ColorRole::muted, 11)));
         l->addLayout(texts, 1);
         l->addWidget(new IlvIcon(Icon::chevronRight, 15, ColorRole::muted), 0, Qt::AlignVCenter);
     }
@@ -304,14 +298,14 @@ QWidget *manage(const InstituteStats &s)
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     l->addWidget(new ManageRow(QStringLiteral("Students"), QString::number(s.students) + QStringLiteral(" on the roll"),
                                content));
     l->addWidget(new ManageRow(QStringLiteral("Trainers & staff"),
                                QString::number(s.staff) + QStringLiteral(" employed"), content));
     l->addWidget(new ManageRow(QStringLiteral("Batches"),
                                QString::number(s.grades) + QStringLiteral(" grades this year"), content));
-    l->addSpacing(2);
+    l->addSpacing(Space::hair);
     l->addWidget(new TextLabel(QStringLiteral("Open these from the hub — this card is a summary, not a shortcut."),
                                T::small(ColorRole::muted)));
     auto *card = new CollapseCard(QStringLiteral("Manage"), {}, content);
@@ -327,7 +321,7 @@ ProfileView::ProfileView(InstituteProfile profile, std::function<void(InstituteP
     setObjectName(QStringLiteral("ProfileView"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     l->addWidget(identity(profile_));
     l->addWidget(atAGlance(profile_));
     l->addWidget(new About(

@@ -3,7 +3,9 @@
 #include "core/async.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/profile/figure_grid.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
@@ -152,8 +154,8 @@ QWidget *ratingBox(const DashboardStats &s)
     auto *box = new Bordered;
     box->setObjectName(QStringLiteral("RatingBox"));
     auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(14, 12, 14, 12);
-    l->setSpacing(6);
+    l->setContentsMargins(Space::margins(Space::ml, Space::m));
+    l->setSpacing(Space::xs);
     l->addWidget(new IlvIcon(Icon::star, 14, ColorRole::muted), 0, Qt::AlignVCenter);
     l->addWidget(new TextLabel(QStringLiteral("AVG RATING"), T::label(ColorRole::muted)), 0, Qt::AlignVCenter);
     l->addStretch(1);
@@ -177,13 +179,15 @@ StoreDashboardTab::StoreDashboardTab(qreal bottomPadding, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
+    pane_ = new LoadPane;
+    l->addWidget(pane_);
     ilv::run(this, _load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
     _redraw();
 }
 
 QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileService &service)
 {
-    Outcome<StoreDashboard> r = co_await detail::settle(service.dashboard());
+    Outcome<StoreDashboard> r = co_await ilv::run(service.dashboard());
     if (!tab)
         co_return;
     if (r.ok()) {
@@ -197,28 +201,19 @@ QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileS
 
 void StoreDashboardTab::_redraw()
 {
-    delete shown_;
-    reviews_ = nullptr;
-    shown_ = new QWidget;
-    layout()->addWidget(shown_);
     if (!dashboard_) {
-        auto *l = new QVBoxLayout(shown_);
-        l->setContentsMargins(24, 24, 24, 24);
-        if (error_) {
-            auto *failure = Callout::failure(*error_);
-            failure->setObjectName(QStringLiteral("LoadFailure"));
-            l->addStretch(1);
-            addCentred(l, failure, 520);
-            l->addStretch(1);
-        } else {
-            l->addWidget(new FullScreenSpinner, 1);
-        }
-        shown_->show();
+        reviews_ = nullptr;
+        pane_->setContent(nullptr);
+        if (error_)
+            pane_->showFailure(*error_);
+        else
+            pane_->showLoading();
         return;
     }
     const StoreDashboard &d = *dashboard_;
     const DashboardStats &s = d.stats;
-    auto *outer = new QVBoxLayout(shown_);
+    auto *shown = new QWidget;
+    auto *outer = new QVBoxLayout(shown);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *host = new CentredHost(kColumn, kSide);
     outer->addWidget(host);
@@ -244,10 +239,10 @@ void StoreDashboardTab::_redraw()
 
     auto *header = new QWidget;
     auto *l = new QVBoxLayout(header);
-    l->setContentsMargins(0, 16, 0, 10);
+    l->setContentsMargins(0, Space::l, 0, Space::sm);
     l->setSpacing(0);
     l->addWidget(new SectionLabel(QStringLiteral("Store")));
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     QList<QWidget *> tiles = {
         new StatTile(QString::number(s.visits), QStringLiteral("store visitors"), {.highlighted = true}),
         new StatTile(QString::number(s.templates), QString::number(s.published) + QStringLiteral(" published")),
@@ -259,12 +254,12 @@ void StoreDashboardTab::_redraw()
     auto *grid = new FigureGrid(tiles, {.wide = 4, .narrow = 2, .aspect = 1.9});
     grid->setObjectName(QStringLiteral("StoreTiles"));
     l->addWidget(grid);
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     l->addWidget(ratingBox(s));
     if (!d.byCategory.isEmpty()) {
         l->addSpacing(18);
         l->addWidget(new SectionLabel(QStringLiteral("By category")));
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         // Made only near the screen: the service may send thousands.
         auto *tags = new LazyFlow(6);
         tags->setObjectName(QStringLiteral("Categories"));
@@ -291,7 +286,7 @@ void StoreDashboardTab::_redraw()
     for (const Review &r : d.recentReviews)
         rows.push_back({r});
     roll->setRecords(std::move(rows));
-    shown_->show();
+    pane_->showContent(shown);
 }
 
 } // namespace ilv

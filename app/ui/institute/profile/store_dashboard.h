@@ -13,6 +13,7 @@
 
 namespace ilv {
 
+class LoadPane;
 class ProfileService;
 class RollView;
 
@@ -43,7 +44,7 @@ private:
     qreal bottomPadding_;
     std::optional<StoreDashboard> dashboard_;
     std::optional<QString> error_;
-    QWidget *shown_ = nullptr;
+    LoadPane *pane_;
     RollView *reviews_ = nullptr;
 };
 

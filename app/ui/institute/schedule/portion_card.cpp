@@ -346,8 +346,7 @@ void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation
         [this, grade, key](Outcome<GradeScope> r) {
             switching_.unmark(key);
             if (!r.ok()) {
-                const auto api = r.api();
-                showMessage(this, api ? api->message() : r.description());
+                showMessage(this, r.description());
                 return;
             }
             if (grade != grade_)

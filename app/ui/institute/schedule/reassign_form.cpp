@@ -42,13 +42,6 @@ std::optional<QDate> parseSeatDay(const QString &text)
 
 namespace {
 
-TextLabel *line(const QString &text, const TextStyle &style)
-{
-    auto *t = new TextLabel(text, style);
-    t->setMaxLines(1);
-    return t;
-}
-
 // A row of the staff sheet: the name, the staff code below it, a check on
 // the chosen one.
 class StaffOption : public Tappable {
@@ -64,9 +57,9 @@ public:
         l->setSpacing(10);
         auto *col = new QVBoxLayout;
         col->setSpacing(2);
-        col->addWidget(line(s.fullName, T::body(ColorRole::ink)));
+        col->addWidget(TextLabel::oneLine(s.fullName, T::body(ColorRole::ink)));
         if (!s.staffId.isEmpty())
-            col->addWidget(line(s.staffId, T::small(ColorRole::muted)));
+            col->addWidget(TextLabel::oneLine(s.staffId, T::small(ColorRole::muted)));
         l->addLayout(col, 1);
         if (chosen)
             l->addWidget(new IlvIcon(Icon::tick, 15, ColorRole::ink), 0, Qt::AlignVCenter);

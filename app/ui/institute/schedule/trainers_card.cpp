@@ -38,13 +38,6 @@ void removeAll(QLayout *layout)
     }
 }
 
-TextLabel *line(const QString &text, const TextStyle &style)
-{
-    auto *t = new TextLabel(text, style);
-    t->setMaxLines(1);
-    return t;
-}
-
 // The seat's code on an accent chip.
 class CodeChip : public QWidget {
 public:
@@ -110,12 +103,12 @@ QWidget *holderRow(const SeatHolder &h)
     l->addWidget(new Avatar(h.name, 28), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(line(h.name, T::body(ColorRole::ink).withWeight(600)));
+    col->addWidget(TextLabel::oneLine(h.name, T::body(ColorRole::ink).withWeight(600)));
     QString span =
         prettyDay(h.from) + QStringLiteral(" \u2192 ") + (current ? QStringLiteral("present") : prettyDay(h.to));
     if (!h.note.isEmpty())
         span += QStringLiteral(" \u00b7 ") + h.note;
-    auto *spanLabel = line(span, T::small(ColorRole::muted));
+    auto *spanLabel = TextLabel::oneLine(span, T::small(ColorRole::muted));
     spanLabel->setObjectName(QStringLiteral("HolderSpan"));
     col->addWidget(spanLabel);
     l->addLayout(col, 1);
@@ -209,12 +202,13 @@ void SeatRow::_header()
     row->addWidget(new CodeChip(seat_.seatId), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    auto *name =
-        line(seat_.current ? seat_.current->name : QStringLiteral("Vacant"), T::body(ColorRole::ink).withWeight(600));
+    auto *name = TextLabel::oneLine(seat_.current ? seat_.current->name : QStringLiteral("Vacant"),
+                                    T::body(ColorRole::ink).withWeight(600));
     name->setObjectName(QStringLiteral("SeatHolderName"));
     col->addWidget(name);
     if (seat_.current) {
-        auto *since = line(QStringLiteral("since ") + prettyDay(seat_.current->from), T::small(ColorRole::muted));
+        auto *since =
+            TextLabel::oneLine(QStringLiteral("since ") + prettyDay(seat_.current->from), T::small(ColorRole::muted));
         since->setObjectName(QStringLiteral("SeatSince"));
         col->addWidget(since);
     }

@@ -3,6 +3,7 @@
 #include "state/syllabus_controller.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/keep_place.h"
@@ -31,14 +32,6 @@ constexpr int kTileGap = 8;
 // Chapter cards made per turn: for this long, and at least this many.
 constexpr int kChapterSliceMs = 12;
 constexpr int kChapterSliceMin = 16;
-
-QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(m);
-    l->setSpacing(spacing);
-    return l;
-}
 
 TextLabel *passive(TextLabel *label)
 {

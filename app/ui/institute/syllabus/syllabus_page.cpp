@@ -6,6 +6,7 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
@@ -44,14 +45,6 @@ TextLabel *passive(TextLabel *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
-}
-
-QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(m);
-    l->setSpacing(spacing);
-    return l;
 }
 
 // One segment of the scope switch.

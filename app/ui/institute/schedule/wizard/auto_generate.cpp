@@ -248,7 +248,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     auto *head = new QHBoxLayout;
     head->setContentsMargins(16, 2, 10, 12);
     head->setSpacing(10);
-    auto *mark = new wizard::Box(ColorRole::accent, 7, ColorRole::accent);
+    auto *mark = new Box(ColorRole::accent, 7, ColorRole::accent);
     mark->setFixedSize(32, 32);
     auto *ml = new QVBoxLayout(mark);
     ml->setContentsMargins(0, 0, 0, 0);

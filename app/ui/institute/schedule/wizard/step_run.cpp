@@ -17,13 +17,6 @@ namespace ilv::wizard {
 
 namespace {
 
-QString failureText(const OutcomeBase &r)
-{
-    if (const auto api = r.api())
-        return api->message();
-    return r.description();
-}
-
 // The 52-px accent square with an icon at 26 px.
 QWidget *badge(Icon icon)
 {
@@ -185,7 +178,7 @@ void StepRun::_generate()
             plan_ = std::move(r.value());
             phase_ = Phase::preview;
         } else {
-            error_ = failureText(r);
+            error_ = r.description();
             phase_ = Phase::idle;
         }
         _show();
@@ -216,7 +209,7 @@ void StepRun::_commit()
                     if (committed_)
                         committed_();
                 } else {
-                    error_ = failureText(r);
+                    error_ = r.description();
                     phase_ = Phase::preview;
                     _show();
                 }

@@ -29,13 +29,6 @@ QVBoxLayout *frameOf(QWidget *step, const QString &title, const QString &descrip
     return frame->content();
 }
 
-TextLabel *oneLine(const QString &text, const TextStyle &style)
-{
-    auto *t = new TextLabel(text, style);
-    t->setMaxLines(1);
-    return t;
-}
-
 // A row of the syllabus table: cells with width shares 3 : 1 : 1 ...
 QWidget *tableRow(const QList<TextLabel *> &cells, bool header)
 {
@@ -102,7 +95,7 @@ QWidget *staffBox(const Staff &s)
     bl->addWidget(new Avatar(s.fullName, kAvatar), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(kNameGap);
-    col->addWidget(oneLine(s.fullName, T::title(ColorRole::ink).withSize(12.5)));
+    col->addWidget(TextLabel::oneLine(s.fullName, T::title(ColorRole::ink).withSize(12.5)));
     const auto tags = staffTags(s);
     if (!tags.isEmpty()) {
         auto *tagRow = new QWidget;
@@ -123,8 +116,8 @@ public:
     StaffBoxHeight()
     {
         const TextStyle name = T::title(ColorRole::ink).withSize(12.5);
-        nameHeight_ = std::unique_ptr<TextLabel>(oneLine(QStringLiteral("A"), name))->heightForWidth(400);
-        emptyNameHeight_ = std::unique_ptr<TextLabel>(oneLine(QString(), name))->heightForWidth(400);
+        nameHeight_ = std::unique_ptr<TextLabel>(TextLabel::oneLine(QStringLiteral("A"), name))->heightForWidth(400);
+        emptyNameHeight_ = std::unique_ptr<TextLabel>(TextLabel::oneLine(QString(), name))->heightForWidth(400);
         tagHeight_ = TagPainter::size(QStringLiteral("A")).height();
     }
     int operator()(const Staff &s, int width)
@@ -173,13 +166,13 @@ QWidget *holidayBox(const Holiday &h)
     auto *bl = new QHBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(0);
-    auto *name = oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
+    auto *name = TextLabel::oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bl->addWidget(name, 1);
     bl->addSpacing(8);
     bl->addWidget(new Tag(h.category, TagTone::quiet));
     bl->addSpacing(6);
-    auto *day = oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
+    auto *day = TextLabel::oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
     day->setObjectName(QStringLiteral("HolidayDay"));
     bl->addWidget(day);
     return box;
@@ -223,7 +216,7 @@ QWidget *examsBox(const QString &g, const QList<GradeExam> &list)
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(6);
-    bl->addWidget(oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
+    bl->addWidget(TextLabel::oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
     if (list.isEmpty()) {
         bl->addWidget(new TextLabel(QStringLiteral("No exams configured."), T::small(ColorRole::muted)));
     } else {
@@ -327,10 +320,10 @@ StepSlots::StepSlots(QWidget *parent) : QWidget(parent)
         auto *bl = new QHBoxLayout(box);
         bl->setContentsMargins(12, 12, 12, 12);
         bl->setSpacing(8);
-        auto *band = oneLine(QString::fromUtf8(b.band), T::title(ColorRole::ink).withSize(12));
+        auto *band = TextLabel::oneLine(QString::fromUtf8(b.band), T::title(ColorRole::ink).withSize(12));
         band->setFixedWidth(92);
         bl->addWidget(band);
-        auto *days = oneLine(QString::fromUtf8(b.days), T::small(ColorRole::ink2));
+        auto *days = TextLabel::oneLine(QString::fromUtf8(b.days), T::small(ColorRole::ink2));
         days->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         bl->addWidget(days, 1);
         bl->addWidget(new Tag(QString::fromUtf8(b.tag), TagTone::quiet));

@@ -12,9 +12,12 @@
 #include "support/waits.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/institute/admin/admin_page.h"
+#include "ui/institute/examcell/exam_cell_page.h"
 #include "ui/institute/profile/institute_profile_page.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/library/library_page.h"
+#include "ui/institute/syllabus/syllabus_page.h"
+#include "state/syllabus_controller.h"
 #include "ui/shell/account_page.h"
 #include "ui/trainer/institutes_page.h"
 #include "ui/trainer/trainer_profile_view.h"
@@ -215,6 +218,37 @@ QHash<QString, Case> cases()
                   return chips && chips->count() == 10000 && !chips->madeItems().isEmpty() &&
                          chips->madeItems().size() < 2000;
               }});
+    c.insert("syllabus grades", {[](TestApp &app) {
+                                     app.fake.on("GET", "/syllabus")
+                                         .json(R"({"grades":[)" +
+                                               many(600,
+                                                    [](int i) {
+                                                        return R"({"id":"g)" + num(i) + R"(","name":"Grade )" + num(i) +
+                                                               R"(","subjects":[{"id":"s)" + num(i) +
+                                                               R"(","name":"Mathematics","regulations":[]}]})";
+                                                    }) +
+                                               "]}");
+                                     return [] { return new SyllabusPage; };
+                                 },
+                                 [](QWidget *w) {
+                                     auto *page = static_cast<SyllabusPage *>(w);
+                                     return page->controller().loaded() &&
+                                            page->findChildren<QWidget *>("GradeCard").size() == 600;
+                                 }});
+    // Made a slice at a time, not only near the screen: every card comes.
+    c.insert("exam years", {[](TestApp &app) {
+                                app.fake.on("GET", "/exams/plan")
+                                    .json(R"({"years":[)" +
+                                          many(1500,
+                                               [](int i) {
+                                                   return R"({"year":")" + num(2000 + i) +
+                                                          R"(","grades":[{"name":"1","exams":[]}]})";
+                                               }) +
+                                          "]}");
+                                app.fake.on("GET", "/syllabus").json(R"({"grades":[]})");
+                                return [] { return new ExamCellPage; };
+                            },
+                            [](QWidget *w) { return w->findChildren<QWidget *>("ExamYearCard").size() == 1500; }});
     // A page whose every text is 1 MB without a space.
     c.insert("store dashboard of 1 MB texts",
              {[](TestApp &app) {
@@ -316,6 +350,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         for (const char *name :
              {"institutes", "store dashboard reviews and categories", "admin access areas", "store settings categories",
+              "syllabus grades", "exam years",
               "store dashboard of 1 MB texts", "institute profile of 1 MB texts", "account of 1 MB texts",
               "admin of 1 MB texts", "library of 1 MB texts"})
             QTest::newRow(name) << QString::fromLatin1(name);

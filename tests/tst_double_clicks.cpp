@@ -1,11 +1,18 @@
 // Double clicks over opening, closing, deleting and filter controls of the
-// staff roll, through the window as the window system delivers them: each
-// acts once, and the second press opens nothing that came under it.
+// staff roll, the schedule and a regulation, through the window as the
+// window system delivers them: each acts once, and the second press acts on
+// nothing that came under it.
 
+#include "services/syllabus_service.h"
+#include "state/app_scope.h"
 #include "support/test_app.h"
 #include "support/waits.h"
+#include "ui/institute/hub_page.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/staff_profile_page.h"
+#include "ui/institute/schedule/schedule_page.h"
+#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/syllabus/regulation_page.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
@@ -34,34 +41,22 @@ QByteArray roll()
     return out + "]}";
 }
 
-struct Screen {
+// A window and the clock of its presses.
+struct Clicks {
     TestApp app;
     std::unique_ptr<RootFrame> frame;
-    QPointer<StaffListPage> list;
     int time = QTest::lastMouseTimestamp + 10000;
 
-    Screen()
+    Clicks()
     {
-        app.fake.on("GET", "/staff").json(roll());
-        app.fake.on("GET", "/staff/subjects").json(R"({"subjects":["Mathematics"]})");
-        app.fake.on("GET", "/staff/grades").json(R"({"grades":[]})");
-        app.fake.on("DELETE", "/staff/s2").json(R"({"message":"Deleted"})");
         frame = std::make_unique<RootFrame>(*app.settings);
-        frame->setHome(new QWidget);
         frame->resize(900, 900);
-        frame->show();
-        list = new StaffListPage;
-        nav::show(frame->home(), list);
     }
-    bool ready()
+    void show(QWidget *home)
     {
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] {
-                   return list->isLoaded() && app.fake.count("GET", "/staff/grades") == 1 &&
-                          app.fake.count("GET", "/staff/subjects") == 1;
-               }) &&
-               settle(frame.get());
+        frame->setHome(home);
+        frame->show();
     }
-    StaffProfilePage *pager() const { return frame->findChild<StaffProfilePage *>(); }
     QWidget *overlay() const { return frame->topOverlayContent(); }
     QPoint centre(const QWidget *w) const { return w->mapTo(frame.get(), w->rect().center()); }
     // One click through the window; `after` ms after the last press.
@@ -86,7 +81,58 @@ struct Screen {
         click(at, 150);
         return true;
     }
+    template <typename P> P *top() const { return qobject_cast<P *>(frame->stack()->top()); }
+    // Clicks the button `name` under `root` once it shows.
+    bool tap(const QWidget *root, const QString &name)
+    {
+        QAbstractButton *b = nullptr;
+        if (!waitUntil([&] { return (b = findButton(root, name)) != nullptr; }))
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    }
 };
+
+struct Screen : Clicks {
+    QPointer<StaffListPage> list;
+
+    Screen()
+    {
+        app.fake.on("GET", "/staff").json(roll());
+        app.fake.on("GET", "/staff/subjects").json(R"({"subjects":["Mathematics"]})");
+        app.fake.on("GET", "/staff/grades").json(R"({"grades":[]})");
+        app.fake.on("DELETE", "/staff/s2").json(R"({"message":"Deleted"})");
+        show(new QWidget);
+        list = new StaffListPage;
+        nav::show(frame->home(), list);
+    }
+    bool ready()
+    {
+        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] {
+                   return list->isLoaded() && app.fake.count("GET", "/staff/grades") == 1 &&
+                          app.fake.count("GET", "/staff/subjects") == 1;
+               }) &&
+               settle(frame.get());
+    }
+    StaffProfilePage *pager() const { return frame->findChild<StaffProfilePage *>(); }
+};
+
+// Three chapters of three topics each, so that another lies under each one.
+QByteArray regulationTree()
+{
+    QByteArray chapters;
+    for (int c = 1; c <= 3; ++c) {
+        QByteArray topics;
+        for (int t = 1; t <= 3; ++t)
+            topics += QByteArray(t > 1 ? "," : "") + R"({"id":"t)" + QByteArray::number(c * 10 + t) +
+                      R"(","name":"Topic )" + QByteArray::number(c) + "." + QByteArray::number(t) + R"(","hours":1})";
+        chapters += QByteArray(c > 1 ? "," : "") + R"({"id":"c)" + QByteArray::number(c) + R"(","name":"Dummy )" +
+                    QByteArray::number(c) + R"(","topics":[)" + topics + "]}";
+    }
+    return R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Mathematics",
+      "regulations":[{"id":"r1","name":"Paper I","chapters":[)" +
+           chapters + "]}]}]}]}";
+}
 
 } // namespace
 
@@ -161,6 +207,76 @@ private Q_SLOTS:
             QVERIFY(!s.pager());
             QCOMPARE(s.frame->stack()->top(), s.list.data());
         }
+    }
+
+    // clang-format off
+    void doubleClicksElsewhere_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("AUTO GENERATE opens the wizard once") << "wizard";
+        QTest::newRow("a topic's cross removes one topic") << "topic";
+        QTest::newRow("a chapter's trash removes one chapter") << "chapter";
+    }
+    // clang-format on
+    void doubleClicksElsewhere()
+    {
+        QFETCH(QString, control);
+        Clicks s;
+        if (control == QLatin1String("wizard")) {
+            s.app.fake.on("GET", "/batches").json(R"({"years":[{"year":"2025-26","total":1,
+              "schedule":{"from":"2025-06-02","to":"2026-04-30"},
+              "grades":[{"grade":"Grade 1","total":1,"sections":[{"section":"A","count":1}]}]}]})");
+            s.app.fake.on("GET", "/batches/timetable").json(R"({"sections":[]})");
+            s.app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
+            s.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"dates":{},"totalDays":0})");
+            s.app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+            s.app.fake.on("GET", "/staff").json(R"({"staff":[]})");
+            s.show(new QWidget);
+            auto *page = new SchedulePage(QStringLiteral("2025-26"));
+            nav::show(s.frame->home(), page);
+            QAbstractButton *fab = page->findChild<QAbstractButton *>("AutoGenerate");
+            QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
+            QVERIFY(waitUntil([&] { return fab->isVisible(); }) && settle(s.frame.get()));
+            const int reads = s.app.fake.count("GET", "/staff");
+            QVERIFY(s.doubleClick(s.centre(fab),
+                                  [&] { return qobject_cast<AutoGenerateSheet *>(s.overlay()) != nullptr; }));
+            quietFor(300);
+            // The sheet stays up, gathering once.
+            QVERIFY(qobject_cast<AutoGenerateSheet *>(s.overlay()));
+            QVERIFY(waitUntil([&] { return !static_cast<AutoGenerateSheet *>(s.overlay())->isLoading(); }));
+            QCOMPARE(s.app.fake.count("GET", "/staff"), reads + 1);
+            return;
+        }
+        s.app.fake.on("GET", "/syllabus").json(regulationTree());
+        s.app.fake.on("PUT", "/syllabus").json("{}");
+        s.show(new HubPage);
+        QVERIFY(s.tap(s.frame.get(), "Syllabus Management"));
+        for (const char *name : {"Grade 1", "Mathematics", "Paper I"})
+            QVERIFY2(waitUntil([&] { return s.frame->stack()->top() && findButton(s.frame->stack()->top(), name); }) &&
+                         s.tap(s.frame->stack()->top(), name),
+                     name);
+        RegulationPage *reg = nullptr;
+        QVERIFY(waitUntil([&] { return (reg = s.top<RegulationPage>()); }));
+        const bool topic = control == QLatin1String("topic");
+        const QString first = topic ? "Delete topic Topic 1.1" : "Delete chapter Dummy 1";
+        QAbstractButton *b = nullptr;
+        QVERIFY(waitUntil([&] { return (b = findButton(reg, first)); }) && settle(s.frame.get()));
+        QVERIFY(s.doubleClick(s.centre(b), [&] { return !findButton(reg, first); }));
+        QVERIFY(settle(s.frame.get()));
+        quietFor(300);
+        const QStringList kept =
+            topic ? QStringList{"Topic 1.2", "Topic 1.3", "Topic 2.1"} : QStringList{"Dummy 2", "Dummy 3"};
+        for (const QString &name : kept)
+            QVERIFY2(showsText(reg, name), qPrintable(name));
+        QVERIFY(!showsText(reg, topic ? "Topic 1.1" : "Dummy 1"));
+        QCOMPARE(s.frame->stack()->top(), static_cast<QWidget *>(reg));
+        // The save the removal started ends before the client goes.
+        s.frame.reset();
+        auto &service = lookup<SyllabusService>();
+        QVERIFY(waitUntil(
+            [&] { return !service.saving(SyllabusScope::curriculum) && !service.saving(SyllabusScope::extra); }));
+        QVERIFY(s.app.fake.waitUntilIdle());
+        flushPosted();
     }
 };
 

@@ -14,8 +14,10 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -140,6 +142,34 @@ private Q_SLOTS:
         QTRY_VERIFY(findButton(page, "2025-26"));
         QVERIFY(!findButton(page, "Grade 1"));
         QCOMPARE(s.app.fake.count("GET", "/exams/plan"), 1);
+    }
+
+    // Space on a year's or a grade's header opens it and a second Space
+    // closes it again: the remade header keeps the focus with its keyboard
+    // reason, never the hidden header of the card that goes.
+    void headersKeepTheFocus()
+    {
+        Screen s;
+        ExamCellPage *page = s.openCell();
+        QVERIFY(page);
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QTRY_VERIFY(findButton(page, "2025-26"));
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        findButton(page, "2025-26")->setFocus(Qt::TabFocusReason);
+        for (const char *header : {"2025-26", "Grade 1", "Grade 1", "2025-26"}) {
+            QAbstractButton *b = nullptr;
+            QVERIFY(waitUntil([&] { return (b = findButton(page, header)) && b->isVisible(); }));
+            if (QApplication::focusWidget() != b)
+                b->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b, Qt::Key_Space);
+            QVERIFY(settle(s.frame.get()));
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY(now && now->isVisible());
+            QCOMPARE(now, static_cast<QWidget *>(findButton(page, header)));
+            QCOMPARE(focusReasonOf(now), Qt::TabFocusReason);
+        }
+        QVERIFY(!findButton(page, "Grade 1"));
     }
 
     // A blank name adds nothing; a padded one is sent trimmed and the new

@@ -11,10 +11,13 @@
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/root_frame.h"
 #include "theme/app_theme.h"
 
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -237,6 +240,41 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !s.page->grid(); }));
         QVERIFY(shows(s.page, "Pick a section to see its timetable and roster."));
         QVERIFY(!tab(s.page, "Section B")->isSelected());
+    }
+
+    // Space on a section tab opens the section and a second Space closes
+    // it: the remade tabs give the focus back to the tab pressed, with its
+    // keyboard reason, and the view stays where it was.
+    void sectionTabsKeepPlace()
+    {
+        Screen s;
+        s.frame->resize(800, 700);
+        QVERIFY(s.loaded());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
+        QScrollArea *area = nullptr;
+        for (QScrollArea *a : s.page->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(s.card("GradeHeader")))
+                area = a;
+        QVERIFY(area);
+        QVERIFY(settle(s.frame.get()));
+        area->ensureWidgetVisible(tab(s.page, "Section A"), 0, 40);
+        QVERIFY(settle(s.frame.get()));
+        const int value = area->verticalScrollBar()->value();
+        QVERIFY(value > 0);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        tab(s.page, "Section A")->setFocus(Qt::TabFocusReason);
+        for (bool open : {true, false}) {
+            QPointer<Tab> before = tab(s.page, "Section A");
+            QTest::keyClick(before, Qt::Key_Space);
+            QVERIFY(waitUntil([&] { return bool(s.page->grid()) == open; }));
+            QVERIFY(settle(s.frame.get()));
+            QVERIFY(before.isNull() || !before->isVisible());
+            QCOMPARE(s.frame->focusWidget(), static_cast<QWidget *>(tab(s.page, "Section A")));
+            QCOMPARE(focusReasonOf(s.frame->focusWidget()), Qt::TabFocusReason);
+            QCOMPARE(area->verticalScrollBar()->value(), value);
+        }
     }
 
     // A refused timetables read still shows the grade: the teacher card

@@ -7,10 +7,15 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_label.h"
+
+#include "support/test_app.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -459,6 +464,63 @@ private Q_SLOTS:
         for (int i : {0, 1, 2, 4})
             got.append(flow->itemAt(i)->geometry());
         QCOMPARE(got, expected);
+    }
+
+    // A long column comes a slice at a time, in its order, each slice's
+    // controls in the Tab order between what stands before and after the
+    // column; a new list drops the old one's slices still to come, and a
+    // column hidden on its way out makes no more.
+    void slicedColumn()
+    {
+        QWidget window;
+        auto *l = new QVBoxLayout(&window);
+        auto *before = new QPushButton(QStringLiteral("before"));
+        auto *column = new SlicedColumn(4);
+        auto *after = new QPushButton(QStringLiteral("after"));
+        l->addWidget(before);
+        l->addWidget(column);
+        l->addWidget(after);
+        window.show();
+        int calls = 0;
+        const auto rows = [&calls](const QString &tag) {
+            return [&calls, tag](int i) {
+                ++calls;
+                return new QPushButton(tag + QString::number(i));
+            };
+        };
+        column->setItems(50, rows(QStringLiteral("short ")));
+        QCOMPARE(column->madeCount(), 50);
+
+        const int n = 3 * SlicedColumn::kAtOnce;
+        column->setItems(n, rows(QStringLiteral("row ")));
+        QCOMPARE(column->madeCount(), SlicedColumn::kAtOnce);
+        QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }));
+        const QList<QWidget *> made = column->madeItems();
+        QCOMPARE(made.size(), n);
+        QStringList chain;
+        for (QWidget *w = before; chain.size() < n + 2; w = w->nextInFocusChain())
+            if (auto *b = qobject_cast<QPushButton *>(w); b && b->isVisible())
+                chain << b->text();
+        QCOMPARE(chain.first(), QStringLiteral("before"));
+        QCOMPARE(chain.at(1), QStringLiteral("row 0"));
+        QCOMPARE(chain.at(SlicedColumn::kAtOnce + 1), QStringLiteral("row %1").arg(SlicedColumn::kAtOnce));
+        QCOMPARE(chain.at(n), QStringLiteral("row %1").arg(n - 1));
+        QCOMPARE(chain.last(), QStringLiteral("after"));
+
+        column->setItems(n, rows(QStringLiteral("old ")));
+        column->setItems(10, rows(QStringLiteral("new ")));
+        calls = 0;
+        ilv::test::quietFor(50);
+        QCOMPARE(calls, 0);
+        QCOMPARE(column->madeCount(), 10);
+
+        column->setItems(n, rows(QStringLiteral("going ")));
+        column->hide();
+        calls = 0;
+        ilv::test::quietFor(50);
+        QCOMPARE(calls, 0);
+        column->show();
+        QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }));
     }
 
     void longTextsAreCut()

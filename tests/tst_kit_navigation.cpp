@@ -13,9 +13,12 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -326,6 +329,60 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         QVERIFY(waitUntil([&] { return p.done; }));
         QCOMPARE(p.answer, std::optional<QString>(QStringLiteral("a")));
+    }
+
+    // A sheet of thousands makes only the rows near the screen; it opens on
+    // the current row, scrolled into view, and the keyboard and a click on a
+    // row scrolled to answer as in a short one.
+    void longSheet()
+    {
+        Fixture f;
+        QStringList options;
+        for (int i = 0; i < 20000; ++i)
+            options << QStringLiteral("Option %1").arg(i);
+        const auto open = [&](Picking *p) {
+            return pick(p, f.home, {{"Option 15000", "Fifteen thousand"}}, options, QStringLiteral("Pick"),
+                        QStringLiteral("Option 15000"), true);
+        };
+        Picking byKeys;
+        auto task = open(&byKeys);
+        QVERIFY(f.sheet());
+        auto *list = f.sheet()->findChild<QScrollArea *>();
+        QVERIFY(list);
+        QAbstractButton *current = f.row(QStringLiteral("Fifteen thousand"));
+        QVERIFY(current);
+        QCOMPARE(QApplication::focusWidget(), current);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(current);
+        QVERIFY(a && a->state().selected);
+        const auto inView = [list](QWidget *row) {
+            const QRect r(row->mapTo(list->viewport(), QPoint()), row->size());
+            return list->viewport()->rect().contains(r);
+        };
+        QTRY_VERIFY(inView(current));
+        // Its neighbours come with the frame that shows them.
+        QTRY_VERIFY(f.row(QStringLiteral("Option 14999")) && f.row(QStringLiteral("Option 15001")));
+        QVERIFY(f.sheet()->findChildren<QAbstractButton *>().size() < 400);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("Option 15001")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), f.row(QStringLiteral("Option 14999")));
+        QVERIFY(!QAccessible::queryAccessibleInterface(QApplication::focusWidget())->state().selected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(waitUntil([&] { return byKeys.done; }));
+        QCOMPARE(byKeys.answer, std::optional<QString>(QStringLiteral("Option 14999")));
+
+        // The list's end, scrolled to, is made and answers a click.
+        Picking byClick;
+        auto again = open(&byClick);
+        list = f.sheet()->findChild<QScrollArea *>();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QAbstractButton *last = nullptr;
+        QVERIFY(waitUntil([&] { return (last = f.row(QStringLiteral("Option 19999"))) && inView(last); }));
+        QVERIFY(!f.row(QStringLiteral("Option 100")));
+        QTest::mouseClick(last, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return byClick.done; }));
+        QCOMPARE(byClick.answer, std::optional<QString>(QStringLiteral("Option 19999")));
     }
 
     // clang-format off

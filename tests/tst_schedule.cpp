@@ -11,9 +11,12 @@
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -47,13 +50,14 @@ struct Screen {
     std::unique_ptr<RootFrame> frame;
     QPointer<SchedulePage> page;
 
-    explicit Screen(const QString &year = QStringLiteral("2025-26"), const QByteArray &tree = kTree, int status = 200)
+    explicit Screen(const QString &year = QStringLiteral("2025-26"), const QByteArray &tree = kTree, int status = 200,
+                    const QByteArray &exams = R"({"exams":[]})")
     {
         app.fake.on("GET", "/batches").json(status, tree);
         app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", kSecA + "," + kSecB));
         app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
         app.fake.on("GET", "/holidays").json(R"({"holidays":[],"dates":{},"totalDays":0})");
-        app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
+        app.fake.on("GET", "/exams/grade").json(exams);
         frame = std::make_unique<TestFrame>(*app.settings);
         frame->setHome(new QWidget);
         frame->resize(800, 1600);
@@ -320,6 +324,84 @@ private Q_SLOTS:
         s.open(card);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 4; }));
         QCOMPARE(card->examsCard()->property("key").toString(), QStringLiteral("2025-26:Grade 1"));
+    }
+
+    // A read of the year after the wizard keeps the user's place: the cards
+    // stay open where they were, scrolled as they were, the focused section
+    // chip keeps the focus with its reason, and the open cards show what
+    // they read again (a new week, a new exam date) with their choices and
+    // open rows kept.
+    void reloadKeepsPlace()
+    {
+        Screen s("2025-26", kTree, 200,
+                 R"({"exams":[{"name":"Unit 1","subjects":[{"name":"Maths","chapters":[{"name":"Sets"}]}]}]})");
+        s.frame->resize(800, 560);
+        QVERIFY(s.loaded());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QPointer<TimetableCard> week = s.card<TimetableCard>("TimetableCard");
+        QPointer<ExamScheduleCard> exams = s.card<ExamScheduleCard>("ExamScheduleCard");
+        s.open(week);
+        s.open(exams);
+        QVERIFY(waitUntil([&] { return exams->examsCard() && exams->examsCard()->exams(); }));
+        QPointer<GradeExamsCard> examsCard = exams->examsCard();
+        examsCard->header()->click();
+        QVERIFY(waitUntil([&] { return findButton(examsCard, "Unit 1"); }));
+        findButton(examsCard, "Unit 1")->click();
+        QVERIFY(waitUntil([&] { return showsText(examsCard, "SETS"); }));
+        chip(week, "Sec B")->click();
+        QVERIFY(waitUntil([&] { return week->section() == "B"; }));
+
+        QScrollArea *area = nullptr;
+        for (QScrollArea *a : s.page->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(week))
+                area = a;
+        QVERIFY(area);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        QPointer<QAbstractButton> secB = chip(week, "Sec B");
+        secB->setFocus(Qt::TabFocusReason);
+        QVERIFY(settle(s.frame.get()));
+        // Sec B near the top of the view, the cards above scrolled away.
+        area->verticalScrollBar()->setValue(secB->mapTo(area->widget(), QPoint()).y() - 80);
+        QVERIFY(settle(s.frame.get()));
+        const int value = area->verticalScrollBar()->value();
+        QVERIFY2(value > 0, qPrintable(QString::number(area->verticalScrollBar()->maximum())));
+
+        QByteArray tree = kTree;
+        tree.replace("\"total\":57", "\"total\":61");
+        s.app.fake.on("GET", "/batches").json(tree);
+        const QByteArray secBNew =
+            R"({"section":"B","days":[{"weekday":2,"slots":[{"period":1,"subject":"Physics","teacher":"Ravi Rao"}]}]})";
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", kSecA + "," + secBNew));
+        s.app.fake.on("GET", "/exams/grade").json(R"({"exams":[{"name":"Unit 1","date":"2025-07-01",
+                      "subjects":[{"name":"Maths","chapters":[{"name":"Sets"}]}]}]})");
+        const int weeks = s.app.fake.count("GET", "/batches/timetable");
+        const int examReads = s.app.fake.count("GET", "/exams/grade");
+        s.page->wizardClosed(QVariant(true));
+        QVERIFY(waitUntil([&] { return showsText(s.page, "2025-26 \u00b7 2 grades \u00b7 61 students"); }));
+        QVERIFY(waitUntil([&] {
+            return week && week->timetables().forSection("B") &&
+                   week->timetables().forSection("B")->subjectAt(2, 1) == "Physics";
+        }));
+        QVERIFY(waitUntil([&] { return examsCard && showsText(examsCard, "01 JUL 2025"); }));
+        QVERIFY(s.app.fake.waitUntilIdle());
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(s.app.fake.count("GET", "/batches/timetable"), weeks + 1);
+        QCOMPARE(s.app.fake.count("GET", "/exams/grade"), examReads + 1);
+        QVERIFY(week->isOpen() && exams->isOpen() && examsCard->isOpen());
+        QCOMPARE(exams->examsCard(), examsCard.data());
+        QVERIFY(showsText(examsCard, "SETS"));
+        QCOMPARE(week->section(), QStringLiteral("B"));
+        QCOMPARE(week->grid()->input().section, QStringLiteral("B"));
+        auto *focus = qobject_cast<QAbstractButton *>(s.frame->focusWidget());
+        QVERIFY(focus && focus->isVisible());
+        QCOMPARE(focus->text(), QStringLiteral("Sec B"));
+        QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+        QCOMPARE(area->verticalScrollBar()->value(), value);
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/reloaded_light.png")));
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        s.frame->update();
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/reloaded_dark.png")));
     }
 
     // Closing the screen while its reads wait changes nothing afterwards.

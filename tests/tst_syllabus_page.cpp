@@ -377,6 +377,37 @@ private Q_SLOTS:
         QVERIFY(showsText(page, "1 ch · 1 topics · 3 h"));
     }
 
+    // A chapter's last topic removed from the keyboard: the focus stays in
+    // that chapter's card, with its keyboard reason.
+    void lastTopicRemovalKeepsFocusInItsCard()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        click(page, "Grade 1");
+        click(page, "Mathematics");
+        click(page, "Paper I");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        QAbstractButton *cross = nullptr;
+        QVERIFY(waitUntil([&] { return (cross = findButton(reg, "Delete topic Counting")); }));
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        cross->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cross, Qt::Key_Space);
+        QTRY_VERIFY(!showsText(reg, "Counting"));
+        QVERIFY(settle(s.frame.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+        QWidget *card = focus;
+        while (card && card->objectName() != "ChapterCard")
+            card = card->parentWidget();
+        QVERIFY(card);
+        QVERIFY(showsText(card, "Numbers"));
+        QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+    }
+
     // clang-format off
     void profileFigures_data()
     {

@@ -9,6 +9,7 @@
 #include "support/waits.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/copy_chip.h"
 #include "ui/widgets/form_fields.h"
 
@@ -276,6 +277,44 @@ private Q_SLOTS:
         }
         QCOMPARE(names, QStringList({"Remove Olympiad", "Remove Worksheets", "Remove Crash", "New category", "ADD",
                                      "UPI id", "SAVE SETTINGS"}));
+    }
+
+    // The chips are made anew on each change: a focused cross keeps the
+    // focus by its category across a save's reply; removed from the
+    // keyboard, the chip now in its place takes the focus, and the last one
+    // hands it to the new-category field.
+    void focusKeptAcrossChips()
+    {
+        StoreCard c;
+        c.card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.card.get()));
+        c.add("Crash");
+        QTRY_COMPARE(c.chips(), QStringList({"Olympiad", "Worksheets", "Crash"}));
+        c.app.fake.on("PATCH", "/store/settings")
+            .json(R"({"storeName":"S","storeSlug":"meera","upiId":"",
+                      "categories":["Olympiad","Worksheets","Crash"]})")
+            .delay(300);
+        c.type("UPI id", "");
+        c.save();
+        QTest::keyClick(c.card.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        QPointer<QAbstractButton> before = findButton(c.card.get(), "Remove Worksheets");
+        before->setFocus(Qt::TabFocusReason);
+        QVERIFY(c.settled());
+        QVERIFY(settle(c.card.get()));
+        QVERIFY(before.isNull() || !before->isVisible());
+        const auto focused = [&] {
+            QWidget *f = c.card->focusWidget();
+            return f && f->isVisible() ? f->accessibleName() : QString();
+        };
+        QCOMPARE(focused(), QStringLiteral("Remove Worksheets"));
+        QCOMPARE(focusReasonOf(c.card->focusWidget()), Qt::TabFocusReason);
+        for (const char *next : {"Remove Crash", "Remove Olympiad", "New category"}) {
+            QTest::keyClick(c.card->focusWidget(), Qt::Key_Space);
+            QVERIFY(settle(c.card.get()));
+            QCOMPARE(focused(), QString::fromLatin1(next));
+        }
+        QVERIFY(c.chips().isEmpty());
+        QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 1);
     }
 
     // The three values, trimmed; the fields keep what was typed; the reply's

@@ -10,6 +10,7 @@
 #include "ui/institute/schedule/wizard/step_run.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QMouseEvent>
@@ -375,6 +376,62 @@ private Q_SLOTS:
             QTest::keyClick(s->focusWidget() ? s->focusWidget() : s, Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
         QCOMPARE(*h.answer, viaCancel ? std::optional<bool>(false) : std::nullopt);
+    }
+
+    // The last step from the keyboard: the focus never falls to the sheet's
+    // close button (the footer going, START GENERATING giving way to the
+    // spinner, a preview chip remade), so Space and Return never throw the
+    // plan away; the wizard's scrolling body takes no Tab stop.
+    void keyboardThroughTheLastStep()
+    {
+        Host h;
+        h.routes();
+        AutoGenerateSheet *s = h.open({"Grade 1", "Grade 2"});
+        QVERIFY(h.loaded());
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        for (QScrollArea *a : s->findChildren<QScrollArea *>())
+            QVERIFY2(!(a->focusPolicy() & Qt::TabFocus), qPrintable(a->objectName()));
+        QAbstractButton *close = h.button("Close");
+        QVERIFY(close);
+        const auto focus = [&] { return h.frame->focusWidget(); };
+        const auto inStep = [&] {
+            QWidget *f = focus();
+            return f && f != close && h.run() && (f == h.run() || h.run()->isAncestorOf(f));
+        };
+        QTest::keyClick(h.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        h.button("NEXT \u2192")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(focus(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return h.button("START GENERATING") && inStep(); }));
+        QCOMPARE(static_cast<QWidget *>(h.button("START GENERATING")), focus());
+
+        h.app.fake.on("GET", "/batches/generate").json(kPlan).delay(200);
+        QTest::keyClick(focus(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::running; }));
+        QVERIFY(focus() != close);
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview && inStep(); }));
+        QVERIFY(settle(h.frame.get()));
+
+        QAbstractButton *grade2 = nullptr;
+        for (QAbstractButton *b : h.run()->findChildren<QAbstractButton *>())
+            if (b->property("chipKind") == "grade" && b->text() == "Grade 2" && b->isVisible())
+                grade2 = b;
+        QVERIFY(grade2);
+        grade2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grade2, Qt::Key_Space);
+        QVERIFY(waitUntil([&] {
+            return inStep() && qobject_cast<QAbstractButton *>(focus()) &&
+                   qobject_cast<QAbstractButton *>(focus())->text() == "Grade 2";
+        }));
+        QCOMPARE(focusReasonOf(focus()), Qt::TabFocusReason);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+            QTest::keyClick(focus(), key);
+        quietFor(100);
+        QVERIFY(!h.answer);
+        QCOMPARE(h.sheet(), s);
+        QCOMPARE(h.run()->phase(), StepRun::Phase::preview);
+        QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 0);
     }
 
     // A refused generation: the message on the start view; trying again

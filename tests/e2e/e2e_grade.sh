@@ -47,6 +47,16 @@ shot_as grade/e2e_grade_1280_light
 pick_section_a
 park_pointer 1150 810
 shot_as grade/e2e_grade_section
+# The remade tabs keep the focus on the tab pressed: Space closes the
+# section and opens it again.
+expect_focus "Section A" "after picking Section A"
+keys space
+wait_gone Calendar 20 "check box"
+expect_focus "Section A" "after closing Section A by Space"
+keys space
+wait_name Calendar 20 "check box"
+expect_focus "Section A" "after opening Section A by Space"
+still
 
 # The calendar, two months on (holidays marked), and a Wednesday picked.
 click_name Calendar "check box"

@@ -9,6 +9,7 @@
 #include "ui/widgets/cover_card.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/lazy_area.h"
 
 #include <QFontMetricsF>
@@ -451,7 +452,7 @@ void StoreSettingsCard::_removeCategory(const QString &text)
         list_->categories.removeAt(at);
         chipSizes_.removeAt(at);
         ++list_->edits;
-        _showChips();
+        _showChips(int(at));
     }
 }
 
@@ -468,15 +469,23 @@ void StoreSettingsCard::_setCategories(const QStringList &categories)
     _showChips();
 }
 
-void StoreSettingsCard::_showChips()
+void StoreSettingsCard::_showChips(int removed)
 {
+    // The chips are made anew: a focused cross is found again by its
+    // category; when its category went, the focus goes to the chip now in
+    // its place, else to the new-category field.
+    KeepPlace keep(nullptr, this);
     chips_->setItems(chipSizes_, [this](int i) -> QWidget * {
         const QString c = list_->categories.at(i);
-        return new RemovableChip(c, [this, c] { _removeCategory(c); });
+        auto *chip = new RemovableChip(c, [this, c] { _removeCategory(c); });
+        setPlaceKey(chip->cross(), QStringLiteral("category:") + c + QStringLiteral("/remove"));
+        return chip;
     });
     chips_->setVisible(!list_->categories.isEmpty());
     noCategories_->setVisible(list_->categories.isEmpty());
     _orderTabs();
+    QWidget *next = removed >= 0 ? chips_->madeItem(qMin(removed, int(list_->categories.size()) - 1)) : nullptr;
+    keep.fallback(next ? static_cast<RemovableChip *>(next)->cross() : static_cast<QWidget *>(newCat_));
 }
 
 void StoreSettingsCard::_orderTabs()

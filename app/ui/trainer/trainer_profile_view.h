@@ -56,7 +56,8 @@ private:
     // save, also after the card has gone.
     void _send(const QString &name, const QString &upi);
     void _setCategories(const QStringList &categories);
-    void _showChips();
+    // `removed`: the place of a category just removed.
+    void _showChips(int removed = -1);
     void _orderTabs();
     void _showState();
 

@@ -226,8 +226,11 @@ KeepPlace::~KeepPlace()
             // A control found again but disabled meanwhile cannot hold it.
             if (target && !target->isEnabled())
                 target = nullptr;
-            if (!target && fallback_ && shownUnder(fallback_, root_))
+            if (!target && fallback_ && shownUnder(fallback_, root_)) {
                 target = firstFocusable(fallback_, root_);
+                if (!target && !placeKey(fallback_).isEmpty())
+                    target = fallback_;
+            }
             if (target && target != now)
                 focusWith(target, focus_.reason);
         } else if (now == focus_.widget) {

@@ -74,7 +74,8 @@ public:
     void reveal(QWidget *w);
     // When the focused control went and nothing took its key (or the focus
     // waited on `root` since an earlier rebuild), the first control of `w`
-    // that takes focus gets it.
+    // that takes focus gets it; without one, `w` itself when it carries a
+    // place key (a row where keys do nothing).
     void fallback(QWidget *w) { fallback_ = w; }
 
 private:

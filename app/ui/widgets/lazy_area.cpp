@@ -59,10 +59,18 @@ void LazyArea::resetItems(int count, Make make)
     }
     made_.clear();
     keepAll_ = false;
+    pinned_ = -1;
     count_ = qMax(0, count);
     make_ = std::move(make);
     placesChanged();
     Q_EMIT madeChanged();
+}
+
+void LazyArea::setPinned(int index)
+{
+    pinned_ = index;
+    if (isVisible())
+        _sync();
 }
 
 void LazyArea::addKeptItem(QWidget *child)
@@ -114,7 +122,7 @@ void LazyArea::_sync()
     }
     bool changed = false;
     for (auto it = made_.begin(); it != made_.end();) {
-        if ((it.key() >= keep.first && it.key() < keep.second) || holdsFocus(it.value())) {
+        if ((it.key() >= keep.first && it.key() < keep.second) || it.key() == pinned_ || holdsFocus(it.value())) {
             ++it;
             continue;
         }
@@ -123,16 +131,20 @@ void LazyArea::_sync()
         it = made_.erase(it);
         changed = true;
     }
-    for (int i = make.first; i < make.second && i < count_; ++i) {
+    const auto makeOne = [&](int i) {
         if (made_.contains(i))
-            continue;
+            return;
         QWidget *child = make_(i);
         child->setParent(this);
         child->setGeometry(itemRect(i, w));
         child->show();
         made_.insert(i, child);
         changed = true;
-    }
+    };
+    for (int i = make.first; i < make.second && i < count_; ++i)
+        makeOne(i);
+    if (isVisible() && pinned_ >= 0 && pinned_ < count_)
+        makeOne(pinned_);
     if (changed)
         Q_EMIT madeChanged();
 }

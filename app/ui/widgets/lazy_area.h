@@ -34,6 +34,9 @@ public:
     QList<QWidget *> madeItems() const { return made_.values(); }
     // The child of an item, null while it is not made.
     QWidget *madeItem(int index) const { return made_.value(index); }
+    // Item `index` is made whenever the area is shown, wherever it lies, and
+    // kept until the items are set again (the row a list starts on).
+    void setPinned(int index);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return count_ > 0 ? contentHeight(width) : 0; }
@@ -70,6 +73,7 @@ private:
     Make make_;
     bool keepAll_ = false;
     QMap<int, QWidget *> made_;
+    int pinned_ = -1;
     bool queued_ = false;
 };
 

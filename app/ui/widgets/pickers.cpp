@@ -4,12 +4,14 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/lazy_area.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,28 +65,76 @@ private:
     bool dimmed_;
 };
 
+// The sheet's rows, as tall as they are and scrolling beyond the sheet. Only
+// the rows near the visible part are made, so a list of thousands opens at
+// once; the current row is made from the start and scrolled to on opening.
+class PickList : public FitScroll {
+public:
+    PickList(QWidget *rows, LazyColumn *column, int current) : FitScroll(rows), column_(column), current_(current)
+    {
+        // Rows join the Tab order in the list's order, wherever they are made.
+        connect(column, &LazyArea::madeChanged, this, [this] {
+            const QList<QWidget *> made = column_->madeItems();
+            for (qsizetype i = 1; i < made.size(); ++i)
+                setTabOrder(made[i - 1], made[i]);
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        FitScroll::showEvent(e);
+        if (current_ < 0 || scrolled_)
+            return;
+        scrolled_ = true;
+        // Once the sheet has its size.
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *row = column_->madeItem(current_))
+                ensureWidgetVisible(row, 0, row->height());
+        });
+    }
+
+private:
+    LazyColumn *column_;
+    int current_;
+    bool scrolled_ = false;
+};
+
 // The sheet's content: the title when there is one, then the rows; the focus
 // starts on the current row.
 QWidget *pickContent(const Labels &labels, const QStringList &options, const QString &title, const QString &current,
                      bool includeAny)
 {
     const bool titled = !title.isEmpty();
+    QStringList values;
+    QStringList texts;
+    values.reserve(options.size() + 1);
+    texts.reserve(options.size() + 1);
+    if (includeAny) {
+        values << QString();
+        texts << QStringLiteral("Any");
+    }
+    for (const QString &o : options) {
+        values << o;
+        texts << shown(o, labels);
+    }
+    const int currentIndex = int(values.indexOf(current));
+    auto *column = new LazyColumn(0);
+    const int rowHeight = PickRow(QString(), QString(), false, false).sizeHint().height();
+    column->setItems(
+        int(values.size()), [rowHeight](int, int) { return rowHeight; },
+        [values, texts, current, titled](int i) -> QWidget * {
+            const bool isCurrent = values.at(i) == current;
+            return new PickRow(values.at(i), texts.at(i), isCurrent, titled && !isCurrent);
+        });
+    column->setPinned(currentIndex);
     auto *rows = new QWidget;
     auto *rl = new QVBoxLayout(rows);
     rl->setContentsMargins(0, titled ? 0 : PickSheetMetrics::kTopGap, 0, PickSheetMetrics::kTopGap);
     rl->setSpacing(0);
-    PickRow *currentRow = nullptr;
-    auto add = [&](const QString &value, const QString &text) {
-        auto *row = new PickRow(value, text, value == current, titled && value != current);
-        if (value == current && !currentRow)
-            currentRow = row;
-        rl->addWidget(row);
-    };
-    if (includeAny)
-        add(QString(), QStringLiteral("Any"));
-    for (const QString &o : options)
-        add(o, shown(o, labels));
-    QWidget *box = new FitScroll(rows);
+    rl->addWidget(column);
+    rl->addStretch();
+    QWidget *box = new PickList(rows, column, currentIndex);
     if (titled) {
         auto *list = box;
         box = new QWidget;
@@ -92,14 +142,18 @@ QWidget *pickContent(const Labels &labels, const QStringList &options, const QSt
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         l->addWidget(sheetTitle(title));
-        if (rl->count() > 0)
+        if (!values.isEmpty())
             l->addWidget(list);
         else
             delete list;
     }
     box->setObjectName(QStringLiteral("PickSheet"));
-    if (currentRow)
-        box->setFocusProxy(currentRow);
+    // The current row is made once the sheet shows, before it takes the focus.
+    if (currentIndex >= 0)
+        QObject::connect(column, &LazyArea::madeChanged, box, [box, column, currentIndex] {
+            if (QWidget *row = column->madeItem(currentIndex))
+                box->setFocusProxy(row);
+        });
     return box;
 }
 

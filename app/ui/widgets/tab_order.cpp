@@ -51,7 +51,7 @@ void collect(QWidget *w, QList<QWidget *> &out)
 
 } // namespace
 
-void orderTabsByLayout(QWidget *root)
+QList<QWidget *> tabStopsByLayout(QWidget *root)
 {
     QList<QWidget *> stops;
     QSet<QWidget *> placed;
@@ -60,6 +60,12 @@ void orderTabsByLayout(QWidget *root)
     for (QObject *o : root->children())
         if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow() && !placed.contains(child))
             collect(child, stops);
+    return stops;
+}
+
+void orderTabsByLayout(QWidget *root)
+{
+    QList<QWidget *> stops = tabStopsByLayout(root);
     // The chain starts where `root` stands in the window's chain, so a part
     // filled in after the controls around it were made is reached between
     // them. setTabOrder passes over a widget without a focus policy: root

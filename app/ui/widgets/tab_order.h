@@ -7,6 +7,8 @@
 //     profile::refill(header_, profile::header(...), 18);
 //     orderTabsByLayout(this);
 
+#include <QList>
+
 class QWidget;
 
 namespace ilv {
@@ -16,5 +18,8 @@ namespace ilv {
 // those of its children, widgets outside any layout after the rest of their
 // parent's. The chain takes the place `root` holds in the window's chain.
 void orderTabsByLayout(QWidget *root);
+
+// The Tab stops under `root` (not `root` itself) in the order above.
+QList<QWidget *> tabStopsByLayout(QWidget *root);
 
 } // namespace ilv

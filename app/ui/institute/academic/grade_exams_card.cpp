@@ -8,9 +8,11 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/keep_place.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -20,7 +22,7 @@ namespace {
 // One exam: the head toggles the chapters below it.
 class ExamRow : public QWidget {
 public:
-    explicit ExamRow(const GradeExam &exam)
+    ExamRow(const GradeExam &exam, bool open) : name_(exam.name)
     {
         setObjectName(QStringLiteral("ExamRow"));
         setAccessibleName(exam.name);
@@ -28,6 +30,7 @@ public:
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         head_ = new TapArea(exam.name);
+        setPlaceKey(head_, QStringLiteral("exam:") + exam.name);
         auto *hl = new QHBoxLayout(head_);
         hl->setContentsMargins(12, 10, 12, 10);
         hl->setSpacing(10);
@@ -81,14 +84,17 @@ public:
         if (!any)
             inner->addWidget(new EmptyNote(QStringLiteral("No chapters tagged for this exam yet.")));
         bl->addLayout(inner);
-        body_->hide();
+        body_->setVisible(open);
+        chevron_->setOpen(open);
         l->addWidget(body_);
         QObject::connect(head_, &QAbstractButton::clicked, this, [this] {
-            const bool open = !body_->isVisible();
+            const bool open = !isOpen();
             body_->setVisible(open);
             chevron_->setOpen(open);
         });
     }
+    const QString &name() const { return name_; }
+    bool isOpen() const { return !body_->isHidden(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -100,6 +106,7 @@ protected:
     }
 
 private:
+    QString name_;
     TapArea *head_;
     IlvChevron *chevron_;
     QWidget *body_;
@@ -131,15 +138,34 @@ GradeExamsCard::GradeExamsCard(const QString &year, const QString &grade, std::o
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(8);
     setChild(content);
+    year_ = year;
+    grade_ = grade;
     _redraw();
-    run(this, lookup<BatchService>(this).exams(year, grade), [this](Outcome<QList<GradeExam>> r) {
-        exams_ = r.ok() ? r.value() : QList<GradeExam>{};
+    _read(false);
+}
+
+void GradeExamsCard::reload() { _read(exams_.has_value()); }
+
+void GradeExamsCard::_read(bool again)
+{
+    run(this, lookup<BatchService>(this).exams(year_, grade_), [this, again](Outcome<QList<GradeExam>> r) {
+        if (r.ok())
+            exams_ = r.value();
+        else if (!again)
+            exams_ = QList<GradeExam>{};
+        else
+            return;
         _redraw();
     });
 }
 
 void GradeExamsCard::_redraw()
 {
+    KeepPlace keep(nullptr, this);
+    QSet<QString> open;
+    for (int i = 0; i < list_->count(); ++i)
+        if (const auto *row = dynamic_cast<const ExamRow *>(list_->itemAt(i)->widget()); row && row->isOpen())
+            open.insert(row->name());
     while (QLayoutItem *it = list_->takeAt(0)) {
         delete it->widget();
         delete it;
@@ -155,7 +181,7 @@ void GradeExamsCard::_redraw()
             list_->addWidget(
                 new EmptyNote(QStringLiteral("No exams for this grade yet \u2014 add them in Exam Cell.")));
         for (const GradeExam &e : *exams_)
-            list_->addWidget(new ExamRow(e));
+            list_->addWidget(new ExamRow(e, open.contains(e.name)));
     }
     updateGeometry();
 }

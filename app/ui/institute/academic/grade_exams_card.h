@@ -1,7 +1,7 @@
 #pragma once
 // The card "Exams": the exams planned for one grade of a year, each with its
 // date and, opened, the chapters tagged to it subject by subject. It reads
-// them once, when it is made; a failure reads as no exams.
+// them when it is made; a failure reads as no exams.
 
 #include "models/batch.h"
 #include "models/batch_schedule.h"
@@ -22,10 +22,16 @@ public:
     // The subtitle for a list of exams.
     static QString subtitleFor(const QList<GradeExam> &exams);
     const std::optional<QList<GradeExam>> &exams() const { return exams_; }
+    // Reads the exams again, showing those it has until the answer; an exam
+    // open before stays open. A failure keeps them.
+    void reload();
 
 private:
+    void _read(bool again);
     void _redraw();
 
+    QString year_;
+    QString grade_;
     std::optional<QList<GradeExam>> exams_;
     QVBoxLayout *list_;
 };

@@ -191,23 +191,16 @@ RequestApproval::RequestApproval(const RequestQueue &queue, const BusyKeys &busy
 void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
 {
     // The rows are made anew: the focused control is found again by its
-    // request, else the focus stays in the card on its header; before the
-    // busy marks, since a focused control marked busy stays enabled.
+    // request (its button while still offered), else the focus stays on the
+    // request's row, where Return does nothing (on the header it would close
+    // the card), else on the header; before the busy marks, since a focused
+    // control marked busy stays enabled.
     std::optional<KeepPlace> keep(std::in_place, nullptr, this);
-    keep->fallback(header());
-    // Focus inside a request's row stays with that request: on the same
-    // button while it is still offered, else on the row, where Return does
-    // nothing (on the header it would close the card).
     const QWidget *focus = window()->focusWidget();
-    const bool hadFocus = child() && focus && child()->isAncestorOf(focus);
-    std::optional<QString> focusedRequest;
-    bool onApprove = false, onDecline = false;
+    QString focusedRequest;
     for (const RequestRow *row : std::as_const(rows_))
-        if (hadFocus && row->isAncestorOf(focus)) {
+        if (focus && row->isAncestorOf(focus))
             focusedRequest = row->id();
-            onApprove = focus == row->approve();
-            onDecline = focus == row->decline();
-        }
     setBadge(qlonglong(q.pending));
     rows_.clear();
     auto *body = new QWidget;
@@ -241,22 +234,12 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
                                      "but not yet enforced."),
                       T::small(ColorRole::muted)));
     setChild(body);
+    QWidget *fallback = header();
+    for (RequestRow *row : std::as_const(rows_))
+        if (!focusedRequest.isEmpty() && row->id() == focusedRequest)
+            fallback = row;
+    keep->fallback(fallback);
     keep.reset();
-    // The focus goes back before the busy marks, which keep a focused button
-    // enabled (refusing presses) but disable one without the focus.
-    if (focusedRequest) {
-        body->show(); // now rather than on the next turn, so the row can take the focus
-        for (RequestRow *row : std::as_const(rows_))
-            if (row->id() == *focusedRequest) {
-                QWidget *to = row;
-                if (onApprove && row->approve())
-                    to = row->approve();
-                else if (onDecline && row->decline())
-                    to = row->decline();
-                giveFocusBack(to);
-                break;
-            }
-    }
     setBusy(busy);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QScrollArea>
@@ -293,11 +294,10 @@ void ExamDetailPage::_rebuild()
         add(new EmptyNote(QStringLiteral("No syllabus found for ") + gradeTitle(grade_) +
                           QStringLiteral(". Draft it under Syllabus Management first.")));
     } else {
-        auto *subjects = new QWidget;
-        auto *sl = column(subjects, {}, 8);
-        int index = 0;
-        for (const Subject &s : syllabusGrade_->subjects)
-            sl->addWidget(_tagSubject(*exam, s, index++));
+        const QList<Subject> list(syllabusGrade_->subjects.cbegin(), syllabusGrade_->subjects.cend());
+        auto *subjects = new SlicedColumn(8);
+        subjects->setItems(int(list.size()),
+                           [this, shown = *exam, list](int i) { return _tagSubject(shown, list.at(i), i); });
         add(subjects);
     }
     if (const std::optional<QString> &error = c_->error()) {

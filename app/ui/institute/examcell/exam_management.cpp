@@ -13,6 +13,7 @@
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QApplication>
@@ -357,8 +358,10 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
         auto *il = column(inner, {12, 10, 12, 12}, 6);
         if (grade.exams.isEmpty())
             il->addWidget(new TextLabel(QStringLiteral("No exams yet."), T::small(ColorRole::muted)));
-        for (const Exam &e : grade.exams)
-            il->addWidget(new ExamRow(c_, year, grade.name, e));
+        else
+            il->addWidget(slicedRows(
+                grade.exams, [this, year, name = grade.name](const Exam &e) { return new ExamRow(c_, year, name, e); },
+                6));
         il->addSpacing(6);
         il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, 9)));
         il->addWidget(_addRow(year, grade.name));
@@ -388,8 +391,9 @@ QWidget *ExamManagement::_yearCard(const ExamYear &year)
         cl->addWidget(new Rule);
         auto *inner = new QWidget;
         auto *il = column(inner, {12, 12, 12, 12}, 8);
-        for (const ExamGrade &g : year.grades)
-            il->addWidget(_gradeCard(year.year, g));
+        if (!year.grades.isEmpty())
+            il->addWidget(slicedRows(
+                year.grades, [this, name = year.year](const ExamGrade &g) { return _gradeCard(name, g); }, 8));
         cl->addWidget(inner);
     }
     return card;
@@ -424,11 +428,8 @@ void ExamManagement::_rebuild()
     const QList<ExamYear> &years = *c_.years();
     if (years.isEmpty())
         add(new EmptyNote(QStringLiteral("No academic years yet \u2014 add one under Batches and it appears here.")));
-    auto *cards = new QWidget;
-    auto *cardsLayout = column(cards, {}, 8);
-    for (const ExamYear &y : years)
-        cardsLayout->addWidget(_yearCard(y));
-    add(cards);
+    add(slicedRows(
+        years, [this](const ExamYear &y) { return _yearCard(y); }, 8));
     listLayout_->addStretch(1);
     for (const QPointer<AddRow> &row : std::as_const(rows_))
         if (row && row->parentWidget())

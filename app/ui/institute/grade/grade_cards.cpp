@@ -6,6 +6,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,33 @@ QWidget *teacherRow(const Teacher &t)
     }
     l->addLayout(col, 1);
     return row;
+}
+
+QWidget *subjectRow(const GradeSubject &s)
+{
+    auto *box = new RowBox;
+    box->setObjectName(QStringLiteral("SubjectRow"));
+    box->setAccessibleName(s.name);
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(12, 10, 12, 10);
+    l->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new IlvIcon(Icon::book, 16, ColorRole::ink2));
+    auto *name = new TextLabel(s.name, T::body(ColorRole::ink).withWeight(600));
+    name->setMaxLines(1);
+    head->addWidget(name, 1);
+    if (s.kind == QLatin1String("extra"))
+        head->addWidget(new Tag(QStringLiteral("extra"), TagTone::outline));
+    l->addLayout(head);
+    if (!s.regulations.isEmpty()) {
+        auto *tags = new QWidget;
+        auto *wrap = new FlowLayout(tags, 5);
+        for (const QString &r : s.regulations)
+            wrap->addWidget(new Tag(r, TagTone::quiet));
+        l->addWidget(tags);
+    }
+    return box;
 }
 
 } // namespace
@@ -195,8 +223,7 @@ void TeacherListCard::_redraw()
     if (n == 0) {
         list_->addWidget(new EmptyNote(QStringLiteral("No teaching staff list ") + grade_ + QStringLiteral(" yet.")));
     } else {
-        for (const Teacher &t : rows)
-            list_->addWidget(teacherRow(t));
+        list_->addWidget(slicedRows(rows, teacherRow, 8));
         if (fromStaff)
             list_->addWidget(new TextLabel(QStringLiteral("Section tags appear once the year is generated."),
                                            T::small(ColorRole::muted)));
@@ -239,31 +266,8 @@ void GradeSubjectsCard::setSubjects(const QList<GradeSubject> &subjects)
     setBadge(qint64(subjects.size()));
     if (subjects.isEmpty())
         list_->addWidget(new EmptyNote(QStringLiteral("Add subjects or activities in Syllabus Management.")));
-    for (const GradeSubject &s : subjects) {
-        auto *box = new RowBox;
-        box->setObjectName(QStringLiteral("SubjectRow"));
-        box->setAccessibleName(s.name);
-        auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(12, 10, 12, 10);
-        l->setSpacing(8);
-        auto *head = new QHBoxLayout;
-        head->setSpacing(10);
-        head->addWidget(new IlvIcon(Icon::book, 16, ColorRole::ink2));
-        auto *name = new TextLabel(s.name, T::body(ColorRole::ink).withWeight(600));
-        name->setMaxLines(1);
-        head->addWidget(name, 1);
-        if (s.kind == QLatin1String("extra"))
-            head->addWidget(new Tag(QStringLiteral("extra"), TagTone::outline));
-        l->addLayout(head);
-        if (!s.regulations.isEmpty()) {
-            auto *tags = new QWidget;
-            auto *wrap = new FlowLayout(tags, 5);
-            for (const QString &r : s.regulations)
-                wrap->addWidget(new Tag(r, TagTone::quiet));
-            l->addWidget(tags);
-        }
-        list_->addWidget(box);
-    }
+    else
+        list_->addWidget(slicedRows(subjects, subjectRow, 8));
     updateGeometry();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
@@ -331,6 +332,8 @@ void GradePage::_redrawSections()
     if (!tabsSlot_ || !detail_)
         return;
     const GradeDetail &d = *detail_;
+    // The tabs are made anew: the focused one is found again by its section.
+    KeepPlace keep(nullptr, tabsSlot_->parentWidget());
     clearLayout(tabsSlot_);
     clearLayout(rosterSlot_);
     const BatchSection *shown = nullptr;
@@ -347,10 +350,13 @@ void GradePage::_redrawSections()
         QList<UnderlineTabs::Item> items;
         for (const BatchSection &s : d.sections)
             items.push_back({s.section, QStringLiteral("Section ") + s.section, s.count});
-        tabsSlot_->addWidget(new UnderlineTabs(items, picked_.value_or(QString()), [this](const QString &key) {
+        auto *tabs = new UnderlineTabs(items, picked_.value_or(QString()), [this](const QString &key) {
             // After the tap: the redraw replaces the tabs.
             QTimer::singleShot(0, this, [this, key] { _pick(key); });
-        }));
+        });
+        for (qsizetype i = 0; i < items.size() && i < tabs->tabs().size(); ++i)
+            setPlaceKey(tabs->tabs().at(i), QStringLiteral("section:") + items.at(i).key);
+        tabsSlot_->addWidget(tabs);
     }
     if (!shown) {
         delete grid_;

@@ -12,6 +12,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QDate>
@@ -155,6 +156,28 @@ EntryView achievementView(const Achievement &a)
         if (!c.isEmpty())
             v.chips.push_back(c);
     return v;
+}
+
+// One salary credit: paid or pending, its month and amount, and how.
+QWidget *creditLine(const Staff::SalaryCredit &c)
+{
+    const bool paid = c.status == QLatin1String("paid");
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("SalaryCredit"));
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(10);
+    h->addWidget(new profile::Marker(paid), 0, Qt::AlignTop);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, 12, 600)));
+    const QString detail = profile::joinShown(
+        {paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
+         c.creditedOn.isEmpty() ? QString() : QStringLiteral("on ") + c.creditedOn, c.mode, c.remarks},
+        dot());
+    text->addWidget(new TextLabel(detail, T::small(ColorRole::muted)));
+    h->addLayout(text, 1);
+    return line;
 }
 
 } // namespace
@@ -426,10 +449,14 @@ void HistoryCard::fill(const Staff &member)
         l->addWidget(new EmptyNote(QString::fromUtf8(empties[tab_])));
     }
     const int tab = tab_;
-    for (const EntryView &v : views) {
-        const QString key = QStringLiteral("history/") + QString::number(tab) + QLatin1Char('/') + v.id;
-        l->addWidget(entryWidget(v, key, [this, memberId, tab, entryId = v.id] { _remove(memberId, tab, entryId); }));
-    }
+    if (!views.isEmpty())
+        l->addWidget(slicedRows(
+            views,
+            [this, memberId, tab](const EntryView &v) {
+                const QString key = QStringLiteral("history/") + QString::number(tab) + QLatin1Char('/') + v.id;
+                return entryWidget(v, key, [this, memberId, tab, entryId = v.id] { _remove(memberId, tab, entryId); });
+            },
+            10));
     setChild(box);
 }
 
@@ -502,25 +529,8 @@ void SalaryCard::fill(const Staff &member)
 
     if (inYear.isEmpty())
         l->addWidget(new EmptyNote(QStringLiteral("No salary credited for this year.")));
-    for (const Staff::SalaryCredit &c : inYear) {
-        const bool paid = c.status == QLatin1String("paid");
-        auto *line = new QWidget;
-        line->setObjectName(QStringLiteral("SalaryCredit"));
-        auto *h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 2, 0, 2);
-        h->setSpacing(10);
-        h->addWidget(new profile::Marker(paid), 0, Qt::AlignTop);
-        auto *text = new QVBoxLayout;
-        text->setSpacing(2);
-        text->addWidget(new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, 12, 600)));
-        const QString detail = profile::joinShown(
-            {paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
-             c.creditedOn.isEmpty() ? QString() : QStringLiteral("on ") + c.creditedOn, c.mode, c.remarks},
-            dot());
-        text->addWidget(new TextLabel(detail, T::small(ColorRole::muted)));
-        h->addLayout(text, 1);
-        l->addWidget(line);
-    }
+    else
+        l->addWidget(slicedRows(inYear, creditLine, 10));
     setChild(box);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/institute/people/profile_frame.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QHBoxLayout>
@@ -112,9 +113,47 @@ QWidget *recordBox(const AcademicRecord &r)
     l->addLayout(top);
     if (r.exams.isEmpty())
         l->addWidget(new TextLabel(QStringLiteral("No exams recorded."), T::small(ColorRole::muted)));
-    for (const marks::Exam &e : r.exams)
-        l->addWidget(examBlock(e));
+    else
+        l->addWidget(slicedRows(r.exams, examBlock, 6));
     return box;
+}
+
+// One school: its name, whether it is the current one, its records.
+QWidget *institutionBlock(const AcademicInstitution &i)
+{
+    auto *block = new QWidget;
+    auto *l = new QVBoxLayout(block);
+    // The room before the next school's name.
+    l->setContentsMargins(0, 0, 0, 14);
+    l->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto *name = new TextLabel(i.institutionName, T::title(ColorRole::ink).withSize(13));
+    name->setMaxLines(1);
+    top->addWidget(name, 1);
+    if (i.isCurrent)
+        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline));
+    l->addLayout(top);
+    if (!i.records.isEmpty())
+        l->addWidget(slicedRows(i.records, recordBox, 8));
+    return block;
+}
+
+QWidget *feeTermRow(const FeeTerm &t)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("FeeTerm"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(8);
+    h->addWidget(new profile::Marker(t.paid));
+    h->addWidget(new TextLabel(t.name, T::small(ColorRole::ink)), 1);
+    if (!t.dueDate.isEmpty())
+        h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, 8.5)));
+    h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, 11.5, 700)));
+    h->addWidget(
+        new Tag(t.paid ? QStringLiteral("paid") : QStringLiteral("due"), t.paid ? TagTone::solid : TagTone::outline));
+    return row;
 }
 
 } // namespace
@@ -164,21 +203,8 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     l->addLayout(tiles);
     auto *meter = new Meter(a.net >= 1 ? std::optional<double>(double(a.paid) / double(a.net) * 100.0) : std::nullopt);
     l->addWidget(meter);
-    for (const FeeTerm &t : a.terms) {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("FeeTerm"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 2, 0, 2);
-        h->setSpacing(8);
-        h->addWidget(new profile::Marker(t.paid));
-        h->addWidget(new TextLabel(t.name, T::small(ColorRole::ink)), 1);
-        if (!t.dueDate.isEmpty())
-            h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, 8.5)));
-        h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, 11.5, 700)));
-        h->addWidget(new Tag(t.paid ? QStringLiteral("paid") : QStringLiteral("due"),
-                             t.paid ? TagTone::solid : TagTone::outline));
-        l->addWidget(row);
-    }
+    if (!a.terms.isEmpty())
+        l->addWidget(slicedRows(a.terms, feeTermRow, 10));
     if (a.balance > 0 && !a.nextDueDate.isEmpty()) {
         auto *next = new TextLabel(QStringLiteral("Next due: ") + money(a.nextDue) + QStringLiteral(" on ") +
                                        a.nextDueDate + QLatin1Char('.'),
@@ -216,19 +242,7 @@ void AcademicsCard::fill(const std::optional<AcademicHistory> &history)
 
     QVBoxLayout *l;
     QWidget *box = column(&l, 8);
-    for (const AcademicInstitution &i : history->institutions) {
-        auto *top = new QHBoxLayout;
-        top->setSpacing(8);
-        auto *name = new TextLabel(i.institutionName, T::title(ColorRole::ink).withSize(13));
-        name->setMaxLines(1);
-        top->addWidget(name, 1);
-        if (i.isCurrent)
-            top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline));
-        l->addLayout(top);
-        for (const AcademicRecord &r : i.records)
-            l->addWidget(recordBox(r));
-        l->addSpacing(6);
-    }
+    l->addWidget(slicedRows(history->institutions, institutionBlock, 8));
     setChild(box);
 }
 

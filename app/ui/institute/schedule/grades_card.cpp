@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QHBoxLayout>
@@ -156,8 +157,8 @@ void GradeRow::_redraw()
         else if (!detail_ || detail_->sections.isEmpty())
             l->addWidget(new EmptyNote(QStringLiteral("No sections yet.")));
         else
-            for (const BatchSection &s : detail_->sections)
-                l->addWidget(new SectionRow(s));
+            l->addWidget(slicedRows(
+                detail_->sections, [](const BatchSection &s) { return new SectionRow(s); }, 6));
         layout_->addWidget(body_);
     }
     updateGeometry();
@@ -198,8 +199,9 @@ void GradesCard::_opened(bool open)
     l->setSpacing(8);
     if (grades_.isEmpty())
         l->addWidget(new EmptyNote(QStringLiteral("No grades in this year yet.")));
-    for (const BatchGrade &g : grades_)
-        l->addWidget(new GradeRow(year_, g));
+    else
+        l->addWidget(slicedRows(
+            grades_, [year = year_](const BatchGrade &g) { return new GradeRow(year, g); }, 8));
     setChild(content);
 }
 

@@ -301,6 +301,24 @@ void PortionCard::_loadScope()
                  });
 }
 
+void PortionCard::reload()
+{
+    if (loading_ || !scope_) {
+        _loadScope();
+        return;
+    }
+    BatchService *service = &lookup<BatchService>(this);
+    const QString year = year_, grade = grade_;
+    query_.start([service, year, grade] { return service->scope(year, grade); },
+                 [this](Outcome<GradeScope> r) {
+                     // A failed read again keeps what is shown.
+                     if (!r.ok())
+                         return;
+                     scope_ = r.value();
+                     _redraw();
+                 });
+}
+
 bool PortionCard::isSwitching(const QString &kind, const QString &subject, const QString &regulation,
                               const QString &chapter) const
 {

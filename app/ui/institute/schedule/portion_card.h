@@ -83,6 +83,9 @@ public:
     bool isLoading() const { return loading_; }
     const std::optional<GradeScope> &scope() const { return scope_; }
     static QString subtitleFor(const std::optional<GradeScope> &scope);
+    // Reads the chosen grade's portion again, showing the one it has until
+    // the answer, which the rows take in place.
+    void reload();
     // A switch of that chapter of the grade on show runs.
     bool isSwitching(const QString &kind, const QString &subject, const QString &regulation,
                      const QString &chapter) const;

@@ -122,6 +122,26 @@ void TimetableCard::_load()
                  });
 }
 
+void TimetableCard::reload()
+{
+    if (loading_) {
+        _load();
+        return;
+    }
+    const QString year = year_, grade = grade_;
+    BatchService *service = &lookup<BatchService>(this);
+    query_.start([service, year, grade] { return service->timetables(year, grade); },
+                 [this](Outcome<GradeTimetables> r) {
+                     // A failed read again keeps what is shown.
+                     if (!r.ok())
+                         return;
+                     timetables_ = r.value();
+                     if (!timetables_.forSection(section_))
+                         section_ = timetables_.sections.isEmpty() ? QString() : timetables_.sections.first().section;
+                     _redraw();
+                 });
+}
+
 void TimetableCard::_pickGrade(const QString &grade)
 {
     grade_ = grade;
@@ -219,6 +239,12 @@ ExamScheduleCard::ExamScheduleCard(const QString &year, const QStringList &grade
 {
     setObjectName(QStringLiteral("ExamScheduleCard"));
     connect(this, &CollapseCard::toggled, this, &ExamScheduleCard::_opened);
+}
+
+void ExamScheduleCard::reload()
+{
+    if (exams_)
+        exams_->reload();
 }
 
 void ExamScheduleCard::_opened(bool open)

@@ -59,6 +59,9 @@ public:
     bool isLoading() const { return loading_; }
     const GradeTimetables &timetables() const { return timetables_; }
     TimetableGrid *grid() const { return grid_; }
+    // Reads the chosen grade's week again, showing the one it has until the
+    // answer; the chosen section stays while the answer has it.
+    void reload();
 
 private:
     void _load();
@@ -90,6 +93,8 @@ public:
 
     QString grade() const { return grade_; }
     GradeExamsCard *examsCard() const { return exams_; }
+    // The exams card on show reads its exams again.
+    void reload();
 
 private:
     void _opened(bool open);

@@ -12,10 +12,12 @@
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -23,6 +25,36 @@ namespace ilv {
 namespace {
 
 constexpr int kColumn = 760;
+
+QString yearLine(const BatchYear &y)
+{
+    return y.year + QStringLiteral(" \u00b7 ") + plural(y.grades.size(), QStringLiteral("grade")) +
+           QStringLiteral(" \u00b7 ") + QString::number(y.total) + QStringLiteral(" students");
+}
+
+QStringList gradeNamesOf(const BatchYear &y)
+{
+    QStringList out;
+    for (const BatchGrade &g : y.grades)
+        out << g.grade;
+    return out;
+}
+
+// What the grades card shows of them: names, counts and sections.
+bool sameGrades(const QList<BatchGrade> &a, const QList<BatchGrade> &b)
+{
+    const auto shown = [](const QList<BatchGrade> &gs) {
+        QStringList out;
+        for (const BatchGrade &g : gs) {
+            out << g.grade + QLatin1Char('/') + QString::number(g.total);
+            for (const BatchSection &s : g.sections)
+                out << s.section + QLatin1Char('/') + QString::number(s.count);
+            out << QString();
+        }
+        return out;
+    };
+    return shown(a) == shown(b);
+}
 
 } // namespace
 
@@ -63,14 +95,7 @@ SchedulePage::SchedulePage(const QString &year, QWidget *parent)
     _load();
 }
 
-QStringList SchedulePage::gradeNames() const
-{
-    QStringList out;
-    if (year_)
-        for (const BatchGrade &g : year_->grades)
-            out << g.grade;
-    return out;
-}
+QStringList SchedulePage::gradeNames() const { return year_ ? gradeNamesOf(*year_) : QStringList(); }
 
 void SchedulePage::_load()
 {
@@ -90,8 +115,16 @@ QWidget *SchedulePage::_trainersCard() { return new TrainersCard(name_, 1); }
 
 void SchedulePage::_redraw()
 {
+    if (_refresh())
+        return;
     delete shown_;
     shown_ = nullptr;
+    drawn_.reset();
+    scroll_ = nullptr;
+    column_ = nullptr;
+    line_ = nullptr;
+    summary_ = nullptr;
+    gradesCard_ = nullptr;
     const QStringList grades = gradeNames();
     fab_->setVisible(!loading_ && !grades.isEmpty());
     if (loading_) {
@@ -101,22 +134,20 @@ void SchedulePage::_redraw()
         note->setObjectName(QStringLiteral("MissingYear"));
         shown_ = centredState(note, kColumn);
     } else {
-        // After a reload the cards start afresh with the new year.
         shown_ = new QWidget;
         ScrollColumn col = makeScrollColumn(shown_, kColumn, {16, 16, 16, 90});
         col.layout->setSpacing(12);
         const BatchYear &y = *year_;
         auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));
         col.layout->addWidget(heading);
-        auto *line =
-            new TextLabel(y.year + QStringLiteral(" \u00b7 ") + plural(grades.size(), QStringLiteral("grade")) +
-                              QStringLiteral(" \u00b7 ") + QString::number(y.total) + QStringLiteral(" students"),
-                          T::small(ColorRole::muted));
-        line->setObjectName(QStringLiteral("ScheduleLine"));
-        col.layout->addWidget(line);
-        col.layout->addWidget(new ScheduleSummary(y.schedule));
+        line_ = new TextLabel(yearLine(y), T::small(ColorRole::muted));
+        line_->setObjectName(QStringLiteral("ScheduleLine"));
+        col.layout->addWidget(line_);
+        summary_ = new ScheduleSummary(y.schedule);
+        col.layout->addWidget(summary_);
         col.layout->addWidget(_trainersCard());
-        col.layout->addWidget(new GradesCard(y.year, y.grades, 2));
+        gradesCard_ = new GradesCard(y.year, y.grades, 2);
+        col.layout->addWidget(gradesCard_);
         if (!grades.isEmpty())
             col.layout->addWidget(new PortionCard(y.year, grades, 3));
         col.layout->addWidget(new LeaveCard(y.year, {}, 4));
@@ -125,9 +156,48 @@ void SchedulePage::_redraw()
             col.layout->addWidget(new ExamScheduleCard(y.year, grades, 6));
         }
         col.layout->addStretch();
+        drawn_ = y;
+        scroll_ = col.scroll;
+        column_ = col.layout;
     }
     host_->addWidget(shown_);
     _placeFab();
+}
+
+// A later read of the year with the same grades keeps the cards where they
+// are, open or closed: the lines above them show the new year and each card
+// reads its records again in place (the wizard wrote timetables, the diary
+// and exam dates). Holidays are not the wizard's to write.
+bool SchedulePage::_refresh()
+{
+    if (loading_ || !year_ || !drawn_ || gradeNamesOf(*drawn_) != gradeNames())
+        return false;
+    const BatchYear &y = *year_;
+    KeepPlace keep(scroll_);
+    line_->setText(yearLine(y));
+    auto *summary = new ScheduleSummary(y.schedule);
+    delete column_->replaceWidget(summary_, summary);
+    delete summary_;
+    summary_ = summary;
+    if (!sameGrades(drawn_->grades, y.grades)) {
+        auto *card = new GradesCard(y.year, y.grades, 2);
+        const bool open = gradesCard_->isOpen();
+        delete column_->replaceWidget(gradesCard_, card);
+        delete gradesCard_;
+        gradesCard_ = card;
+        if (open)
+            card->toggle();
+    }
+    if (auto *c = shown_->findChild<TrainersCard *>())
+        c->reload();
+    if (auto *c = shown_->findChild<PortionCard *>())
+        c->reload();
+    if (auto *c = shown_->findChild<TimetableCard *>())
+        c->reload();
+    if (auto *c = shown_->findChild<ExamScheduleCard *>())
+        c->reload();
+    drawn_ = y;
+    return true;
 }
 
 void SchedulePage::_openWizard()

@@ -12,11 +12,14 @@
 
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ilv {
 
 class Button;
+class GradesCard;
+class TextLabel;
 
 // The session's dates and terms as tags, or a note when a date is missing.
 class ScheduleSummary : public QWidget {
@@ -43,6 +46,7 @@ protected:
 private:
     void _load();
     void _redraw();
+    bool _refresh();
     void _openWizard();
     QWidget *_trainersCard();
     void _placeFab();
@@ -52,6 +56,13 @@ private:
     bool loading_ = true;
     QVBoxLayout *host_;
     QWidget *shown_ = nullptr;
+    // The year the cards show, with the parts a later read replaces in place.
+    std::optional<BatchYear> drawn_;
+    QScrollArea *scroll_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
+    TextLabel *line_ = nullptr;
+    QWidget *summary_ = nullptr;
+    GradesCard *gradesCard_ = nullptr;
     Button *fab_;
     LatestQuery<BatchTree> load_{this};
 };

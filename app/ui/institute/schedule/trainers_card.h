@@ -77,6 +77,8 @@ public:
     QList<SeatRow *> rows() const { return rows_; }
     // Teaching staff holding no seat now.
     int idleCount() const;
+    // Reads the seats again; the rows take the answer in place.
+    void reload() { _load(); }
 
 private:
     void _load();

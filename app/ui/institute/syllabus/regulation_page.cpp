@@ -7,7 +7,9 @@
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/sliced_column.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -25,6 +27,9 @@ namespace {
 
 constexpr int kMaxWidth = 760;
 constexpr int kTileGap = 8;
+// Chapter cards made per turn: for this long, and at least this many.
+constexpr int kChapterSliceMs = 12;
+constexpr int kChapterSliceMin = 16;
 
 QVBoxLayout *column(QWidget *w, const QMargins &m, int spacing)
 {
@@ -264,6 +269,30 @@ private:
     QByteArray topicShape_ = "-";
 };
 
+// One chapter's line in the breakdown: its place, name, hours and topics,
+// and its hours against the largest chapter's.
+QWidget *breakdownEntry(int position, const QString &chapter, qint64 hours, qsizetype topics, qint64 largest)
+{
+    auto *entry = new QWidget;
+    entry->setObjectName(QStringLiteral("BreakdownEntry"));
+    auto *el = column(entry, {0, 4, 0, 6}, 5);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(10);
+    auto *name =
+        new TextLabel(QStringLiteral("%1. %2").arg(position).arg(chapter), T::body(ColorRole::ink).withSize(11.5));
+    name->setMaxLines(1);
+    line->addWidget(name, 1);
+    TextStyle figStyle = T::mono(ColorRole::muted, 10.5, 600);
+    figStyle.tabularFigures = true;
+    auto *fig = new TextLabel(QString::number(hours) + QStringLiteral("h · ") + topicsText(topics), figStyle);
+    fig->setObjectName(QStringLiteral("BreakdownFigures"));
+    fig->setWrapping(false);
+    line->addWidget(fig);
+    el->addLayout(line);
+    el->addWidget(new Meter(RegulationFigures::share(hours, largest) * 100));
+    return entry;
+}
+
 } // namespace
 
 QString RegulationFigures::average(qint64 totalHours, qsizetype chapters)
@@ -448,28 +477,23 @@ void RegulationPage::_refreshProfile()
     if (r.chapters.empty())
         profileLayout_->addWidget(
             new EmptyNote(QStringLiteral("No chapters yet — add chapters to see the breakdown.")));
-    const qint64 largest = RegulationFigures::largest(r);
-    int position = 0;
-    for (const Chapter &ch : r.chapters) {
-        auto *entry = new QWidget;
-        entry->setObjectName(QStringLiteral("BreakdownEntry"));
-        auto *el = column(entry, {0, 4, 0, 6}, 5);
-        auto *line = new QHBoxLayout;
-        line->setSpacing(10);
-        auto *name = new TextLabel(QStringLiteral("%1. %2").arg(++position).arg(ch.name),
-                                   T::body(ColorRole::ink).withSize(11.5));
-        name->setMaxLines(1);
-        line->addWidget(name, 1);
-        TextStyle figStyle = T::mono(ColorRole::muted, 10.5, 600);
-        figStyle.tabularFigures = true;
-        auto *fig = new TextLabel(
-            QString::number(ch.hours()) + QStringLiteral("h · ") + topicsText(qsizetype(ch.topics.size())), figStyle);
-        fig->setObjectName(QStringLiteral("BreakdownFigures"));
-        fig->setWrapping(false);
-        line->addWidget(fig);
-        el->addLayout(line);
-        el->addWidget(new Meter(RegulationFigures::share(ch.hours(), largest) * 100));
-        profileLayout_->addWidget(entry);
+    // The entries a slice at a time: a regulation may hold thousands.
+    struct Entry {
+        QString name;
+        qint64 hours;
+        qsizetype topics;
+    };
+    QList<Entry> entries;
+    entries.reserve(chapters);
+    for (const Chapter &ch : r.chapters)
+        entries.append({ch.name, ch.hours(), qsizetype(ch.topics.size())});
+    if (!entries.isEmpty()) {
+        auto *list = new SlicedColumn(profileLayout_->spacing());
+        list->setItems(int(entries.size()), [entries, largest = RegulationFigures::largest(r)](int i) {
+            const Entry &e = entries.at(i);
+            return breakdownEntry(i + 1, e.name, e.hours, e.topics, largest);
+        });
+        profileLayout_->addWidget(list);
     }
     profileLayout_->addStretch(1);
     // At once, not on the layout's later turn.
@@ -496,10 +520,27 @@ void RegulationPage::_refreshChapters()
     QHash<const Chapter *, QPointer<QWidget>> kept;
     for (QLayoutItem *item; (item = cardsLayout_->takeAt(0));)
         delete item;
+    chaptersQueued_ = false;
+    QElapsedTimer clock;
+    clock.start();
+    int made = 0;
+    bool stopped = false;
     for (Chapter &ch : regulation_.chapters) {
         QPointer<QWidget> card = cards_.take(&ch);
-        if (!card)
+        // Cards still to make past this turn's share wait for a later turn,
+        // and so do the kept ones below them.
+        stopped = stopped || (!card && clock.elapsed() >= kChapterSliceMs && made >= kChapterSliceMin);
+        if (stopped) {
+            if (card) {
+                card->hide();
+                kept.insert(&ch, card);
+            }
+            continue;
+        }
+        if (!card) {
             card = new ChapterCard(regulation_, ch, *c_);
+            ++made;
+        }
         static_cast<ChapterCard *>(card.data())->refresh();
         cardsLayout_->addWidget(card);
         card->show();
@@ -511,6 +552,43 @@ void RegulationPage::_refreshChapters()
             gone->deleteLater();
         }
     cards_ = kept;
+    if (stopped)
+        _queueChapters();
+}
+
+void RegulationPage::_queueChapters()
+{
+    chaptersQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (chaptersQueued_ && !stale_ && tab_ == 1)
+            _moreChapters();
+    });
+}
+
+// A later turn adds the cards below those shown; a refresh in between
+// starts over.
+void RegulationPage::_moreChapters()
+{
+    chaptersQueued_ = false;
+    QElapsedTimer clock;
+    clock.start();
+    int made = 0;
+    auto it = regulation_.chapters.begin();
+    std::advance(it, std::min<qsizetype>(cardsLayout_->count(), qsizetype(regulation_.chapters.size())));
+    for (; it != regulation_.chapters.end(); ++it) {
+        if (clock.elapsed() >= kChapterSliceMs && made >= kChapterSliceMin) {
+            _queueChapters();
+            return;
+        }
+        QPointer<QWidget> &card = cards_[&*it];
+        if (!card) {
+            card = new ChapterCard(regulation_, *it, *c_);
+            ++made;
+        }
+        static_cast<ChapterCard *>(card.data())->refresh();
+        cardsLayout_->addWidget(card);
+        card->show();
+    }
 }
 
 } // namespace ilv

@@ -49,6 +49,8 @@ private:
     void _refresh();
     void _refreshProfile();
     void _refreshChapters();
+    void _queueChapters();
+    void _moreChapters();
     void _gone();
 
     Grade &grade_;
@@ -70,6 +72,7 @@ private:
     // and their topic row live in them), made anew when the tab is chosen.
     QHash<const Chapter *, QPointer<QWidget>> cards_;
     bool stale_ = false;
+    bool chaptersQueued_ = false;
 };
 
 } // namespace ilv

@@ -6,6 +6,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/lazy_area.h"
+#include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHash>
@@ -164,6 +165,79 @@ private:
     QHash<QString, int> widths_;
 };
 
+QWidget *holidayBox(const Holiday &h)
+{
+    auto *box = new Box;
+    box->setObjectName(QStringLiteral("HolidayBox"));
+    box->setAccessibleName(h.name);
+    auto *bl = new QHBoxLayout(box);
+    bl->setContentsMargins(12, 10, 12, 10);
+    bl->setSpacing(0);
+    auto *name = oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bl->addWidget(name, 1);
+    bl->addSpacing(8);
+    bl->addWidget(new Tag(h.category, TagTone::quiet));
+    bl->addSpacing(6);
+    auto *day = oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
+    day->setObjectName(QStringLiteral("HolidayDay"));
+    bl->addWidget(day);
+    return box;
+}
+
+// A grade's line of the syllabus table, under its rule.
+QWidget *syllabusRow(const QString &g, const GradeScope &s, bool act)
+{
+    qint64 subjects = 0;
+    for (const ScopeSubject &sub : s.subjects)
+        if (!sub.isExtra())
+            ++subjects;
+    const TextStyle num = T::mono(ColorRole::ink, 11);
+    QList<TextLabel *> cells{new TextLabel(g, T::title(ColorRole::ink).withSize(12)),
+                             new TextLabel(QString::number(subjects), num)};
+    if (act)
+        cells << new TextLabel(s.activities > 0 ? QString::number(s.activities) : QStringLiteral("\u2014"),
+                               num.withRole(ColorRole::ink2));
+    cells << new TextLabel(QString::number(s.totals.chapters), num)
+          << new TextLabel(QString::number(s.totals.allHours), num);
+    QWidget *row = tableRow(cells, false);
+    row->setObjectName(QStringLiteral("SyllabusRow"));
+    QStringList texts;
+    for (TextLabel *cell : cells)
+        texts << cell->text();
+    row->setAccessibleName(texts.join(QLatin1Char(' ')));
+    auto *line = new QWidget;
+    auto *l = new QVBoxLayout(line);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new Rule(ColorRole::line));
+    l->addWidget(row);
+    return line;
+}
+
+QWidget *examsBox(const QString &g, const QList<GradeExam> &list)
+{
+    auto *box = new Box;
+    box->setObjectName(QStringLiteral("ExamsBox"));
+    box->setAccessibleName(g);
+    auto *bl = new QVBoxLayout(box);
+    bl->setContentsMargins(12, 10, 12, 10);
+    bl->setSpacing(6);
+    bl->addWidget(oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
+    if (list.isEmpty()) {
+        bl->addWidget(new TextLabel(QStringLiteral("No exams configured."), T::small(ColorRole::muted)));
+    } else {
+        auto *tags = new QWidget;
+        auto *fl = new FlowLayout(tags, 6);
+        for (const GradeExam &e : list)
+            fl->addWidget(
+                new Tag(e.name + QStringLiteral(" \u00b7 ") + QString::number(e.chapterCount()) + QStringLiteral(" ch"),
+                        TagTone::quiet));
+        bl->addWidget(tags);
+    }
+    return box;
+}
+
 } // namespace
 
 StepStaff::StepStaff(const QList<Staff> &staff, QWidget *parent) : QWidget(parent)
@@ -195,24 +269,7 @@ StepHolidays::StepHolidays(const HolidayData &holidays, QWidget *parent) : QWidg
         c->addWidget(new EmptyNote(QStringLiteral("No holidays on the calendar yet.")));
         return;
     }
-    for (const Holiday &h : holidays.holidays) {
-        auto *box = new Box;
-        box->setObjectName(QStringLiteral("HolidayBox"));
-        box->setAccessibleName(h.name);
-        auto *bl = new QHBoxLayout(box);
-        bl->setContentsMargins(12, 10, 12, 10);
-        bl->setSpacing(0);
-        auto *name = oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        bl->addWidget(name, 1);
-        bl->addSpacing(8);
-        bl->addWidget(new Tag(h.category, TagTone::quiet));
-        bl->addSpacing(6);
-        auto *day = oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
-        day->setObjectName(QStringLiteral("HolidayDay"));
-        bl->addWidget(day);
-        c->addWidget(box);
-    }
+    c->addWidget(slicedRows(holidays.holidays, holidayBox, c->spacing()));
 }
 
 bool StepSyllabus::showsActivities(const QMap<QString, GradeScope> &scopes)
@@ -245,29 +302,8 @@ StepSyllabus::StepSyllabus(const QStringList &grades, const QMap<QString, GradeS
     h << new TextLabel(QStringLiteral("CH"), head) << new TextLabel(QStringLiteral("HRS"), head);
     tl->addWidget(tableRow(h, true));
 
-    const TextStyle num = T::mono(ColorRole::ink, 11);
-    for (const QString &g : grades) {
-        const GradeScope s = scopes.value(g);
-        qint64 subjects = 0;
-        for (const ScopeSubject &sub : s.subjects)
-            if (!sub.isExtra())
-                ++subjects;
-        tl->addWidget(new Rule(ColorRole::line));
-        QList<TextLabel *> cells{new TextLabel(g, T::title(ColorRole::ink).withSize(12)),
-                                 new TextLabel(QString::number(subjects), num)};
-        if (act)
-            cells << new TextLabel(s.activities > 0 ? QString::number(s.activities) : QStringLiteral("\u2014"),
-                                   num.withRole(ColorRole::ink2));
-        cells << new TextLabel(QString::number(s.totals.chapters), num)
-              << new TextLabel(QString::number(s.totals.allHours), num);
-        QWidget *row = tableRow(cells, false);
-        row->setObjectName(QStringLiteral("SyllabusRow"));
-        QStringList texts;
-        for (TextLabel *cell : cells)
-            texts << cell->text();
-        row->setAccessibleName(texts.join(QLatin1Char(' ')));
-        tl->addWidget(row);
-    }
+    tl->addWidget(slicedRows(
+        grades, [scopes, act](const QString &g) { return syllabusRow(g, scopes.value(g), act); }, 0));
     c->addWidget(table);
 }
 
@@ -308,28 +344,8 @@ StepExams::StepExams(const QStringList &grades, const QMap<QString, QList<GradeE
     QVBoxLayout *c = frameOf(this, QStringLiteral("Exams"),
                              QStringLiteral("The chapter portion for each exam is already set. The generator fills "
                                             "in the dates from when those chapters finish."));
-    for (const QString &g : grades) {
-        auto *box = new Box;
-        box->setObjectName(QStringLiteral("ExamsBox"));
-        box->setAccessibleName(g);
-        auto *bl = new QVBoxLayout(box);
-        bl->setContentsMargins(12, 10, 12, 10);
-        bl->setSpacing(6);
-        bl->addWidget(oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
-        const QList<GradeExam> list = exams.value(g);
-        if (list.isEmpty()) {
-            bl->addWidget(new TextLabel(QStringLiteral("No exams configured."), T::small(ColorRole::muted)));
-        } else {
-            auto *tags = new QWidget;
-            auto *fl = new FlowLayout(tags, 6);
-            for (const GradeExam &e : list)
-                fl->addWidget(new Tag(e.name + QStringLiteral(" \u00b7 ") + QString::number(e.chapterCount()) +
-                                          QStringLiteral(" ch"),
-                                      TagTone::quiet));
-            bl->addWidget(tags);
-        }
-        c->addWidget(box);
-    }
+    c->addWidget(slicedRows(
+        grades, [exams](const QString &g) { return examsBox(g, exams.value(g)); }, c->spacing()));
 }
 
 } // namespace ilv::wizard

@@ -299,6 +299,46 @@ private Q_SLOTS:
         QCOMPARE(put, 0);
     }
 
+    // The flows and forms are full-screen dialogs: a cross "Close" where a
+    // page has its back arrow, and closing answers nothing.
+    void closedByTheirCross_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("staff flow") << 0;
+        QTest::newRow("student flow") << 1;
+        QTest::newRow("staff form") << 2;
+        QTest::newRow("student form") << 3;
+    }
+    void closedByTheirCross()
+    {
+        QFETCH(int, which);
+        Host h;
+        bool done = false;
+        bool answered = false;
+        const auto hear = [&](auto r) {
+            done = true;
+            answered = r.has_value();
+        };
+        Page *page = nullptr;
+        switch (which) {
+        case 0: nav::push(h.home, static_cast<ResultPage<StaffPreview> *>(page = new AddStaffFlow), hear); break;
+        case 1: nav::push(h.home, static_cast<ResultPage<StudentPreview> *>(page = new AddStudentFlow), hear); break;
+        case 2:
+            nav::push(h.home, static_cast<ResultPage<Staff> *>(page = new StaffForm(staffPreview(), {}, {})), hear);
+            break;
+        default:
+            nav::push(h.home, static_cast<ResultPage<Student> *>(page = new StudentForm(studentPreview(), {})), hear);
+        }
+        QVERIFY(waitUntil([&] { return h.top() == page; }));
+        QVERIFY(!findButton(page, "Back"));
+        QAbstractButton *close = findButton(page, "Close");
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(h.home_());
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(!answered);
+    }
+
     // What the staff form sends for typical, blank and odd input.
     // clang-format off
     void staffBody_data()

@@ -57,6 +57,19 @@ QByteArray panelJson(const QByteArray &requests = {})
            {"kind":"holiday","title":"Something else","detail":"","at":""}]})";
 }
 
+// A sensitive pending request without a time among the queue: GRANTS
+// ACCESS starts its line.
+QByteArray timelessQueue()
+{
+    return R"({"pending":2,"approved":1,"declined":0,"requests":[
+   {"id":"r1","staff":"Meera Iyer","staffId":"OAK-S-001","role":"Maths teacher","areaLabel":"Fees",
+    "sensitive":true,"reason":"I collect the term fees.","status":"pending","at":")" +
+           iso(3 * 3600) + R"("},
+   {"id":"r4","staff":"Kavya Shah","staffId":"OAK-S-019","areaLabel":"Salary","sensitive":true,
+    "reason":"Payroll this month.","status":"pending"},
+   {"id":"r3","staff":"Anu Thomas","areaLabel":"Students","reason":"","status":"approved"}]})";
+}
+
 // The screen pushed over a home page in a frame of `size`.
 struct Screen {
     TestApp app;
@@ -475,13 +488,14 @@ private Q_SLOTS:
         QTest::newRow("dark") << true << 1000;
         QTest::newRow("light narrow") << false << 520;
         QTest::newRow("dark narrow") << true << 520;
+        QTest::newRow("light 360") << false << 360;
     }
     // clang-format on
     void screenshots()
     {
         QFETCH(bool, dark);
         QFETCH(int, width);
-        Screen s(panelJson(), {width, 2600}, dark);
+        Screen s(panelJson(timelessQueue()), {width, 2600}, dark);
         QVERIFY(s.loaded());
         for (auto *card : s.page->findChildren<CollapseCard *>())
             if (!card->isOpen())

@@ -317,6 +317,35 @@ private Q_SLOTS:
         QCOMPARE(h.app.fake.last("GET", "/holidays")->queryItems().size(), 1);
     }
 
+    // The open card with its rows and the add form half filled, for a look.
+    void holidayFormShots_data()
+    {
+        addShotRows(
+            {{false, 700, "light"}, {true, 700, "dark"}, {false, 360, "narrow_light"}, {true, 360, "narrow_dark"}});
+    }
+    void holidayFormShots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, suffix);
+        Host h;
+        h.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        h.frame->resize(width, 1000);
+        h.app.fake.on("GET", "/holidays").json(kHolidays);
+        auto *card = h.add(new LeaveCard("2025-26", "Grade 1", 3));
+        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
+        card->toggle();
+        QVERIFY(waitUntil([&] {
+            auto *b = findButton(card, "ADD");
+            return b && b->width() > 0;
+        }));
+        QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
+        QTest::keyClicks(findByName(card, "Holiday name"), "Founders Day");
+        QVERIFY(pickDay(h, card, "From", QDate(2025, 11, 14)));
+        QVERIFY(settle(h.frame.get()));
+        QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/batches/holiday_form_") + suffix + ".png"));
+    }
+
     // Removing asks first; Cancel and a click outside send nothing;
     // REMOVE sends the id and shows the reply, and the holiday is not
     // offered again meanwhile; a refusal changes nothing.

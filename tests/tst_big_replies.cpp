@@ -239,7 +239,7 @@ QHash<QString, Case> cases()
     c.insert("exam years", {[](TestApp &app) {
                                 app.fake.on("GET", "/exams/plan")
                                     .json(R"({"years":[)" +
-                                          many(1500,
+                                          many(3000,
                                                [](int i) {
                                                    return R"({"year":")" + num(2000 + i) +
                                                           R"(","grades":[{"name":"1","exams":[]}]})";
@@ -248,7 +248,7 @@ QHash<QString, Case> cases()
                                 app.fake.on("GET", "/syllabus").json(R"({"grades":[]})");
                                 return [] { return new ExamCellPage; };
                             },
-                            [](QWidget *w) { return w->findChildren<QWidget *>("ExamYearCard").size() == 1500; }});
+                            [](QWidget *w) { return w->findChildren<QWidget *>("ExamYearCard").size() == 3000; }});
     // A page whose every text is 1 MB without a space.
     c.insert("store dashboard of 1 MB texts",
              {[](TestApp &app) {

@@ -424,6 +424,36 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !button(panel, "Sec A (20)") && panel->picked().isEmpty(); }));
     }
 
+    // A source pick opened while the import runs: the import's reply remakes
+    // the panel under the sheet, and the pick still lands on the panel,
+    // once; the import went once.
+    void pickDuringImport()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        auto *panel = s.page->findChild<ImportPanel *>();
+        QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
+        QVERIFY(s.pick("Academic year", "2024-25"));
+        QVERIFY(s.pick("Grade", "Grade 1"));
+        QTest::mouseClick(button(panel, "Sec A (20)"), Qt::LeftButton);
+        s.app.fake.on("POST", "/batches/import-students").json(gradeWith({}, R"(,"imported":20)")).delay(300);
+        QTest::mouseClick(button(panel, "IMPORT 20 STUDENTS"), Qt::LeftButton);
+        QVERIFY(button(panel, "IMPORTING\u2026"));
+        QPointer<QAbstractButton> field = button(panel, "Grade");
+        QTest::mouseClick(field, Qt::LeftButton);
+        QAbstractButton *row = nullptr;
+        QVERIFY(waitUntil([&] { return s.overlay() && (row = inPlace(s.overlay(), "Grade 5")); }));
+        QVERIFY(waitUntil([&] { return showsText(panel, "Imported 20 student(s)."); }));
+        QVERIFY(s.overlay());
+        QVERIFY(field.isNull() || !field->isVisible());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.overlay(); }));
+        QVERIFY(waitUntil([&] { return showsText(panel, "This grade has no sections yet."); }));
+        QCOMPARE(static_cast<QWidget *>(button(panel, "Grade"))->accessibleDescription(), QStringLiteral("Grade 5"));
+        QVERIFY(s.app.fake.waitUntilIdle());
+        QCOMPARE(s.app.fake.count("POST", "/batches/import-students"), 1);
+    }
+
     // The outcome line from the reply's counts; a refusal shows its message
     // in the strong callout and keeps the picks.
     // clang-format off

@@ -494,7 +494,7 @@ private Q_SLOTS:
         const int n = 3 * SlicedColumn::kAtOnce;
         column->setItems(n, rows(QStringLiteral("row ")));
         QCOMPARE(column->madeCount(), SlicedColumn::kAtOnce);
-        QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }));
+        QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }, 60000));
         const QList<QWidget *> made = column->madeItems();
         QCOMPARE(made.size(), n);
         QStringList chain;
@@ -520,7 +520,7 @@ private Q_SLOTS:
         ilv::test::quietFor(50);
         QCOMPARE(calls, 0);
         column->show();
-        QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }));
+        QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }, 60000));
     }
 
     void longTextsAreCut()

@@ -354,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), current);
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(current);
         QVERIFY(a && a->state().selected);
-        const auto inView = [list](QWidget *row) {
+        const auto inView = [&list](QWidget *row) {
             const QRect r(row->mapTo(list->viewport(), QPoint()), row->size());
             return list->viewport()->rect().contains(r);
         };
@@ -376,6 +376,8 @@ private Q_SLOTS:
         Picking byClick;
         auto again = open(&byClick);
         list = f.sheet()->findChild<QScrollArea *>();
+        // Once the sheet has opened on its current row.
+        QTRY_VERIFY(f.row(QStringLiteral("Fifteen thousand")) && inView(f.row(QStringLiteral("Fifteen thousand"))));
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         QAbstractButton *last = nullptr;
         QVERIFY(waitUntil([&] { return (last = f.row(QStringLiteral("Option 19999"))) && inView(last); }));

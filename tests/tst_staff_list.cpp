@@ -434,6 +434,7 @@ private Q_SLOTS:
         QTest::newRow("wide dark") << 1000 << true;
         QTest::newRow("narrow light") << 460 << false;
         QTest::newRow("narrow dark") << 460 << true;
+        QTest::newRow("360 light") << 360 << false;
     }
     // clang-format on
     void shots()

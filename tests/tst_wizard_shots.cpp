@@ -122,6 +122,9 @@ private Q_SLOTS:
         click(sheet, "START GENERATING");
         QVERIFY(waitUntil([&] { return findButton(sheet, "ASSIGN TO RECORDS"); }));
         shoot(&frame, "step7_preview" + suffix);
+        frame.resize(360, 900); // the chip rows scroll sideways
+        shoot(&frame, "step7_preview_360" + suffix);
+        frame.resize(640, 900);
         for (QScrollArea *a : sheet->findChildren<QScrollArea *>())
             a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
         shoot(&frame, "step7_preview_end" + suffix);

@@ -33,6 +33,9 @@
 //                                    for 200 ms (no animation running)
 //   ilv_xtool wheel NAME [ROLE] [NOTCHES]  turns the wheel over the first such control
 //                                    shown, NOTCHES times (10; negative: up)
+// One process for many commands (a check's whole run), with one
+// accessibility connection:
+//   ilv_xtool serve                  reads commands from stdin (see serve() below)
 // Keys go to the window holding the keyboard focus. Without a window manager
 // nothing gives it: Qt takes it on a click, or "focus" sets it. Coordinates are
 // in X pixels (device pixel ratio 1 under Xvfb).
@@ -53,7 +56,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <iostream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -167,15 +173,27 @@ bool fake(xcb_connection_t *c, uint8_t type, uint8_t detail, xcb_window_t root =
 // Moves the pointer to root coordinates x,y and, with click, presses and
 // releases the left button there. Moving first gives the widget its enter
 // and hover events, as a pointer would.
+// Two clicks near one spot closer in time than a double-click are one
+// double-click to Qt: a click near the one before waits out that span
+// (Qt's 400 ms, with a margin) as a person's two separate clicks would.
 bool pointerAt(xcb_connection_t *c, xcb_window_t root, int x, int y, bool click)
 {
+    using Clock = std::chrono::steady_clock;
+    static std::optional<std::pair<QPoint, Clock::time_point>> lastClick;
     bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(x), int16_t(y));
     pause(60);
     if (!click)
         return ok;
+    constexpr auto kDoubleClick = std::chrono::milliseconds(500);
+    if (lastClick && (QPoint(x, y) - lastClick->first).manhattanLength() < 20) {
+        const auto since = Clock::now() - lastClick->second;
+        if (since < kDoubleClick)
+            std::this_thread::sleep_for(kDoubleClick - since);
+    }
     ok = ok && fake(c, XCB_BUTTON_PRESS, 1);
     pause(40);
     ok = ok && fake(c, XCB_BUTTON_RELEASE, 1);
+    lastClick.emplace(QPoint(x, y), Clock::now());
     pause(40);
     return ok;
 }
@@ -241,8 +259,9 @@ private:
     std::vector<xcb_keysym_t> syms_;
 };
 
-// Presses the keys of a combination in order and releases them in reverse.
-bool pressCombination(xcb_connection_t *c, const Keymap &map, const std::string &combo)
+// Presses the keys of a combination in order and releases them in reverse,
+// then lets `rest` ms pass.
+bool pressCombination(xcb_connection_t *c, const Keymap &map, const std::string &combo, int rest = 25)
 {
     std::vector<std::string> parts;
     std::size_t from = 0;
@@ -288,7 +307,7 @@ bool pressCombination(xcb_connection_t *c, const Keymap &map, const std::string 
             return false;
         pause(8);
     }
-    pause(25);
+    pause(rest);
     return true;
 }
 
@@ -672,7 +691,9 @@ int focusReport(Accessibility &a11y, const std::string &cmd, const QString &app)
 
 } // namespace
 
-int main(int argc, char **argv)
+// One command. `served` is the open accessibility connection of "serve",
+// whose application object exists already; null for a command of its own.
+int run(int argc, char **argv, Accessibility *served)
 {
     if (argc < 2)
         return usage();
@@ -691,8 +712,11 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        QGuiApplication app(argc, argv);
+        std::optional<QGuiApplication> app;
+        if (!served) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            app.emplace(argc, argv);
+        }
         QScreen *screen = QGuiApplication::primaryScreen();
         const QImage image = screen ? screen->grabWindow(target).toImage() : QImage();
         if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]))) {
@@ -706,23 +730,27 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    std::optional<QCoreApplication> core;
+    Accessibility own;
+    Accessibility &a11y = served ? *served : own;
     if (cmd == "unnamed" || cmd == "focused") {
-        QCoreApplication core(argc, argv);
-        Accessibility a11y;
-        if (!a11y.open())
-            return 1;
+        if (!served) {
+            core.emplace(argc, argv);
+            if (!a11y.open())
+                return 1;
+        }
         return focusReport(a11y, cmd, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ilvaran"));
     }
     const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
                         cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel";
     if (argc < 3 && cmd != "names")
         return usage();
-    std::optional<QCoreApplication> core;
-    Accessibility a11y;
     if (byName) {
-        core.emplace(argc, argv);
-        if (!a11y.open())
-            return 1;
+        if (!served) {
+            core.emplace(argc, argv);
+            if (!a11y.open())
+                return 1;
+        }
         const QString arg2 = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
         if (cmd == "names") {
             for (const Node &n : a11y.tree(arg2.isEmpty() ? QStringLiteral("ilvaran") : arg2))
@@ -895,7 +923,7 @@ int main(int argc, char **argv)
                     std::fprintf(stderr, "ilv_xtool: type takes printable ASCII only\n");
                     ok = false;
                 } else {
-                    ok = pressCombination(c, map, std::string(1, *p));
+                    ok = pressCombination(c, map, std::string(1, *p), 0);
                 }
             }
         }
@@ -1025,4 +1053,93 @@ int main(int argc, char **argv)
     }
     xcb_disconnect(c);
     return usage();
+}
+
+namespace {
+
+// The text written to fd so far, from its start; empties it.
+std::string takeText(int fd)
+{
+    std::string out;
+    char buffer[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, std::size_t(n));
+    if (ftruncate(fd, 0) != 0)
+        std::perror("ilv_xtool: ftruncate");
+    lseek(fd, 0, SEEK_SET);
+    return out;
+}
+
+// Each line of text, prefixed with tag, as one reply line.
+void relay(FILE *to, char tag, const std::string &text)
+{
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::fprintf(to, "%c%s\n", tag, text.substr(from, end - from).c_str());
+        from = end + 1;
+    }
+}
+
+// ilv_xtool serve: the commands above, one a line on stdin, each argument
+// ended by the byte 0x1f, with one accessibility connection for all. Each
+// reply is the command's output as lines "o<text>" (stdout) and "e<text>"
+// (stderr), then "r<status>". The first reply, "r0" or "r1", says whether
+// the accessibility bus is there.
+int serve(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    FILE *replies = fdopen(dup(STDOUT_FILENO), "w");
+    const int realErr = dup(STDERR_FILENO);
+    FILE *outFile = std::tmpfile();
+    FILE *errFile = std::tmpfile();
+    if (!replies || realErr < 0 || !outFile || !errFile)
+        return 1;
+    const int outFd = fileno(outFile), errFd = fileno(errFile);
+    // Nothing but replies reaches the pipe.
+    dup2(outFd, STDOUT_FILENO);
+    Accessibility a11y;
+    dup2(errFd, STDERR_FILENO);
+    const bool open = a11y.open();
+    std::fflush(stderr);
+    dup2(realErr, STDERR_FILENO);
+    relay(replies, 'e', takeText(errFd));
+    std::fprintf(replies, "r%d\n", open ? 0 : 1);
+    std::fflush(replies);
+    if (!open)
+        return 1;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t end; (end = line.find('\x1f', from)) != std::string::npos; from = end + 1)
+            fields.push_back(line.substr(from, end - from));
+        std::vector<char *> args{argv[0]};
+        for (std::string &f : fields)
+            args.push_back(f.data());
+        args.push_back(nullptr);
+        dup2(errFd, STDERR_FILENO);
+        const int rc = run(int(args.size()) - 1, args.data(), &a11y);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(realErr, STDERR_FILENO);
+        relay(replies, 'o', takeText(outFd));
+        relay(replies, 'e', takeText(errFd));
+        std::fprintf(replies, "r%d\n", rc);
+        std::fflush(replies);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
+        return serve(argc, argv);
+    return run(argc, argv, nullptr);
 }

@@ -40,7 +40,7 @@ click_name "CONTINUE TO DETAILS" "push button"
 wait_name "Full name" 20 text
 still
 all_named "staff form"
-click_name Back "push button" # the form took the place of the search step
+click_name Close "push button" # the form took the place of the search step
 wait_name "+ ADD" 20 "push button"
 
 # The staff pager.

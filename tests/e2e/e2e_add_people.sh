@@ -117,8 +117,8 @@ keys Tab Tab Return
 wait_name "Full name" 20 text
 park_pointer 640 810
 shot_as add-people/e2e_staff_form_dark
-# Back to the roll, then to the hub.
-click_name Back "push button"
+# Closed: the roll, then back to the hub.
+click_name Close "push button"
 wait_name "re:Meera Iyer, .*" 20 "list item"
 click_name Back "push button"
 click_name Students "push button"

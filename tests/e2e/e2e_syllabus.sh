@@ -161,5 +161,14 @@ park_pointer 640 40
 shot_as syllabus/e2e_syllabus_closed_after_edit_dark
 tree=$(stored_tree)
 grep -qF '"Grade 12 Drones"' <<< "$tree" || die "the edit made just before the close was not stored: $tree"
+
+# --- Quitting with a save on its way -----------------------------------------
+# The stand-in stopped, so the save of a grade added just before the close
+# gets no answer: the close waits for it up to its cap, then the program ends
+# with 0 and without a leak report, the save still on its way.
+kill -STOP "$STANDIN_PID"
+add_grade "Grade 13 Held"
+wait_held_request
 close_app
+kill -CONT "$STANDIN_PID"
 note "ok"

@@ -71,6 +71,17 @@ wait_name Saved. 20 label
 none_after "$store" '^PATCH /api/store/settings' "the store settings were saved twice"
 park_pointer 640 810
 shot_as trainer/e2e_account_saved
+# A category removed from the keyboard hands the focus to the chip now
+# before it; nothing is sent.
+type_into "New category" "Tmp"
+keys Return
+wait_name "Remove Tmp" 20 "push button"
+keys shift+Tab
+expect_focus "Remove Tmp" "Shift+Tab from the new category"
+keys space
+wait_gone "Remove Tmp" 20 "push button"
+expect_focus "Remove Crash Course" "after removing Tmp by Space"
+none_after "$store" '^PATCH /api/store/settings' "a category removal was sent"
 none_after "$login" '^PATCH /api/profile' "the trainer's workspace sent a profile change"
 resize 560 820
 park_pointer 280 700

@@ -1,8 +1,9 @@
 # The auto-generate wizard and the trainer seats card against the stand-in:
 # the demo institute opens the schedule of the current year, runs the wizard
 # through its seven steps, generates, previews and assigns the plan, closes
-# it (the schedule reads the year again and shows the new timetables), then
-# hands a seat over; screenshots light and dark under wizard/.
+# it (the schedule reads the year again and its open timetable card shows
+# the new week), then hands a seat over; screenshots light and dark under
+# wizard/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/wizard"
 
@@ -34,6 +35,9 @@ wait_name "AUTO GENERATE" 20 "push button"
 still
 park_pointer 1150 810
 shot_as wizard/e2e_schedule_before
+# The timetable card open before the wizard: the reload keeps it open.
+click_name Timetable "push button"
+still
 
 # AUTO GENERATE: the sheet gathers, then steps 1 to 6.
 open_wizard "$sched"
@@ -64,12 +68,14 @@ park_pointer 100 700
 shot_as wizard/e2e_done
 none_after "$commit" '^POST /api/batches/generate/commit' "the plan was committed twice"
 
-# CLOSE answers true: the schedule reads the year again and the timetable
-# card shows the committed week.
+# CLOSE answers true: the schedule reads the year again; the timetable card,
+# still open where it was, shows the committed week, and the focus is back
+# on AUTO GENERATE.
 click_name CLOSE "push button"
 reread=$(wait_request "GET /api/batches cookie" 20 "$commit")
-click_name Timetable "push button"
 wait_request "GET /api/batches/timetable cookie" 20 "$commit" > /dev/null
+wait_name "Sec A" 20 "check box"
+expect_focus "AUTO GENERATE" "after the wizard closed"
 park_pointer 1150 810
 shot_as wizard/e2e_timetable
 click_name Timetable "push button"

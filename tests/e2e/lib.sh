@@ -1,14 +1,16 @@
 # Shared steps of the end-to-end checks; sourced by tests/e2e/e2e_*.sh, run as
 #   bash e2e_<name>.sh <bin-dir> <screenshots-dir>
-# Each check runs under its own Xvfb (xvfb-run) and starts the stand-in and the
+# Each check runs under its own Xvfb and session bus and starts the stand-in and the
 # launcher as separate processes with a private home folder. The client must
 # be built against the stand-in on loopback, e.g.
 #   -DILVARAN_API_BASE=http://127.0.0.1:18765/api
 # (the port is read from the build tree's CMakeCache.txt; 18765 without one).
-set -euo pipefail
+set -eEuo pipefail
 
 E2E_PORT=18765
 E2E_NAME=$(basename "$0" .sh)
+# A step that fails without a word (set -e) says which it was.
+trap 'echo "$E2E_NAME: FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 
 die() { echo "$E2E_NAME: FAIL: $*" >&2; exit 1; }
 note() { echo "$E2E_NAME: $*"; }
@@ -18,12 +20,12 @@ BIN=$(cd "$1" && pwd)
 SHOTS=$2
 mkdir -p "$SHOTS"
 
-# Each check has its own X display and its own session bus, on which the
-# accessibility bus (at-spi2-core) tells the controls by name.
+# Each check has its own X display (Xvfb, started below) and its own session
+# bus, on which the accessibility bus (at-spi2-core) tells the controls by name.
 if [ -z "${ILV_E2E_IN_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || die "xvfb-run is missing (Debian package xvfb)"
+  command -v Xvfb >/dev/null || die "Xvfb is missing (Debian package xvfb)"
   command -v dbus-run-session >/dev/null || die "dbus-run-session is missing (Debian package dbus-daemon)"
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
+  exec dbus-run-session -- env ILV_E2E_IN_XVFB=1 bash "$0" "$@"
 fi
 
 for f in ilvaran_app ilvaran_standin ilv_xtool libApp.so; do
@@ -55,14 +57,36 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 STANDIN_PID=
 APP_PID=
 A11Y_PID=
+XVFB_PID=
+XT_PID=
+XT_IN=
+XT_OUT=
 cleanup() {
+  if [ -n "$XT_PID" ]; then
+    exec {XT_IN}>&- {XT_OUT}<&-
+    kill "$XT_PID" 2>/dev/null || true
+  fi
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$STANDIN_PID" ] && kill "$STANDIN_PID" 2>/dev/null || true
   [ -n "$A11Y_PID" ] && kill "$A11Y_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+# The check's X server. It takes a free display number itself and writes it
+# once it accepts clients (-displayfd), so that checks started at the same
+# time never pick the same display (as xvfb-run -a can).
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3> "$WORK/display" 2> "$WORK/xvfb.err" &
+XVFB_PID=$!
+for _ in $(seq 600); do
+  grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null && break
+  kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$WORK/xvfb.err")"
+  sleep 0.05
+done
+grep -q '^[0-9][0-9]*$' "$WORK/display" || die "Xvfb gave no display within 30 s"
+export DISPLAY=:$(cat "$WORK/display")
 REQUESTS=$WORK/requests.txt
 : > "$REQUESTS"
 
@@ -83,15 +107,47 @@ start_standin() {
   die "the stand-in did not start listening"
 }
 
+# xt ARGS...: one ilv_xtool command, given to the check's one ilv_xtool
+# process once start_a11y started it (no start-up, one connection to the
+# accessibility bus); its output and status as the command's own.
+xt() {
+  [ -n "$XT_PID" ] || { "$BIN/ilv_xtool" "$@"; return; }
+  local line
+  { printf '%s\037' "$@"; printf '\n'; } >&"$XT_IN"
+  while IFS= read -r line <&"$XT_OUT"; do
+    case $line in
+      o*) printf '%s\n' "${line#o}" ;;
+      e*) printf '%s\n' "${line#e}" >&2 ;;
+      r*) return "${line#r}" ;;
+    esac
+  done
+  echo "$E2E_NAME: ilv_xtool ended" >&2
+  return 1
+}
+
 # The accessibility bus, up before the client starts: Qt joins it only when
-# it is there. ilv_xtool's first call starts the registry on it.
+# it is there. Then the check's ilv_xtool process, which reads commands
+# from one pipe and replies on another; its first lookup starts the
+# registry on the bus.
 start_a11y() {
   [ -n "$A11Y_PID" ] && return 0
-  local launcher=/usr/libexec/at-spi-bus-launcher
+  local launcher=/usr/libexec/at-spi-bus-launcher line
   [ -x "$launcher" ] || die "$launcher is missing (Debian package at-spi2-core)"
   "$launcher" --launch-immediately > /dev/null 2>&1 &
   A11Y_PID=$!
-  "$BIN/ilv_xtool" names > /dev/null || die "the accessibility bus did not start"
+  mkfifo "$WORK/xt.in" "$WORK/xt.out"
+  "$BIN/ilv_xtool" serve < "$WORK/xt.in" > "$WORK/xt.out" &
+  XT_PID=$!
+  exec {XT_IN}> "$WORK/xt.in" {XT_OUT}< "$WORK/xt.out"
+  while IFS= read -r line <&"$XT_OUT"; do
+    case $line in
+      e*) printf '%s\n' "${line#e}" >&2 ;;
+      r0) break ;;
+      *) die "the accessibility bus did not start" ;;
+    esac
+  done
+  [ "$line" = r0 ] || die "ilv_xtool did not start"
+  xt names > /dev/null || die "the accessibility bus did not start"
 }
 
 # start_app HOME: the launcher with a private home folder; waits for its window.
@@ -102,9 +158,9 @@ start_app() {
   chmod 700 "$home/run"
   HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
     XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
-    "$BIN/ilvaran_app" > "$WORK/app.out" 2> "$WORK/app.err" &
+    "$BIN/ilvaran_app" > "$WORK/app.out" 2> "$WORK/app.err" {XT_IN}>&- {XT_OUT}<&- &
   APP_PID=$!
-  "$BIN/ilv_xtool" wait ilvaran 60 > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
+  xt wait ilvaran 60 > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
 }
 
 # wait_request LINE [SECONDS] [AFTER]: waits until the stand-in recorded LINE
@@ -123,13 +179,13 @@ wait_request() {
 # shot NAME: a screenshot of the window, once nothing on it moves.
 shot() {
   shot_still
-  "$BIN/ilv_xtool" shot "$SHOTS/${E2E_NAME}_$1.png" ilvaran || die "no screenshot"
+  xt shot "$SHOTS/${E2E_NAME}_$1.png" ilvaran || die "no screenshot"
   note "screenshot $SHOTS/${E2E_NAME}_$1.png"
 }
 
 # close_app: closes the window as a user would; the program must end with 0.
 close_app() {
-  "$BIN/ilv_xtool" close ilvaran || die "cannot close the window"
+  xt close ilvaran || die "cannot close the window"
   for _ in $(seq 300); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
@@ -237,23 +293,23 @@ standin_sign_in() {
 
 # activate: gives the window the keyboard focus; Qt then focuses the window's
 # first Tab stop.
-activate() { "$BIN/ilv_xtool" focus ilvaran || die "cannot focus the window"; }
+activate() { xt focus ilvaran || die "cannot focus the window"; }
 
 # keys KEY...: key presses in turn (Tab, Return, space, ctrl+w, shift+Tab, ...).
-keys() { "$BIN/ilv_xtool" key "$@" || die "cannot press $*"; }
+keys() { xt key "$@" || die "cannot press $*"; }
 
 # type_text TEXT: printable ASCII typed as key presses.
-type_text() { "$BIN/ilv_xtool" type "$1" || die "cannot type \"$1\""; }
+type_text() { xt type "$1" || die "cannot type \"$1\""; }
 
 # click X Y: a left click inside the window.
-click() { "$BIN/ilv_xtool" click "$1" "$2" ilvaran || die "cannot click at $1,$2"; }
+click() { xt click "$1" "$2" ilvaran || die "cannot click at $1,$2"; }
 
 # park_pointer [X Y]: moves the pointer off anything that shows hover; by
 # default near the bottom-left corner, clear of the rail and of scroll bars.
-park_pointer() { "$BIN/ilv_xtool" move "${1:-100}" "${2:-790}" ilvaran || die "cannot move the pointer"; }
+park_pointer() { xt move "${1:-100}" "${2:-790}" ilvaran || die "cannot move the pointer"; }
 
 # resize W H: resizes the window and waits until it has that size.
-resize() { "$BIN/ilv_xtool" resize ilvaran "$1" "$2" || die "cannot resize the window to $1x$2"; }
+resize() { xt resize ilvaran "$1" "$2" || die "cannot resize the window to $1x$2"; }
 
 # wait_match REGEX [SECONDS] [AFTER]: like wait_request, for the first line
 # after line AFTER matching the extended regular expression.
@@ -281,7 +337,7 @@ none_after() {
 shot_as() {
   shot_still
   mkdir -p "$(dirname "$SHOTS/$1.png")"
-  "$BIN/ilv_xtool" shot "$SHOTS/$1.png" ilvaran || die "no screenshot $1.png"
+  xt shot "$SHOTS/$1.png" ilvaran || die "no screenshot $1.png"
   note "screenshot $SHOTS/$1.png"
 }
 
@@ -300,12 +356,12 @@ wait_file_match() {
 # given, an AT-SPI role name ("push button", "text", "label", ...).
 
 # names: what the window shows, by name (for a failure's report).
-names() { "$BIN/ilv_xtool" names 2>&1 | sed 's/^/  /' || true; }
+names() { xt names 2>&1 | sed 's/^/  /' || true; }
 
 # click_name NAME [ROLE] [N]: a left click on that control (the Nth of
 # several), scrolled into view first.
 click_name() {
-  "$BIN/ilv_xtool" click-name "$@" 2>&1 || die "cannot click \"$1\"; the window shows:
+  xt click-name "$@" 2>&1 || die "cannot click \"$1\"; the window shows:
 $(names)"
 }
 
@@ -319,27 +375,27 @@ type_into() {
 
 # wait_name NAME [SECONDS] [ROLE]: waits until that control is shown.
 wait_name() {
-  "$BIN/ilv_xtool" wait-name "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
+  xt wait-name "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
     || die "no \"$1\" within ${2:-20}s; the window shows:
 $(names)"
 }
 
 # wait_gone NAME [SECONDS] [ROLE]: waits until no such control is shown.
 wait_gone() {
-  "$BIN/ilv_xtool" wait-gone "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
+  xt wait-gone "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
     || die "\"$1\" still shown after ${2:-20}s"
 }
 
 # shows NAME [ROLE]: whether that control is shown now.
-shows() { "$BIN/ilv_xtool" wait-name "$1" 0 ${2:+"$2"} > /dev/null 2>&1; }
+shows() { xt wait-name "$1" 0 ${2:+"$2"} > /dev/null 2>&1; }
 
 # shot_still: lets the window come to rest before a screenshot; a screen
 # that keeps moving (a busy spinner) is taken as it is after 3 s.
-shot_still() { "$BIN/ilv_xtool" still ilvaran 3 2> /dev/null || true; }
+shot_still() { xt still ilvaran 3 2> /dev/null || true; }
 
 # still: waits until the window's picture stays the same (no animation
 # running, the last reply painted).
-still() { "$BIN/ilv_xtool" still ilvaran 15 || die "the window kept changing"; }
+still() { xt still ilvaran 15 || die "the window kept changing"; }
 
 # wait_cookie HOME: waits until the client has stored a session cookie.
 wait_cookie() {
@@ -366,7 +422,7 @@ signed_out_start() {
 # turn_wheel NAME ROLE NOTCHES: turns the wheel NOTCHES times (negative:
 # up) over that control, and waits until the window rests.
 turn_wheel() {
-  "$BIN/ilv_xtool" wheel "$1" "$2" "$3" || die "cannot turn the wheel over \"$1\""
+  xt wheel "$1" "$2" "$3" || die "cannot turn the wheel over \"$1\""
   still
 }
 
@@ -379,7 +435,7 @@ scroll_to_end() { turn_wheel "${1:-}" "${2:-scroll bar}" 80; }
 # show_name NAME [ROLE] [N]: scrolls that control into view with the wheel,
 # without clicking it (e.g. before a screenshot of a long page's end).
 show_name() {
-  "$BIN/ilv_xtool" show-name "$@" 2>&1 || die "cannot show \"$1\"; the window shows:
+  xt show-name "$@" 2>&1 || die "cannot show \"$1\"; the window shows:
 $(names)"
 }
 
@@ -405,7 +461,7 @@ wait_held_request() {
 # accessible name; WHAT says which screen in the report.
 all_named() {
   local out
-  out=$("$BIN/ilv_xtool" unnamed 2>&1) || die "$1: focusable controls without a name (rectangle, role, path):
+  out=$(xt unnamed 2>&1) || die "$1: focusable controls without a name (rectangle, role, path):
 $(printf '%s\n' "$out" | sed 's/^/  /')
 the window shows:
 $(names)"
@@ -413,7 +469,7 @@ $(names)"
 }
 
 # focused_name: the accessible name of the control holding the keyboard focus.
-focused_name() { "$BIN/ilv_xtool" focused 2> /dev/null | cut -f3; }
+focused_name() { xt focused 2> /dev/null | cut -f3; }
 
 # expect_focus NAME WHY: fails unless the control named NAME holds the focus.
 expect_focus() {

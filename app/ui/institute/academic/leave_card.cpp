@@ -13,6 +13,7 @@
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -344,6 +345,8 @@ void LeaveCard::_redraw()
                                    T::small(ColorRole::muted));
         list_->addWidget(note);
     }
+    if (form_)
+        orderTabsByLayout(this); // rows made after the form come after it
     updateGeometry();
 }
 
@@ -363,6 +366,7 @@ void LeaveCard::_setAdding(bool on)
         formSlot_->addWidget(form_);
         form_->show();
         form_->nameField()->setFocus(Qt::OtherFocusReason);
+        orderTabsByLayout(this); // the form made last is reached after CLOSE, not after the rows
     }
     toggle_->setLabel(on ? QStringLiteral("CLOSE") : QStringLiteral("ADD"));
     toggle_->setIcon(on ? Icon::cross : Icon::plus);

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -29,6 +30,70 @@ TextLabel *oneLine(const QString &text, const TextStyle &style)
     auto *l = new TextLabel(text, style);
     l->setMaxLines(1);
     return l;
+}
+
+// Two groups on one line, the first at the start and the second at the end;
+// when both do not fit, the second goes under the first, still at the end.
+class SplitLine : public QWidget {
+public:
+    SplitLine(QWidget *lead, QWidget *trail) : lead_(lead), trail_(trail)
+    {
+        lead->setParent(this);
+        trail->setParent(this);
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const QSize a = lead_->sizeHint();
+        const QSize b = trail_->sizeHint();
+        return fits(w) ? qMax(a.height(), b.height()) : a.height() + kGap + b.height();
+    }
+    QSize sizeHint() const override
+    {
+        const QSize a = lead_->sizeHint();
+        const QSize b = trail_->sizeHint();
+        return {a.width() + kGap + b.width(), qMax(a.height(), b.height())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {qMax(lead_->minimumSizeHint().width(), trail_->sizeHint().width()), sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const QSize a = lead_->sizeHint();
+        const QSize b = trail_->sizeHint();
+        const int w = width();
+        if (fits(w)) {
+            const int h = qMax(a.height(), b.height());
+            lead_->setGeometry(0, (h - a.height()) / 2, qMin(a.width(), w), a.height());
+            trail_->setGeometry(w - b.width(), (h - b.height()) / 2, b.width(), b.height());
+        } else {
+            lead_->setGeometry(0, 0, qMin(a.width(), w), a.height());
+            trail_->setGeometry(qMax(0, w - b.width()), a.height() + kGap, qMin(b.width(), w), b.height());
+        }
+    }
+
+private:
+    bool fits(int w) const
+    {
+        return lead_->sizeHint().width() == 0 || lead_->sizeHint().width() + kGap + trail_->sizeHint().width() <= w;
+    }
+    QWidget *lead_;
+    QWidget *trail_;
+};
+
+QWidget *rowOf(QHBoxLayout *&layout)
+{
+    auto *w = new QWidget;
+    layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return w;
 }
 
 } // namespace
@@ -99,8 +164,12 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     l->addWidget(reason);
     l->addWidget(new Rule(ColorRole::line));
 
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(8);
+    // The age and the access note at the start; the buttons or the status
+    // at the end, under them when the row is too narrow for both.
+    QHBoxLayout *bottom = nullptr;
+    QHBoxLayout *end = nullptr;
+    QWidget *lead = rowOf(bottom);
+    QWidget *trail = rowOf(end);
     auto *age = oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
     age->setObjectName(QStringLiteral("RequestAge"));
     age->setVisible(!age->text().isEmpty()); // no time: what follows starts at the edge
@@ -110,7 +179,6 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
         grants->setObjectName(QStringLiteral("GrantsAccess"));
         bottom->addWidget(grants, 0, Qt::AlignVCenter);
     }
-    bottom->addStretch(1);
     if (r.isPending()) {
         decline_ = new Button(QStringLiteral("DECLINE"), Button::Outlined);
         approve_ = new Button(QStringLiteral("APPROVE"), Button::Filled);
@@ -118,7 +186,7 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
         setPlaceKey(approve_, QStringLiteral("request:") + r.id + QStringLiteral("/approve"));
         for (Button *b : {decline_, approve_}) {
             b->setFixedHeight(34);
-            bottom->addWidget(b, 0, Qt::AlignVCenter);
+            end->addWidget(b, 0, Qt::AlignVCenter);
         }
         const QString id = r.id;
         connect(approve_, &QAbstractButton::clicked, this, [decide, id] { decide(id, QStringLiteral("approve")); });
@@ -131,9 +199,9 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     } else {
         auto *status = new Tag(r.status, r.status == QLatin1String("approved") ? TagTone::solid : TagTone::strike);
         status->setObjectName(QStringLiteral("RequestStatus"));
-        bottom->addWidget(status, 0, Qt::AlignVCenter);
+        end->addWidget(status, 0, Qt::AlignVCenter);
     }
-    l->addLayout(bottom);
+    l->addWidget(new SplitLine(lead, trail));
 }
 
 void RequestRow::paintEvent(QPaintEvent *e)

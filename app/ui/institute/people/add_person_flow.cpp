@@ -181,6 +181,7 @@ template <typename Preview>
 AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flow<Preview>::title(), parent)
 {
     using F = Flow<Preview>;
+    this->presentAsDialog();
     this->setObjectName(F::staff ? QStringLiteral("AddStaffFlow") : QStringLiteral("AddStudentFlow"));
     ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 20, 16, 40});
     QVBoxLayout *l = col.layout;

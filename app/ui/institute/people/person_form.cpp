@@ -22,6 +22,7 @@ constexpr int kRowGap = 10;
 template <typename Record>
 PersonForm<Record>::PersonForm(const QString &title, QWidget *parent) : ResultPage<Record>(title, parent)
 {
+    this->presentAsDialog();
     const ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 16, 16, 40});
     list_ = col.layout;
     scroll_ = col.scroll;

@@ -6,6 +6,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
 
@@ -552,6 +553,8 @@ void RegulationPage::_refreshChapters()
             gone->deleteLater();
         }
     cards_ = kept;
+    // Cards and topic rows made now are reached where they stand.
+    orderTabsByLayout(chaptersScroll_->widget());
     if (stopped)
         _queueChapters();
 }
@@ -560,7 +563,7 @@ void RegulationPage::_queueChapters()
 {
     chaptersQueued_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (chaptersQueued_ && !stale_ && tab_ == 1)
+        if (chaptersQueued_ && !stale_ && c_ && tab_ == 1)
             _moreChapters();
     });
 }
@@ -578,7 +581,7 @@ void RegulationPage::_moreChapters()
     for (; it != regulation_.chapters.end(); ++it) {
         if (clock.elapsed() >= kChapterSliceMs && made >= kChapterSliceMin) {
             _queueChapters();
-            return;
+            break;
         }
         QPointer<QWidget> &card = cards_[&*it];
         if (!card) {
@@ -589,6 +592,7 @@ void RegulationPage::_moreChapters()
         cardsLayout_->addWidget(card);
         card->show();
     }
+    orderTabsByLayout(chaptersScroll_->widget());
 }
 
 } // namespace ilv

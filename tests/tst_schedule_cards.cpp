@@ -284,6 +284,7 @@ private Q_SLOTS:
         QCOMPARE(tags(art), QStringList({"EXTRA"}));
         QTest::mouseClick(tapArea(card, "Art"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return showsText(art, "No chapters under this regulation."); }));
+        QVERIFY(settle(h.frame.get())); // the chevrons turned all the way
         QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/portion_light.png")));
         BrandContext::setCurrent(BrandTokens::darkSet());
         h.frame->update();

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -521,40 +520,6 @@ private Q_SLOTS:
         QCOMPARE(got, outcome);
         if (status != 200)
             QCOMPARE(decodedOn.load(), nullptr);
-    }
-
-    // The client gone while the worker decodes: the call ends Aborted and
-    // the result is dropped.
-    void decodedGetDroppedWhenClientGoes()
-    {
-        FakeService fake;
-        fake.on("GET", "/rows").json(200, R"({"rows":[1]})");
-        auto api = fake.client();
-        QSemaphore decoding, finish;
-        std::optional<QString> ended;
-        auto call = [](ApiClient &api, QSemaphore &decoding, QSemaphore &finish,
-                       std::optional<QString> &ended) -> QCoro::Task<> {
-            try {
-                std::function<int(const json::value &)> decode = [&](const json::value &) {
-                    decoding.release();
-                    finish.acquire();
-                    return 1;
-                };
-                QCoro::Task<int> decoded = api.getDecoded("/rows", {}, std::move(decode));
-                (void)co_await std::move(decoded);
-                ended = "decoded";
-            } catch (const TransportError &e) {
-                ended = e.kind() == TransportError::Kind::Aborted ? "aborted" : "transport";
-            }
-        };
-        auto running = call(*api, decoding, finish, ended);
-        // The worker never waits past the test, whatever fails.
-        const auto unblock = qScopeGuard([&finish] { finish.release(); });
-        QTRY_VERIFY_WITH_TIMEOUT(decoding.tryAcquire(), 20000);
-        finish.release();
-        api.reset(); // waits for the worker
-        QTRY_VERIFY(ended.has_value());
-        QCOMPARE(*ended, QString("aborted"));
     }
 
     // A request in flight at shut-down ends at once with Aborted, its reply

@@ -135,18 +135,29 @@ start_a11y() {
   [ -x "$launcher" ] || die "$launcher is missing (Debian package at-spi2-core)"
   "$launcher" --launch-immediately > /dev/null 2>&1 &
   A11Y_PID=$!
-  mkfifo "$WORK/xt.in" "$WORK/xt.out"
-  "$BIN/ilv_xtool" serve < "$WORK/xt.in" > "$WORK/xt.out" &
-  XT_PID=$!
-  exec {XT_IN}> "$WORK/xt.in" {XT_OUT}< "$WORK/xt.out"
-  while IFS= read -r line <&"$XT_OUT"; do
-    case $line in
-      e*) printf '%s\n' "${line#e}" >&2 ;;
-      r0) break ;;
-      *) die "the accessibility bus did not start" ;;
-    esac
+  # A tool that ends before it is ready (its first connection to a display
+  # that has only just come up) is started again, at most three times.
+  local try
+  for try in 1 2 3; do
+    rm -f "$WORK/xt.in" "$WORK/xt.out"
+    mkfifo "$WORK/xt.in" "$WORK/xt.out"
+    "$BIN/ilv_xtool" serve < "$WORK/xt.in" > "$WORK/xt.out" 2> "$WORK/xt.err" &
+    XT_PID=$!
+    exec {XT_IN}> "$WORK/xt.in" {XT_OUT}< "$WORK/xt.out"
+    line=
+    while IFS= read -r line <&"$XT_OUT"; do
+      case $line in
+        e*) printf '%s\n' "${line#e}" >&2 ;;
+        r0) break ;;
+        *) die "the accessibility bus did not start" ;;
+      esac
+    done
+    [ "$line" = r0 ] && break
+    exec {XT_IN}>&- {XT_OUT}<&-
+    wait "$XT_PID" 2>/dev/null || true
+    XT_PID=
   done
-  [ "$line" = r0 ] || die "ilv_xtool did not start"
+  [ "$line" = r0 ] || die "ilv_xtool did not start: $(cat "$WORK/xt.err")"
   xt names > /dev/null || die "the accessibility bus did not start"
 }
 

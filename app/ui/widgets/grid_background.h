@@ -30,11 +30,7 @@ public:
         QColor minor;
         QColor major;
         QColor cross[2][2];
-        bool operator==(const Shades &o) const
-        {
-            return paper == o.paper && minor == o.minor && major == o.major && cross[0][0] == o.cross[0][0] &&
-                   cross[0][1] == o.cross[0][1] && cross[1][0] == o.cross[1][0] && cross[1][1] == o.cross[1][1];
-        }
+        bool operator==(const Shades &) const = default;
     };
 
     GridPainter(QColor line, bool dark) : line_(line), dark_(dark) {}

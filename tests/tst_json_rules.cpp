@@ -191,6 +191,96 @@ private Q_SLOTS:
         QCOMPARE(dec::datePart(dec::field(o, "none"), 10, true), QString());
     }
 
+    // clang-format off
+    void dates_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("absent") << QByteArray("{}") << QString() << QString();
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << QString() << QString();
+        QTest::newRow("empty") << QByteArray(R"({"v":""})") << QString() << QString();
+        QTest::newRow("date") << QByteArray(R"({"v":"2021-06-01"})") << QString("2021-06-01") << QString("2021-06-01");
+        QTest::newRow("date-time") << QByteArray(R"({"v":"2021-06-01T00:00:00.000Z"})") << QString("2021-06-01")
+                                   << QString("2021-06-01");
+        QTest::newRow("unpadded") << QByteArray(R"({"v":"2021-6-1"})") << QString() << QString("2021-6-1");
+        QTest::newRow("nine") << QByteArray(R"({"v":"2021-06-1"})") << QString() << QString("2021-06-1");
+        QTest::newRow("not a date") << QByteArray(R"({"v":"soon, or later"})") << QString("soon, or l")
+                                    << QString("soon, or l");
+        QTest::newRow("short number") << QByteArray(R"({"v":20210601})") << QString() << QString("20210601");
+        QTest::newRow("long number") << QByteArray(R"({"v":2021060112})") << QString("2021060112")
+                                     << QString("2021060112");
+        QTest::newRow("flag") << QByteArray(R"({"v":true})") << QString() << QString("true");
+        // Characters count, not bytes: 12 bytes are four characters here.
+        QTest::newRow("wide, short") << QByteArray(R"({"v":"\u0968\u0966\u0968\u0967"})") << QString()
+                                     << QString::fromUtf8("२०२१");
+        QTest::newRow("wide tenth") << QByteArray(R"({"v":"2021-06-0\u0967T10:00"})")
+                                    << QString::fromUtf8("2021-06-0१") << QString::fromUtf8("2021-06-0१");
+    }
+    // clang-format on
+    void dates()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, date);
+        QFETCH(QString, whole);
+        const auto o = dec::parse(body).as_object();
+        QCOMPARE(dec::date(o, "v"), date);
+        QCOMPARE(dec::date(o, "v", dec::ShortDate::Whole), whole);
+    }
+
+    // clang-format off
+    void pointsInTime_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QDateTime>("utc"); // invalid: none
+        const QDate day(2025, 3, 5);
+        QTest::newRow("absent") << QByteArray("{}") << QDateTime();
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << QDateTime();
+        QTest::newRow("empty") << QByteArray(R"({"v":""})") << QDateTime();
+        QTest::newRow("utc") << QByteArray(R"({"v":"2025-03-05T09:30:00Z"})")
+                             << QDateTime(day, QTime(9, 30), Qt::UTC);
+        QTest::newRow("milliseconds") << QByteArray(R"({"v":"2025-03-05T09:30:00.250Z"})")
+                                      << QDateTime(day, QTime(9, 30, 0, 250), Qt::UTC);
+        QTest::newRow("offset") << QByteArray(R"({"v":"2025-03-05T15:00:00+05:30"})")
+                                << QDateTime(day, QTime(9, 30), Qt::UTC);
+        QTest::newRow("words") << QByteArray(R"({"v":"yesterday"})") << QDateTime();
+        QTest::newRow("month 13") << QByteArray(R"({"v":"2025-13-05T09:30:00Z"})") << QDateTime();
+        QTest::newRow("number") << QByteArray(R"({"v":1741167000})") << QDateTime();
+    }
+    // clang-format on
+    void pointsInTime()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QDateTime, utc);
+        const std::optional<QDateTime> t = dec::pointInTime(dec::parse(body).as_object(), "v");
+        QCOMPARE(t.has_value(), utc.isValid());
+        if (t) {
+            QCOMPARE(*t, utc);
+            QCOMPARE(t->timeSpec(), Qt::LocalTime);
+        }
+    }
+
+    void paddedAndPlainNumbers()
+    {
+        const auto o = obj(R"({"spaced":" 7\t","signed":"\n-3 ","inside":"7 5","blank":"  ","real":" 2.5 ",)"
+                           R"("n":45,"text":"45","flag":true,"none":null})");
+        QCOMPARE(dec::integer(o, "spaced", dec::Numbers::OrPaddedText), qint64(7));
+        QCOMPARE(dec::integer(o, "spaced"), qint64(0));
+        QCOMPARE(dec::integer(o, "signed", dec::Numbers::OrPaddedText), qint64(-3));
+        QCOMPARE(dec::integer(o, "inside", dec::Numbers::OrPaddedText), qint64(0));
+        QCOMPARE(dec::integer(o, "blank", dec::Numbers::OrPaddedText), qint64(0));
+        QCOMPARE(dec::integer(o, "n", dec::Numbers::OrPaddedText), qint64(45));
+        QCOMPARE(dec::real(o, "real", dec::Numbers::OrPaddedText), 2.5);
+        QCOMPARE(dec::real(o, "real"), 0.0);
+        QCOMPARE(dec::parseWhole(" +12 ", true).value_or(0), qint64(12));
+        QVERIFY(!dec::parseWhole(" +12 "));
+        QCOMPARE(dec::optNumber(o, "n").value_or(0), 45.0);
+        QVERIFY(!dec::optNumber(o, "text"));
+        QVERIFY(!dec::optNumber(o, "flag"));
+        QVERIFY(!dec::optNumber(o, "none"));
+        QVERIFY(!dec::optNumber(o, "absent"));
+    }
+
     void parseAndWrite()
     {
         QVERIFY_THROWS_EXCEPTION(DecodeError, dec::parse("{oops"));

@@ -1,5 +1,6 @@
 #include "core/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -36,6 +37,15 @@ const json::object &emptyObject()
 {
     static const json::object o;
     return o;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    constexpr std::string_view space = " \t\n\r\f\v";
+    const auto first = s.find_first_not_of(space);
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
 std::string kindError(std::string_view key, const char *want)
@@ -131,10 +141,32 @@ std::optional<QString> strictOptText(const json::object &o, std::string_view key
 
 QString datePart(const json::value *v, int n, bool shorterIsNone)
 {
+    if (n > 0 && v && v->is_string()) {
+        // UTF-8 never gives more characters than bytes, and an ASCII prefix
+        // gives one character a byte: such a text needs no full conversion.
+        const json::string &u = v->get_string();
+        if (u.size() < size_t(n) && shorterIsNone)
+            return {};
+        if (u.size() >= size_t(n) && std::all_of(u.data(), u.data() + n, [](char c) { return (c & 0x80) == 0; }))
+            return QString::fromLatin1(u.data(), n);
+    }
     QString s = text(v);
     if (s.size() < n)
         return shorterIsNone ? QString() : s;
     return s.left(n);
+}
+
+QString date(const json::value *v, ShortDate shorter) { return datePart(v, 10, shorter == ShortDate::None); }
+
+std::optional<QDateTime> pointInTime(const json::value *v)
+{
+    const QString s = text(v);
+    if (s.isEmpty())
+        return std::nullopt;
+    QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!t.isValid())
+        return std::nullopt;
+    return t.toLocalTime();
 }
 
 qint64 saturate(double d)
@@ -150,8 +182,10 @@ qint64 saturate(double d)
     return static_cast<qint64>(d);
 }
 
-std::optional<qint64> parseWhole(std::string_view s)
+std::optional<qint64> parseWhole(std::string_view s, bool padded)
 {
+    if (padded)
+        s = trimmed(s);
     if (s.empty())
         return std::nullopt;
     bool negative = false;
@@ -199,9 +233,9 @@ qint64 integer(const json::value *v, Numbers mode)
     }
     case json::kind::double_: return saturate(v->get_double());
     case json::kind::string:
-        if (mode == Numbers::OrNumericText) {
+        if (mode != Numbers::Only) {
             auto s = v->get_string();
-            return parseWhole(std::string_view(s.data(), s.size())).value_or(0);
+            return parseWhole(std::string_view(s.data(), s.size()), mode == Numbers::OrPaddedText).value_or(0);
         }
         return 0;
     default: return 0;
@@ -224,10 +258,12 @@ double real(const json::value *v, Numbers mode)
     case json::kind::uint64: return double(v->get_uint64());
     case json::kind::double_: return v->get_double();
     case json::kind::string: {
-        if (mode != Numbers::OrNumericText)
+        if (mode == Numbers::Only)
             return 0;
         auto s = v->get_string();
         std::string_view sv(s.data(), s.size());
+        if (mode == Numbers::OrPaddedText)
+            sv = trimmed(sv);
         if (!sv.empty() && sv[0] == '+')
             sv.remove_prefix(1);
         double d = 0;

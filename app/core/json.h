@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,16 +58,44 @@ std::optional<QString> strictOptText(const json::object &o, std::string_view key
 // With `shorterIsNone`, a text shorter than `n` reads as empty.
 QString datePart(const json::value *v, int n = 10, bool shorterIsNone = false);
 
+// --- dates --------------------------------------------------------------
+
+// How a text shorter than a date reads.
+enum class ShortDate {
+    None,  // no date: an unpadded "2021-6-1" reads as empty
+    Whole, // kept whole
+};
+
+// A calendar date, held as "YYYY-MM-DD": the first ten characters of the
+// lenient text, so a date-time "2021-06-01T00:00:00.000Z" reads "2021-06-01";
+// absent, null and the empty text read as empty. Records that keep their
+// dates exactly as sent read them as text().
+QString date(const json::value *v, ShortDate shorter = ShortDate::None);
+inline QString date(const json::object &o, std::string_view key, ShortDate shorter = ShortDate::None)
+{
+    return date(field(o, key), shorter);
+}
+
+// A point in time sent as date-time text: the lenient text read as an
+// ISO-8601 date-time (milliseconds allowed), in local time; empty or
+// unreadable is none.
+std::optional<QDateTime> pointInTime(const json::value *v);
+inline std::optional<QDateTime> pointInTime(const json::object &o, std::string_view key)
+{
+    return pointInTime(field(o, key));
+}
+
 // --- numbers ------------------------------------------------------------
 
 enum class Numbers {
     OrNumericText, // a JSON number, or a whole decimal integer as text
+    OrPaddedText,  // the same, white space around the text allowed
     Only,          // JSON numbers only: a numeric text reads 0
 };
 
 // A whole number. A JSON number gives its integer part (toward zero); a
-// numeric text (optional sign, digits only) its value under OrNumericText;
-// anything else 0. Values beyond 64 bits saturate.
+// numeric text (optional sign, digits only) its value under OrNumericText
+// and OrPaddedText; anything else 0. Values beyond 64 bits saturate.
 qint64 integer(const json::value *v, Numbers mode = Numbers::OrNumericText);
 inline qint64 integer(const json::object &o, std::string_view key, Numbers mode = Numbers::OrNumericText)
 {
@@ -80,8 +109,8 @@ inline std::optional<qint64> optInteger(const json::object &o, std::string_view 
     return optInteger(field(o, key), mode);
 }
 
-// A real number: a JSON number as is; under OrNumericText also a text that
-// parses as a decimal number; anything else 0.
+// A real number: a JSON number as is; unless Only, also a text that parses
+// as a decimal number; anything else 0.
 double real(const json::value *v, Numbers mode = Numbers::OrNumericText);
 inline double real(const json::object &o, std::string_view key, Numbers mode = Numbers::OrNumericText)
 {
@@ -92,11 +121,21 @@ inline std::optional<double> optReal(const json::object &o, std::string_view key
 {
     return optReal(field(o, key), mode);
 }
+// A JSON number as a real number, or none for anything else (a numeric text
+// too).
+inline std::optional<double> optNumber(const json::value *v)
+{
+    if (v && v->is_number())
+        return real(v, Numbers::Only);
+    return std::nullopt;
+}
+inline std::optional<double> optNumber(const json::object &o, std::string_view key) { return optNumber(field(o, key)); }
 
 // Saturating conversions used by the rules above (and by anyone converting).
 qint64 saturate(double d);
 // A whole decimal integer with an optional sign; nullopt for anything else.
-std::optional<qint64> parseWhole(std::string_view s);
+// With `padded`, white space around it is allowed.
+std::optional<qint64> parseWhole(std::string_view s, bool padded = false);
 
 // --- flags --------------------------------------------------------------
 
@@ -159,10 +198,14 @@ template <typename T> QList<T> records(const json::object &o, std::string_view k
 {
     return records<T>(field(o, key), key, [](const json::object &e) { return T::fromJson(e); });
 }
+// A nested record decoded by T::fromJson: absent or null decodes from the
+// empty object; another kind fails.
+template <typename T> T record(const json::object &o, std::string_view key) { return T::fromJson(object(o, key)); }
 
 // --- conversions for writing ---------------------------------------------
 
 json::value toJson(const QString &s);
+inline void put(json::object &o, std::string_view key, const QString &s) { o[key] = toJson(s); }
 QString fromUtf8(json::string_view s);
 json::array toJson(const QStringList &list);
 

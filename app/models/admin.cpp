@@ -1,33 +1,21 @@
 #include "models/admin.h"
 
 #include "core/json.h"
-#include "models/log_entry.h"
 
 namespace ilv {
 
 namespace {
-
 // Numbers only: a numeric text reads 0.
-qint64 count(const json::object &o, std::string_view key) { return dec::integer(o, key, dec::Numbers::Only); }
-
-// A JSON number as a real number; anything else, a numeric text too, is none.
-std::optional<double> percent(const json::object &o, std::string_view key)
-{
-    const json::value *v = dec::field(o, key);
-    if (!v || !v->is_number())
-        return std::nullopt;
-    return dec::real(v, dec::Numbers::Only);
-}
-
+constexpr auto Only = dec::Numbers::Only;
 } // namespace
 
 AdminOverview AdminOverview::fromJson(const json::object &o)
 {
     AdminOverview r;
-    r.staff = count(o, "staff");
-    r.students = count(o, "students");
-    r.seats = count(o, "seats");
-    r.linked = count(o, "linked");
+    r.staff = dec::integer(o, "staff", Only);
+    r.students = dec::integer(o, "students", Only);
+    r.seats = dec::integer(o, "seats", Only);
+    r.linked = dec::integer(o, "linked", Only);
     return r;
 }
 
@@ -60,16 +48,16 @@ AccessRequest AccessRequest::fromJson(const json::object &o)
     r.sensitive = dec::flag(o, "sensitive");
     r.reason = dec::text(o, "reason");
     r.status = dec::text(o, "status");
-    r.at = readPointInTime(o, "at");
+    r.at = dec::pointInTime(o, "at");
     return r;
 }
 
 RequestQueue RequestQueue::fromJson(const json::object &o)
 {
     RequestQueue r;
-    r.pending = count(o, "pending");
-    r.approved = count(o, "approved");
-    r.declined = count(o, "declined");
+    r.pending = dec::integer(o, "pending", Only);
+    r.approved = dec::integer(o, "approved", Only);
+    r.declined = dec::integer(o, "declined", Only);
     r.requests = dec::records<AccessRequest>(o, "requests");
     return r;
 }
@@ -78,12 +66,12 @@ FeesSummary FeesSummary::fromJson(const json::object &o)
 {
     FeesSummary r;
     r.year = dec::text(o, "year");
-    r.students = count(o, "students");
-    r.settled = count(o, "settled");
-    r.billed = count(o, "billed");
-    r.collected = count(o, "collected");
-    r.outstanding = count(o, "outstanding");
-    r.pct = percent(o, "pct");
+    r.students = dec::integer(o, "students", Only);
+    r.settled = dec::integer(o, "settled", Only);
+    r.billed = dec::integer(o, "billed", Only);
+    r.collected = dec::integer(o, "collected", Only);
+    r.outstanding = dec::integer(o, "outstanding", Only);
+    r.pct = dec::optNumber(o, "pct");
     return r;
 }
 
@@ -100,7 +88,7 @@ SalaryStaff SalaryStaff::fromJson(const json::object &o)
     r.name = dec::text(o, "name");
     r.staffId = dec::text(o, "staffId");
     r.role = dec::text(o, "role");
-    r.monthlySalary = count(o, "monthlySalary");
+    r.monthlySalary = dec::integer(o, "monthlySalary", Only);
     // Only an object is a credit; any other value is none, without failing.
     const json::value *m = dec::field(o, "thisMonth");
     if (m && m->is_object())
@@ -111,13 +99,13 @@ SalaryStaff SalaryStaff::fromJson(const json::object &o)
 SalarySummary SalarySummary::fromJson(const json::object &o)
 {
     SalarySummary r;
-    r.month = count(o, "month");
-    r.year = count(o, "year");
-    r.payroll = count(o, "payroll");
-    r.paid = count(o, "paid");
-    r.pending = count(o, "pending");
-    r.paidCount = count(o, "paidCount");
-    r.pendingCount = count(o, "pendingCount");
+    r.month = dec::integer(o, "month", Only);
+    r.year = dec::integer(o, "year", Only);
+    r.payroll = dec::integer(o, "payroll", Only);
+    r.paid = dec::integer(o, "paid", Only);
+    r.pending = dec::integer(o, "pending", Only);
+    r.paidCount = dec::integer(o, "paidCount", Only);
+    r.pendingCount = dec::integer(o, "pendingCount", Only);
     r.staff = dec::records<SalaryStaff>(o, "staff");
     return r;
 }
@@ -128,19 +116,19 @@ ActivityEvent ActivityEvent::fromJson(const json::object &o)
     r.kind = dec::text(o, "kind");
     r.title = dec::text(o, "title");
     r.detail = dec::text(o, "detail");
-    r.at = readPointInTime(o, "at");
+    r.at = dec::pointInTime(o, "at");
     return r;
 }
 
 AdminPanel AdminPanel::fromJson(const json::object &o)
 {
     AdminPanel r;
-    r.overview = AdminOverview::fromJson(dec::object(o, "overview"));
+    r.overview = dec::record<AdminOverview>(o, "overview");
     r.areas = dec::records<AccessArea>(o, "areas");
     r.staff = dec::records<AccessStaff>(o, "staff");
-    r.requests = RequestQueue::fromJson(dec::object(o, "requests"));
-    r.fees = FeesSummary::fromJson(dec::object(o, "fees"));
-    r.salary = SalarySummary::fromJson(dec::object(o, "salary"));
+    r.requests = dec::record<RequestQueue>(o, "requests");
+    r.fees = dec::record<FeesSummary>(o, "fees");
+    r.salary = dec::record<SalarySummary>(o, "salary");
     r.events = dec::records<ActivityEvent>(o, "events");
     return r;
 }

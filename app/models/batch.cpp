@@ -12,52 +12,12 @@ namespace ilv {
 
 namespace {
 
-// The rules these records share, all built on core/json.h.
+// Numbers of these records may come as text with white space around them.
+constexpr auto Padded = dec::Numbers::OrPaddedText;
 
-// Lenient text, kept exactly as sent (dates are not shortened).
-QString _str(const json::object &o, std::string_view key) { return dec::text(o, key); }
-
-std::string_view trimmedView(std::string_view s)
-{
-    constexpr std::string_view space = " \t\n\r\f\v";
-    const auto first = s.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(space) - first + 1);
-}
-
-// A whole number of a numeric text, white space around it ignored; 0 when
-// it does not parse.
-qint64 _wholeText(std::string_view s) { return dec::parseWhole(trimmedView(s)).value_or(0); }
-
-// The integer rule: a JSON number by dec::integer, a numeric text with white
-// space around it allowed, anything else 0.
-qint64 _int(const json::value *v)
-{
-    if (v && v->is_string()) {
-        const auto &s = v->get_string();
-        return _wholeText(std::string_view(s.data(), s.size()));
-    }
-    return dec::integer(v, dec::Numbers::OrNumericText);
-}
-qint64 _int(const json::object &o, std::string_view key) { return _int(dec::field(o, key)); }
-
-// A text list: every element's text form, a null element reading "null".
-constexpr dec::TextList kTextList{.dropEmpty = false, .nullAsEmpty = false};
-QStringList _strs(const json::value *v, std::string_view key) { return dec::texts(v, key, kTextList); }
-QStringList _strs(const json::object &o, std::string_view key) { return dec::texts(o, key, kTextList); }
-
-// A nested record: absent or null decodes from the empty object.
-template <typename T> T _nested(const json::object &o, std::string_view key)
-{
-    return T::fromJson(dec::object(o, key));
-}
-
-// Keys read and not kept go through their rule all the same, so a wrong
-// kind fails. Only lists and objects can fail; a text, number or flag kept by
-// nobody needs no reading.
-void _readList(const json::object &o, std::string_view key) { (void)dec::list(o, key); }
-void _readObject(const json::object &o, std::string_view key) { (void)dec::object(o, key); }
+// Keys read and not kept go through their rule all the same when a wrong kind
+// would fail them ((void)dec::list, (void)dec::object); a text, number or flag
+// kept by nobody needs no reading.
 
 QString _orDefault(QString s, const char *fallback) { return s.isEmpty() ? QString::fromLatin1(fallback) : s; }
 
@@ -67,35 +27,35 @@ QString _orDefault(QString s, const char *fallback) { return s.isEmpty() ? QStri
 
 BatchTerm BatchTerm::fromJson(const json::object &o)
 {
-    return {_str(o, "id"), _str(o, "name"), _str(o, "from"), _str(o, "to")};
+    return {dec::text(o, "id"), dec::text(o, "name"), dec::text(o, "from"), dec::text(o, "to")};
 }
 
 BatchSchedule BatchSchedule::fromJson(const json::object &o)
 {
     BatchSchedule s;
-    s.from = _str(o, "from");
-    s.to = _str(o, "to");
+    s.from = dec::text(o, "from");
+    s.to = dec::text(o, "to");
     s.terms = dec::records<BatchTerm>(o, "terms");
-    _readList(o, "workingDays"); // integers, which never fail
+    (void)dec::list(o, "workingDays"); // integers, which never fail
     return s;
 }
 
 BatchStudent BatchStudent::fromJson(const json::object &o)
 {
     BatchStudent s;
-    s.instituteId = _str(o, "instituteId");
-    s.fullName = _str(o, "fullName");
-    s.rollNo = _str(o, "rollNo");
-    s.section = _str(o, "section");
-    s.status = _orDefault(_str(o, "status"), "active");
+    s.instituteId = dec::text(o, "instituteId");
+    s.fullName = dec::text(o, "fullName");
+    s.rollNo = dec::text(o, "rollNo");
+    s.section = dec::text(o, "section");
+    s.status = _orDefault(dec::text(o, "status"), "active");
     return s;
 }
 
 BatchSection BatchSection::fromJson(const json::object &o)
 {
     BatchSection s;
-    s.section = _str(o, "section");
-    s.count = _int(o, "count");
+    s.section = dec::text(o, "section");
+    s.count = dec::integer(o, "count", Padded);
     s.students = dec::records<BatchStudent>(o, "students");
     return s;
 }
@@ -103,8 +63,8 @@ BatchSection BatchSection::fromJson(const json::object &o)
 BatchGrade BatchGrade::fromJson(const json::object &o)
 {
     BatchGrade g;
-    g.grade = _str(o, "grade");
-    g.total = _int(o, "total");
+    g.grade = dec::text(o, "grade");
+    g.total = dec::integer(o, "total", Padded);
     g.sections = dec::records<BatchSection>(o, "sections");
     g.saved = dec::flag(o, "saved");
     return g;
@@ -113,12 +73,12 @@ BatchGrade BatchGrade::fromJson(const json::object &o)
 BatchYear BatchYear::fromJson(const json::object &o)
 {
     BatchYear y;
-    y.year = _str(o, "year");
-    y.total = _int(o, "total");
+    y.year = dec::text(o, "year");
+    y.total = dec::integer(o, "total", Padded);
     y.grades = dec::records<BatchGrade>(o, "grades");
     y.active = dec::flag(o, "active");
     y.isLatest = dec::flag(o, "isLatest");
-    y.schedule = _nested<BatchSchedule>(o, "schedule");
+    y.schedule = dec::record<BatchSchedule>(o, "schedule");
     return y;
 }
 
@@ -126,7 +86,7 @@ BatchTree BatchTree::fromJson(const json::object &o)
 {
     BatchTree t;
     t.years = dec::records<BatchYear>(o, "years");
-    t.syllabusGrades = _strs(o, "syllabusGrades");
+    t.syllabusGrades = dec::texts(o, "syllabusGrades");
     return t;
 }
 
@@ -141,28 +101,28 @@ std::optional<BatchYear> BatchTree::year(const QString &name) const
 GradeSubject GradeSubject::fromJson(const json::object &o)
 {
     GradeSubject s;
-    s.kind = _orDefault(_str(o, "kind"), "subject");
-    s.name = _str(o, "name");
-    s.regulations = _strs(o, "regulations");
+    s.kind = _orDefault(dec::text(o, "kind"), "subject");
+    s.name = dec::text(o, "name");
+    s.regulations = dec::texts(o, "regulations");
     return s;
 }
 
 GradeDetail GradeDetail::fromJson(const json::object &o)
 {
     GradeDetail d;
-    d.year = _str(o, "year");
-    d.grade = _str(o, "grade");
+    d.year = dec::text(o, "year");
+    d.grade = dec::text(o, "grade");
     d.exists = dec::flagDefaultTrue(o, "exists");
     d.deletable = dec::flag(o, "deletable");
     d.shuffled = dec::flag(o, "shuffled");
-    d.total = _int(o, "total");
+    d.total = dec::integer(o, "total", Padded);
     d.sections = dec::records<BatchSection>(o, "sections");
     d.subjects = dec::records<GradeSubject>(o, "subjects");
     // Present (null included) gives a count; only an absent key gives none.
     if (const json::value *v = dec::field(o, "imported"))
-        d.imported = _int(v);
+        d.imported = dec::integer(v, Padded);
     if (const json::value *v = dec::field(o, "skipped"))
-        d.skipped = _int(v);
+        d.skipped = dec::integer(v, Padded);
     return d;
 }
 
@@ -179,14 +139,14 @@ QList<BatchStudent> GradeDetail::allStudents() const
 Holiday Holiday::fromJson(const json::object &o)
 {
     Holiday h;
-    h.id = _str(o, "id");
-    h.name = _str(o, "name");
-    h.category = _str(o, "category");
-    h.from = _str(o, "from");
-    h.to = _str(o, "to");
-    h.className = _str(o, "className");
+    h.id = dec::text(o, "id");
+    h.name = dec::text(o, "name");
+    h.category = dec::text(o, "category");
+    h.from = dec::text(o, "from");
+    h.to = dec::text(o, "to");
+    h.className = dec::text(o, "className");
     if (const json::value *v = dec::field(o, "days"))
-        h.days = _int(v); // null reads 0; only an absent key keeps 1
+        h.days = dec::integer(v, Padded); // null reads 0; only an absent key keeps 1
     h.allGrades = dec::flagDefaultTrue(o, "allGrades");
     return h;
 }
@@ -195,7 +155,7 @@ HolidayData HolidayData::fromJson(const json::object &o)
 {
     HolidayData d;
     d.holidays = dec::records<Holiday>(o, "holidays");
-    d.totalDays = _int(o, "totalDays");
+    d.totalDays = dec::integer(o, "totalDays", Padded);
 
     QHash<QString, qsizetype> byId; // a later holiday of the same id wins
     for (qsizetype i = 0; i < d.holidays.size(); ++i)
@@ -212,18 +172,18 @@ HolidayData HolidayData::fromJson(const json::object &o)
     return d;
 }
 
-ExamChapterTag ExamChapterTag::fromJson(const json::object &o) { return {_str(o, "name")}; }
+ExamChapterTag ExamChapterTag::fromJson(const json::object &o) { return {dec::text(o, "name")}; }
 
 ExamSubjectTag ExamSubjectTag::fromJson(const json::object &o)
 {
-    return {_str(o, "name"), dec::records<ExamChapterTag>(o, "chapters")};
+    return {dec::text(o, "name"), dec::records<ExamChapterTag>(o, "chapters")};
 }
 
 GradeExam GradeExam::fromJson(const json::object &o)
 {
     GradeExam e;
-    e.name = _str(o, "name");
-    e.date = _str(o, "date");
+    e.name = dec::text(o, "name");
+    e.date = dec::text(o, "date");
     e.subjects = dec::records<ExamSubjectTag>(o, "subjects");
     return e;
 }
@@ -238,18 +198,18 @@ qint64 GradeExam::chapterCount() const
 
 // --- generated plan and its commit -----------------------------------------
 
-GenWarning GenWarning::fromJson(const json::object &o) { return {_str(o, "grade"), _str(o, "message")}; }
+GenWarning GenWarning::fromJson(const json::object &o) { return {dec::text(o, "grade"), dec::text(o, "message")}; }
 
 GenSection GenSection::fromJson(const json::object &o)
 {
     GenSection s;
-    s.section = _str(o, "section");
+    s.section = dec::text(o, "section");
     for (const auto &entry : dec::object(o, "weekly")) {
         const json::string_view key = entry.key();
-        const auto day = dec::parseWhole(trimmedView(std::string_view(key.data(), key.size())));
+        const auto day = dec::parseWhole(std::string_view(key.data(), key.size()), true);
         if (!day)
             continue; // not a weekday number: its value is not read
-        QStringList periods = _strs(&entry.value(), "weekly");
+        QStringList periods = dec::texts(&entry.value(), "weekly");
         // "1" and "01" name the same weekday: the later list wins, in the
         // earlier one's place.
         auto it = std::find_if(s.weekly.begin(), s.weekly.end(), [&](const auto &p) { return p.first == *day; });
@@ -258,7 +218,7 @@ GenSection GenSection::fromJson(const json::object &o)
         else
             s.weekly.push_back({*day, std::move(periods)});
     }
-    _readObject(o, "teachers"); // entries that are not objects are passed over
+    (void)dec::object(o, "teachers"); // entries that are not objects are passed over
     return s;
 }
 
@@ -272,15 +232,15 @@ QStringList GenSection::periodsOn(qint64 weekday) const
 
 GenChapterPlan GenChapterPlan::fromJson(const json::object &o)
 {
-    return {_str(o, "subject"), _str(o, "chapter"), _str(o, "startDate"), _str(o, "endDate")};
+    return {dec::text(o, "subject"), dec::text(o, "chapter"), dec::text(o, "startDate"), dec::text(o, "endDate")};
 }
 
-GenExamDate GenExamDate::fromJson(const json::object &o) { return {_str(o, "name"), _str(o, "date")}; }
+GenExamDate GenExamDate::fromJson(const json::object &o) { return {dec::text(o, "name"), dec::text(o, "date")}; }
 
 GenGrade GenGrade::fromJson(const json::object &o)
 {
     GenGrade g;
-    g.grade = _str(o, "grade");
+    g.grade = dec::text(o, "grade");
     g.sections = dec::records<GenSection>(o, "sections");
     g.chapterPlan = dec::records<GenChapterPlan>(o, "chapterPlan");
     g.exams = dec::records<GenExamDate>(o, "exams");
@@ -292,11 +252,11 @@ GenPlan GenPlan::fromJson(const json::object &o)
     GenPlan p;
     const json::object &checks = dec::object(o, "checks");
     const json::object &totals = dec::object(o, "totals");
-    _readObject(o, "session");
-    p.teacherClashes = _int(checks, "teacherClashes");
-    p.gradeCount = _int(totals, "grades");
-    p.sectionCount = _int(totals, "sections");
-    p.schoolDays = _int(totals, "schoolDays");
+    (void)dec::object(o, "session");
+    p.teacherClashes = dec::integer(checks, "teacherClashes", Padded);
+    p.gradeCount = dec::integer(totals, "grades", Padded);
+    p.sectionCount = dec::integer(totals, "sections", Padded);
+    p.schoolDays = dec::integer(totals, "schoolDays", Padded);
     p.grades = dec::records<GenGrade>(o, "grades");
     p.warnings = dec::records<GenWarning>(o, "warnings");
     return p;
@@ -305,12 +265,12 @@ GenPlan GenPlan::fromJson(const json::object &o)
 CommitResult CommitResult::fromJson(const json::object &o)
 {
     CommitResult r;
-    r.timetables = _int(o, "timetables");
-    r.examsDated = _int(o, "examsDated");
-    r.periodRecords = _int(o, "periodRecords");
+    r.timetables = dec::integer(o, "timetables", Padded);
+    r.examsDated = dec::integer(o, "examsDated", Padded);
+    r.periodRecords = dec::integer(o, "periodRecords", Padded);
     if (const json::object *backup = dec::optObject(o, "backup"))
-        r.backupCount = _int(*backup, "count");
-    _readList(o, "warnings");
+        r.backupCount = dec::integer(*backup, "count", Padded);
+    (void)dec::list(o, "warnings");
     return r;
 }
 
@@ -318,14 +278,15 @@ CommitResult CommitResult::fromJson(const json::object &o)
 
 SeatHolder SeatHolder::fromJson(const json::object &o)
 {
-    return {_str(o, "staff"), _str(o, "name"), _str(o, "from"), _str(o, "to"), _str(o, "note")};
+    return {dec::text(o, "staff"), dec::text(o, "name"), dec::text(o, "from"), dec::text(o, "to"),
+            dec::text(o, "note")};
 }
 
 Seat Seat::fromJson(const json::object &o)
 {
     Seat s;
-    s.id = _str(o, "id");
-    s.seatId = _str(o, "seatId");
+    s.id = dec::text(o, "id");
+    s.seatId = dec::text(o, "seatId");
     if (const json::object *current = dec::optObject(o, "current"))
         s.current = SeatHolder::fromJson(*current);
     s.holders = dec::records<SeatHolder>(o, "holders");
@@ -337,8 +298,8 @@ SeatData SeatData::fromJson(const json::object &o)
     SeatData d;
     d.seats = dec::records<Seat>(o, "seats");
     const json::object &session = dec::object(o, "session");
-    d.from = _str(session, "from");
-    d.to = _str(session, "to");
+    d.from = dec::text(session, "from");
+    d.to = dec::text(session, "to");
     return d;
 }
 
@@ -347,10 +308,10 @@ Handover Handover::fromJson(const json::object &o)
     Handover h;
     const json::object &handedTo = dec::object(o, "handedTo");
     const json::object &reattributed = dec::object(o, "reattributed");
-    _readObject(o, "closed");
-    h.name = _str(handedTo, "name");
-    h.from = _str(handedTo, "from");
-    h.periods = _int(reattributed, "periods");
+    (void)dec::object(o, "closed");
+    h.name = dec::text(handedTo, "name");
+    h.from = dec::text(handedTo, "from");
+    h.periods = dec::integer(reattributed, "periods", Padded);
     return h;
 }
 
@@ -358,14 +319,15 @@ Handover Handover::fromJson(const json::object &o)
 
 ScopeTotals ScopeTotals::fromJson(const json::object &o)
 {
-    return {_int(o, "chapters"), _int(o, "included"), _int(o, "hours"), _int(o, "allHours")};
+    return {dec::integer(o, "chapters", Padded), dec::integer(o, "included", Padded), dec::integer(o, "hours", Padded),
+            dec::integer(o, "allHours", Padded)};
 }
 
 ScopeChapter ScopeChapter::fromJson(const json::object &o)
 {
     ScopeChapter c;
-    c.name = _str(o, "name");
-    c.hours = _int(o, "hours");
+    c.name = dec::text(o, "name");
+    c.hours = dec::integer(o, "hours", Padded);
     c.included = dec::flagDefaultTrue(o, "included");
     return c;
 }
@@ -373,45 +335,54 @@ ScopeChapter ScopeChapter::fromJson(const json::object &o)
 ScopeRegulation ScopeRegulation::fromJson(const json::object &o)
 {
     ScopeRegulation r;
-    r.name = _str(o, "name");
+    r.name = dec::text(o, "name");
     r.chapters = dec::records<ScopeChapter>(o, "chapters");
-    r.totals = _nested<ScopeTotals>(o, "totals");
+    r.totals = dec::record<ScopeTotals>(o, "totals");
     return r;
 }
 
 ScopeSubject ScopeSubject::fromJson(const json::object &o)
 {
     ScopeSubject s;
-    s.kind = _orDefault(_str(o, "kind"), "subject");
-    s.name = _str(o, "name");
+    s.kind = _orDefault(dec::text(o, "kind"), "subject");
+    s.name = dec::text(o, "name");
     s.regulations = dec::records<ScopeRegulation>(o, "regulations");
-    s.totals = _nested<ScopeTotals>(o, "totals");
+    s.totals = dec::record<ScopeTotals>(o, "totals");
     return s;
 }
 
 GradeScope GradeScope::fromJson(const json::object &o)
 {
     GradeScope g;
-    g.year = _str(o, "year");
-    g.grade = _str(o, "grade");
+    g.year = dec::text(o, "year");
+    g.grade = dec::text(o, "grade");
     g.subjects = dec::records<ScopeSubject>(o, "subjects");
-    g.activities = _int(dec::object(o, "counts"), "activities");
-    g.totals = _nested<ScopeTotals>(o, "totals");
+    g.activities = dec::integer(dec::object(o, "counts"), "activities", Padded);
+    g.totals = dec::record<ScopeTotals>(o, "totals");
     return g;
 }
 
 // --- timetables -------------------------------------------------------------
 
-TtSlot TtSlot::fromJson(const json::object &o) { return {_int(o, "period"), _str(o, "subject"), _str(o, "teacher")}; }
+TtSlot TtSlot::fromJson(const json::object &o)
+{
+    return {dec::integer(o, "period", Padded), dec::text(o, "subject"), dec::text(o, "teacher")};
+}
 
-TtDay TtDay::fromJson(const json::object &o) { return {_int(o, "weekday"), dec::records<TtSlot>(o, "slots")}; }
+TtDay TtDay::fromJson(const json::object &o)
+{
+    return {dec::integer(o, "weekday", Padded), dec::records<TtSlot>(o, "slots")};
+}
 
-TtTeacher TtTeacher::fromJson(const json::object &o) { return {_str(o, "subject"), _str(o, "name"), _str(o, "staff")}; }
+TtTeacher TtTeacher::fromJson(const json::object &o)
+{
+    return {dec::text(o, "subject"), dec::text(o, "name"), dec::text(o, "staff")};
+}
 
 SectionTimetable SectionTimetable::fromJson(const json::object &o)
 {
     SectionTimetable t;
-    t.section = _str(o, "section");
+    t.section = dec::text(o, "section");
     t.days = dec::records<TtDay>(o, "days");
     t.teachers = dec::records<TtTeacher>(o, "teachers");
     // "generatedAt" is a point in time read leniently and not kept: nothing
@@ -448,11 +419,11 @@ QString SectionTimetable::subjectAt(qint64 weekday, qint64 period) const
 GradeTimetables GradeTimetables::fromJson(const json::object &o)
 {
     GradeTimetables g;
-    g.year = _str(o, "year");
-    g.grade = _str(o, "grade");
+    g.year = dec::text(o, "year");
+    g.grade = dec::text(o, "grade");
     const json::object &session = dec::object(o, "session");
-    g.from = _str(session, "from");
-    g.to = _str(session, "to");
+    g.from = dec::text(session, "from");
+    g.to = dec::text(session, "to");
     g.sections = dec::records<SectionTimetable>(o, "sections");
     return g;
 }
@@ -469,17 +440,17 @@ std::optional<SectionTimetable> GradeTimetables::forSection(const QString &name)
 
 DiaryChapterOption DiaryChapterOption::fromJson(const json::object &o)
 {
-    return {_str(o, "regulation"), _str(o, "name")};
+    return {dec::text(o, "regulation"), dec::text(o, "name")};
 }
 
 DiaryPeriod DiaryPeriod::fromJson(const json::object &o)
 {
     DiaryPeriod p;
-    p.period = _int(o, "period");
-    p.subject = _str(o, "subject");
-    p.teacher = _str(o, "teacher");
-    p.topic = _str(o, "topic");
-    p.exam = _str(o, "exam");
+    p.period = dec::integer(o, "period", Padded);
+    p.subject = dec::text(o, "subject");
+    p.teacher = dec::text(o, "teacher");
+    p.topic = dec::text(o, "topic");
+    p.exam = dec::text(o, "exam");
     p.chapters = dec::records<DiaryChapterOption>(o, "chapters");
     return p;
 }

@@ -35,7 +35,7 @@ Exam Exam::fromJson(const json::object &o)
     Exam e;
     e.id = dec::text(o, "id");
     e.name = dec::text(o, "name");
-    e.date = dec::datePart(dec::field(o, "date"), 10);
+    e.date = dec::date(o, "date", dec::ShortDate::Whole);
     e.subjects = dec::records<ExamSubject>(o, "subjects");
     return e;
 }

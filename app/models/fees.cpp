@@ -5,25 +5,17 @@
 
 namespace ilv {
 
-namespace {
-
-QString _str(const json::object &o, std::string_view key) { return dec::text(o, key); }
-QString ymd(const json::object &o, std::string_view key) { return dec::datePart(dec::field(o, key), 10, true); }
-qint64 _num(const json::object &o, std::string_view key) { return dec::integer(o, key); }
-
-} // namespace
-
 FeeSummary FeeSummary::fromJson(const json::object &o)
 {
     FeeSummary s;
-    s.students = _num(o, "students");
-    s.net = _num(o, "net");
-    s.collected = _num(o, "collected");
-    s.balance = _num(o, "balance");
-    s.overdueAmount = _num(o, "overdueAmount");
-    s.paid = _num(o, "paid");
-    s.pending = _num(o, "pending");
-    s.overdue = _num(o, "overdue");
+    s.students = dec::integer(o, "students");
+    s.net = dec::integer(o, "net");
+    s.collected = dec::integer(o, "collected");
+    s.balance = dec::integer(o, "balance");
+    s.overdueAmount = dec::integer(o, "overdueAmount");
+    s.paid = dec::integer(o, "paid");
+    s.pending = dec::integer(o, "pending");
+    s.overdue = dec::integer(o, "overdue");
     return s;
 }
 
@@ -48,17 +40,20 @@ TermStatus FeeTerm::status() const
 FeeTerm FeeTerm::fromJson(const json::object &o)
 {
     FeeTerm t;
-    t.name = _str(o, "name");
-    t.startDate = ymd(o, "startDate");
-    t.dueDate = ymd(o, "dueDate");
-    t.remarks = _str(o, "remarks");
-    t.concession = _str(o, "concession");
-    t.amount = _num(o, "amount");
+    t.name = dec::text(o, "name");
+    t.startDate = dec::date(o, "startDate");
+    t.dueDate = dec::date(o, "dueDate");
+    t.remarks = dec::text(o, "remarks");
+    t.concession = dec::text(o, "concession");
+    t.amount = dec::integer(o, "amount");
     t.paid = dec::flag(o, "paid");
     return t;
 }
 
-Payment Payment::fromJson(const json::object &o) { return {ymd(o, "date"), _str(o, "mode"), _str(o, "termName")}; }
+Payment Payment::fromJson(const json::object &o)
+{
+    return {dec::date(o, "date"), dec::text(o, "mode"), dec::text(o, "termName")};
+}
 
 QString FeeRow::concession() const
 {
@@ -79,19 +74,19 @@ std::optional<Payment> FeeRow::paymentFor(const QString &termName) const
 FeeRow FeeRow::fromJson(const json::object &o)
 {
     FeeRow r;
-    r.id = _str(o, "_id");
-    r.fullName = _str(o, "fullName");
-    r.instituteId = _str(o, "instituteId");
-    r.className = _str(o, "className");
-    r.section = _str(o, "section");
-    r.academicYear = _str(o, "academicYear");
-    r.status = _str(o, "status");
-    r.discount = _num(o, "discount");
-    r.net = _num(o, "net");
-    r.paid = _num(o, "paid");
-    r.balance = _num(o, "balance");
-    r.nextDue = _num(o, "nextDue");
-    r.nextDueDate = ymd(o, "nextDueDate");
+    r.id = dec::text(o, "_id");
+    r.fullName = dec::text(o, "fullName");
+    r.instituteId = dec::text(o, "instituteId");
+    r.className = dec::text(o, "className");
+    r.section = dec::text(o, "section");
+    r.academicYear = dec::text(o, "academicYear");
+    r.status = dec::text(o, "status");
+    r.discount = dec::integer(o, "discount");
+    r.net = dec::integer(o, "net");
+    r.paid = dec::integer(o, "paid");
+    r.balance = dec::integer(o, "balance");
+    r.nextDue = dec::integer(o, "nextDue");
+    r.nextDueDate = dec::date(o, "nextDueDate");
     r.terms = dec::records<FeeTerm>(o, "terms");
     r.payments = dec::records<Payment>(o, "payments");
     return r;
@@ -101,7 +96,7 @@ FeesView FeesView::fromJson(const json::object &o)
 {
     FeesView v;
     v.rows = dec::records<FeeRow>(o, "rows");
-    v.summary = FeeSummary::fromJson(dec::object(o, "summary"));
+    v.summary = dec::record<FeeSummary>(o, "summary");
     return v;
 }
 

@@ -8,17 +8,6 @@ namespace {
 constexpr auto Only = dec::Numbers::Only;
 }
 
-std::optional<QDateTime> readPointInTime(const json::value *v)
-{
-    const QString s = dec::text(v);
-    if (s.isEmpty())
-        return std::nullopt;
-    QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!t.isValid())
-        return std::nullopt;
-    return t.toLocalTime();
-}
-
 LogActor LogActor::fromJson(const json::object &o)
 {
     LogActor a;
@@ -33,8 +22,8 @@ LogEntry LogEntry::fromJson(const json::object &o)
     LogEntry e;
     e.action = dec::text(o, "action");
     e.summary = dec::text(o, "summary");
-    e.at = readPointInTime(o, "at");
-    e.actor = LogActor::fromJson(dec::object(o, "actor"));
+    e.at = dec::pointInTime(o, "at");
+    e.actor = dec::record<LogActor>(o, "actor");
     const json::object &target = dec::object(o, "target");
     e.targetKind = dec::text(target, "kind");
     e.targetLabel = dec::text(target, "label");
@@ -67,7 +56,7 @@ LogsData LogsData::fromJson(const json::object &o)
     const json::object &actors = dec::object(o, "actors");
     d.byInstitute = dec::integer(actors, "institute", Only);
     d.byStaff = dec::integer(actors, "staff", Only);
-    d.latest = readPointInTime(o, "latest");
+    d.latest = dec::pointInTime(o, "latest");
     for (const auto &kv : dec::object(o, "groups")) {
         const std::string_view key(kv.key().data(), kv.key().size());
         d.groups.push_back(

@@ -14,14 +14,6 @@
 
 namespace ilv {
 
-// A point in time sent as date-time text, read leniently: the value's text
-// form as an ISO-8601 date-time in local time; empty or unreadable is none.
-std::optional<QDateTime> readPointInTime(const json::value *v);
-inline std::optional<QDateTime> readPointInTime(const json::object &o, std::string_view key)
-{
-    return readPointInTime(dec::field(o, key));
-}
-
 struct LogActor {
     QString name;
     QString kind;

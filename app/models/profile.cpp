@@ -7,10 +7,6 @@
 
 namespace ilv {
 
-namespace {
-
-} // namespace
-
 InstituteStats InstituteStats::fromJson(const json::object &o)
 {
     InstituteStats r;
@@ -47,7 +43,7 @@ InstituteProfile InstituteProfile::fromJson(const json::object &o)
     r.phone = dec::text(o, "phone");
     r.website = dec::text(o, "website");
     r.showContact = dec::flag(o, "showContact");
-    r.institute = InstituteStats::fromJson(dec::object(o, "institute"));
+    r.institute = dec::record<InstituteStats>(o, "institute");
     return r;
 }
 
@@ -101,7 +97,7 @@ CategoryCount CategoryCount::fromJson(const json::object &o)
 StoreDashboard StoreDashboard::fromJson(const json::object &o)
 {
     StoreDashboard r;
-    r.stats = DashboardStats::fromJson(dec::object(o, "stats"));
+    r.stats = dec::record<DashboardStats>(o, "stats");
     r.recentReviews = dec::records<Review>(o, "recentReviews");
     r.byCategory = dec::records<CategoryCount>(o, "byCategory");
     return r;

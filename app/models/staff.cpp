@@ -8,21 +8,6 @@ namespace ilv {
 
 namespace {
 
-QString _str(const json::object &o, std::string_view key) { return dec::text(o, key); }
-
-// A date: the first ten characters; a shorter text is no date.
-QString ymd(const json::object &o, std::string_view key) { return dec::datePart(dec::field(o, key), 10, true); }
-
-// A list of texts without its empty ones.
-QStringList _strs(const json::object &o, std::string_view key)
-{
-    return dec::texts(o, key, dec::TextList{.dropEmpty = true});
-}
-
-qint64 _num(const json::object &o, std::string_view key) { return dec::integer(o, key); }
-
-void _put(json::object &body, std::string_view key, const QString &value) { body[key] = dec::toJson(value); }
-
 // A whole number typed in a form: digits with an optional sign.
 std::optional<qint64> _whole(const QString &typed)
 {
@@ -35,7 +20,10 @@ std::optional<qint64> _whole(const QString &typed)
 
 } // namespace
 
-WorkSubject WorkSubject::fromJson(const json::object &o) { return {_str(o, "subject"), _num(o, "batches")}; }
+WorkSubject WorkSubject::fromJson(const json::object &o)
+{
+    return {dec::text(o, "subject"), dec::integer(o, "batches")};
+}
 
 qint64 WorkExperience::batches() const
 {
@@ -45,10 +33,10 @@ qint64 WorkExperience::batches() const
 WorkExperience WorkExperience::fromJson(const json::object &o)
 {
     WorkExperience w;
-    w.id = _str(o, "_id");
-    w.institutionName = _str(o, "institutionName");
-    w.fromYear = _str(o, "fromYear");
-    w.toYear = _str(o, "toYear");
+    w.id = dec::text(o, "_id");
+    w.institutionName = dec::text(o, "institutionName");
+    w.fromYear = dec::text(o, "fromYear");
+    w.toYear = dec::text(o, "toYear");
     w.isCurrent = dec::flag(o, "isCurrent");
     w.subjects = dec::records<WorkSubject>(o, "subjects");
     return w;
@@ -56,57 +44,58 @@ WorkExperience WorkExperience::fromJson(const json::object &o)
 
 ExtraCurricular ExtraCurricular::fromJson(const json::object &o)
 {
-    return {_str(o, "_id"), _str(o, "activity"), _str(o, "category"), _str(o, "role"), _str(o, "institutionName")};
+    return {dec::text(o, "_id"), dec::text(o, "activity"), dec::text(o, "category"), dec::text(o, "role"),
+            dec::text(o, "institutionName")};
 }
 
 Achievement Achievement::fromJson(const json::object &o)
 {
-    return {_str(o, "_id"),   _str(o, "title"), _str(o, "category"),
-            _str(o, "level"), _str(o, "year"),  _str(o, "description")};
+    return {dec::text(o, "_id"),   dec::text(o, "title"), dec::text(o, "category"),
+            dec::text(o, "level"), dec::text(o, "year"),  dec::text(o, "description")};
 }
 
 Staff::SalaryCredit Staff::SalaryCredit::fromJson(const json::object &o)
 {
     SalaryCredit c;
-    c.month = _num(o, "month");
-    c.year = _num(o, "year");
-    c.amount = _num(o, "amount");
-    c.creditedOn = ymd(o, "creditedOn");
-    c.mode = _str(o, "mode");
-    c.status = _str(o, "status");
-    c.remarks = _str(o, "remarks");
+    c.month = dec::integer(o, "month");
+    c.year = dec::integer(o, "year");
+    c.amount = dec::integer(o, "amount");
+    c.creditedOn = dec::date(o, "creditedOn");
+    c.mode = dec::text(o, "mode");
+    c.status = dec::text(o, "status");
+    c.remarks = dec::text(o, "remarks");
     return c;
 }
 
 Staff Staff::fromJson(const json::object &o)
 {
     Staff s;
-    s.id = _str(o, "_id");
-    s.staffId = _str(o, "staffId");
-    s.fullName = _str(o, "fullName");
-    s.email = _str(o, "email");
-    s.phone = _str(o, "phone");
-    s.gender = _str(o, "gender");
-    s.dateOfBirth = ymd(o, "dateOfBirth");
-    s.role = _str(o, "role");
-    s.employeeType = _str(o, "employeeType");
-    s.department = _str(o, "department");
-    s.qualification = _str(o, "qualification");
-    s.joiningDate = ymd(o, "joiningDate");
-    s.exitDate = ymd(o, "exitDate");
-    s.address = _str(o, "address");
-    s.city = _str(o, "city");
-    s.state = _str(o, "state");
-    s.pincode = _str(o, "pincode");
-    s.emergencyContact = _str(o, "emergencyContact");
-    s.notes = _str(o, "notes");
-    s.status = _str(o, "status");
-    s.departments = _strs(o, "departments");
-    s.grades = _strs(o, "grades");
-    s.subjects = _strs(o, "subjects");
-    s.experienceYears = _num(o, "experienceYears");
+    s.id = dec::text(o, "_id");
+    s.staffId = dec::text(o, "staffId");
+    s.fullName = dec::text(o, "fullName");
+    s.email = dec::text(o, "email");
+    s.phone = dec::text(o, "phone");
+    s.gender = dec::text(o, "gender");
+    s.dateOfBirth = dec::date(o, "dateOfBirth");
+    s.role = dec::text(o, "role");
+    s.employeeType = dec::text(o, "employeeType");
+    s.department = dec::text(o, "department");
+    s.qualification = dec::text(o, "qualification");
+    s.joiningDate = dec::date(o, "joiningDate");
+    s.exitDate = dec::date(o, "exitDate");
+    s.address = dec::text(o, "address");
+    s.city = dec::text(o, "city");
+    s.state = dec::text(o, "state");
+    s.pincode = dec::text(o, "pincode");
+    s.emergencyContact = dec::text(o, "emergencyContact");
+    s.notes = dec::text(o, "notes");
+    s.status = dec::text(o, "status");
+    s.departments = dec::texts(o, "departments", {.dropEmpty = true});
+    s.grades = dec::texts(o, "grades", {.dropEmpty = true});
+    s.subjects = dec::texts(o, "subjects", {.dropEmpty = true});
+    s.experienceYears = dec::integer(o, "experienceYears");
     s.account = dec::present(o, "account");
-    s.monthlySalary = _num(o, "monthlySalary");
+    s.monthlySalary = dec::integer(o, "monthlySalary");
     s.salaryCredits = dec::records<SalaryCredit>(o, "salaryCredits");
     s.workExperience = dec::records<WorkExperience>(o, "workExperience");
     s.extraCurricular = dec::records<ExtraCurricular>(o, "extraCurricular");
@@ -149,15 +138,15 @@ StaffPreview StaffPreview::fromJson(const json::object &o)
     const json::object &account = dec::object(o, "account");
     const json::object &profile = dec::object(o, "profile");
     StaffPreview p;
-    p.ilvaranId = _str(account, "ilvaranId");
-    p.name = _str(account, "name");
-    p.email = _str(account, "email");
-    p.qualification = _str(profile, "qualification");
-    p.phone = _str(profile, "phone");
-    p.city = _str(profile, "city");
-    p.state = _str(profile, "state");
-    p.experienceYears = _num(profile, "experienceYears");
-    p.subjects = _strs(profile, "subjects");
+    p.ilvaranId = dec::text(account, "ilvaranId");
+    p.name = dec::text(account, "name");
+    p.email = dec::text(account, "email");
+    p.qualification = dec::text(profile, "qualification");
+    p.phone = dec::text(profile, "phone");
+    p.city = dec::text(profile, "city");
+    p.state = dec::text(profile, "state");
+    p.experienceYears = dec::integer(profile, "experienceYears");
+    p.subjects = dec::texts(profile, "subjects", {.dropEmpty = true});
     p.alreadyStaff = dec::flag(o, "alreadyStaff") || dec::flag(o, "exists");
     return p;
 }
@@ -205,13 +194,13 @@ StaffDraft StaffDraft::fromStaff(const Staff &s)
 json::object StaffDraft::body() const
 {
     json::object b;
-    _put(b, "fullName", fullName);
-    _put(b, "role", role);
-    _put(b, "employeeType", employeeType);
-    _put(b, "gender", gender);
-    _put(b, "status", status);
-    _put(b, "email", email);
-    _put(b, "phone", phone);
+    dec::put(b, "fullName", fullName);
+    dec::put(b, "role", role);
+    dec::put(b, "employeeType", employeeType);
+    dec::put(b, "gender", gender);
+    dec::put(b, "status", status);
+    dec::put(b, "email", email);
+    dec::put(b, "phone", phone);
     QStringList names;
     for (const QString &piece : subjects.split(QLatin1Char(','))) {
         const QString name = piece.trimmed();
@@ -219,21 +208,21 @@ json::object StaffDraft::body() const
             names.push_back(name);
     }
     b["subjects"] = dec::toJson(names);
-    _put(b, "qualification", qualification);
-    _put(b, "dateOfBirth", dateOfBirth);
-    _put(b, "joiningDate", joiningDate);
-    _put(b, "address", address);
-    _put(b, "city", city);
-    _put(b, "state", state);
-    _put(b, "pincode", pincode);
-    _put(b, "emergencyContact", emergencyContact);
-    _put(b, "notes", notes);
+    dec::put(b, "qualification", qualification);
+    dec::put(b, "dateOfBirth", dateOfBirth);
+    dec::put(b, "joiningDate", joiningDate);
+    dec::put(b, "address", address);
+    dec::put(b, "city", city);
+    dec::put(b, "state", state);
+    dec::put(b, "pincode", pincode);
+    dec::put(b, "emergencyContact", emergencyContact);
+    dec::put(b, "notes", notes);
     if (auto n = _whole(experienceYears))
         b["experienceYears"] = *n;
     if (auto n = _whole(monthlySalary))
         b["monthlySalary"] = *n;
     if (ilvaranId)
-        _put(b, "ilvaranId", *ilvaranId);
+        dec::put(b, "ilvaranId", *ilvaranId);
     return b;
 }
 

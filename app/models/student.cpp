@@ -6,19 +6,6 @@
 
 namespace ilv {
 
-namespace {
-
-QString _str(const json::object &o, std::string_view key) { return dec::text(o, key); }
-QString ymd(const json::object &o, std::string_view key) { return dec::datePart(dec::field(o, key), 10, true); }
-QStringList _strs(const json::object &o, std::string_view key)
-{
-    return dec::texts(o, key, dec::TextList{.dropEmpty = true});
-}
-qint64 _num(const json::object &o, std::string_view key) { return dec::integer(o, key); }
-void _put(json::object &body, std::string_view key, const QString &value) { body[key] = dec::toJson(value); }
-
-} // namespace
-
 QString maskAadhaar(const QString &aadhaar)
 {
     QString digits;
@@ -57,35 +44,35 @@ QString Student::tenure() const
 Student Student::fromJson(const json::object &o)
 {
     Student s;
-    s.id = _str(o, "_id");
-    s.instituteId = _str(o, "instituteId");
-    s.ilvaranId = _str(o, "ilvaranId");
-    s.fullName = _str(o, "fullName");
-    s.rollNo = _str(o, "rollNo");
-    s.email = _str(o, "email");
-    s.phone = _str(o, "phone");
-    s.gender = _str(o, "gender");
-    s.dateOfBirth = ymd(o, "dateOfBirth");
-    s.bloodGroup = _str(o, "bloodGroup");
-    s.category = _str(o, "category");
-    s.className = _str(o, "className");
-    s.section = _str(o, "section");
-    s.academicYear = _str(o, "academicYear");
-    s.admissionDate = ymd(o, "admissionDate");
-    s.exitDate = ymd(o, "exitDate");
-    s.previousSchool = _str(o, "previousSchool");
-    s.fatherName = _str(o, "fatherName");
-    s.motherName = _str(o, "motherName");
-    s.guardianName = _str(o, "guardianName");
-    s.guardianPhone = _str(o, "guardianPhone");
-    s.emergencyContact = _str(o, "emergencyContact");
-    s.address = _str(o, "address");
-    s.city = _str(o, "city");
-    s.state = _str(o, "state");
-    s.pincode = _str(o, "pincode");
-    s.notes = _str(o, "notes");
-    s.status = _str(o, "status");
-    s.aadhaar = _str(o, "aadhaar");
+    s.id = dec::text(o, "_id");
+    s.instituteId = dec::text(o, "instituteId");
+    s.ilvaranId = dec::text(o, "ilvaranId");
+    s.fullName = dec::text(o, "fullName");
+    s.rollNo = dec::text(o, "rollNo");
+    s.email = dec::text(o, "email");
+    s.phone = dec::text(o, "phone");
+    s.gender = dec::text(o, "gender");
+    s.dateOfBirth = dec::date(o, "dateOfBirth");
+    s.bloodGroup = dec::text(o, "bloodGroup");
+    s.category = dec::text(o, "category");
+    s.className = dec::text(o, "className");
+    s.section = dec::text(o, "section");
+    s.academicYear = dec::text(o, "academicYear");
+    s.admissionDate = dec::date(o, "admissionDate");
+    s.exitDate = dec::date(o, "exitDate");
+    s.previousSchool = dec::text(o, "previousSchool");
+    s.fatherName = dec::text(o, "fatherName");
+    s.motherName = dec::text(o, "motherName");
+    s.guardianName = dec::text(o, "guardianName");
+    s.guardianPhone = dec::text(o, "guardianPhone");
+    s.emergencyContact = dec::text(o, "emergencyContact");
+    s.address = dec::text(o, "address");
+    s.city = dec::text(o, "city");
+    s.state = dec::text(o, "state");
+    s.pincode = dec::text(o, "pincode");
+    s.notes = dec::text(o, "notes");
+    s.status = dec::text(o, "status");
+    s.aadhaar = dec::text(o, "aadhaar");
     return s;
 }
 
@@ -94,12 +81,12 @@ StudentPreview StudentPreview::fromJson(const json::object &o)
     const json::object &account = dec::object(o, "account");
     const json::object &profile = dec::object(o, "profile");
     StudentPreview p;
-    p.ilvaranId = _str(account, "ilvaranId");
-    p.name = _str(account, "name");
-    p.email = _str(account, "email");
-    p.phone = _str(profile, "phone");
-    p.city = _str(profile, "city");
-    p.state = _str(profile, "state");
+    p.ilvaranId = dec::text(account, "ilvaranId");
+    p.name = dec::text(account, "name");
+    p.email = dec::text(account, "email");
+    p.phone = dec::text(profile, "phone");
+    p.city = dec::text(profile, "city");
+    p.state = dec::text(profile, "state");
     p.alreadyStudent = dec::flag(o, "alreadyStudent") || dec::flag(o, "exists");
     return p;
 }
@@ -107,11 +94,11 @@ StudentPreview StudentPreview::fromJson(const json::object &o)
 StudentFilters StudentFilters::fromJson(const json::object &o)
 {
     StudentFilters f;
-    f.classes = _strs(o, "classes");
-    f.years = _strs(o, "years");
-    f.sections = _strs(o, "sections");
-    f.total = _num(o, "total");
-    f.active = _num(o, "active");
+    f.classes = dec::texts(o, "classes", {.dropEmpty = true});
+    f.years = dec::texts(o, "years", {.dropEmpty = true});
+    f.sections = dec::texts(o, "sections", {.dropEmpty = true});
+    f.total = dec::integer(o, "total");
+    f.active = dec::integer(o, "active");
     return f;
 }
 
@@ -119,7 +106,7 @@ namespace marks {
 
 ExamSubject ExamSubject::fromJson(const json::object &o)
 {
-    return {_str(o, "subject"), _num(o, "marks"), _num(o, "maxMarks")};
+    return {dec::text(o, "subject"), dec::integer(o, "marks"), dec::integer(o, "maxMarks")};
 }
 
 qint64 Exam::total() const
@@ -140,18 +127,18 @@ std::optional<double> Exam::pct() const
     return double(total()) / double(m) * 100.0;
 }
 
-Exam Exam::fromJson(const json::object &o) { return {_str(o, "name"), dec::records<ExamSubject>(o, "subjects")}; }
+Exam Exam::fromJson(const json::object &o) { return {dec::text(o, "name"), dec::records<ExamSubject>(o, "subjects")}; }
 
 } // namespace marks
 
 AcademicRecord AcademicRecord::fromJson(const json::object &o)
 {
-    return {_str(o, "grade"), _str(o, "academicYear"), dec::records<marks::Exam>(o, "exams")};
+    return {dec::text(o, "grade"), dec::text(o, "academicYear"), dec::records<marks::Exam>(o, "exams")};
 }
 
 AcademicInstitution AcademicInstitution::fromJson(const json::object &o)
 {
-    return {_str(o, "institutionName"), dec::flag(o, "isCurrent"), dec::records<AcademicRecord>(o, "records")};
+    return {dec::text(o, "institutionName"), dec::flag(o, "isCurrent"), dec::records<AcademicRecord>(o, "records")};
 }
 
 AcademicHistory AcademicHistory::fromJson(const json::object &o)
@@ -214,38 +201,38 @@ StudentDraft StudentDraft::fromStudent(const Student &s)
 json::object StudentDraft::body() const
 {
     json::object b;
-    _put(b, "fullName", fullName);
-    _put(b, "rollNo", rollNo);
-    _put(b, "className", className);
-    _put(b, "section", section);
-    _put(b, "academicYear", academicYear);
-    _put(b, "gender", gender);
-    _put(b, "category", category);
-    _put(b, "bloodGroup", bloodGroup);
-    _put(b, "status", status);
-    _put(b, "email", email);
-    _put(b, "phone", phone);
-    _put(b, "dateOfBirth", dateOfBirth);
-    _put(b, "admissionDate", admissionDate);
-    _put(b, "previousSchool", previousSchool);
-    _put(b, "fatherName", fatherName);
-    _put(b, "motherName", motherName);
-    _put(b, "guardianName", guardianName);
-    _put(b, "guardianPhone", guardianPhone);
-    _put(b, "emergencyContact", emergencyContact);
-    _put(b, "address", address);
-    _put(b, "city", city);
-    _put(b, "state", state);
-    _put(b, "pincode", pincode);
-    _put(b, "notes", notes);
+    dec::put(b, "fullName", fullName);
+    dec::put(b, "rollNo", rollNo);
+    dec::put(b, "className", className);
+    dec::put(b, "section", section);
+    dec::put(b, "academicYear", academicYear);
+    dec::put(b, "gender", gender);
+    dec::put(b, "category", category);
+    dec::put(b, "bloodGroup", bloodGroup);
+    dec::put(b, "status", status);
+    dec::put(b, "email", email);
+    dec::put(b, "phone", phone);
+    dec::put(b, "dateOfBirth", dateOfBirth);
+    dec::put(b, "admissionDate", admissionDate);
+    dec::put(b, "previousSchool", previousSchool);
+    dec::put(b, "fatherName", fatherName);
+    dec::put(b, "motherName", motherName);
+    dec::put(b, "guardianName", guardianName);
+    dec::put(b, "guardianPhone", guardianPhone);
+    dec::put(b, "emergencyContact", emergencyContact);
+    dec::put(b, "address", address);
+    dec::put(b, "city", city);
+    dec::put(b, "state", state);
+    dec::put(b, "pincode", pincode);
+    dec::put(b, "notes", notes);
     QString id;
     for (QChar c : aadhaar)
         if (!c.isSpace())
             id += c;
     if (!id.isEmpty())
-        _put(b, "aadhaar", id);
+        dec::put(b, "aadhaar", id);
     if (ilvaranId)
-        _put(b, "ilvaranId", *ilvaranId);
+        dec::put(b, "ilvaranId", *ilvaranId);
     return b;
 }
 

@@ -7,14 +7,6 @@ namespace ilv {
 
 namespace {
 
-// Lists of texts of the trainer's records: empty texts are left out, a null
-// element reads "null".
-QStringList textList(const json::value *v, std::string_view key)
-{
-    return dec::texts(v, key, dec::TextList{.dropEmpty = true, .nullAsEmpty = false});
-}
-QStringList textList(const json::object &o, std::string_view key) { return textList(dec::field(o, key), key); }
-
 const QString dot = QStringLiteral(" \u00b7 ");
 
 } // namespace
@@ -41,9 +33,9 @@ WorkEntry WorkEntry::fromJson(const json::object &o)
             }
         }
         const json::value flatValue(std::move(flat));
-        r.subjects = textList(&flatValue, "subjects");
+        r.subjects = dec::texts(&flatValue, "subjects", {.dropEmpty = true});
     } else {
-        r.subjects = textList(subjects, "subjects");
+        r.subjects = dec::texts(subjects, "subjects", {.dropEmpty = true});
     }
     return r;
 }
@@ -72,10 +64,10 @@ TrainerProfile TrainerProfile::fromJson(const json::object &o)
     r.experienceYears = dec::integer(o, "experienceYears");
     r.storeSlug = dec::text(o, "storeSlug");
     r.ilvaranId = dec::text(o, "ilvaranId");
-    r.subjects = textList(o, "subjects");
-    r.languages = textList(o, "languages");
-    r.targetExams = textList(o, "targetExams");
-    r.interests = textList(o, "interests");
+    r.subjects = dec::texts(o, "subjects", {.dropEmpty = true});
+    r.languages = dec::texts(o, "languages", {.dropEmpty = true});
+    r.targetExams = dec::texts(o, "targetExams", {.dropEmpty = true});
+    r.interests = dec::texts(o, "interests", {.dropEmpty = true});
     r.city = dec::text(o, "city");
     r.state = dec::text(o, "state");
     r.phone = dec::text(o, "phone");
@@ -106,7 +98,7 @@ StoreSettings StoreSettings::fromJson(const json::object &o)
     r.storeName = dec::text(o, "storeName");
     r.storeSlug = dec::text(o, "storeSlug");
     r.upiId = dec::text(o, "upiId");
-    r.categories = textList(o, "categories");
+    r.categories = dec::texts(o, "categories", {.dropEmpty = true});
     return r;
 }
 

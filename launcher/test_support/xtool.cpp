@@ -719,7 +719,10 @@ int run(int argc, char **argv, Accessibility *served)
         }
         QScreen *screen = QGuiApplication::primaryScreen();
         const QImage image = screen ? screen->grabWindow(target).toImage() : QImage();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]))) {
+        // Light compression: the pictures are for a person to look at, and
+        // the default level takes several times as long to write.
+        constexpr int kPngQuality = 80;
+        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]), nullptr, kPngQuality)) {
             std::fprintf(stderr, "ilv_xtool: cannot save a screenshot to %s\n", argv[2]);
             return 1;
         }

@@ -77,8 +77,12 @@ trap cleanup EXIT
 
 # The check's X server. It takes a free display number itself and writes it
 # once it accepts clients (-displayfd), so that checks started at the same
-# time never pick the same display (as xvfb-run -a can).
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3> "$WORK/display" 2> "$WORK/xvfb.err" &
+# time never pick the same display (as xvfb-run -a can). It keeps running
+# as it is when its last client leaves (-noreset): the accessibility bus
+# launcher connects only to set a root window property and leaves at once,
+# and the reset that followed closed the connection the tool had just opened
+# ("could not connect to display").
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -noreset 3> "$WORK/display" 2> "$WORK/xvfb.err" &
 XVFB_PID=$!
 for _ in $(seq 600); do
   grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null && break
@@ -135,27 +139,17 @@ start_a11y() {
   [ -x "$launcher" ] || die "$launcher is missing (Debian package at-spi2-core)"
   "$launcher" --launch-immediately > /dev/null 2>&1 &
   A11Y_PID=$!
-  # A tool that ends before it is ready (its first connection to a display
-  # that has only just come up) is started again, at most three times.
-  local try
-  for try in 1 2 3; do
-    rm -f "$WORK/xt.in" "$WORK/xt.out"
-    mkfifo "$WORK/xt.in" "$WORK/xt.out"
-    "$BIN/ilv_xtool" serve < "$WORK/xt.in" > "$WORK/xt.out" 2> "$WORK/xt.err" &
-    XT_PID=$!
-    exec {XT_IN}> "$WORK/xt.in" {XT_OUT}< "$WORK/xt.out"
-    line=
-    while IFS= read -r line <&"$XT_OUT"; do
-      case $line in
-        e*) printf '%s\n' "${line#e}" >&2 ;;
-        r0) break ;;
-        *) die "the accessibility bus did not start" ;;
-      esac
-    done
-    [ "$line" = r0 ] && break
-    exec {XT_IN}>&- {XT_OUT}<&-
-    wait "$XT_PID" 2>/dev/null || true
-    XT_PID=
+  mkfifo "$WORK/xt.in" "$WORK/xt.out"
+  "$BIN/ilv_xtool" serve < "$WORK/xt.in" > "$WORK/xt.out" 2> "$WORK/xt.err" &
+  XT_PID=$!
+  exec {XT_IN}> "$WORK/xt.in" {XT_OUT}< "$WORK/xt.out"
+  line=
+  while IFS= read -r line <&"$XT_OUT"; do
+    case $line in
+      e*) printf '%s\n' "${line#e}" >&2 ;;
+      r0) break ;;
+      *) die "the accessibility bus did not start" ;;
+    esac
   done
   [ "$line" = r0 ] || die "ilv_xtool did not start: $(cat "$WORK/xt.err")"
   xt names > /dev/null || die "the accessibility bus did not start"

@@ -3,13 +3,22 @@
 //
 //     xvfb-run -a build/bench/bin/bench_screens [--runs N] [--only NAME]
 //
+// Under callgrind, instructions are collected only from each click to its
+// frame and through each reload (the staff and students lists), one file per
+// thread:
+//
+//     xvfb-run -a valgrind --tool=callgrind --collect-atstart=no --separate-threads=yes
+//         build/bench/bin/bench_screens --runs 1 --only staff   (one command line)
+//
 // For each screen, runs interleaved screen by screen: from the click (the page
 // made and shown) to the end of its first painted frame with data, the longest
 // time the main thread went without coming back to the event loop meanwhile
-// (the longest block of the window), the bare JSON parse of the replies the
-// screen reads (the same bytes, fetched apart), and the resident memory
-// grown with the screen shown and still grown after it closed. Prints
-// medians.
+// (the longest block of the window) and when it began, a reload's time to its
+// frame with the new rows and its longest block, the longest block from
+// closing the screen through the quiet moment after it, the bare JSON parse of
+// the replies the screen reads (the same bytes, fetched apart), and the
+// resident memory grown with the screen shown and still grown after it
+// closed. Prints medians.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.
@@ -39,6 +48,11 @@
 #include <QTimer>
 
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +114,7 @@ public:
     void start()
     {
         longest_ = 0;
+        longestAt_ = 0;
         clock_.start();
         last_ = 0;
         tick_.start();
@@ -110,18 +125,52 @@ public:
         tick_.stop();
         return longest_;
     }
+    // When the longest block began, after start().
+    double longestAt() const { return longestAt_; }
 
 private:
     void _turn()
     {
         const double now = double(clock_.nsecsElapsed()) / 1e6;
-        longest_ = std::max(longest_, now - last_);
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestAt_ = last_;
+        }
         last_ = now;
     }
     QTimer tick_;
     QElapsedTimer clock_;
     double last_ = 0;
     double longest_ = 0;
+    double longestAt_ = 0;
+};
+
+// The first frame painted after the roll's records were replaced: the time on
+// `clock` at which it is done.
+class NextRows : public QObject {
+public:
+    NextRows(RollView *view, const QElapsedTimer &clock) : view_(view), clock_(clock)
+    {
+        view->viewport()->installEventFilter(this);
+        connect(view->roll(), &QAbstractItemModel::modelReset, this, [this] { reset_ = true; });
+    }
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && reset_ && !armed_ && view_->roll()->recordCount() > 0) {
+            armed_ = true;
+            QTimer::singleShot(0, this, [this] { at = double(clock_.nsecsElapsed()) / 1e6; });
+        }
+        return false;
+    }
+
+private:
+    RollView *view_;
+    const QElapsedTimer &clock_;
+    bool reset_ = false;
+    bool armed_ = false;
 };
 
 // Plain requests beside the client, for the bytes of a screen's replies.
@@ -153,7 +202,8 @@ struct Screen {
     std::function<Page *()> make;
     std::function<RollView *(Page *)> rows; // the view that shows its data
     QStringList replies;                    // the GETs it reads before its data is shown
-    std::vector<double> click, block, memShown, memAfter;
+    std::function<void(Page *)> reload;     // reads its roll again, if it can
+    std::vector<double> click, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
@@ -227,11 +277,13 @@ int main(int argc, char **argv)
     screens.push_back({"staff",
                        [] { return new StaffListPage; },
                        [](Page *p) { return static_cast<StaffListPage *>(p)->view(); },
-                       {QStringLiteral("/staff"), QStringLiteral("/staff/subjects"), QStringLiteral("/staff/grades")}});
+                       {QStringLiteral("/staff"), QStringLiteral("/staff/subjects"), QStringLiteral("/staff/grades")},
+                       [](Page *p) { static_cast<StaffListPage *>(p)->reload(); }});
     screens.push_back({"students",
                        [] { return new StudentsListPage; },
                        [](Page *p) { return static_cast<StudentsListPage *>(p)->view(); },
-                       {QStringLiteral("/students"), QStringLiteral("/students/filters")}});
+                       {QStringLiteral("/students"), QStringLiteral("/students/filters")},
+                       [](Page *p) { static_cast<StudentsListPage *>(p)->reload(); }});
     if (!only.isEmpty())
         screens.erase(std::remove_if(screens.begin(), screens.end(),
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),
@@ -248,18 +300,39 @@ int main(int argc, char **argv)
             QElapsedTimer clock;
             clock.start();
             watch.start();
+            CALLGRIND_TOGGLE_COLLECT;
             Page *page = s.make();
             bench::FirstRows data(s.rows(page), clock);
             nav::show(host.frame.home(), page);
             waitUntil([&] { return data.at.has_value(); });
+            CALLGRIND_TOGGLE_COLLECT;
             const double block = watch.stop();
+            const double blockAt = watch.longestAt();
             const size_t shown = rss();
+            std::optional<double> reloaded;
+            double reloadBlock = 0;
+            if (s.reload) {
+                // The roll read again over the one shown.
+                QElapsedTimer again;
+                NextRows next(s.rows(page), again);
+                again.start();
+                watch.start();
+                CALLGRIND_TOGGLE_COLLECT;
+                s.reload(page);
+                waitUntil([&] { return next.at.has_value(); });
+                CALLGRIND_TOGGLE_COLLECT;
+                reloadBlock = watch.stop();
+                reloaded = next.at;
+            }
+            // Closing: the page goes, then the quiet moment after which freed
+            // pages go back to the system.
+            watch.start();
             nav::pop(page);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            // The quiet moment after which freed pages go back to the system.
             QElapsedTimer quiet;
             quiet.start();
             waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
+            const double closeBlock = watch.stop();
             const size_t after = rss();
             if (run < 0) {
                 s.firstShown = mib(shown - std::min(shown, before));
@@ -268,6 +341,12 @@ int main(int argc, char **argv)
             }
             s.click.push_back(data.at.value_or(-1));
             s.block.push_back(block);
+            s.blockAt.push_back(blockAt);
+            s.closeBlock.push_back(closeBlock);
+            if (reloaded) {
+                s.reloadTime.push_back(*reloaded);
+                s.reloadBlock.push_back(reloadBlock);
+            }
             s.memShown.push_back(mib(shown - std::min(shown, before)));
             s.memAfter.push_back(mib(after - std::min(after, before)));
         }
@@ -292,15 +371,20 @@ int main(int argc, char **argv)
     }
 
     std::printf("screens against the stand-in's large seed, %d runs each (medians), 480 by 800\n", runs);
-    std::printf("%-9s %9s %9s %9s %9s %9s %19s %19s\n", "screen", "click", "service", "block", "parse", "replies",
-                "memory (first)", "after (first)");
+    std::printf("%-9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %19s %19s\n", "screen", "click", "service", "block", "at",
+                "reload", "block", "closing", "parse", "replies", "memory (first)", "after (first)");
     for (const Screen &s : screens)
-        std::printf("%-9s %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.2f MB %5.1f (%5.1f) MiB %5.1f (%5.1f) MiB\n", s.name,
-                    median(s.click), s.service, median(s.block), s.parse, double(s.bytes) / 1e6, median(s.memShown),
+        std::printf("%-9s %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.2f MB "
+                    "%5.1f (%5.1f) MiB %5.1f (%5.1f) MiB\n",
+                    s.name, median(s.click), s.service, median(s.block), median(s.blockAt), median(s.reloadTime),
+                    median(s.reloadBlock), median(s.closeBlock), s.parse, double(s.bytes) / 1e6, median(s.memShown),
                     s.firstShown, median(s.memAfter), s.firstAfter);
     std::printf("click: to the first painted frame with data; service: fetching the screen's replies one after\n"
                 "the other with a plain client (the stand-in's work and the transfer); block: the longest time\n"
-                "the event loop did not come round meanwhile; parse: the bare JSON parse of the replies;\n"
+                "the event loop did not come round meanwhile, at: when it began after the click; reload: the\n"
+                "roll read again, to the frame with its new rows, and its longest block; closing: the longest\n"
+                "block from closing the screen through the quiet moment after it; parse: the bare JSON parse of\n"
+                "the replies;\n"
                 "memory: resident growth while shown and after the screen closed, beside before the click\n"
                 "(in brackets the first visit; later visits reuse what the first one left)\n");
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace ilv;
 using namespace ilv::test;
@@ -520,6 +523,81 @@ private Q_SLOTS:
         QCOMPARE(got, outcome);
         if (status != 200)
             QCOMPARE(decodedOn.load(), nullptr);
+    }
+
+    // The call cancelled, or its client gone, while the worker decodes (held
+    // there until the test lets it go): the call ends Aborted, what the
+    // decoder made is dropped, and the gone client is not touched (ASan).
+    // The wait is on a flag: QTRY_* evaluates its condition again once it
+    // holds, which a semaphore's tryAcquire() would already have spent.
+    void decodedGetAbortedWhileDecoding_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("left alone") << "nothing"
+                                    << "1";
+        QTest::newRow("cancelled") << "cancel"
+                                   << "aborted";
+        QTest::newRow("client gone") << "client"
+                                     << "aborted";
+    }
+    void decodedGetAbortedWhileDecoding()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, outcome);
+        using Made = std::shared_ptr<int>;
+        FakeService fake;
+        fake.on("GET", "/rows").json(R"({"rows":[1]})");
+        auto api = fake.client();
+        auto token = std::make_shared<AbortToken>();
+        QSemaphore gate;
+        std::atomic<bool> decoding = false, decoded = false;
+        std::weak_ptr<int> made;
+        std::function<Made(const json::value &)> decode = [&](const json::value &v) {
+            decoding = true;
+            gate.acquire();
+            auto out = std::make_shared<int>(int(dec::list(dec::asObject(v), "rows").size()));
+            made = out;
+            decoded = true;
+            return out;
+        };
+        // The worker never waits past the test, whatever fails.
+        const auto open = qScopeGuard([&gate] { gate.release(); });
+        std::optional<QString> ended;
+        Made kept;
+        auto call = [](ApiClient &api, std::function<Made(const json::value &)> decode, std::optional<QString> &ended,
+                       Made &kept) -> QCoro::Task<> {
+            try {
+                QCoro::Task<Made> decoding = api.getDecoded("/rows", {}, std::move(decode));
+                kept = co_await std::move(decoding);
+                ended = QString::number(*kept);
+            } catch (const TransportError &e) {
+                ended = e.kind() == TransportError::Kind::Aborted ? "aborted" : "transport";
+            }
+        };
+        auto running = AbortScope::within(token, [&] { return call(*api, std::move(decode), ended, kept); });
+        QTRY_VERIFY_WITH_TIMEOUT(decoding.load(), 20000);
+        QVERIFY(!ended);
+        if (what == "cancel") {
+            token->abort();
+            gate.release();
+        } else if (what == "client") {
+            // Let go while the client is being destroyed: its destructor
+            // waits for the worker.
+            std::thread opener([&gate] {
+                QThread::msleep(50);
+                gate.release();
+            });
+            api.reset();
+            opener.join();
+            QVERIFY(decoded.load());
+        } else {
+            gate.release();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 20000);
+        QCOMPARE(*ended, outcome);
+        QVERIFY(decoded.load());
+        QCOMPARE(made.expired(), outcome == "aborted");
     }
 
     // A request in flight at shut-down ends at once with Aborted, its reply

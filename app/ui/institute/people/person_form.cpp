@@ -22,7 +22,10 @@ constexpr int kRowGap = 10;
 } // namespace
 
 template <typename Record>
-PersonForm<Record>::PersonForm(const QString &title, QWidget *parent) : ResultPage<Record>(title, parent)
+PersonForm<Record>::PersonForm(std::optional<Record> editing, const QString &newTitle, const QString &editTitle,
+                               bool titledPicks, QWidget *parent)
+    : ResultPage<Record>(editing ? editTitle : newTitle, parent), editing_(std::move(editing)),
+      titledPicks_(titledPicks)
 {
     this->presentAsDialog();
     const ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 16, 16, 40});
@@ -71,11 +74,12 @@ template <typename Record> void PersonForm<Record>::contact(bool emergencyContac
 }
 
 template <typename Record>
-form::PickField *PersonForm<Record>::pick(const QString &label, QString *value, const QStringList &options,
-                                          const Labels &labels, QBoxLayout *into)
+PickField *PersonForm<Record>::pick(const QString &label, QString *value, const QStringList &options,
+                                    const Labels &labels, QBoxLayout *into)
 {
-    auto *p = field(label, new form::PickField({.value = *value, .options = options, .labels = labels}), into);
-    QObject::connect(p, &form::PickField::changed, this, [p, value](const QString &v) {
+    const PickField::Options o{.value = *value, .options = options, .labels = labels};
+    auto *p = field(label, titledPicks_ ? new PickField(o) : new form::PickField(o), into);
+    QObject::connect(p, &PickField::changed, this, [p, value](const QString &v) {
         *value = v;
         p->setValue(v);
     });

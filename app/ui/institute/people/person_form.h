@@ -8,6 +8,7 @@
 #include "core/json_fwd.h"
 #include "models/staff.h"
 #include "models/student.h"
+#include "state/app_scope.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/navigation.h"
@@ -33,6 +34,8 @@ template <typename Draft> using DraftTexts = QList<std::pair<QString, QString Dr
 
 template <typename Record> class PersonForm : public ResultPage<Record> {
 public:
+    // Editing a stored record, not creating one.
+    bool isEdit() const { return editing_.has_value(); }
     bool isSaving() const { return saving_; }
     QString error() const { return error_; }
     QString gender() const { return gender_; }
@@ -49,7 +52,23 @@ public:
     void save();
 
 protected:
-    explicit PersonForm(const QString &title, QWidget *parent = nullptr);
+    // A titled form's pick sheets show the field's placeholder above the
+    // options; otherwise they list the options alone.
+    // `editing` is the stored record an edit starts from, none for a
+    // creation; the title is `editTitle` or `newTitle` after it.
+    PersonForm(std::optional<Record> editing, const QString &newTitle, const QString &editTitle, bool titledPicks,
+               QWidget *parent = nullptr);
+
+    const std::optional<Record> &editing() const { return editing_; }
+    // Sends `body` through `Service`: an update of the edited record, else a
+    // create.
+    template <typename Service> QCoro::Task<Record> sendTo(json::object body) const
+    {
+        Service &service = lookup<Service>(this);
+        if (editing_)
+            return service.update(editing_->id, std::move(body));
+        return service.create(std::move(body));
+    }
 
     // The body of the save, and the call that sends it.
     virtual json::object requestBody() const = 0;
@@ -83,8 +102,8 @@ protected:
     QWidget *input(const QString &key, const QString &label, const QString &hint = {}, int lines = 1,
                    std::optional<Keyboard> keyboard = {}, QBoxLayout *into = nullptr);
     // A pick field on `*value`: a pick sets it and shows it.
-    form::PickField *pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
-                          QBoxLayout *into = nullptr);
+    PickField *pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
+                    QBoxLayout *into = nullptr);
     // A row of fields of equal width.
     QHBoxLayout *row();
     void section(const QString &label);
@@ -131,6 +150,8 @@ private:
     QScrollArea *scroll_;
     ErrorSlot *errorSlot_ = nullptr;
     Button *save_ = nullptr;
+    std::optional<Record> editing_;
+    bool titledPicks_;
     bool saving_ = false;
     QString error_;
     QString gender_;

@@ -86,13 +86,13 @@ const QStringList &StaffForm::roles()
 
 StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
                      QWidget *parent)
-    : PersonForm<Staff>(staff ? QStringLiteral("Edit staff") : QStringLiteral("New staff"), parent),
-      preview_(std::move(preview)), staff_(std::move(staff))
+    : PersonForm<Staff>(std::move(staff), QStringLiteral("New staff"), QStringLiteral("Edit staff"), false, parent),
+      preview_(std::move(preview))
 {
     setObjectName(QStringLiteral("StaffForm"));
     // Editing wins when both are given; the identifier goes only with a
     // creation from a preview.
-    const StaffDraft start = staff_     ? StaffDraft::fromStaff(*staff_)
+    const StaffDraft start = editing()  ? StaffDraft::fromStaff(*editing())
                              : preview_ ? StaffDraft::fromPreview(*preview_)
                                         : StaffDraft();
     role_ = start.role;
@@ -100,7 +100,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
     startPicks(start);
 
     QVBoxLayout *l = list();
-    identity(preview_ && !staff_
+    identity(preview_ && !isEdit()
                  ? QStringLiteral("Adding ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId
                  : QString(),
              Icon::user, QStringLiteral("Meera Raghavan"), dates());
@@ -153,17 +153,11 @@ json::object StaffForm::requestBody() const
     readTexts(d, ownTexts());
     d.role = role_;
     d.employeeType = type_;
-    if (preview_ && !staff_)
+    if (preview_ && !isEdit())
         d.ilvaranId = preview_->ilvaranId;
     return d.body();
 }
 
-QCoro::Task<Staff> StaffForm::send(json::object body) const
-{
-    StaffService &service = lookup<StaffService>(this);
-    if (staff_)
-        return service.update(staff_->id, std::move(body));
-    return service.create(std::move(body));
-}
+QCoro::Task<Staff> StaffForm::send(json::object body) const { return sendTo<StaffService>(std::move(body)); }
 
 } // namespace ilv

@@ -21,7 +21,6 @@ public:
     StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
               QWidget *parent = nullptr);
 
-    bool isEdit() const { return staff_.has_value(); }
     QString role() const { return role_; }
     QString type() const { return type_; }
     // A tap on a subject suggestion: added unless the field holds it.
@@ -33,7 +32,6 @@ protected:
 
 private:
     std::optional<StaffPreview> preview_;
-    std::optional<Staff> staff_;
     QString role_;
     QString type_;
 };

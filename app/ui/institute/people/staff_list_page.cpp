@@ -18,10 +18,7 @@ namespace {
 
 PersonRow rowOf(const Staff &m)
 {
-    PersonRow r;
-    r.name = m.fullName;
-    if (!m.active())
-        r.nameTag = people::status(false);
+    PersonRow r = PersonRow::of(m.fullName, m.active());
     r.line = m.staffId;
     if (!m.subjects.isEmpty())
         r.line += (r.line.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) + m.subjects.join(QStringLiteral(", "));

@@ -34,15 +34,16 @@ const DraftTexts<StudentDraft> &ownTexts()
 } // namespace
 
 StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<Student> student, QWidget *parent)
-    : PersonForm<Student>(student ? QStringLiteral("Edit student") : QStringLiteral("Enrol student"), parent),
-      preview_(std::move(preview)), student_(std::move(student))
+    : PersonForm<Student>(std::move(student), QStringLiteral("Enrol student"), QStringLiteral("Edit student"), true,
+                          parent),
+      preview_(std::move(preview))
 {
     setObjectName(QStringLiteral("StudentForm"));
     // Editing wins when both are given; the identifier goes only with an
     // enrolment from a preview.
     StudentDraft start;
-    if (student_)
-        start = StudentDraft::fromStudent(*student_);
+    if (editing())
+        start = StudentDraft::fromStudent(*editing());
     else if (preview_)
         start = StudentDraft::fromPreview(*preview_);
     else
@@ -51,7 +52,7 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
     category_ = start.category;
     bloodGroup_ = start.bloodGroup;
 
-    identity(preview_ && !student_
+    identity(preview_ && !isEdit()
                  ? QStringLiteral("Enrolling ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId
                  : QString(),
              Icon::cap, QStringLiteral("Aarav Menon"), dates());
@@ -99,17 +100,11 @@ json::object StudentForm::requestBody() const
     d.category = category_;
     d.bloodGroup = bloodGroup_;
     d.aadhaar = c_.text(QStringLiteral("aadhaar"));
-    if (preview_ && !student_)
+    if (preview_ && !isEdit())
         d.ilvaranId = preview_->ilvaranId;
     return d.body();
 }
 
-QCoro::Task<Student> StudentForm::send(json::object body) const
-{
-    StudentService &service = lookup<StudentService>(this);
-    if (student_)
-        return service.update(student_->id, std::move(body));
-    return service.create(std::move(body));
-}
+QCoro::Task<Student> StudentForm::send(json::object body) const { return sendTo<StudentService>(std::move(body)); }
 
 } // namespace ilv

@@ -18,7 +18,6 @@ public:
 
     StudentForm(std::optional<StudentPreview> preview, std::optional<Student> student, QWidget *parent = nullptr);
 
-    bool isEdit() const { return student_.has_value(); }
     QString category() const { return category_; }
     QString bloodGroup() const { return bloodGroup_; }
 
@@ -28,7 +27,6 @@ protected:
 
 private:
     std::optional<StudentPreview> preview_;
-    std::optional<Student> student_;
     QString category_;
     QString bloodGroup_;
 };

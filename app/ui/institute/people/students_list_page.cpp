@@ -24,10 +24,7 @@ namespace {
 
 PersonRow rowOf(const Student &s)
 {
-    PersonRow r;
-    r.name = s.fullName;
-    if (!s.active())
-        r.nameTag = people::status(false);
+    PersonRow r = PersonRow::of(s.fullName, s.active());
     QString cls = s.classLabel();
     if (cls.startsWith(QLatin1String("Class ")))
         cls = cls.mid(6);

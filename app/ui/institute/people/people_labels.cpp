@@ -15,7 +15,9 @@ const Labels &staffTypeLabels()
     return labels;
 }
 
-QString staffTypeLabel(bool teaching) { return staffTypeLabels().value(staffTypes().at(teaching ? 0 : 1)); }
+QString staffType(bool teaching) { return staffTypes().at(teaching ? 0 : 1); }
+
+QString staffTypeLabel(bool teaching) { return staffTypeLabels().value(staffType(teaching)); }
 
 const QStringList &statuses()
 {
@@ -37,6 +39,8 @@ const Labels &statusLabels()
     return labels;
 }
 
-QString statusLabel(bool active) { return statusLabels().value(statuses().at(active ? 0 : 1)); }
+QString status(bool active) { return statuses().at(active ? 0 : 1); }
+
+QString statusLabel(bool active) { return statusLabels().value(status(active)); }
 
 } // namespace ilv::people

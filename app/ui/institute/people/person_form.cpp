@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "ui/institute/people/people_labels.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
@@ -21,7 +22,10 @@ constexpr int kRowGap = 10;
 } // namespace
 
 template <typename Record>
-PersonForm<Record>::PersonForm(const QString &title, QWidget *parent) : ResultPage<Record>(title, parent)
+PersonForm<Record>::PersonForm(std::optional<Record> editing, const QString &newTitle, const QString &editTitle,
+                               bool titledPicks, QWidget *parent)
+    : ResultPage<Record>(editing ? editTitle : newTitle, parent), editing_(std::move(editing)),
+      titledPicks_(titledPicks)
 {
     this->presentAsDialog();
     const ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 16, 16, 40});
@@ -29,10 +33,57 @@ PersonForm<Record>::PersonForm(const QString &title, QWidget *parent) : ResultPa
     scroll_ = col.scroll;
 }
 
-template <typename Record> void PersonForm<Record>::placeError()
+template <typename Record>
+void PersonForm<Record>::identity(const QString &adding, Icon icon, const QString &nameHint, form::DateRange dates)
 {
+    if (!adding.isEmpty()) {
+        list_->addWidget(new Callout(adding, icon));
+        list_->addSpacing(12);
+    }
     errorSlot_ = new ErrorSlot(kGap);
     list_->addWidget(errorSlot_);
+    section(QStringLiteral("Identity"));
+    input(QStringLiteral("fullName"), QStringLiteral("Full name"), nameHint);
+    pick(QStringLiteral("Gender"), &gender_,
+         {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
+         {{QStringLiteral("male"), QStringLiteral("Male")},
+          {QStringLiteral("female"), QStringLiteral("Female")},
+          {QStringLiteral("other"), QStringLiteral("Other")}});
+    field(QStringLiteral("Date of birth"), c_.add(QStringLiteral("dateOfBirth"), new form::DateField(dates)));
+}
+
+template <typename Record> void PersonForm<Record>::statusPick()
+{
+    pick(QStringLiteral("Status"), &status_, people::statuses(), people::statusLabels());
+}
+
+template <typename Record> void PersonForm<Record>::contact(bool emergencyContact, const QString &button)
+{
+    section(QStringLiteral("Contact"));
+    input(QStringLiteral("email"), QStringLiteral("Email"), {}, 1, Keyboard::Email);
+    input(QStringLiteral("phone"), QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
+    if (emergencyContact)
+        input(QStringLiteral("emergencyContact"), QStringLiteral("Emergency contact"), {}, 1, Keyboard::Phone);
+    input(QStringLiteral("address"), QStringLiteral("Address"), {}, 2);
+    QHBoxLayout *place = row();
+    input(QStringLiteral("city"), QStringLiteral("City"), {}, 1, {}, place);
+    input(QStringLiteral("state"), QStringLiteral("State"), {}, 1, {}, place);
+    input(QStringLiteral("pincode"), QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
+    input(QStringLiteral("notes"), QStringLiteral("Notes"), {}, 3);
+    _finishList(button);
+}
+
+template <typename Record>
+PickField *PersonForm<Record>::pick(const QString &label, QString *value, const QStringList &options,
+                                    const Labels &labels, QBoxLayout *into)
+{
+    const PickField::Options o{.value = *value, .options = options, .labels = labels};
+    auto *p = field(label, titledPicks_ ? new PickField(o) : new form::PickField(o), into);
+    QObject::connect(p, &PickField::changed, this, [p, value](const QString &v) {
+        *value = v;
+        p->setValue(v);
+    });
+    return p;
 }
 
 template <typename Record> void PersonForm<Record>::_addField(const QString &label, QWidget *child, QBoxLayout *into)
@@ -75,7 +126,7 @@ template <typename Record> void PersonForm<Record>::note(const QString &text, do
     list_->addSpacing(14);
 }
 
-template <typename Record> void PersonForm<Record>::finishList(const QString &button)
+template <typename Record> void PersonForm<Record>::_finishList(const QString &button)
 {
     list_->addSpacing(6);
     save_ = new Button(button, Button::Filled);

@@ -1,18 +1,22 @@
 #pragma once
 // What the staff form and the student form share: the scrolling list under
-// the title bar, the error at its top, the name check, one save at a time
+// the title bar, the error at its top, the Identity and Contact sections and
+// the texts and picks every person has, the name check, one save at a time
 // with the button busy, and the pop with the saved record. A failed save
 // keeps everything typed.
 
 #include "core/json_fwd.h"
 #include "models/staff.h"
 #include "models/student.h"
+#include "state/app_scope.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/navigation.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <utility>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -24,10 +28,18 @@ namespace ilv {
 class Button;
 class ErrorSlot;
 
+// The text holders of a form by key, with the draft's member each one fills
+// and is read back into.
+template <typename Draft> using DraftTexts = QList<std::pair<QString, QString Draft::*>>;
+
 template <typename Record> class PersonForm : public ResultPage<Record> {
 public:
+    // Editing a stored record, not creating one.
+    bool isEdit() const { return editing_.has_value(); }
     bool isSaving() const { return saving_; }
     QString error() const { return error_; }
+    QString gender() const { return gender_; }
+    QString status() const { return status_; }
     Button *saveButton() const { return save_; }
     // The trimmed text of a field.
     QString v(const QString &key) const { return c_.v(key); }
@@ -40,7 +52,23 @@ public:
     void save();
 
 protected:
-    explicit PersonForm(const QString &title, QWidget *parent = nullptr);
+    // A titled form's pick sheets show the field's placeholder above the
+    // options; otherwise they list the options alone.
+    // `editing` is the stored record an edit starts from, none for a
+    // creation; the title is `editTitle` or `newTitle` after it.
+    PersonForm(std::optional<Record> editing, const QString &newTitle, const QString &editTitle, bool titledPicks,
+               QWidget *parent = nullptr);
+
+    const std::optional<Record> &editing() const { return editing_; }
+    // Sends `body` through `Service`: an update of the edited record, else a
+    // create.
+    template <typename Service> QCoro::Task<Record> sendTo(json::object body) const
+    {
+        Service &service = lookup<Service>(this);
+        if (editing_)
+            return service.update(editing_->id, std::move(body));
+        return service.create(std::move(body));
+    }
 
     // The body of the save, and the call that sends it.
     virtual json::object requestBody() const = 0;
@@ -48,8 +76,21 @@ protected:
 
     // Building the list, top to bottom.
     QVBoxLayout *list() const { return list_; }
-    // The place of the error callout (after any callout above it).
-    void placeError();
+    // The gender and status the picks start from; before the list is built.
+    template <typename Draft> void startPicks(const Draft &d)
+    {
+        gender_ = d.gender;
+        status_ = d.status;
+    }
+    // The top of the list: `adding` in a callout when it is set (a creation
+    // from a preview), the error, then the "Identity" section with the full
+    // name, the gender and the date of birth.
+    void identity(const QString &adding, Icon icon, const QString &nameHint, form::DateRange dates);
+    void statusPick();
+    // The end of the list: the "Contact" section (email, phone, the
+    // emergency contact when `emergencyContact`, address, city and state,
+    // pincode, notes) and the filled button that saves.
+    void contact(bool emergencyContact, const QString &button);
     // A Field labelled `label` with `child`, added to `into` (the list when
     // null); returns the child.
     template <typename W> W *field(const QString &label, W *child, QBoxLayout *into = nullptr)
@@ -60,26 +101,61 @@ protected:
     // A text input on the holder `key`.
     QWidget *input(const QString &key, const QString &label, const QString &hint = {}, int lines = 1,
                    std::optional<Keyboard> keyboard = {}, QBoxLayout *into = nullptr);
+    // A pick field on `*value`: a pick sets it and shows it.
+    PickField *pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
+                    QBoxLayout *into = nullptr);
     // A row of fields of equal width.
     QHBoxLayout *row();
     void section(const QString &label);
     void note(const QString &text, double size);
-    // The filled button at the end; Return on the last one-line input saves.
-    void finishList(const QString &button);
+    // The draft's texts into their holders: every person's, then `own`.
+    template <typename Draft> void fillTexts(const Draft &d, const DraftTexts<Draft> &own)
+    {
+        for (const auto &[key, text] : sharedTexts<Draft>() + own)
+            c_.set(key, d.*text);
+    }
+    // The holders and picks back into the draft the save sends.
+    template <typename Draft> void readTexts(Draft &d, const DraftTexts<Draft> &own) const
+    {
+        for (const auto &[key, text] : sharedTexts<Draft>() + own)
+            d.*text = v(key);
+        d.gender = gender_;
+        d.status = status_;
+    }
 
     form::Holders c_;
     QList<QWidget *> order_;
 
 private:
+    // The texts every person has.
+    template <typename Draft> static DraftTexts<Draft> sharedTexts()
+    {
+        return {{QStringLiteral("fullName"), &Draft::fullName},
+                {QStringLiteral("email"), &Draft::email},
+                {QStringLiteral("phone"), &Draft::phone},
+                {QStringLiteral("dateOfBirth"), &Draft::dateOfBirth},
+                {QStringLiteral("emergencyContact"), &Draft::emergencyContact},
+                {QStringLiteral("address"), &Draft::address},
+                {QStringLiteral("city"), &Draft::city},
+                {QStringLiteral("state"), &Draft::state},
+                {QStringLiteral("pincode"), &Draft::pincode},
+                {QStringLiteral("notes"), &Draft::notes}};
+    }
     void _addField(const QString &label, QWidget *child, QBoxLayout *into);
+    // The filled button at the end; Return on the last one-line input saves.
+    void _finishList(const QString &button);
     void _redraw();
 
     QVBoxLayout *list_;
     QScrollArea *scroll_;
     ErrorSlot *errorSlot_ = nullptr;
     Button *save_ = nullptr;
+    std::optional<Record> editing_;
+    bool titledPicks_;
     bool saving_ = false;
     QString error_;
+    QString gender_;
+    QString status_;
     std::function<void()> onUncertain_;
 };
 

@@ -1,10 +1,20 @@
 #include "ui/institute/people/person_row.h"
 
+#include "ui/institute/people/people_labels.h"
 #include "ui/widgets/common.h"
 
 #include <QPainter>
 
 namespace ilv {
+
+PersonRow PersonRow::of(const QString &name, bool active)
+{
+    PersonRow r;
+    r.name = name;
+    if (!active)
+        r.nameTag = people::status(false);
+    return r;
+}
 
 int PersonRow::height(bool withTags)
 {

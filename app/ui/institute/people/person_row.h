@@ -34,6 +34,8 @@ struct PersonRow {
     QString line;
     QList<std::pair<QString, TagTone>> tags;
 
+    // The row of a person by that name, the inactive ones tagged so.
+    static PersonRow of(const QString &name, bool active);
     static int height(bool withTags);
     void paint(QPainter &p, const RollCell &cell) const;
     // Name, tags and line, for assistive technology.

@@ -129,6 +129,19 @@ QWidget *tagRow(const Tags &tags, int spacing)
     return box;
 }
 
+QHBoxLayout *headRow(const QString &title, bool current, bool oneLine)
+{
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto *label = new TextLabel(title, T::title(ColorRole::ink).withSize(13));
+    if (oneLine)
+        label->setMaxLines(1);
+    top->addWidget(label, 1);
+    if (current)
+        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignVCenter);
+    return top;
+}
+
 QVBoxLayout *slotIn(QVBoxLayout *into)
 {
     auto *box = new QWidget;

@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
+
 class QScrollArea;
 class QVBoxLayout;
 
@@ -60,6 +62,10 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
 
 // Wrapped tags.
 QWidget *tagRow(const Tags &tags, int spacing = 6);
+
+// The head of a history block: its title at 13 in ink taking the room (one
+// line when `oneLine`), then the "current" tag when `current`.
+QHBoxLayout *headRow(const QString &title, bool current, bool oneLine);
 
 // A place in `into` that redraws fill again: its layout.
 QVBoxLayout *slotIn(QVBoxLayout *into);

@@ -94,15 +94,8 @@ QWidget *entryWidget(const EntryView &e, const QString &key, std::function<void(
     auto *box = new EntryBox(e.current);
     setPlaceKey(box, key);
     box->setObjectName(QStringLiteral("HistoryEntry"));
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(12, 10, 8, 12);
-    l->setSpacing(6);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    auto *title = new TextLabel(e.title, T::title(ColorRole::ink).withSize(13));
-    top->addWidget(title, 1);
-    if (e.current)
-        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline), 0, Qt::AlignVCenter);
+    QVBoxLayout *l = column(box, {12, 10, 8, 12}, 6);
+    QHBoxLayout *top = profile::headRow(e.title, e.current, false);
     auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, {.size = 16, .color = ColorRole::muted});
     setPlaceKey(bin, key + QStringLiteral("/remove"));
     QObject::connect(bin, &QAbstractButton::clicked, bin, [remove] { remove(); });

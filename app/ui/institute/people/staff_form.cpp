@@ -48,6 +48,17 @@ QStringList pieces(const QString &text)
     return out;
 }
 
+// The texts only staff have.
+const DraftTexts<StaffDraft> &ownTexts()
+{
+    static const DraftTexts<StaffDraft> texts{{QStringLiteral("subjects"), &StaffDraft::subjects},
+                                              {QStringLiteral("qualification"), &StaffDraft::qualification},
+                                              {QStringLiteral("experienceYears"), &StaffDraft::experienceYears},
+                                              {QStringLiteral("monthlySalary"), &StaffDraft::monthlySalary},
+                                              {QStringLiteral("joiningDate"), &StaffDraft::joiningDate}};
+    return texts;
+}
+
 } // namespace
 
 const QStringList &StaffForm::roles()
@@ -75,40 +86,29 @@ const QStringList &StaffForm::roles()
 
 StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
                      QWidget *parent)
-    : PersonForm<Staff>(staff ? QStringLiteral("Edit staff") : QStringLiteral("New staff"), parent),
-      preview_(std::move(preview)), staff_(std::move(staff))
+    : PersonForm<Staff>(std::move(staff), QStringLiteral("New staff"), QStringLiteral("Edit staff"), false, parent),
+      preview_(std::move(preview))
 {
     setObjectName(QStringLiteral("StaffForm"));
     // Editing wins when both are given; the identifier goes only with a
     // creation from a preview.
-    const StaffDraft start = staff_     ? StaffDraft::fromStaff(*staff_)
+    const StaffDraft start = editing()  ? StaffDraft::fromStaff(*editing())
                              : preview_ ? StaffDraft::fromPreview(*preview_)
                                         : StaffDraft();
     role_ = start.role;
     type_ = start.employeeType;
-    gender_ = start.gender;
-    status_ = start.status;
+    startPicks(start);
 
     QVBoxLayout *l = list();
-    if (preview_ && !staff_) {
-        l->addWidget(new Callout(
-            QStringLiteral("Adding ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId, Icon::user));
-        l->addSpacing(12);
-    }
-    placeError();
-    section(QStringLiteral("Identity"));
-    input(QStringLiteral("fullName"), QStringLiteral("Full name"), QStringLiteral("Meera Raghavan"));
-    _pick(QStringLiteral("Gender"), &gender_,
-          {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
-          {{QStringLiteral("male"), QStringLiteral("Male")},
-           {QStringLiteral("female"), QStringLiteral("Female")},
-           {QStringLiteral("other"), QStringLiteral("Other")}});
-    field(QStringLiteral("Date of birth"), c_.add(QStringLiteral("dateOfBirth"), new form::DateField(dates())));
+    identity(preview_ && !isEdit()
+                 ? QStringLiteral("Adding ") + preview_->name + QStringLiteral(" \u00b7 ") + preview_->ilvaranId
+                 : QString(),
+             Icon::user, QStringLiteral("Meera Raghavan"), dates());
 
     section(QStringLiteral("Employment"));
-    _pick(QStringLiteral("Role / designation"), &role_, roles(), {});
-    _pick(QStringLiteral("Staff type"), &type_, people::staffTypes(), people::staffTypeLabels());
-    _pick(QStringLiteral("Status"), &status_, people::statuses(), people::statusLabels());
+    pick(QStringLiteral("Role / designation"), &role_, roles(), {});
+    pick(QStringLiteral("Staff type"), &type_, people::staffTypes(), people::staffTypeLabels());
+    statusPick();
     field(QStringLiteral("Joining date"), c_.add(QStringLiteral("joiningDate"), new form::DateField(dates())));
     input(QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
     if (!subjectSuggestions.isEmpty()) {
@@ -133,44 +133,9 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
           Keyboard::Number);
     note(QStringLiteral("Only the institution sees this."), 11);
 
-    section(QStringLiteral("Contact"));
-    input(QStringLiteral("email"), QStringLiteral("Email"), {}, 1, Keyboard::Email);
-    input(QStringLiteral("phone"), QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
-    input(QStringLiteral("emergencyContact"), QStringLiteral("Emergency contact"), {}, 1, Keyboard::Phone);
-    input(QStringLiteral("address"), QStringLiteral("Address"), {}, 2);
-    QHBoxLayout *place = row();
-    input(QStringLiteral("city"), QStringLiteral("City"), {}, 1, {}, place);
-    input(QStringLiteral("state"), QStringLiteral("State"), {}, 1, {}, place);
-    input(QStringLiteral("pincode"), QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
-    input(QStringLiteral("notes"), QStringLiteral("Notes"), {}, 3);
-    finishList(isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ADD STAFF MEMBER"));
+    contact(true, isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ADD STAFF MEMBER"));
 
-    c_.set(QStringLiteral("fullName"), start.fullName);
-    c_.set(QStringLiteral("email"), start.email);
-    c_.set(QStringLiteral("phone"), start.phone);
-    c_.set(QStringLiteral("subjects"), start.subjects);
-    c_.set(QStringLiteral("qualification"), start.qualification);
-    c_.set(QStringLiteral("experienceYears"), start.experienceYears);
-    c_.set(QStringLiteral("monthlySalary"), start.monthlySalary);
-    c_.set(QStringLiteral("dateOfBirth"), start.dateOfBirth);
-    c_.set(QStringLiteral("joiningDate"), start.joiningDate);
-    c_.set(QStringLiteral("address"), start.address);
-    c_.set(QStringLiteral("city"), start.city);
-    c_.set(QStringLiteral("state"), start.state);
-    c_.set(QStringLiteral("pincode"), start.pincode);
-    c_.set(QStringLiteral("emergencyContact"), start.emergencyContact);
-    c_.set(QStringLiteral("notes"), start.notes);
-}
-
-form::PickField *StaffForm::_pick(const QString &label, QString *value, const QStringList &options,
-                                  const Labels &labels)
-{
-    auto *pick = field(label, new form::PickField({.value = *value, .options = options, .labels = labels}));
-    connect(pick, &form::PickField::changed, this, [pick, value](const QString &v) {
-        *value = v;
-        pick->setValue(v);
-    });
-    return pick;
+    fillTexts(start, ownTexts());
 }
 
 void StaffForm::addSubject(const QString &subject)
@@ -185,36 +150,14 @@ void StaffForm::addSubject(const QString &subject)
 json::object StaffForm::requestBody() const
 {
     StaffDraft d;
-    d.fullName = v(QStringLiteral("fullName"));
+    readTexts(d, ownTexts());
     d.role = role_;
     d.employeeType = type_;
-    d.gender = gender_;
-    d.status = status_;
-    d.email = v(QStringLiteral("email"));
-    d.phone = v(QStringLiteral("phone"));
-    d.subjects = v(QStringLiteral("subjects"));
-    d.qualification = v(QStringLiteral("qualification"));
-    d.dateOfBirth = v(QStringLiteral("dateOfBirth"));
-    d.joiningDate = v(QStringLiteral("joiningDate"));
-    d.address = v(QStringLiteral("address"));
-    d.city = v(QStringLiteral("city"));
-    d.state = v(QStringLiteral("state"));
-    d.pincode = v(QStringLiteral("pincode"));
-    d.emergencyContact = v(QStringLiteral("emergencyContact"));
-    d.notes = v(QStringLiteral("notes"));
-    d.experienceYears = v(QStringLiteral("experienceYears"));
-    d.monthlySalary = v(QStringLiteral("monthlySalary"));
-    if (preview_ && !staff_)
+    if (preview_ && !isEdit())
         d.ilvaranId = preview_->ilvaranId;
     return d.body();
 }
 
-QCoro::Task<Staff> StaffForm::send(json::object body) const
-{
-    StaffService &service = lookup<StaffService>(this);
-    if (staff_)
-        return service.update(staff_->id, std::move(body));
-    return service.create(std::move(body));
-}
+QCoro::Task<Staff> StaffForm::send(json::object body) const { return sendTo<StaffService>(std::move(body)); }
 
 } // namespace ilv

@@ -11,10 +11,6 @@
 
 namespace ilv {
 
-namespace form {
-class PickField;
-}
-
 class StaffForm : public PersonForm<Staff> {
 public:
     // The sixteen roles offered, in order.
@@ -25,11 +21,8 @@ public:
     StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
               QWidget *parent = nullptr);
 
-    bool isEdit() const { return staff_.has_value(); }
     QString role() const { return role_; }
     QString type() const { return type_; }
-    QString gender() const { return gender_; }
-    QString status() const { return status_; }
     // A tap on a subject suggestion: added unless the field holds it.
     void addSubject(const QString &subject);
 
@@ -38,14 +31,9 @@ protected:
     QCoro::Task<Staff> send(json::object body) const override;
 
 private:
-    form::PickField *_pick(const QString &label, QString *value, const QStringList &options, const Labels &labels);
-
     std::optional<StaffPreview> preview_;
-    std::optional<Staff> staff_;
     QString role_;
     QString type_;
-    QString gender_;
-    QString status_;
 };
 
 } // namespace ilv

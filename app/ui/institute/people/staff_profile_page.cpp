@@ -74,15 +74,18 @@ StaffProfilePage::StaffProfilePage(QList<Staff> rows, int index, std::function<v
     redrawNow();
 }
 
+bool StaffProfilePage::isBusy() const { return changing_.isBusy(shown().id); }
+
 void StaffProfilePage::runChange(QCoro::Task<Staff> action)
 {
-    if (busy_)
+    const QString id = shown().id;
+    if (changing_.isBusy(id))
         return;
-    busy_ = true;
+    changing_.mark(id);
     error_.reset();
     draw();
-    apply(std::move(action), kSaveFailed, [this] {
-        busy_ = false;
+    apply(std::move(action), kSaveFailed, [this, id] {
+        changing_.unmark(id);
         draw();
     });
 }
@@ -100,9 +103,8 @@ ProfilePager::Heading StaffProfilePage::heading() const
 {
     const Staff &m = shown();
     profile::Tags tags{{m.role, TagTone::quiet},
-                       {m.teaching() ? QStringLiteral("teaching") : QStringLiteral("non-teaching"), TagTone::quiet},
-                       {m.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
-                        m.active() ? TagTone::solid : TagTone::strike}};
+                       {people::staffType(m.teaching()), TagTone::quiet},
+                       {people::status(m.active()), m.active() ? TagTone::solid : TagTone::strike}};
     if (m.account)
         tags.push_back({QStringLiteral("has login"), TagTone::outline});
     return {m.id, m.fullName, m.staffId, tags};
@@ -127,7 +129,7 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
     auto send = [this, id](auto call) {
         // The call starts its request when made: not while a change runs.
         return [this, id, call](auto value) {
-            if (!busy_)
+            if (!changing_.isBusy(id))
                 runChange(call(lookup<StaffService>(this), id, std::move(value)));
         };
     };
@@ -201,7 +203,7 @@ void StaffProfilePage::updateBody()
     groups_[4]->setVisible(!m.notes.isEmpty());
     profile::fillGroup(groups_[4], {{QStringLiteral("Notes"), m.notes}}, kLabelWidth);
 
-    assign_->fill(m, busy_, grades_);
+    assign_->fill(m, changing_.isBusy(m.id), grades_);
     history_->fill(m);
     salary_->fill(m);
 }

@@ -7,6 +7,7 @@
 //     nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects, grades));
 
 #include "models/staff.h"
+#include "state/busy_keys.h"
 #include "ui/institute/people/profile_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -31,9 +32,10 @@ public:
                      std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
                      QWidget *parent = nullptr);
 
-    bool isBusy() const { return busy_; }
+    // An Assign change of the shown member runs.
+    bool isBusy() const;
 
-    // One Assign change for the shown member; ignored while one runs.
+    // One Assign change for the shown member; ignored while one of that member runs.
     void runChange(QCoro::Task<Staff> action);
     void edit() override;
     void remove() override;
@@ -46,7 +48,7 @@ protected:
 private:
     QStringList subjects_;
     QStringList grades_;
-    bool busy_ = false;
+    BusyKeys changing_;
 
     // The shown member's body.
     QVBoxLayout *tiles_ = nullptr;

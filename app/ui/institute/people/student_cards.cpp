@@ -95,9 +95,7 @@ QWidget *recordBox(const AcademicRecord &r)
 {
     auto *box = new Sunken;
     box->setObjectName(QStringLiteral("AcademicRecord"));
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(6);
+    QVBoxLayout *l = column(box, {12, 10, 12, 10}, 6);
     auto *top = new QHBoxLayout;
     top->addWidget(new TextLabel((QStringLiteral("Grade ") + r.grade).toUpper(), T::label(ColorRole::muted, 9.5)), 1);
     top->addWidget(new TextLabel(r.academicYear, T::mono(ColorRole::muted, 10)));
@@ -113,18 +111,9 @@ QWidget *recordBox(const AcademicRecord &r)
 QWidget *institutionBlock(const AcademicInstitution &i)
 {
     auto *block = new QWidget;
-    auto *l = new QVBoxLayout(block);
     // The room before the next school's name.
-    l->setContentsMargins(0, 0, 0, 14);
-    l->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    auto *name = new TextLabel(i.institutionName, T::title(ColorRole::ink).withSize(13));
-    name->setMaxLines(1);
-    top->addWidget(name, 1);
-    if (i.isCurrent)
-        top->addWidget(new Tag(QStringLiteral("current"), TagTone::outline));
-    l->addLayout(top);
+    QVBoxLayout *l = column(block, {0, 0, 0, 14}, 8);
+    l->addLayout(profile::headRow(i.institutionName, i.isCurrent, true));
     if (!i.records.isEmpty())
         l->addWidget(slicedRows(i.records, recordBox, 8));
     return block;

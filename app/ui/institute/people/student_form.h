@@ -18,26 +18,17 @@ public:
 
     StudentForm(std::optional<StudentPreview> preview, std::optional<Student> student, QWidget *parent = nullptr);
 
-    bool isEdit() const { return student_.has_value(); }
-    QString gender() const { return gender_; }
     QString category() const { return category_; }
     QString bloodGroup() const { return bloodGroup_; }
-    QString status() const { return status_; }
 
 protected:
     json::object requestBody() const override;
     QCoro::Task<Student> send(json::object body) const override;
 
 private:
-    void _pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
-               QBoxLayout *into = nullptr);
-
     std::optional<StudentPreview> preview_;
-    std::optional<Student> student_;
-    QString gender_;
     QString category_;
     QString bloodGroup_;
-    QString status_;
 };
 
 } // namespace ilv

@@ -131,8 +131,7 @@ ProfilePager::Heading StudentProfilePage::heading() const
         tags.push_back({s.academicYear, TagTone::quiet});
     if (!s.rollNo.isEmpty())
         tags.push_back({QStringLiteral("Roll ") + s.rollNo, TagTone::quiet});
-    tags.push_back({s.active() ? QStringLiteral("active") : QStringLiteral("inactive"),
-                    s.active() ? TagTone::solid : TagTone::strike});
+    tags.push_back({people::status(s.active()), s.active() ? TagTone::solid : TagTone::strike});
     return {s.id, s.fullName, profile::joinShown({s.instituteId, s.ilvaranId}, QStringLiteral(" \u00b7 ")), tags};
 }
 

@@ -1,7 +1,6 @@
 #include "ui/institute/people/students_list_page.h"
 
 #include "core/clock.h"
-#include "core/memory.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/people/add_people.h"
@@ -23,14 +22,9 @@ namespace ilv {
 
 namespace {
 
-constexpr int kSearchDelayMs = 300;
-
 PersonRow rowOf(const Student &s)
 {
-    PersonRow r;
-    r.name = s.fullName;
-    if (!s.active())
-        r.nameTag = QStringLiteral("inactive");
+    PersonRow r = PersonRow::of(s.fullName, s.active());
     QString cls = s.classLabel();
     if (cls.startsWith(QLatin1String("Class ")))
         cls = cls.mid(6);
@@ -111,23 +105,20 @@ QDate StudentsListPage::firstExitDay() { return QDate(2000, 1, 1); }
 QDate StudentsListPage::lastExitDay(const QDate &today) { return QDate(today.year() + 1, 1, 1); }
 
 StudentsListPage::StudentsListPage(QWidget *parent)
-    : RollPage(QStringLiteral("Students"), QStringLiteral("Name, ID, roll, phone\u2026"), parent),
-      roll_(new Roll<Student>({.key = [](const Student &s) { return s.id; },
-                               .text = [](const Student &s) { return rowOf(s).accessibleText(); }})),
-      load_(this, kSearchDelayMs), filters_(this)
+    : RecordRollPage<Student>({.title = QStringLiteral("Students"),
+                               .searchHint = QStringLiteral("Name, ID, roll, phone\u2026"),
+                               .loadFailed = QStringLiteral("Could not load students."),
+                               .row = rowOf,
+                               .selectable = true},
+                              parent),
+      filters_(this)
 {
     setObjectName(QStringLiteral("StudentsListPage"));
-    roll_->setSelectable(true);
-    auto *rows =
-        new RollPainter<Student>(*roll_, PersonRow::height(false),
-                                 [](QPainter &p, const RollCell &cell, const Student &s) { rowOf(s).paint(p, cell); });
-    rows->setKeepsRows(true);
-    view()->setRoll(roll_, rows);
 
     close_ = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::ink});
     close_->hide();
     static_cast<QBoxLayout *>(titleBar()->layout())->insertWidget(0, close_);
-    connect(close_, &QAbstractButton::clicked, this, [this] { roll_->clearSelection(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { roll()->clearSelection(); });
 
     tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),
               new StatTile(QStringLiteral("0"), QStringLiteral("active")),
@@ -140,12 +131,10 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     sectionPill_->hide();
     auto *status = new FilterPill(QStringLiteral("Status"),
                                   {.options = people::statuses(), .labels = people::statusFilterLabels()});
-    connect(classPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(class_, classPill_, v); });
-    connect(yearPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(year_, yearPill_, v); });
-    connect(sectionPill_, &FilterPill::changed, this, [this](const QString &v) { _pick(section_, sectionPill_, v); });
-    connect(status, &FilterPill::changed, this, [this, status](const QString &v) { _pick(status_, status, v); });
-    for (FilterPill *pill : {classPill_, yearPill_, sectionPill_, status})
-        addPill(pill);
+    addFilter(classPill_, &class_);
+    addFilter(yearPill_, &year_);
+    addFilter(sectionPill_, &section_);
+    addFilter(status, &status_);
 
     hint_ = new TextLabel(QStringLiteral("LONG-PRESS TO SELECT"), T::label(ColorRole::muted, 8.5));
     hint_->setObjectName(QStringLiteral("SelectHint"));
@@ -161,52 +150,33 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     connect(bulk_->activateButton(), &QAbstractButton::clicked, this, &StudentsListPage::_bulkActivate);
     orderTabs({close_}, {bulk_->exitButton(), bulk_->activateButton()});
 
-    connect(searchField(), &QLineEdit::textChanged, this, [this] {
-        _redraw();
-        load_.schedule([this] { return _list(); }, [this](Outcome<QList<Student>> r) { _loaded(std::move(r)); });
-    });
-    connect(roll_, &RollModel::selectionChanged, this, &StudentsListPage::_redrawSelection);
-    connect(addButton(), &QAbstractButton::clicked, this, [this] {
-        if (addAction_)
-            addAction_();
-    });
-    connect(view(), &RollView::recordActivated, this, [this](int record) {
-        if (loaded_ && openAction_ && record >= 0 && record < roll_->recordCount())
-            openAction_(roll_->records(), record);
-    });
+    connect(roll(), &RollModel::selectionChanged, this, &StudentsListPage::_redrawSelection);
     setRefreshAction([this] { return _reloadBoth(this, alive()); });
 
-    addAction_ = [this] {
+    setAddAction([this] {
         enrolStudent(
             this, [this](Student s) { putFirst(s); }, [this] { reload(); });
-    };
-    openAction_ = [this](const QList<Student> &rows, int index) {
+    });
+    setOpenAction([this](const QList<Student> &rows, int index) {
         const Callbacks cb = callbacks();
         nav::show(this, new StudentProfilePage(rows, index, cb.replace, cb.drop));
-    };
+    });
 
-    _redraw();
+    redraw();
     _loadFilters();
-    _load();
+    load();
 }
 
 StudentsListPage::~StudentsListPage() { closing(); }
 
-const QList<Student> &StudentsListPage::rows() const { return roll_->records(); }
+QStringList StudentsListPage::selection() const { return roll()->selectedKeys(); }
 
-QStringList StudentsListPage::selection() const { return roll_->selectedKeys(); }
-
-QCoro::Task<QList<Student>> StudentsListPage::_list()
+QCoro::Task<QList<Student>> StudentsListPage::request()
 {
     return lookup<StudentService>(this).list(year_, class_, searchField()->text(), section_, status_);
 }
 
 QCoro::Task<StudentFilters> StudentsListPage::_filtersCall() { return lookup<StudentService>(this).filters(); }
-
-void StudentsListPage::_load()
-{
-    load_.start([this] { return _list(); }, [this](Outcome<QList<Student>> r) { _loaded(std::move(r)); });
-}
 
 void StudentsListPage::_loadFilters()
 {
@@ -214,22 +184,14 @@ void StudentsListPage::_loadFilters()
                    [this](Outcome<StudentFilters> r) { _filtersLoaded(std::move(r)); });
 }
 
-void StudentsListPage::reload()
-{
-    // The counts too: whatever made the roll stale (a create whose reply was
-    // unreadable) changed them as well.
-    _load();
-    _loadFilters();
-}
-
 QCoro::Task<> StudentsListPage::_reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive)
 {
     StudentsListPage *p = page.data();
-    std::optional<Outcome<QList<Student>>> loaded = co_await p->load_.next([p] { return p->_list(); });
+    std::optional<Outcome<QList<Student>>> answer = co_await p->loadNext();
     if (!page || !*alive)
         co_return;
-    if (loaded)
-        page->_loaded(std::move(*loaded));
+    if (answer)
+        page->loaded(std::move(*answer));
     p = page.data();
     std::optional<Outcome<StudentFilters>> counts = co_await p->filters_.next([p] { return p->_filtersCall(); });
     if (!page || !*alive)
@@ -249,53 +211,39 @@ QCoro::Task<> StudentsListPage::_bulk(QPointer<StudentsListPage> page, std::shar
         if (!page || !*alive)
             co_return;
     } else {
-        page->error_ = done.message(QStringLiteral("Could not reach ilvaran."));
+        page->setError(done.message(QStringLiteral("Could not reach ilvaran.")));
     }
     page->busy_ = false;
-    page->_redraw();
+    page->redraw();
 }
 
 void StudentsListPage::_startBulk(QCoro::Task<> call)
 {
     busy_ = true;
-    _redraw();
+    redraw();
     run(this, _bulk(this, alive(), std::move(call)), [](Outcome<void>) {});
 }
 
 void StudentsListPage::_bulkActivate()
 {
-    if (busy_ || !roll_->inSelectionMode())
+    if (busy_ || !roll()->inSelectionMode())
         return;
     _startBulk(lookup<StudentService>(this).bulkActivate(selection()));
 }
 
 void StudentsListPage::_bulkExit()
 {
-    if (busy_ || !roll_->inSelectionMode())
+    if (busy_ || !roll()->inSelectionMode())
         return;
     const QDate today = Clock::now().date();
     showSheet<QDate>(this, exitSheet(selection().size(), today), [this](std::optional<QDate> day) {
-        if (!day || busy_ || !roll_->inSelectionMode())
+        if (!day || busy_ || !roll()->inSelectionMode())
             return;
         _startBulk(lookup<StudentService>(this).bulkExit(selection(), ymdOf(*day)));
     });
 }
 
-void StudentsListPage::_loaded(Outcome<QList<Student>> r)
-{
-    if (r.ok()) {
-        // The roll it replaces is freed on a worker.
-        QList<Student> old = roll_->records();
-        roll_->setRecords(std::move(r.value()));
-        memory::releaseOffThread(std::move(old));
-        roll_->clearSelection();
-        loaded_ = true;
-        error_.clear();
-    } else {
-        error_ = r.message(QStringLiteral("Could not load students."));
-    }
-    _redraw();
-}
+void StudentsListPage::rollReplaced() { roll()->clearSelection(); }
 
 void StudentsListPage::_filtersLoaded(Outcome<StudentFilters> r)
 {
@@ -306,35 +254,21 @@ void StudentsListPage::_filtersLoaded(Outcome<StudentFilters> r)
     yearPill_->setOptions(choices_.years);
     sectionPill_->setOptions(choices_.sections);
     sectionPill_->setVisible(!choices_.sections.isEmpty());
-    _redraw();
+    redraw();
 }
 
-void StudentsListPage::_pick(QString &filter, FilterPill *pill, const QString &value)
-{
-    filter = value;
-    pill->setValue(value);
-    _redraw();
-    _load();
-}
-
-bool StudentsListPage::_filtered() const
-{
-    return !class_.isEmpty() || !year_.isEmpty() || !section_.isEmpty() || !status_.isEmpty() ||
-           !searchField()->text().isEmpty();
-}
-
-void StudentsListPage::_redraw()
+void StudentsListPage::redraw()
 {
     tiles_[0]->setValue(QString::number(choices_.total));
     tiles_[1]->setValue(QString::number(choices_.active));
     tiles_[2]->setValue(QString::number(choices_.total - choices_.active));
-    const bool filtered = _filtered();
-    if (loaded_)
-        countLabel()->setText(QString::number(roll_->recordCount()) + QStringLiteral(" shown") +
+    const bool filtered = this->filtered();
+    if (isLoaded())
+        countLabel()->setText(QString::number(roll()->recordCount()) + QStringLiteral(" shown") +
                               (filtered ? QStringLiteral(" \u00b7 filtered") : QString()));
     else
         countLabel()->setText(QStringLiteral("Loading"));
-    showState(loaded_, error_,
+    showState(isLoaded(), error(),
               filtered ? QStringLiteral("Nobody matches. Clear the filters to see the whole roll.")
                        : QStringLiteral("No students yet. Use + ADD to enrol your first student."));
     bulk_->setBusy(busy_);
@@ -343,50 +277,21 @@ void StudentsListPage::_redraw()
 
 void StudentsListPage::_redrawSelection()
 {
-    const qsizetype n = roll_->selectedKeys().size();
+    const qsizetype n = roll()->selectedKeys().size();
     setTitle(n ? QString::number(n) + QStringLiteral(" selected") : QStringLiteral("Students"));
     titleBar()->setBackVisible(n == 0);
     close_->setVisible(n > 0);
     addButton()->setVisible(n == 0);
     bulk_->setVisible(n > 0);
-    hint_->setVisible(loaded_ && roll_->recordCount() > 0 && n == 0);
+    hint_->setVisible(isLoaded() && roll()->recordCount() > 0 && n == 0);
 }
 
 void StudentsListPage::back()
 {
-    if (roll_->inSelectionMode())
-        roll_->clearSelection();
+    if (roll()->inSelectionMode())
+        roll()->clearSelection();
     else
         RollPage::back();
-}
-
-void StudentsListPage::putFirst(const Student &student)
-{
-    QList<Student> next = roll_->records();
-    next.prepend(student);
-    roll_->setRecords(std::move(next));
-    loaded_ = true;
-    _redraw();
-    _loadFilters();
-}
-
-void StudentsListPage::replace(const Student &student)
-{
-    roll_->replace(student);
-    _redraw();
-}
-
-void StudentsListPage::drop(const QString &id)
-{
-    roll_->remove(id);
-    _redraw();
-    _loadFilters();
-}
-
-StudentsListPage::Callbacks StudentsListPage::callbacks()
-{
-    return {guard(this, [this](Student s) { putFirst(s); }), guard(this, [this](Student s) { replace(s); }),
-            guard(this, [this](QString id) { drop(id); }), guard(this, [this] { reload(); })};
 }
 
 } // namespace ilv

@@ -18,12 +18,9 @@
 // nothing once the list is gone; the members of the same names act at once.
 // By default "+ ADD" runs the add flow and a row opens the profile pager.
 
-#include "models/student.h"
-#include "ui/institute/people/roll_pieces.h"
+#include "ui/institute/people/record_roll_page.h"
 
 #include <QDate>
-
-#include <functional>
 
 namespace ilv {
 
@@ -31,7 +28,6 @@ class Button;
 class FilterPill;
 class IconButton;
 class TextLabel;
-template <typename Record> class Roll;
 
 // The bar of bulk actions shown while students are selected.
 class BulkBar : public QWidget {
@@ -50,18 +46,9 @@ private:
     Button *activate_;
 };
 
-class StudentsListPage : public RollPage {
+class StudentsListPage : public RecordRollPage<Student> {
     Q_OBJECT
 public:
-    using AddAction = std::function<void()>;
-    using OpenAction = std::function<void(const QList<Student> &rows, int index)>;
-    struct Callbacks {
-        std::function<void(Student)> putFirst;
-        std::function<void(Student)> replace;
-        std::function<void(QString)> drop;
-        std::function<void()> reload;
-    };
-
     // The exit date picker's days: 1 January 2000 to 1 January next year.
     static QDate firstExitDay();
     static QDate lastExitDay(const QDate &today);
@@ -69,17 +56,6 @@ public:
     explicit StudentsListPage(QWidget *parent = nullptr);
     ~StudentsListPage() override;
 
-    void putFirst(const Student &student);
-    void replace(const Student &student);
-    void drop(const QString &id);
-    void reload();
-    Callbacks callbacks();
-
-    void setAddAction(AddAction action) { addAction_ = std::move(action); }
-    void setOpenAction(OpenAction action) { openAction_ = std::move(action); }
-
-    const QList<Student> &rows() const;
-    bool isLoaded() const { return loaded_; }
     // The selected ids, in the order they were selected.
     QStringList selection() const;
     bool isBusy() const { return busy_; }
@@ -88,29 +64,26 @@ public:
     // In selection mode the back control and Esc empty the selection.
     void back() override;
 
+protected:
+    QCoro::Task<QList<Student>> request() override;
+    void redraw() override;
+    // The counts reload with the roll and after an add or a removal.
+    void countsStale() override { _loadFilters(); }
+    void rollReplaced() override;
+
 private:
     static QCoro::Task<> _reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive);
     static QCoro::Task<> _bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive, QCoro::Task<> call);
-    void _load();
     void _loadFilters();
-    [[nodiscard]] QCoro::Task<QList<Student>> _list();
     [[nodiscard]] QCoro::Task<StudentFilters> _filtersCall();
-    void _loaded(Outcome<QList<Student>> r);
     void _filtersLoaded(Outcome<StudentFilters> r);
-    void _pick(QString &filter, FilterPill *pill, const QString &value);
-    bool _filtered() const;
-    void _redraw();
     void _redrawSelection();
     void _bulkActivate();
     void _bulkExit();
     void _startBulk(QCoro::Task<> call);
 
-    Roll<Student> *roll_;
-    LatestQuery<QList<Student>> load_;
     LatestQuery<StudentFilters> filters_;
-    bool loaded_ = false;
     bool busy_ = false;
-    QString error_;
     StudentFilters choices_;
     QString class_, year_, section_, status_;
     QList<StatTile *> tiles_;
@@ -120,8 +93,6 @@ private:
     TextLabel *hint_;
     IconButton *close_;
     BulkBar *bulk_;
-    AddAction addAction_;
-    OpenAction openAction_;
 };
 
 } // namespace ilv

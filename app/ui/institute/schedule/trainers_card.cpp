@@ -303,7 +303,7 @@ QCoro::Task<TrainersCard::Load> loadSeats(BatchService *batch, StaffService *peo
         const QList<Staff> all =
             co_await AbortScope::within(token, [&] { return people->list(QStringLiteral("active")); });
         for (const Staff &s : all)
-            if (s.employeeType == QLatin1String("teaching"))
+            if (s.teaching())
                 out.staff << s;
     } catch (...) {
         out.staff.clear();

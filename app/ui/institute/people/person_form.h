@@ -5,7 +5,7 @@
 // with the button busy, and the pop with the saved record. A failed save
 // keeps everything typed.
 
-#include "core/json_fwd.h"
+#include "core/json.h"
 #include "models/staff.h"
 #include "models/student.h"
 #include "state/app_scope.h"

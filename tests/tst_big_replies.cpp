@@ -383,7 +383,9 @@ private Q_SLOTS:
             nav::show(frame.home(), pushed);
         else
             frame.setHome(page);
-        QVERIFY(waitUntil([&] { return c.shown(page); }, 60000));
+        // A ceiling for a loaded machine (3000 cards under the sanitizers);
+        // the window's answering is judged by the gaps, in processor time.
+        QVERIFY(waitUntil([&] { return c.shown(page); }, 240000));
         scrollThrough(page);
         QVERIFY(settle(&frame));
         QVERIFY2(watch.longest() < c.gapMs, qPrintable(QString::number(watch.longest()) + " ms"));

@@ -62,7 +62,7 @@ protected:
     const std::optional<Record> &editing() const { return editing_; }
     // Sends `body` through `Service`: an update of the edited record, else a
     // create.
-    template <typename Service> QCoro::Task<Record> sendTo(json::object body) const
+    template <typename Service> QCoro::Task<Record> sendTo(json::object &&body) const
     {
         Service &service = lookup<Service>(this);
         if (editing_)

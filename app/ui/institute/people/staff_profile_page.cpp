@@ -74,18 +74,15 @@ StaffProfilePage::StaffProfilePage(QList<Staff> rows, int index, std::function<v
     redrawNow();
 }
 
-bool StaffProfilePage::isBusy() const { return changing_.isBusy(shown().id); }
-
 void StaffProfilePage::runChange(QCoro::Task<Staff> action)
 {
-    const QString id = shown().id;
-    if (changing_.isBusy(id))
+    if (busy_)
         return;
-    changing_.mark(id);
+    busy_ = true;
     error_.reset();
     draw();
-    apply(std::move(action), kSaveFailed, [this, id] {
-        changing_.unmark(id);
+    apply(std::move(action), kSaveFailed, [this] {
+        busy_ = false;
         draw();
     });
 }
@@ -129,7 +126,7 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
     auto send = [this, id](auto call) {
         // The call starts its request when made: not while a change runs.
         return [this, id, call](auto value) {
-            if (!changing_.isBusy(id))
+            if (!busy_)
                 runChange(call(lookup<StaffService>(this), id, std::move(value)));
         };
     };
@@ -203,7 +200,7 @@ void StaffProfilePage::updateBody()
     groups_[4]->setVisible(!m.notes.isEmpty());
     profile::fillGroup(groups_[4], {{QStringLiteral("Notes"), m.notes}}, kLabelWidth);
 
-    assign_->fill(m, changing_.isBusy(m.id), grades_);
+    assign_->fill(m, busy_, grades_);
     history_->fill(m);
     salary_->fill(m);
 }

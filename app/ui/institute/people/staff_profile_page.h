@@ -7,7 +7,6 @@
 //     nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects, grades));
 
 #include "models/staff.h"
-#include "state/busy_keys.h"
 #include "ui/institute/people/profile_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -32,10 +31,9 @@ public:
                      std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
                      QWidget *parent = nullptr);
 
-    // An Assign change of the shown member runs.
-    bool isBusy() const;
+    bool isBusy() const { return busy_; }
 
-    // One Assign change for the shown member; ignored while one of that member runs.
+    // One Assign change for the shown member; ignored while one runs.
     void runChange(QCoro::Task<Staff> action);
     void edit() override;
     void remove() override;
@@ -48,7 +46,7 @@ protected:
 private:
     QStringList subjects_;
     QStringList grades_;
-    BusyKeys changing_;
+    bool busy_ = false;
 
     // The shown member's body.
     QVBoxLayout *tiles_ = nullptr;

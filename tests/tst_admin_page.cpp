@@ -9,7 +9,7 @@
 #include "ui/institute/admin/admin_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/root_frame.h"
 

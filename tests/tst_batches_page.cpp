@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/institute/batches/batches_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"

@@ -14,7 +14,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QApplication>

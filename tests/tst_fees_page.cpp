@@ -12,7 +12,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"

@@ -11,7 +11,7 @@
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
 #include "ui/widgets/common.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "ui/institute/people/staff_profile_page.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/form_fields.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"

@@ -7,7 +7,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/regulation_page.h"

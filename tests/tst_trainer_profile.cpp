@@ -9,7 +9,7 @@
 #include "support/waits.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/widgets/common.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/copy_chip.h"
 #include "ui/widgets/form_fields.h"
 

@@ -10,7 +10,7 @@
 #include "ui/institute/schedule/wizard/step_run.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QMouseEvent>

@@ -6,6 +6,7 @@
 #include "state/settings_controller.h"
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
 
@@ -155,10 +156,9 @@ AccountColumn makeAccountColumn(QWidget *page, int bottomRoom, const QString &pr
         l->addWidget(new TextLabel(profileHint, T::small(ColorRole::muted)));
     }
     l->addSpacing(Space::sm);
-    out.profileSlot = new QVBoxLayout;
-    out.profileSlot->setContentsMargins(0, 0, 0, 0);
-    out.profileSlot->setSpacing(0);
-    l->addLayout(out.profileSlot);
+    out.profile = new LoadPane(LoadPane::Look::Part);
+    out.profile->waiting()->setObjectName(QStringLiteral("ProfileLoading"));
+    l->addWidget(out.profile);
     l->addSpacing(Space::section);
     l->addWidget(new SectionLabel(QStringLiteral("Appearance")));
     l->addSpacing(Space::sm);

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Avatar;
+class LoadPane;
 class SettingsController;
 class Tag;
 class TextLabel;
@@ -57,12 +58,12 @@ public:
 
 // The column of an account page, made in `page`: "Account", who is signed
 // in (kept up to date), the "Profile" section (its hint, when given, under
-// the label) with an empty slot for the page's profile, the appearance card
-// and SIGN OUT, with `bottomRoom` below them.
+// the label) with a pane for the page's profile, loading until the page
+// shows it, the appearance card and SIGN OUT, with `bottomRoom` below them.
 struct AccountColumn {
     QScrollArea *scroll;
     SignedInCard *signedIn;
-    QVBoxLayout *profileSlot;
+    LoadPane *profile;
     AppearanceCard *appearance;
     SignOutButton *signOut;
 };

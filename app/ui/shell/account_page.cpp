@@ -8,6 +8,7 @@
 #include "ui/institute/profile/profile_view.h"
 #include "ui/shell/account_cards.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
     // Room for the floating bar.
     const AccountColumn col = makeAccountColumn(this, 104);
     scroll_ = col.scroll;
-    profileSlot_ = col.profileSlot;
+    profilePane_ = col.profile;
 
     _showProfile();
     run(this, lookup<ProfileService>(this).get(), [this](Outcome<InstituteProfile> r) {
@@ -36,30 +37,17 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
 
 void AccountPage::_showProfile()
 {
-    if (profileShown_) {
-        profileSlot_->removeWidget(profileShown_);
-        profileShown_->deleteLater();
-    }
     if (profile_) {
-        profileShown_ = new ProfileView(*profile_, [this](InstituteProfile edited) {
+        profilePane_->showContent(new ProfileView(*profile_, [this](InstituteProfile edited) {
             profile_ = std::move(edited);
             // The view that called may be the one replaced: swap it later.
             QMetaObject::invokeMethod(
                 this, [this] { _showProfile(); }, Qt::QueuedConnection);
-        });
+        }));
     } else if (failed_) {
-        profileShown_ = new EmptyNote(QStringLiteral("Could not load your profile."));
-    } else {
-        auto *box = new Card;
-        box->setFill(ColorRole::sunken);
-        box->setObjectName(QStringLiteral("ProfileLoading"));
-        box->setFixedHeight(96);
-        auto *bl = new QVBoxLayout(box);
-        bl->addWidget(new Spinner(Spinner::kSmall), 0, Qt::AlignCenter);
-        profileShown_ = box;
+        profilePane_->showFailure(QStringLiteral("Could not load your profile."));
     }
-    profileSlot_->addWidget(profileShown_);
-    orderTabsByLayout(profileShown_->parentWidget()); // the profile, made late, before the cards below it
+    orderTabsByLayout(profilePane_->parentWidget()); // the profile, made late, before the cards below it
 }
 
 } // namespace ilv

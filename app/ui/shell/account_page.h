@@ -9,9 +9,10 @@
 #include <optional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace ilv {
+
+class LoadPane;
 
 class AccountPage : public QWidget {
     Q_OBJECT
@@ -28,8 +29,7 @@ private:
     std::optional<InstituteProfile> profile_;
     bool failed_ = false;
     QScrollArea *scroll_;
-    QVBoxLayout *profileSlot_;
-    QWidget *profileShown_ = nullptr;
+    LoadPane *profilePane_;
 };
 
 } // namespace ilv

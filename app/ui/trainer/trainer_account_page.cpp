@@ -8,6 +8,7 @@
 #include "ui/shell/account_cards.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QScrollArea>
@@ -43,7 +44,7 @@ TrainerAccountPage::TrainerAccountPage(int bottomRoom, QWidget *parent) : QWidge
                           QStringLiteral("What institutions and students see. Full profile editing is on the "
                                          "web; the store half below is editable here."));
     scroll_ = col.scroll;
-    slot_ = col.profileSlot;
+    pane_ = col.profile;
     appearance_ = col.appearance;
     signOut_ = col.signOut;
 
@@ -63,13 +64,9 @@ TrainerAccountPage::TrainerAccountPage(int bottomRoom, QWidget *parent) : QWidge
 
 void TrainerAccountPage::_show()
 {
-    if (shown_) {
-        slot_->removeWidget(shown_);
-        shown_->deleteLater();
-    }
     if (profile_ && settings_) {
-        shown_ = new QWidget;
-        auto *sl = new QVBoxLayout(shown_);
+        auto *shown = new QWidget;
+        auto *sl = new QVBoxLayout(shown);
         sl->setContentsMargins(0, 0, 0, 0);
         sl->setSpacing(0);
         sl->addWidget(new TrainerProfileView(*profile_));
@@ -77,12 +74,10 @@ void TrainerAccountPage::_show()
         sl->addWidget(new SectionLabel(QStringLiteral("Store settings")));
         sl->addSpacing(10);
         sl->addWidget(new StoreSettingsCard(*settings_));
+        pane_->showContent(shown);
     } else if (failed_) {
-        shown_ = new EmptyNote(QStringLiteral("Could not load your profile."));
-    } else {
-        shown_ = _loadingBox();
+        pane_->showFailure(QStringLiteral("Could not load your profile."));
     }
-    slot_->addWidget(shown_);
     _orderTabs();
 }
 
@@ -94,7 +89,7 @@ void TrainerAccountPage::_orderTabs()
             if (w->focusPolicy() & Qt::TabFocus)
                 order << w;
     };
-    take(shown_);
+    take(pane_);
     take(appearance_);
     order << signOut_;
     QWidget *prev = scroll_;
@@ -102,17 +97,6 @@ void TrainerAccountPage::_orderTabs()
         setTabOrder(prev, w);
         prev = w;
     }
-}
-
-QWidget *TrainerAccountPage::_loadingBox()
-{
-    auto *box = new Card;
-    box->setObjectName(QStringLiteral("ProfileLoading"));
-    box->setFill(ColorRole::sunken);
-    box->setFixedHeight(96);
-    auto *bl = new QVBoxLayout(box);
-    bl->addWidget(new Spinner(Spinner::kSmall), 0, Qt::AlignCenter);
-    return box;
 }
 
 } // namespace ilv

@@ -9,9 +9,10 @@
 #include <optional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace ilv {
+
+class LoadPane;
 
 class TrainerAccountPage : public QWidget {
 public:
@@ -22,7 +23,6 @@ private:
     void _show();
     // Tab follows the page from top to bottom, whenever the profile came.
     void _orderTabs();
-    static QWidget *_loadingBox();
 
     std::optional<TrainerProfile> profile_;
     std::optional<StoreSettings> settings_;
@@ -30,8 +30,7 @@ private:
     QScrollArea *scroll_;
     QWidget *appearance_;
     QWidget *signOut_;
-    QVBoxLayout *slot_;
-    QWidget *shown_ = nullptr;
+    LoadPane *pane_;
 };
 
 } // namespace ilv

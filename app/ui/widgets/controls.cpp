@@ -1,6 +1,6 @@
 #include "ui/widgets/controls.h"
 
-#include "ui/widgets/keep_place.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/text_label.h"
 
 #include <QAccessibleWidget>
@@ -114,7 +114,7 @@ void followUserFocus()
 
 Qt::FocusReason lastUserFocusReason() { return g_follower ? g_follower->user : Qt::OtherFocusReason; }
 
-// Declared with the place keeping, its one user.
+// Declared in focus_reason.h.
 Qt::FocusReason focusReasonOf(const QWidget *w)
 {
     return g_follower && w && g_follower->last == w ? g_follower->lastReason : Qt::OtherFocusReason;

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
+#include "ui/widgets/focus_reason.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>

@@ -38,8 +38,6 @@ QString placeKey(const QWidget *w);
 QWidget *findPlace(const QWidget *root, const QString &key);
 // The screen a control belongs to: its page, else its window.
 QWidget *placeOwner(QWidget *w);
-// Why `w` last took the focus (OtherFocusReason when unknown).
-Qt::FocusReason focusReasonOf(const QWidget *w);
 
 // Where a control stands: the control, its screen, and the keys of the
 // control and of its keyed ancestors, nearest first.

@@ -3,13 +3,31 @@
 #include "theme/spacing.h"
 #include "ui/widgets/callout.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/empty_note.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QVBoxLayout>
 
 namespace ilv {
 
-LoadPane::LoadPane(int failureWidth, QWidget *parent) : QWidget(parent), failureWidth_(failureWidth)
+namespace {
+
+// A part's waiting: a sunken box with a small spinner.
+QWidget *partWaiting()
+{
+    auto *box = new Card;
+    box->setFill(ColorRole::sunken);
+    box->setFixedHeight(96);
+    auto *l = new QVBoxLayout(box);
+    l->addWidget(new Spinner(Spinner::kSmall), 0, Qt::AlignCenter);
+    return box;
+}
+
+} // namespace
+
+LoadPane::LoadPane(int failureWidth, QWidget *parent) : LoadPane(Look::Page, parent) { failureWidth_ = failureWidth; }
+
+LoadPane::LoadPane(Look look, QWidget *parent) : QWidget(parent), look_(look)
 {
     setObjectName(QStringLiteral("LoadPane"));
     layout_ = new QVBoxLayout(this);
@@ -22,7 +40,11 @@ void LoadPane::showLoading() { _show(State::Loading); }
 
 void LoadPane::showFailure(const QString &text)
 {
-    failure()->setText(text);
+    _makeFailure();
+    if (note_)
+        note_->setText(text);
+    else
+        failure_->setText(text);
     _show(State::Failed);
 }
 
@@ -48,7 +70,17 @@ void LoadPane::setContent(QWidget *content)
 
 Callout *LoadPane::failure()
 {
-    if (!failure_) {
+    _makeFailure();
+    return failure_;
+}
+
+void LoadPane::_makeFailure()
+{
+    if (failureHost_)
+        return;
+    if (look_ == Look::Part) {
+        failureHost_ = note_ = new EmptyNote(QString());
+    } else {
         failureHost_ = new QWidget;
         auto *l = new QVBoxLayout(failureHost_);
         l->setContentsMargins(Space::margins(Space::xxl));
@@ -57,17 +89,16 @@ Callout *LoadPane::failure()
         l->addStretch(1);
         addCentred(l, failure_, failureWidth_);
         l->addStretch(1);
-        failureHost_->setVisible(state_ == State::Failed);
-        layout_->addWidget(failureHost_, 1);
     }
-    return failure_;
+    failureHost_->setVisible(state_ == State::Failed);
+    layout_->addWidget(failureHost_, 1);
 }
 
 void LoadPane::_show(State state)
 {
     state_ = state;
     if (state == State::Loading && !spinner_) {
-        spinner_ = new FullScreenSpinner;
+        spinner_ = look_ == Look::Part ? partWaiting() : new FullScreenSpinner;
         layout_->insertWidget(0, spinner_, 1);
     } else if (state != State::Loading) {
         delete spinner_;

@@ -11,6 +11,12 @@
 //
 // One state shows at a time. The spinner exists only while loading; the
 // failure callout (named "LoadFailure") is made at the first failure.
+//
+// A part of a page that loads by itself (the account's profile) takes the
+// part's look: a sunken box with a small spinner while it loads, the failure
+// as a note in its place.
+//
+//     profile_ = new LoadPane(LoadPane::Look::Part);
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +26,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Callout;
+class EmptyNote;
 
 class LoadPane : public QWidget {
     Q_OBJECT
@@ -28,10 +35,14 @@ public:
     static constexpr int kFailureWidth = 520;
 
     enum class State { Loading, Failed, Content };
+    enum class Look { Page, Part };
 
     explicit LoadPane(int failureWidth = kFailureWidth, QWidget *parent = nullptr);
+    explicit LoadPane(Look look, QWidget *parent = nullptr);
 
     State state() const { return state_; }
+    // What shows while it loads, else none.
+    QWidget *waiting() const { return spinner_; }
 
     void showLoading();
     void showFailure(const QString &text);
@@ -43,18 +54,22 @@ public:
     // Replaces the content without changing what shows; nullptr drops it.
     void setContent(QWidget *content);
     QWidget *content() const { return content_; }
-    // The failure's callout (made on first use), for a name of the page's own.
+    // The failure's callout (made on first use), for a name of the page's own;
+    // none in a part's pane, whose failure is a note.
     Callout *failure();
 
 private:
     void _show(State state);
+    void _makeFailure();
 
     QVBoxLayout *layout_;
-    int failureWidth_;
+    Look look_ = Look::Page;
+    int failureWidth_ = kFailureWidth;
     State state_ = State::Loading;
     QWidget *spinner_ = nullptr;
     QWidget *failureHost_ = nullptr;
     Callout *failure_ = nullptr;
+    EmptyNote *note_ = nullptr;
     QPointer<QWidget> content_;
 };
 

@@ -197,7 +197,8 @@ QString StudentRow::detailLine(const BatchStudent &s, bool showSection)
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
-StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *parent) : QWidget(parent)
+StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *parent)
+    : Box(ColorRole::surface, 8, ColorRole::line, parent)
 {
     setObjectName(QStringLiteral("StudentRow"));
     setAccessibleName(student.fullName);
@@ -245,14 +246,6 @@ QWidget *studentRows(const QList<BatchStudent> &students, bool showSection, int 
         },
         [students, showSection](int i) { return new StudentRow(students.at(i), showSection); });
     return column;
-}
-
-void StudentRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
 }
 
 // Skeleton

@@ -10,6 +10,7 @@
 //     layout->addWidget(studentRows(section.students, false, 8));
 
 #include "models/batch.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/overlays.h"
 
@@ -112,15 +113,12 @@ private:
 
 // One student in a bordered `surface` box: avatar, name, the identifier /
 // roll / section line, and the active or inactive tag.
-class StudentRow : public QWidget {
+class StudentRow : public Box {
     Q_OBJECT
 public:
     StudentRow(const BatchStudent &student, bool showSection, QWidget *parent = nullptr);
     // The second line as shown; empty when there is none.
     static QString detailLine(const BatchStudent &student, bool showSection);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 };
 
 // Student rows one below the other, `gap` apart, made only near the screen

@@ -1,5 +1,6 @@
 #include "ui/institute/academic/grade_exams_card.h"
 
+#include "ui/widgets/box.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_functions.h"
@@ -21,9 +22,9 @@ namespace ilv {
 namespace {
 
 // One exam: the head toggles the chapters below it.
-class ExamRow : public QWidget {
+class ExamRow : public Box {
 public:
-    ExamRow(const GradeExam &exam, bool open) : name_(exam.name)
+    ExamRow(const GradeExam &exam, bool open) : Box(ColorRole::surface), name_(exam.name)
     {
         setObjectName(QStringLiteral("ExamRow"));
         setAccessibleName(exam.name);
@@ -96,15 +97,6 @@ public:
     }
     const QString &name() const { return name_; }
     bool isOpen() const { return !body_->isHidden(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.surface, b.line);
-    }
 
 private:
     QString name_;

@@ -1,5 +1,6 @@
 #include "ui/institute/academic/leave_card.h"
 
+#include "ui/widgets/box.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
@@ -42,21 +43,6 @@ QString dayText(const QDate &d)
         .arg(d.month(), 2, 10, QLatin1Char('0'))
         .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
-
-// A box filled with `sunken` with a line border.
-class SunkenBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
-    }
-};
 
 // The category field: the category and a chevron; a tap opens the sheet of
 // the five categories.
@@ -157,7 +143,7 @@ void DateField::paintEvent(QPaintEvent *)
 }
 
 // The inline add form. It starts from its defaults each time it is made.
-class LeaveCard::Form : public SunkenBox {
+class LeaveCard::Form : public Box {
 public:
     explicit Form(LeaveCard *card) : card_(card)
     {
@@ -295,7 +281,7 @@ void LeaveCard::_redraw()
             QStringLiteral("No holidays yet \u2014 add government holidays, exam holidays or vacations.")));
     } else {
         for (const Holiday &h : data_->holidays) {
-            auto *row = new SunkenBox;
+            auto *row = new Box;
             row->setObjectName(QStringLiteral("HolidayRow"));
             row->setAccessibleName(h.name);
             setPlaceKey(row, QStringLiteral("holiday:") + h.id);

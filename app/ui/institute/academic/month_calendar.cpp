@@ -87,7 +87,7 @@ private:
 } // namespace
 
 MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QString &)> onPick, QWidget *parent)
-    : QWidget(parent), input_(input), onPick_(std::move(onPick))
+    : Box(ColorRole::sunken, 8, ColorRole::line, parent), input_(input), onPick_(std::move(onPick))
 {
     setObjectName(QStringLiteral("MonthCalendar"));
     QDate open = Clock::now().date();
@@ -259,14 +259,6 @@ void MonthCalendar::_focusDay(const QDate &day, int dir)
             found = i;
     QWidget *target = found >= 0 ? static_cast<QWidget *>(days_[found]) : (dir < 0 ? back_ : next_);
     target->setFocus(Qt::ShortcutFocusReason);
-}
-
-void MonthCalendar::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
 }
 
 } // namespace ilv

@@ -6,6 +6,7 @@
 //                                   [this](const QString &day) { pick(day); });
 
 #include "models/batch_schedule.h"
+#include "ui/widgets/box.h"
 
 #include <QDate>
 #include <QMap>
@@ -30,7 +31,7 @@ QString formatDayText(const QDate &date);
 
 // The month calendar of the grid: one month, weeks from Monday, holidays
 // marked, only days of the session pickable.
-class MonthCalendar : public QWidget {
+class MonthCalendar : public Box {
     Q_OBJECT
 public:
     struct Input {
@@ -53,7 +54,6 @@ public:
     static bool inSession(const Input &input, const QString &day);
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     // On a day or a paging button, arrows move between days (paging at the
     // month's ends) and PgUp and PgDn page the month; Enter picks a day.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -196,7 +196,7 @@ QString TimetableGrid::firstWord(const QString &teacher)
     return at < 0 ? teacher : teacher.left(at);
 }
 
-TimetableGrid::TimetableGrid(QWidget *parent) : QWidget(parent)
+TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, ColorRole::line, parent)
 {
     setObjectName(QStringLiteral("TimetableGrid"));
     auto *l = new QVBoxLayout(this);
@@ -350,14 +350,6 @@ void TimetableGrid::_openDiary(qint64 period, const QString &date)
     }
     run(this, showTallSheet(this, new DiarySheet(input_.year, input_.grade, input_.section, date, period)),
         [](Outcome<std::optional<QVariant>>) {});
-}
-
-void TimetableGrid::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 10, b.surface, b.line);
 }
 
 } // namespace ilv

@@ -11,6 +11,7 @@
 
 #include "models/batch_schedule.h"
 #include "ui/institute/academic/month_calendar.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/controls.h"
 
 #include <QDate>
@@ -29,7 +30,7 @@ class IlvIcon;
 class Tag;
 class TextLabel;
 
-class TimetableGrid : public QWidget {
+class TimetableGrid : public Box {
     Q_OBJECT
 public:
     struct Input {
@@ -64,9 +65,6 @@ public:
     static QString abbreviation(const QString &subject);
     // The text before the first run of white space.
     static QString firstWord(const QString &teacher);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 
 private:
     bool _hasDays() const;

@@ -4,6 +4,7 @@
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -142,9 +143,10 @@ TagTone termTagTone(TermStatus s)
 
 // One term: marker, name, amount and state; its dates, payment and
 // remarks; MARK PAID once it has started and until it is paid.
-class TermRow : public QWidget {
+class TermRow : public Box {
 public:
-    TermRow(const FeeRow &row, const FeeTerm &term, std::function<void()> markPaid) : name_(term.name)
+    TermRow(const FeeRow &row, const FeeTerm &term, std::function<void()> markPaid)
+        : Box(ColorRole::paper), name_(term.name)
     {
         setObjectName(QStringLiteral("TermRow"));
         setAccessibleName(term.name);
@@ -215,15 +217,6 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return layout()->totalHeightForWidth(w); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &t = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, t.paper, t.line);
-    }
 
 private:
     QString name_;

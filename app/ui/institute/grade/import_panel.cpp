@@ -149,7 +149,8 @@ QString ImportPanel::outcomeLine(const GradeDetail &reply)
 }
 
 ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onImported, QWidget *parent)
-    : QWidget(parent), year_(year), grade_(grade), onImported_(std::move(onImported))
+    : Box(ColorRole::surface, 10, ColorRole::line, parent), year_(year), grade_(grade),
+      onImported_(std::move(onImported))
 {
     setObjectName(QStringLiteral("ImportPanel"));
     auto *l = new QVBoxLayout(this);
@@ -360,14 +361,6 @@ void ImportPanel::_import()
             }
             _redraw();
         });
-}
-
-void ImportPanel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 10, b.surface, b.line);
 }
 
 } // namespace ilv

@@ -4,6 +4,7 @@
 // shuffle them into new sections, and the outcome of the import.
 
 #include "models/batch.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/controls.h"
 
 #include <QStringList>
@@ -18,7 +19,7 @@ namespace ilv {
 class Button;
 class IlvChevron;
 
-class ImportPanel : public QWidget {
+class ImportPanel : public Box {
     Q_OBJECT
 public:
     using Imported = std::function<void(const GradeDetail &)>;
@@ -31,9 +32,6 @@ public:
 
     // "Imported 12 student(s), skipped 2, shuffled into sections."
     static QString outcomeLine(const GradeDetail &reply);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 
 private:
     void _ensureTree();

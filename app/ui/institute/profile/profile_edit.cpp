@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
@@ -24,21 +25,6 @@ constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 
 const char *const kKeys[] = {"about", "board", "founded", "address", "city", "state", "pincode", "phone", "website"};
-
-// The bordered box of the public-page switch.
-class SwitchBox : public QWidget {
-public:
-    explicit SwitchBox(QWidget *parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 8, b.surface, b.line);
-    }
-};
 
 } // namespace
 
@@ -102,7 +88,7 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
         c_.set(QString::fromLatin1(kKeys[i]), values[i]);
 
     list->addSpacing(4);
-    auto *box = new SwitchBox;
+    auto *box = new Box(ColorRole::surface);
     box->setObjectName(QStringLiteral("ShowContact"));
     auto *bl = new QHBoxLayout(box);
     bl->setContentsMargins(14, 12, 14, 12);

@@ -6,6 +6,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/profile/figure_grid.h"
 #include "ui/widgets/load_pane.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/flow_layout.h"
@@ -40,21 +41,6 @@ QString ratingText(double rating)
 namespace {
 
 const QString kLoadFailed = QStringLiteral("Could not load the dashboard.");
-
-// A box with a 1-px line border on the surface.
-class Bordered : public QWidget {
-public:
-    explicit Bordered(QWidget *parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 8, b.surface, b.line);
-    }
-};
 
 // A review as a painted row of the roll: the name and five stars, then the
 // template's title and the comment, each wrapping.
@@ -151,7 +137,7 @@ struct ReviewRow {
 
 QWidget *ratingBox(const DashboardStats &s)
 {
-    auto *box = new Bordered;
+    auto *box = new Box(ColorRole::surface);
     box->setObjectName(QStringLiteral("RatingBox"));
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(Space::margins(Space::ml, Space::m));

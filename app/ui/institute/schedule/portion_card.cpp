@@ -123,7 +123,7 @@ void ChapterPill::paintEvent(QPaintEvent *)
 // SubjectPortion
 
 SubjectPortion::SubjectPortion(const ScopeSubject &subject, ToggleChapter onToggle, QWidget *parent)
-    : QWidget(parent), subject_(subject), onToggle_(std::move(onToggle))
+    : Box(ColorRole::surface, 8, ColorRole::line, parent), subject_(subject), onToggle_(std::move(onToggle))
 {
     setObjectName(QStringLiteral("SubjectPortion"));
     layout_ = new QVBoxLayout(this);
@@ -251,14 +251,6 @@ void SubjectPortion::_redraw()
         orderTabsByLayout(this); // the pills are reached under their subject
     }
     updateGeometry();
-}
-
-void SubjectPortion::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
 }
 
 // PortionCard

@@ -6,6 +6,7 @@
 #include "core/latest_query.h"
 #include "models/batch_schedule.h"
 #include "state/busy_keys.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 
@@ -42,7 +43,7 @@ using ToggleChapter = std::function<void(const ScopeSubject &, const QString &re
 
 // One subject: its totals, opened to a regulation's chapters. Keeps its
 // open state and regulation index when given a new subject.
-class SubjectPortion : public QWidget {
+class SubjectPortion : public Box {
     Q_OBJECT
 public:
     SubjectPortion(const ScopeSubject &subject, ToggleChapter onToggle, QWidget *parent = nullptr);
@@ -53,9 +54,6 @@ public:
     const ScopeRegulation *selected() const;
     // Its position; -1 without regulations.
     int selectedIndex() const;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 
 private:
     void _toggle();

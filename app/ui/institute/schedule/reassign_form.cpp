@@ -254,8 +254,8 @@ void HandoverDesk::unmark(const QString &seatId)
 ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
                            std::function<void()> cancel, std::function<void(const Handover &)> done, HandoverDesk *desk,
                            QWidget *parent)
-    : QWidget(parent), seat_(seat), from_(from), to_(to), cancel_(std::move(cancel)), done_(std::move(done)),
-      desk_(desk)
+    : Box(ColorRole::surface, 8, ColorRole::line, parent), seat_(seat), from_(from), to_(to),
+      cancel_(std::move(cancel)), done_(std::move(done)), desk_(desk)
 {
     setObjectName(QStringLiteral("ReassignForm"));
     auto *l = new QVBoxLayout(this);
@@ -369,14 +369,6 @@ void ReassignForm::_go()
             }
             desk->unmark(id);
         });
-}
-
-void ReassignForm::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
 }
 
 void ReassignForm::_refresh()

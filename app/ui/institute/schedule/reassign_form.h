@@ -5,6 +5,7 @@
 #include "models/batch_schedule.h"
 #include "models/staff.h"
 #include "state/busy_keys.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/controls.h"
 
 #include <QDate>
@@ -67,7 +68,7 @@ private:
     BusyKeys keys_;
 };
 
-class ReassignForm : public QWidget {
+class ReassignForm : public Box {
     Q_OBJECT
 public:
     ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
@@ -85,9 +86,6 @@ public:
     QDate lastDay() const;
     // The first control of the form, which takes the focus when it opens.
     QWidget *firstField() const;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 
 private:
     void _pickFrom();

@@ -13,6 +13,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_functions.h"
 
@@ -84,8 +85,10 @@ SchedulePage::SchedulePage(const QString &year, QWidget *parent)
     : Page(QStringLiteral("Schedule academics"), parent), name_(year)
 {
     setObjectName(QStringLiteral("SchedulePage"));
-    host_ = new QVBoxLayout(body());
-    host_->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QVBoxLayout(body());
+    host->setContentsMargins(0, 0, 0, 0);
+    pane_ = new LoadPane;
+    host->addWidget(pane_);
     fab_ = new Button(QStringLiteral("AUTO GENERATE"), Button::Filled, this);
     fab_->setObjectName(QStringLiteral("AutoGenerate"));
     fab_->setIcon(Icon::sparkle, 16);
@@ -117,8 +120,6 @@ void SchedulePage::_redraw()
 {
     if (_refresh())
         return;
-    delete shown_;
-    shown_ = nullptr;
     drawn_.reset();
     scroll_ = nullptr;
     column_ = nullptr;
@@ -128,14 +129,15 @@ void SchedulePage::_redraw()
     const QStringList grades = gradeNames();
     fab_->setVisible(!loading_ && !grades.isEmpty());
     if (loading_) {
-        shown_ = new FullScreenSpinner;
+        pane_->setContent(nullptr);
+        pane_->showLoading();
     } else if (!year_) {
         auto *note = new EmptyNote(QStringLiteral("No academic year \"") + name_ + QStringLiteral("\"."));
         note->setObjectName(QStringLiteral("MissingYear"));
-        shown_ = centredState(note, kColumn);
+        pane_->showContent(centredState(note, kColumn));
     } else {
-        shown_ = new QWidget;
-        ScrollColumn col = makeScrollColumn(shown_, kColumn, {16, 16, 16, 90});
+        auto *shown = new QWidget;
+        ScrollColumn col = makeScrollColumn(shown, kColumn, {16, 16, 16, 90});
         col.layout->setSpacing(12);
         const BatchYear &y = *year_;
         auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));
@@ -159,8 +161,8 @@ void SchedulePage::_redraw()
         drawn_ = y;
         scroll_ = col.scroll;
         column_ = col.layout;
+        pane_->showContent(shown);
     }
-    host_->addWidget(shown_);
     _placeFab();
 }
 
@@ -188,13 +190,14 @@ bool SchedulePage::_refresh()
         if (open)
             card->toggle();
     }
-    if (auto *c = shown_->findChild<TrainersCard *>())
+    const QWidget *shown = pane_->content();
+    if (auto *c = shown->findChild<TrainersCard *>())
         c->reload();
-    if (auto *c = shown_->findChild<PortionCard *>())
+    if (auto *c = shown->findChild<PortionCard *>())
         c->reload();
-    if (auto *c = shown_->findChild<TimetableCard *>())
+    if (auto *c = shown->findChild<TimetableCard *>())
         c->reload();
-    if (auto *c = shown_->findChild<ExamScheduleCard *>())
+    if (auto *c = shown->findChild<ExamScheduleCard *>())
         c->reload();
     drawn_ = y;
     return true;

@@ -19,6 +19,7 @@ namespace ilv {
 
 class Button;
 class GradesCard;
+class LoadPane;
 class TextLabel;
 
 // The session's dates and terms as tags, or a note when a date is missing.
@@ -54,8 +55,7 @@ private:
     QString name_;
     std::optional<BatchYear> year_;
     bool loading_ = true;
-    QVBoxLayout *host_;
-    QWidget *shown_ = nullptr;
+    LoadPane *pane_;
     // The year the cards show, with the parts a later read replaces in place.
     std::optional<BatchYear> drawn_;
     QScrollArea *scroll_ = nullptr;

@@ -7,6 +7,7 @@
 #include "services/staff_service.h"
 #include "state/app_scope.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
@@ -68,33 +69,11 @@ private:
     QString code_;
 };
 
-// A rounded box with a 1-px border in a colour of its own.
-class Bordered : public QWidget {
-public:
-    Bordered(ColorRole fill, ColorRole border, QWidget *parent = nullptr)
-        : QWidget(parent), fill_(fill), border_(border)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.color(fill_), b.color(border_));
-    }
-
-private:
-    ColorRole fill_;
-    ColorRole border_;
-};
-
 // One holder of a seat.
 QWidget *holderRow(const SeatHolder &h)
 {
     const bool current = h.to.isEmpty();
-    auto *row = new Bordered(ColorRole::surface, current ? ColorRole::ink : ColorRole::line);
+    auto *row = new Box(ColorRole::surface, 8, current ? ColorRole::ink : ColorRole::line);
     row->setObjectName(QStringLiteral("HolderRow"));
     row->setAccessibleName(h.name);
     auto *l = new QHBoxLayout(row);
@@ -132,7 +111,8 @@ QString SeatRow::changesText(const Seat &seat)
 
 SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
                  HandedOver handedOver, HandoverDesk *desk, QWidget *parent)
-    : QWidget(parent), seat_(seat), staff_(staff), from_(from), to_(to), handedOver_(std::move(handedOver)), desk_(desk)
+    : Box(ColorRole::surface, 8, ColorRole::line, parent), seat_(seat), staff_(staff), from_(from), to_(to),
+      handedOver_(std::move(handedOver)), desk_(desk)
 {
     setObjectName(QStringLiteral("SeatRow"));
     auto *l = new QVBoxLayout(this);
@@ -183,14 +163,6 @@ void SeatRow::setSeat(const Seat &seat, const QList<Staff> &staff, const QString
     header_->setText(seat.seatId);
     _header();
     _body();
-}
-
-void SeatRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.surface, b.line);
 }
 
 void SeatRow::_header()

@@ -7,6 +7,7 @@
 #include "models/staff.h"
 #include "state/busy_keys.h"
 #include "ui/institute/schedule/reassign_form.h"
+#include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ namespace ilv {
 
 class Button;
 
-class SeatRow : public QWidget {
+class SeatRow : public Box {
     Q_OBJECT
 public:
     // `handedOver` is the card's: it shows the handover and reads the seats
@@ -34,9 +35,6 @@ public:
     ReassignForm *form() const { return form_; }
     // The " change(s)" tag text; empty below two holders.
     static QString changesText(const Seat &seat);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 
 private:
     void _header();

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "theme/app_theme.h"
@@ -32,20 +33,11 @@ const QByteArray kStudentPreview =
  "profile":{"phone":"90000 11111","city":"","state":"Kerala"}})";
 
 // A frame whose home is a stand-in for a roll, so pages and sheets open.
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-    QWidget *home = new QWidget;
-
+struct Host : FramedColumn {
     Host()
     {
-        frame = std::make_unique<TestFrame>(*app.settings);
-        new QVBoxLayout(home);
-        frame->setHome(home);
-        frame->resize(600, 900);
-        frame->show();
-        frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame.get()))
+        showColumn({600, 900});
+        if (!activate())
             qWarning("the frame did not become active");
     }
     FakeService &fake() { return app.fake; }

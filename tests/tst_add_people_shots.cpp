@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/add_person_flow.h"
@@ -49,30 +50,20 @@ void scrollDown(QWidget *page)
 class TstAddPeopleShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // clang-format off
-    void shots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
-    // clang-format on
+    void shots_data() { addThemeRows(); }
     void shots()
     {
         QFETCH(bool, dark);
         const QString suffix = dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png");
         Clock::Fixed today(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
-        TestApp app;
-        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        app.fake.on("GET", "/staff/lookup").json(kStaffPreview);
-        app.fake.on("GET", "/students/lookup").json(kStudentOnRoll);
-        app.fake.on("POST", "/staff").json(409, R"({"message":"Kavya Iyer is already on your staff roll."})");
-        auto frame = std::make_unique<TestFrame>(*app.settings);
-        auto *home = new QWidget;
-        new QVBoxLayout(home);
-        frame->setHome(home);
-        frame->resize(640, 1000);
-        frame->show();
+        FramedColumn s;
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        s.app.fake.on("GET", "/staff/lookup").json(kStaffPreview);
+        s.app.fake.on("GET", "/students/lookup").json(kStudentOnRoll);
+        s.app.fake.on("POST", "/staff").json(409, R"({"message":"Kavya Iyer is already on your staff roll."})");
+        s.showColumn({640, 1000});
+        auto &frame = s.frame;
+        QWidget *home = s.home;
         QVERIFY(settle(frame.get()));
 
         auto *staffFlow = new AddStaffFlow;
@@ -84,7 +75,7 @@ private Q_SLOTS:
         QTRY_VERIFY(staffFlow->preview().has_value());
         QVERIFY(settle(frame.get()));
         shoot(frame.get(), "staff_flow_found" + suffix);
-        app.fake.on("GET", "/staff/lookup").json(404, R"({"message":"No ilvaran account has the id ILV-NOBODY."})");
+        s.app.fake.on("GET", "/staff/lookup").json(404, R"({"message":"No ilvaran account has the id ILV-NOBODY."})");
         staffFlow->find();
         QTRY_VERIFY(!staffFlow->error().isEmpty());
         QVERIFY(settle(frame.get()));

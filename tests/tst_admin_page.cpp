@@ -3,6 +3,7 @@
 // grids' column breaks, and screenshots in both themes.
 
 #include "core/clock.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/admin_cards.h"
@@ -71,9 +72,7 @@ QByteArray timelessQueue()
 }
 
 // The screen pushed over a home page in a frame of `size`.
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<AdminPage> page;
 
     explicit Screen(const QByteArray &panel = panelJson(), QSize size = {1000, 1400}, bool dark = false)
@@ -82,16 +81,11 @@ struct Screen {
             app.settings->setThemeMode(ThemeMode::Dark);
         if (!panel.isEmpty())
             app.fake.on("GET", "/institute/admin").json(panel);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
-        page = new AdminPage;
-        nav::show(frame->home(), page);
+        page = showPage<AdminPage>(size);
     }
     bool loaded()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] { return page && page->panel(); });
+        return exposedUntil([&] { return page && page->panel(); });
     }
     RequestApproval *approval() const { return page->findChild<RequestApproval *>(); }
     RequestRow *row(const QString &id) const

@@ -2,6 +2,7 @@
 // grade exams card, against the scripted service.
 
 #include "core/clock.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/date_picker.h"
@@ -28,26 +29,9 @@ const QByteArray kHolidays = R"({"holidays":[
  "totalDays":7})";
 
 // A frame holding one widget in a column, so sheets and dialogs open.
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-    QWidget *home = new QWidget;
-
-    Host()
-    {
-        frame = std::make_unique<TestFrame>(*app.settings);
-        new QVBoxLayout(home);
-        frame->setHome(home);
-        frame->resize(700, 1200);
-        frame->show();
-    }
-    template <typename W> W *add(W *w)
-    {
-        home->layout()->addWidget(w);
-        static_cast<QVBoxLayout *>(home->layout())->addStretch();
-        return w;
-    }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
+struct Host : FramedColumn {
+    Host() { showColumn({700, 1200}); }
+    template <typename W> W *add(W *w) { return addAtTop(w); }
 };
 
 QStringList tagTexts(const QWidget *w)
@@ -64,6 +48,19 @@ QWidget *row(const QWidget *card, const QString &name)
         if (r->accessibleName() == name)
             return r;
     return nullptr;
+}
+
+// Opens the card once it has its list, and its holiday form.
+bool openForm(LeaveCard *card)
+{
+    if (!waitUntil([&] { return card->data().has_value(); }))
+        return false;
+    card->toggle();
+    QAbstractButton *add = nullptr;
+    if (!waitUntil([&] { return (add = findButton(card, "ADD")) && add->width() > 0; }))
+        return false;
+    QTest::mouseClick(add, Qt::LeftButton);
+    return true;
 }
 
 // Picks `day` in the calendar sheet of the date field `label`.
@@ -216,13 +213,7 @@ private Q_SLOTS:
         h.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"totalDays":0})");
         QList<HolidayData> told;
         auto *card = h.add(new LeaveCard("2025 + & #é", "Grade 1 & 2", 3, [&](const HolidayData &d) { told << d; }));
-        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
-        card->toggle();
-        QVERIFY(waitUntil([&] {
-            auto *b = findButton(card, "ADD");
-            return b && b->width() > 0;
-        }));
-        QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
+        QVERIFY(openForm(card));
         QVERIFY(card->isAdding());
         QVERIFY(card->isAdding());
         QVERIFY(findButton(card, "CLOSE"));
@@ -286,13 +277,7 @@ private Q_SLOTS:
         Host h;
         h.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"totalDays":0})");
         auto *card = h.add(new LeaveCard("2025-26", "", 4));
-        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
-        card->toggle();
-        QVERIFY(waitUntil([&] {
-            auto *b = findButton(card, "ADD");
-            return b && b->width() > 0;
-        }));
-        QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
+        QVERIFY(openForm(card));
         QVERIFY(card->isAdding());
         auto *name = qobject_cast<QLineEdit *>(findByName(card, "Holiday name"));
         QTest::keyClicks(name, "Onam");
@@ -333,13 +318,7 @@ private Q_SLOTS:
         h.frame->resize(width, 1000);
         h.app.fake.on("GET", "/holidays").json(kHolidays);
         auto *card = h.add(new LeaveCard("2025-26", "Grade 1", 3));
-        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
-        card->toggle();
-        QVERIFY(waitUntil([&] {
-            auto *b = findButton(card, "ADD");
-            return b && b->width() > 0;
-        }));
-        QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
+        QVERIFY(openForm(card));
         QTest::keyClicks(findByName(card, "Holiday name"), "Founders Day");
         QVERIFY(pickDay(h, card, "From", QDate(2025, 11, 14)));
         QVERIFY(settle(h.frame.get()));

@@ -2,6 +2,7 @@
 // marks, making a year current, adding years and grades, importing, tile
 // widths, opening a grade, and closing while a write is held.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
 #include "support/waits.h"
@@ -43,27 +44,20 @@ const QByteArray kTree = R"({"years":[
  "syllabusGrades":["Grade 1","Grade 2","Grade 3"]})";
 
 // The screen pushed over a home page in a frame of `size`.
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<BatchesPage> page;
 
     explicit Screen(const QByteArray &tree = kTree, QSize size = {900, 1400}, int status = 200)
     {
         app.fake.on("GET", "/batches").json(status, tree);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
-        page = new BatchesPage;
-        nav::show(frame->home(), page);
+        page = showPage<BatchesPage>(size);
     }
     bool ready()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] {
-                   auto *card = page ? page->findChild<QWidget *>("YearCard") : nullptr;
-                   return card && card->isVisible();
-               });
+        return exposedUntil([&] {
+            auto *card = page ? page->findChild<QWidget *>("YearCard") : nullptr;
+            return card && card->isVisible();
+        });
     }
     QWidget *card(const QString &year) const
     {
@@ -82,7 +76,6 @@ struct Screen {
     }
     bool lacks(const QString &year, const QString &text) const { return !findButton(card(year), text); }
     QString summary(const QString &year) const { return card(year)->findChild<QLabel *>("YearSummary")->text(); }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
 };
 
 QStringList sectionCounts(const QWidget *tile)

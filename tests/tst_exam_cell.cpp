@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "state/exam_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/examcell/exam_cell_page.h"
@@ -50,28 +51,16 @@ const QByteArray kSyllabus = R"({"grades":[{"id":"g0","name":"1 ","subjects":[]}
   {"id":"s2","name":"Science","regulations":[]},
   {"id":"s3","name":"Moral Science","regulations":[{"id":"r3","name":"CBSE","chapters":[{"id":"c3","name":"Numbers"}]}]}]}]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-
+struct Screen : FramedPage {
     explicit Screen(const QByteArray &body = basePlan(), int delayMs = 0, int status = 200)
     {
         app.fake.on("GET", "/exams/plan").json(status, body).delay(delayMs);
         app.fake.on("GET", "/syllabus").json(200, kSyllabus);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new HubPage);
-        frame->resize(900, 900);
-        frame->show();
+        showHome<HubPage>({900, 900});
     }
-    ExamCellPage *openCell()
+    ExamCellPage *openCell() const
     {
-        QAbstractButton *tile = findButton(frame.get(), QStringLiteral("Exam Cell"));
-        if (!tile)
-            return nullptr;
-        QTest::mouseClick(tile, Qt::LeftButton);
-        ExamCellPage *page = nullptr;
-        waitUntil([&] { return (page = top<ExamCellPage>()) != nullptr; });
-        return page;
+        return openPage<ExamCellPage>(QStringLiteral("Exam Cell"), [](ExamCellPage *) { return true; });
     }
     // The cell with its plan loaded and the first year and grade open.
     ExamCellPage *openGrade()
@@ -83,7 +72,6 @@ struct Screen {
             return nullptr;
         return page;
     }
-    template <typename P> P *top() const { return qobject_cast<P *>(frame->stack()->top()); }
     static bool click(const QWidget *root, const QString &name)
     {
         QAbstractButton *b = nullptr;

@@ -2,6 +2,7 @@
 // build/screenshots/exams/ for a person to look at.
 
 #include "state/exam_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/examcell/exam_cell_page.h"
@@ -60,20 +61,18 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(int, width);
         QFETCH(QString, suffix);
-        TestApp app;
-        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        app.fake.on("GET", "/exams/plan").json(200, kPlan);
-        app.fake.on("GET", "/syllabus").json(200, kSyllabus);
-        app.fake.on("DELETE", "/exams/exams").json(200, kPlan).delay(3000);
-        app.fake.on("POST", "/exams/chapters").json(409, "{}").delay(400);
-        TestFrame frame(*app.settings);
-        frame.setHome(new HubPage);
-        frame.resize(width, 900);
-        frame.show();
+        FramedPage s;
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        s.app.fake.on("GET", "/exams/plan").json(200, kPlan);
+        s.app.fake.on("GET", "/syllabus").json(200, kSyllabus);
+        s.app.fake.on("DELETE", "/exams/exams").json(200, kPlan).delay(3000);
+        s.app.fake.on("POST", "/exams/chapters").json(409, "{}").delay(400);
+        s.showHome<HubPage>({width, 900});
+        TestFrame &frame = *s.frame;
         QVERIFY(settle(&frame));
-        click(&frame, "Exam Cell");
-        ExamCellPage *cell = nullptr;
-        QTRY_VERIFY((cell = qobject_cast<ExamCellPage *>(frame.stack()->top())) && cell->controller().years());
+        ExamCellPage *cell =
+            s.openPage<ExamCellPage>("Exam Cell", [](ExamCellPage *p) { return p->controller().years().has_value(); });
+        QVERIFY(cell);
         QVERIFY(settle(&frame));
         shoot(&frame, "exam_cell_closed_" + suffix + ".png");
         click(cell, "2025-26");

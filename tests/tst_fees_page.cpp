@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/fees/fee_card.h"
@@ -64,39 +65,17 @@ QByteArray oneRow(const QString &name)
         .toUtf8();
 }
 
-// The shared objects around the scripted service, with a receive time-out
-// long enough to hold a reply back for a few seconds.
-struct App {
-    FakeService fake;
-    QTemporaryDir dir;
-    std::unique_ptr<ApiClient> api = fake.client(dir.path() + QStringLiteral("/.cookies"), 2000, 10000);
-    std::unique_ptr<SettingsController> settings = std::make_unique<SettingsController>(dir.path());
-    std::unique_ptr<AppScope> scope;
-
-    App()
-    {
-        await(settings->load());
-        scope = std::make_unique<AppScope>(*api, *settings);
-    }
-    ~App() { scope.reset(); }
-};
-
 // The screen pushed over a home page, at a fixed present moment.
-struct Screen {
-    Clock::Fixed clock{QDateTime(QDate(2026, 10, 1), QTime(12, 0))};
-    App app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<FeesPage> page;
 
     explicit Screen(const QByteArray &fees = feesReply(), const QByteArray &filters = kFilters,
                     QSize size = {900, 1600}, int feesStatus = 200)
+        : FramedPage(QDateTime(QDate(2026, 10, 1), QTime(12, 0)))
     {
         app.fake.on("GET", "/students/filters").json(filters);
         app.fake.on("GET", "/students/fees").json(feesStatus, fees);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
+        showFrame(size);
     }
     void start()
     {
@@ -107,12 +86,10 @@ struct Screen {
     bool ready()
     {
         start();
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] { return page && page->list()->roll()->recordCount() > 0; });
+        return exposedUntil([&] { return page && page->list()->roll()->recordCount() > 0; });
     }
     int loads() const { return app.fake.count("GET", "/students/fees"); }
     QList<QPair<QString, QString>> lastQuery() const { return app.fake.last("GET", "/students/fees")->queryItems(); }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
     RollView *list() const { return page->list(); }
     QString count() const { return page->findChild<SectionLabel *>("FeesCount")->text(); }
 
@@ -152,11 +129,7 @@ struct Screen {
             QTest::mouseClick(inPlace(overlay(), choice), Qt::LeftButton);
         return asked;
     }
-    void pick(const QString &pill, const QString &option)
-    {
-        QTest::mouseClick(findButton(page, pill), Qt::LeftButton);
-        QTest::mouseClick(inPlace(overlay(), option), Qt::LeftButton);
-    }
+    void pick(const QString &pill, const QString &option) const { QVERIFY(FramedPage::pick(page, pill, option)); }
     QAbstractButton *chip(const QString &label) const
     {
         for (QAbstractButton *b : page->findChildren<QAbstractButton *>("YearChip"))

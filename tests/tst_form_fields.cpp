@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "theme/app_theme.h"
@@ -21,28 +22,13 @@ using namespace ilv::test;
 namespace {
 
 // A frame holding one column, so sheets and dialogs open.
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-    QWidget *home = new QWidget;
-
+struct Host : FramedColumn {
     Host()
     {
-        frame = std::make_unique<TestFrame>(*app.settings);
-        new QVBoxLayout(home);
-        frame->setHome(home);
-        frame->resize(600, 900);
-        frame->show();
-        frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame.get()))
+        showColumn({600, 900});
+        if (!activate())
             qWarning("the frame did not become active");
     }
-    template <typename W> W *add(W *w)
-    {
-        home->layout()->addWidget(w);
-        return w;
-    }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
     bool closed() const
     {
         return waitUntil([&] { return overlay() == nullptr; });

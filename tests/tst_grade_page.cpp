@@ -3,6 +3,7 @@
 // reload when the student list closes, removal, and closing mid-request.
 
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/academic/academic_pieces.h"
@@ -48,9 +49,7 @@ const QByteArray kStaff = R"({"staff":[{"_id":"s1","staffId":"T-101","fullName":
 const QByteArray kHolidays = R"({"holidays":[{"id":"h1","name":"Independence Day","category":"Government holiday",
  "from":"2025-08-15","to":"2025-08-15"}],"dates":{"2025-08-15":"h1"},"totalDays":1})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<GradePage> page;
     std::optional<std::optional<bool>> answer;
 
@@ -63,22 +62,16 @@ struct Screen {
         app.fake.on("GET", "/staff").json(kStaff);
         app.fake.on("GET", "/holidays").json(kHolidays);
         app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(800, 1400);
-        frame->show();
+        showFrame({800, 1400});
         page = new GradePage(QStringLiteral("2025-26"), QStringLiteral("Grade 1"));
         nav::push(frame->home(), static_cast<ResultPage<bool> *>(page.data()),
                   [this](std::optional<bool> r) { answer = r; });
     }
     bool loaded()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] { return page && !page->findChild<FullScreenSpinner *>(); });
+        return exposedUntil([&] { return page && !page->findChild<FullScreenSpinner *>(); });
     }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
     QWidget *card(const char *name) const { return page->findChild<QWidget *>(name); }
-    QString message() const { return frame->messageBar()->isVisible() ? frame->messageBar()->text() : QString(); }
 };
 
 // The button once it shows: widgets added to a shown page appear on the

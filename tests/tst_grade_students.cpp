@@ -3,6 +3,7 @@
 // visibility and busy rules, the "Saved" mark, the import's request and
 // outcome, and closing while a reply or the mark is pending.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "theme/app_theme.h"
@@ -48,30 +49,34 @@ const QByteArray kTree = R"({"years":[
                              {"grade":"Grade 5","sections":[]}]},
  {"year":"2025-26","grades":[{"grade":"Grade 1","sections":[{"section":"A","count":1},{"section":"B","count":0}]}]}]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+QAbstractButton *button(const QWidget *root, const QString &text)
+{
+    QAbstractButton *b = nullptr;
+    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 3000);
+    return b;
+}
+
+struct Screen : FramedPage {
     QPointer<StudentsPage> page;
 
     explicit Screen(const QByteArray &grade = kTwo, int status = 200, int treeStatus = 200)
     {
         app.fake.on("GET", "/batches/grade").json(status, grade);
         app.fake.on("GET", "/batches").json(treeStatus, treeStatus == 200 ? kTree : "{}");
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(800, 1400);
-        frame->show();
-        page = new StudentsPage(QStringLiteral("2026-27"), QStringLiteral("Grade 2"));
-        nav::show(frame->home(), page);
+        page = showPage<StudentsPage>({800, 1400}, QStringLiteral("2026-27"), QStringLiteral("Grade 2"));
     }
     bool loaded()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] {
-                   return page && !page->findChild<FullScreenSpinner *>() && findButton(page, "Add section");
-               });
+        return exposedUntil(
+            [&] { return page && !page->findChild<FullScreenSpinner *>() && findButton(page, "Add section"); });
     }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
-    QString message() const { return frame->messageBar()->isVisible() ? frame->messageBar()->text() : QString(); }
+    // Opens the import panel and returns it.
+    ImportPanel *openImport() const
+    {
+        auto *panel = page->findChild<ImportPanel *>();
+        QTest::mouseClick(button(page, "Import students"), Qt::LeftButton);
+        return panel;
+    }
     // The note the roll paints while it shows nobody.
     QString empty() const
     {
@@ -101,27 +106,8 @@ struct Screen {
         QTest::keyClicks(search, text);
     }
     // Picks `option` in the pick sheet opened from the button `field`.
-    bool pick(const QString &field, const QString &option)
-    {
-        flushPosted(); // the redraw after the last pick // the redraw after the last pick
-        QAbstractButton *f = nullptr;
-        if (!waitUntil([&] { return (f = findButton(page, field)) && f->isEnabled(); }))
-            return false;
-        QTest::mouseClick(f, Qt::LeftButton);
-        QAbstractButton *row = nullptr;
-        if (!waitUntil([&] { return overlay() && (row = inPlace(overlay(), option)); }))
-            return false;
-        QTest::mouseClick(row, Qt::LeftButton);
-        return waitUntil([&] { return !overlay(); });
-    }
+    bool pick(const QString &field, const QString &option) const { return FramedPage::pick(page, field, option); }
 };
-
-QAbstractButton *button(const QWidget *root, const QString &text)
-{
-    QAbstractButton *b = nullptr;
-    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 3000);
-    return b;
-}
 
 Tab *tab(const QWidget *page, const QString &label)
 {
@@ -363,8 +349,7 @@ private Q_SLOTS:
         Screen s(kTwo, 200, 500);
         QVERIFY(s.loaded());
         QCOMPARE(s.app.fake.count("GET", "/batches"), 0);
-        auto *panel = s.page->findChild<ImportPanel *>();
-        QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
+        auto *panel = s.openImport();
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 1; }));
         quietFor(100);
         QVERIFY(panel->findChild<Spinner *>());
@@ -386,8 +371,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.loaded());
-        auto *panel = s.page->findChild<ImportPanel *>();
-        QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
+        auto *panel = s.openImport();
         QVERIFY(s.pick("Academic year", "2024-25"));
         QVERIFY(!button(panel, "IMPORT 0 STUDENTS")->isEnabled() ||
                 !static_cast<Button *>(button(panel, "IMPORT 0 STUDENTS"))->isAvailable());
@@ -431,8 +415,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.loaded());
-        auto *panel = s.page->findChild<ImportPanel *>();
-        QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
+        auto *panel = s.openImport();
         QVERIFY(s.pick("Academic year", "2024-25"));
         QVERIFY(s.pick("Grade", "Grade 1"));
         QTest::mouseClick(button(panel, "Sec A (20)"), Qt::LeftButton);
@@ -479,8 +462,7 @@ private Q_SLOTS:
         QFETCH(bool, failed);
         Screen s;
         QVERIFY(s.loaded());
-        auto *panel = s.page->findChild<ImportPanel *>();
-        QTest::mouseClick(button(s.page, "Import students"), Qt::LeftButton);
+        auto *panel = s.openImport();
         QVERIFY(s.pick("Academic year", "2025-26"));
         QVERIFY(s.pick("Grade", "Grade 1"));
         QTest::mouseClick(button(panel, "Sec A (1)"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The hub: columns by width, tile order and shape, and what each tile opens.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "ui/institute/hub_page.h"
 #include "ui/shell/app_shell.h"
@@ -34,19 +35,6 @@ QString numberOf(const QAbstractButton *tile)
 {
     auto *label = tile->findChild<QLabel *>("TileNumber");
     return label ? label->text() : QString();
-}
-
-// The window's content as the application builds it, `home` at the bottom
-// of its stack, shown at `size`.
-std::unique_ptr<RootFrame> framed(TestApp &app, QWidget *home, QSize size)
-{
-    auto frame = std::make_unique<TestFrame>(*app.settings);
-    frame->setHome(home);
-    frame->resize(size);
-    frame->show();
-    if (!QTest::qWaitForWindowExposed(frame.get()))
-        return nullptr;
-    return frame;
 }
 
 // A page pushed onto the frame's navigation stack.
@@ -141,11 +129,10 @@ private Q_SLOTS:
     // where it was scrolled to.
     void tilesOpenAndReturn()
     {
-        TestApp app;
-        auto &shell = *new AppShell;
-        const auto window = framed(app, &shell, {700, 420});
-        QVERIFY(window);
-        RootFrame &frame = *window;
+        FramedPage s;
+        auto &shell = *s.showHome<AppShell>({700, 420});
+        QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
+        RootFrame &frame = *s.frame;
         QPointer<QWidget> hub = shell.page();
         auto *bar = hub->findChild<QScrollArea *>()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -180,11 +167,10 @@ private Q_SLOTS:
     // included, and the shell comes back when it closes.
     void pushedOverTheBackdrop()
     {
-        TestApp app;
-        auto *shell = new AppShell;
-        const auto window = framed(app, shell, {600, 500});
-        QVERIFY(window);
-        RootFrame &frame = *window;
+        FramedPage s;
+        auto *shell = s.showHome<AppShell>({600, 500});
+        QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
+        RootFrame &frame = *s.frame;
         GridBackground &backdrop = *frame.background();
         QTest::mouseClick(findButton(shell, "Logs"), Qt::LeftButton);
         QWidget *logs = nullptr;
@@ -204,11 +190,10 @@ private Q_SLOTS:
 
     void keyboardOpensATile()
     {
-        TestApp app;
-        auto &hub = *new HubPage;
-        const auto window = framed(app, &hub, {900, 700});
-        QVERIFY(window);
-        RootFrame &frame = *window;
+        FramedPage s;
+        auto &hub = *s.showHome<HubPage>({900, 700});
+        QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
+        RootFrame &frame = *s.frame;
         QAbstractButton *tile = tiles(&hub)[4];
         QCOMPARE(tile->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
         tile->setFocus(Qt::TabFocusReason);

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "state/auth_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/profile/institute_profile_page.h"
@@ -37,9 +38,7 @@ const QByteArray kDashboard = R"({"stats":{"visits":1520,"templates":14,"publish
 "recentReviews":[{"template":{"title":"Fractions drill"},"user":{"name":"Asha Verma"},"comment":"Clear and short.","rating":4},
  {"rating":0}]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<InstituteProfilePage> page;
 
     explicit Screen(const QByteArray &profile = kProfile, const QByteArray &dashboard = kDashboard,
@@ -51,16 +50,11 @@ struct Screen {
             app.fake.on("GET", "/profile").json(profile);
         if (!dashboard.isEmpty())
             app.fake.on("GET", "/store/dashboard").json(dashboard);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
-        page = new InstituteProfilePage;
-        nav::show(frame->home(), page);
+        page = showPage<InstituteProfilePage>(size);
     }
     bool loaded()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] { return page && page->profile(); });
+        return exposedUntil([&] { return page && page->profile(); });
     }
     void tap(const QString &text) { QTest::mouseClick(findButton(page, text), Qt::LeftButton); }
     StoreDashboardTab *dashboard() const { return page->findChild<StoreDashboardTab *>(); }
@@ -424,28 +418,25 @@ private Q_SLOTS:
     // without a second read.
     void accountEdit()
     {
-        TestApp app;
-        app.fake.on("GET", "/auth/me")
+        FramedPage s;
+        s.app.fake.on("GET", "/auth/me")
             .json(R"({"user":{"name":"Meera","email":"m@oak.example","role":"trainer","trainerType":"institution"}})");
         auto &auth = lookup<AuthController>();
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
-        app.fake.on("GET", "/profile").json(kProfile);
-        TestFrame frame(*app.settings);
-        auto *account = new AccountPage;
-        frame.setHome(account);
-        frame.resize(700, 1000);
-        frame.show();
+        s.app.fake.on("GET", "/profile").json(kProfile);
+        auto *account = s.showHome<AccountPage>({700, 1000});
+        TestFrame &frame = *s.frame;
         QVERIFY(waitUntil([&] { return findButton(account, "EDIT"); }));
         QTest::mouseClick(findButton(account, "EDIT"), Qt::LeftButton);
         ProfileEditPage *e = nullptr;
         QVERIFY(waitUntil([&] { return (e = frame.findChild<ProfileEditPage *>()) && e->isVisible(); }));
         type(e, "About", "Now with a lab.");
-        app.fake.on("PATCH", "/profile")
+        s.app.fake.on("PATCH", "/profile")
             .json(R"({"institutionName":"Oakvantry High School","about":"Now with a lab."})");
         QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
         QTRY_VERIFY(!frame.findChild<ProfileEditPage *>());
         QVERIFY(waitUntil([&] { return showsText(account, "Now with a lab."); }));
-        QCOMPARE(app.fake.count("GET", "/profile"), 1);
+        QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
     }
 
     // clang-format off

@@ -2,6 +2,7 @@
 // searched, sorted, filtered and paged against the fake.
 
 #include "state/library_query.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/library/library_page.h"
@@ -37,20 +38,14 @@ QByteArray pageOf(const QString &prefix, int from, int count, int page, int page
         .toUtf8();
 }
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     AppShell *shell = nullptr;
 
     explicit Screen(const QByteArray &first = pageOf("Bank", 1, 12, 1, 3, 30), int status = 200)
     {
         app.fake.on("GET", "/templates/filters").json(200, R"({"exams":["JEE Main","NEET"]})");
         app.fake.on("GET", "/templates").json(status, first);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        shell = new AppShell;
-        frame->setHome(shell);
-        frame->resize(900, 800);
-        frame->show();
+        shell = showHome<AppShell>({900, 800});
     }
     // Selects LIBRARY in the shell and waits for the first page.
     LibraryPage *open()

@@ -2,6 +2,7 @@
 // build/screenshots/library/ for a person to look at.
 
 #include "state/library_query.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/library/library_page.h"
@@ -44,16 +45,13 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(int, width);
         QFETCH(QString, suffix);
-        TestApp app;
-        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        app.fake.on("GET", "/templates/filters")
+        FramedPage s;
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        s.app.fake.on("GET", "/templates/filters")
             .json(200, R"({"exams":["JEE Main","JEE Advanced","NEET","CBSE Class 10","CUET"]})");
-        app.fake.on("GET", "/templates").json(200, kPage);
-        TestFrame frame(*app.settings);
-        auto *shell = new AppShell;
-        frame.setHome(shell);
-        frame.resize(width, 900);
-        frame.show();
+        s.app.fake.on("GET", "/templates").json(200, kPage);
+        auto *shell = s.showHome<AppShell>({width, 900});
+        TestFrame &frame = *s.frame;
         QVERIFY(settle(&frame));
         QTest::mouseClick(findButton(shell, "LIBRARY"), Qt::LeftButton);
         LibraryPage *page = nullptr;
@@ -61,13 +59,13 @@ private Q_SLOTS:
         QVERIFY(settle(&frame));
         shoot(&frame, "library_" + suffix + ".png");
 
-        app.fake.on("GET", "/templates").json(500, "{}");
+        s.app.fake.on("GET", "/templates").json(500, "{}");
         QTest::mouseClick(findButton(page, "NEET"), Qt::LeftButton);
         QTRY_VERIFY(page->query().failed());
         QVERIFY(settle(&frame));
         shoot(&frame, "library_failed_" + suffix + ".png");
 
-        app.fake.on("GET", "/templates")
+        s.app.fake.on("GET", "/templates")
             .json(200, R"({"templates":[],"pagination":{"page":1,"pages":0,"total":0}})")
             .delay(800);
         QTest::mouseClick(findButton(page, "CUET"), Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"
@@ -56,28 +57,20 @@ QByteArray logJson()
     "details":{"amount":6750,"mode":"UPI","dueDate":"2025-06-30"}}]}})";
 }
 
-struct Screen {
-    Clock::Fixed clock{kNow};
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<LogsPage> page;
 
-    explicit Screen(const QByteArray &log = logJson(), QSize size = {1000, 900}, bool dark = false)
+    explicit Screen(const QByteArray &log = logJson(), QSize size = {1000, 900}, bool dark = false) : FramedPage(kNow)
     {
         if (dark)
             app.settings->setThemeMode(ThemeMode::Dark);
         if (!log.isEmpty())
             app.fake.on("GET", "/institute/logs").json(log);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
-        page = new LogsPage;
-        nav::show(frame->home(), page);
+        page = showPage<LogsPage>(size);
     }
     bool loaded()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] { return page && page->data(); });
+        return exposedUntil([&] { return page && page->data(); });
     }
     RollModel *model() const { return page->list()->roll(); }
     // The list as read: "# LABEL" for a day, then each row's text.

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/json.h"
 #include "models/profile.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/profile/profile_view.h"
@@ -183,13 +184,10 @@ private Q_SLOTS:
 
     void publicLink()
     {
-        TestApp app;
+        FramedPage s;
         // The message appears at the bottom of the window's frame.
-        TestFrame window(*app.settings);
-        auto *view = new ProfileView(profileOf(kFull), [](InstituteProfile) {});
-        window.setHome(view);
-        window.resize(460, 900);
-        window.show();
+        auto *view = s.showHome<ProfileView>({460, 900}, profileOf(kFull), [](InstituteProfile) {});
+        TestFrame &window = *s.frame;
         QAbstractButton *chip = findButton(view, "PUBLIC PAGE");
         QVERIFY(chip);
         chip->setFocus(Qt::TabFocusReason);

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "state/library_query.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"
@@ -83,17 +84,14 @@ QByteArray templates(int from, int count, int page)
 }
 
 // One screen with a roll, opened against the scripted service.
-struct Screen {
-    Clock::Fixed clock{kNow};
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     RollView *view = nullptr;
     // The rows halfway through a two-step action.
     QImage middle;
 
-    Screen()
+    Screen() : FramedPage(kNow)
     {
-        frame = std::make_unique<TestFrame>(*app.settings);
+        makeFrame();
         frame->resize(700, 900);
     }
     virtual ~Screen() = default;
@@ -110,8 +108,7 @@ struct Screen {
     }
     bool shown(const std::function<RollView *()> &find)
     {
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] { return (view = find()) && view->isVisible() && view->roll()->recordCount() > 0; });
+        return exposedUntil([&] { return (view = find()) && view->isVisible() && view->roll()->recordCount() > 0; });
     }
     RollDelegate *rows() const { return qobject_cast<RollDelegate *>(view->itemDelegate()); }
     QImage shot() const { return view->viewport()->grab().toImage(); }

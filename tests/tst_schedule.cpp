@@ -2,6 +2,7 @@
 // summary, the wizard's answer, the timetable and exam-schedule cards with
 // their grade chips, and closing the screen while reads are delayed.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
@@ -45,9 +46,7 @@ const QByteArray kSecB =
     R"({"section":"B","days":[{"weekday":2,"slots":[{"period":1,"subject":"Science","teacher":"Ravi Rao"},
  {"period":2,"subject":"English","teacher":"Ravi Rao"}]}]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<SchedulePage> page;
 
     explicit Screen(const QString &year = QStringLiteral("2025-26"), const QByteArray &tree = kTree, int status = 200,
@@ -58,17 +57,11 @@ struct Screen {
         app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
         app.fake.on("GET", "/holidays").json(R"({"holidays":[],"dates":{},"totalDays":0})");
         app.fake.on("GET", "/exams/grade").json(exams);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(800, 1600);
-        frame->show();
-        page = new SchedulePage(year);
-        nav::show(frame->home(), page.data());
+        page = showPage<SchedulePage>({800, 1600}, year);
     }
     bool loaded()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] { return page && !page->isLoading() && !page->findChild<FullScreenSpinner *>(); });
+        return exposedUntil([&] { return page && !page->isLoading() && !page->findChild<FullScreenSpinner *>(); });
     }
     template <typename C = CollapseCard> C *card(const char *name) const { return page->findChild<C *>(name); }
     QStringList cardIndexes() const

@@ -1,6 +1,7 @@
 // The schedule's grades and syllabus-portion cards, through the widgets and
 // against the scripted service.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
 #include "support/waits.h"
@@ -29,26 +30,9 @@ template <typename R> R record(const QByteArray &json)
 }
 
 // One card on a home screen.
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-    QWidget *home = new QWidget;
-    QVBoxLayout *layout = new QVBoxLayout(home);
-
-    Host()
-    {
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(home);
-        frame->resize(760, 1400);
-        frame->show();
-    }
-    template <typename W> W *add(W *w)
-    {
-        layout->addWidget(w);
-        layout->addStretch();
-        return w;
-    }
-    QString message() const { return frame->messageBar()->isVisible() ? frame->messageBar()->text() : QString(); }
+struct Host : FramedColumn {
+    Host() { showColumn({760, 1400}); }
+    template <typename W> W *add(W *w) { return addAtTop(w); }
 };
 
 QList<BatchGrade> grades()

@@ -3,6 +3,7 @@
 
 #include "main/root.h"
 #include "state/auth_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/hub_page.h"
@@ -239,14 +240,11 @@ private Q_SLOTS:
     // is gone from the one backdrop, under a page pushed from the hub too.
     void gridOffUnderPushedPage()
     {
-        TestApp app;
-        signIn(app);
-        app.fake.on("GET", "/profile").json(kProfile);
-        TestFrame frame(*app.settings);
-        auto &shell = *new AppShell;
-        frame.setHome(&shell);
-        frame.resize(900, 700);
-        frame.show();
+        FramedPage s;
+        signIn(s.app);
+        s.app.fake.on("GET", "/profile").json(kProfile);
+        auto &shell = *s.showHome<AppShell>({900, 700});
+        TestFrame &frame = *s.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QWidget *logs = openLogs(frame, shell);
         QCOMPARE(logs ? logs->objectName() : QString(), QString("LogsPage"));
@@ -258,7 +256,7 @@ private Q_SLOTS:
         QAbstractButton *grid = findButton(shell.page(), "Grid background");
         QVERIFY(grid);
         QTest::mouseClick(grid, Qt::LeftButton);
-        QCOMPARE(app.settings->showGrid(), false);
+        QCOMPARE(s.app.settings->showGrid(), false);
 
         logs = openLogs(frame, shell);
         QCOMPARE(logs ? logs->objectName() : QString(), QString("LogsPage"));

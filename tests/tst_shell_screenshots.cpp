@@ -2,6 +2,7 @@
 
 #include "state/auth_controller.h"
 #include "state/settings_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/shell/account_page.h"
@@ -55,18 +56,15 @@ private Q_SLOTS:
         QFETCH(int, destination);
         QFETCH(bool, dark);
         QFETCH(QString, file);
-        TestApp app;
-        app.fake.on("GET", "/auth/me").json(kMe);
-        app.fake.on("GET", "/profile").json(kProfile);
-        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        FramedPage s;
+        s.app.fake.on("GET", "/auth/me").json(kMe);
+        s.app.fake.on("GET", "/profile").json(kProfile);
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         auto &auth = lookup<AuthController>();
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
         // The window's content as the application builds it.
-        TestFrame window(*app.settings);
-        window.resize(width, height);
-        auto *shell = new AppShell;
-        window.setHome(shell);
-        window.show();
+        auto *shell = s.showHome<AppShell>({width, height});
+        TestFrame &window = *s.frame;
         shell->select(destination);
         if (destination == 2) {
             auto *page = qobject_cast<AccountPage *>(shell->page());

@@ -3,6 +3,7 @@
 
 #include "main/root.h"
 #include "state/auth_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/login/login_page.h"
@@ -388,16 +389,13 @@ private Q_SLOTS:
 
     void backAfterFailedSignupShowsItsError()
     {
-        TestApp app;
-        signedOut(app);
-        app.fake.on("POST", "/auth/register").json(409, R"({"message":"That e-mail is registered."})").delay(200);
+        FramedPage s;
+        signedOut(s.app);
+        s.app.fake.on("POST", "/auth/register").json(409, R"({"message":"That e-mail is registered."})").delay(200);
         // The window's content as the application builds it: the home
         // screen at the bottom of the page stack.
-        TestFrame frame(*app.settings);
-        auto *root = new Root;
-        frame.setHome(root);
-        frame.resize(480, 900);
-        frame.show();
+        auto *root = s.showHome<Root>({480, 900});
+        TestFrame &frame = *s.frame;
         QCOMPARE(root->row(), Root::Row::Login);
         QTest::mouseClick(findButton(root, "New here? Create an account"), Qt::LeftButton);
         QPointer<SignupPage> page = qobject_cast<SignupPage *>(frame.stack()->top());

@@ -2,6 +2,7 @@
 // search, the filters and their query, the newest answer winning, failures,
 // the callbacks of the add flow and the pager, and closing mid-request.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/staff_list_page.h"
@@ -33,9 +34,7 @@ const QByteArray kRoll = R"({"staff":[
 const QByteArray kOne = R"({"staff":[{"_id":"s9","staffId":"OAK-S-009","fullName":"Nisha Bhat","role":"Teacher",
   "employeeType":"teaching","status":"active"}]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<StaffListPage> page;
 
     explicit Screen(const QByteArray &roll = kRoll, QSize size = {900, 1000}, bool subjects = true, int status = 200)
@@ -46,20 +45,15 @@ struct Screen {
         else
             app.fake.on("GET", "/staff/subjects").json(500, R"({"message":"down"})");
         app.fake.on("GET", "/staff/grades").json(R"({"grades":["Grade 1"]})");
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
-        page = new StaffListPage;
-        nav::show(frame->home(), page);
+        page = showPage<StaffListPage>(size);
     }
     bool ready()
     {
         // The lists of the start step answered too, so none is left running.
-        return QTest::qWaitForWindowExposed(frame.get()) && waitUntil([&] {
-                   return page && page->isLoaded() && !page->grades().isEmpty() &&
-                          (!page->subjects().isEmpty() || app.fake.count("GET", "/staff/subjects") == 1);
-               });
+        return exposedUntil([&] {
+            return page && page->isLoaded() && !page->grades().isEmpty() &&
+                   (!page->subjects().isEmpty() || app.fake.count("GET", "/staff/subjects") == 1);
+        });
     }
     RollView *view() const { return page->view(); }
     QStringList rowTexts() const
@@ -90,19 +84,7 @@ struct Screen {
         return out;
     }
     // Opens the pill `title` and picks the row `row` in its sheet.
-    bool pick(const QString &title, const QString &row)
-    {
-        QAbstractButton *pill = findButton(page, title);
-        if (!pill)
-            return false;
-        QTest::mouseClick(pill, Qt::LeftButton);
-        QAbstractButton *choice = nullptr;
-        if (!waitUntil(
-                [&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
-            return false;
-        QTest::mouseClick(choice, Qt::LeftButton);
-        return waitUntil([&] { return !frame->topOverlayContent(); });
-    }
+    bool pick(const QString &title, const QString &row) const { return FramedPage::pick(page, title, row); }
     void click(int record, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, mods, view()->recordRect(record).center());

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/profile_frame.h"
@@ -78,9 +79,7 @@ QStringList chipTexts(const QWidget *root, TagTone tone)
     return out;
 }
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<StaffListPage> list;
     QPointer<StaffProfilePage> pager;
 
@@ -89,16 +88,11 @@ struct Screen {
         app.fake.on("GET", "/staff").json(roll());
         app.fake.on("GET", "/staff/subjects").json(R"({"subjects":["Mathematics"]})");
         app.fake.on("GET", "/staff/grades").json(grades);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(900, 1000);
-        frame->show();
-        list = new StaffListPage;
-        nav::show(frame->home(), list);
+        list = showPage<StaffListPage>({900, 1000});
     }
     bool open(int record)
     {
-        if (!QTest::qWaitForWindowExposed(frame.get()) || !waitUntil([&] {
+        if (!exposedUntil([&] {
                 return list->isLoaded() && app.fake.count("GET", "/staff/grades") == 1 &&
                        app.fake.count("GET", "/staff/subjects") == 1;
             }))
@@ -139,21 +133,6 @@ struct Screen {
             return false;
         QTest::keyClick(f, key);
         return true;
-    }
-    // Opens the pick field `field` and picks `option` in its sheet.
-    bool pick(QWidget *root, const QString &field, const QString &option)
-    {
-        QAbstractButton *f = findButton(root, field);
-        if (!f || !waitUntil([&] { return f->isVisible() && f->height() > 0; }))
-            return false;
-        QTest::mouseClick(f, Qt::LeftButton);
-        QAbstractButton *choice = nullptr;
-        if (!waitUntil(
-                [&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), option)); })) {
-            return false;
-        }
-        QTest::mouseClick(choice, Qt::LeftButton);
-        return waitUntil([&] { return !frame->topOverlayContent(); });
     }
     bool tapChip(QWidget *root, const QString &text)
     {
@@ -224,12 +203,10 @@ private Q_SLOTS:
 
     void onlyMember()
     {
-        TestApp app;
-        TestFrame frame(*app.settings);
-        frame.setHome(new QWidget);
-        frame.show();
+        FramedPage s;
+        s.showFrame(QSize());
         auto *p = new StaffProfilePage({Staff::fromJson(dec::parse(kAnanya).as_object())}, 0, {}, {}, {}, {});
-        nav::show(frame.home(), p);
+        nav::show(s.frame->home(), p);
         QCOMPARE(p->titleBar()->title(), QStringLiteral("1 of 1"));
         QVERIFY(!p->previousButton()->isEnabled());
         QVERIFY(!p->nextButton()->isEnabled());
@@ -826,14 +803,7 @@ private Q_SLOTS:
         QCOMPARE(int(s.app.fake.requests().size()), sent);
     }
 
-    // clang-format off
-    void shots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
-    // clang-format on
+    void shots_data() { addThemeRows(); }
     void shots()
     {
         QFETCH(bool, dark);

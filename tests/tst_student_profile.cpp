@@ -3,6 +3,7 @@
 // student (a failure asked again on the next visit), the fee and academic
 // history cards, editing and deleting.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/profile_frame.h"
@@ -51,9 +52,7 @@ const QByteArray kHistory = R"({"institutions":[
       {"name":"Oral","subjects":[{"subject":"Tamil","marks":0,"maxMarks":0}]}]},
     {"grade":"8","academicYear":"2024-25","exams":[]}]}],"coaching":[]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<StudentsListPage> list;
     QPointer<StudentProfilePage> pager;
 
@@ -69,17 +68,11 @@ struct Screen {
             app.fake.on("GET", "/students/b/academics").json(status, body);
         app.fake.on("GET", "/students/c/academics")
             .json(R"({"institutions":[],"coaching":[{"institutionName":"Bright"}]})");
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(900, 1000);
-        frame->show();
-        list = new StudentsListPage;
-        nav::show(frame->home(), list);
+        list = showPage<StudentsListPage>({900, 1000});
     }
     bool open(int record)
     {
-        if (!QTest::qWaitForWindowExposed(frame.get()) ||
-            !waitUntil([&] { return list->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }))
+        if (!exposedUntil([&] { return list->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }))
             return false;
         if (!settle(frame.get()))
             return false;
@@ -300,14 +293,7 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("DELETE", "/students/b"), 1);
     }
 
-    // clang-format off
-    void shots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
-    // clang-format on
+    void shots_data() { addThemeRows(); }
     void shots()
     {
         QFETCH(bool, dark);

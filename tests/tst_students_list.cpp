@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/students_list_page.h"
@@ -36,26 +37,19 @@ const QByteArray kRoll = R"({"students":[
 const QByteArray kFilters = R"({"classes":["10","Grade 3"],"years":["2024-2025"],"sections":["A","B"],
  "total":120,"active":100})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     QPointer<StudentsListPage> page;
 
     explicit Screen(const QByteArray &filters = kFilters, QSize size = {900, 1000})
     {
         app.fake.on("GET", "/students").json(kRoll);
         app.fake.on("GET", "/students/filters").json(filters);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new QWidget);
-        frame->resize(size);
-        frame->show();
-        page = new StudentsListPage;
-        nav::show(frame->home(), page);
+        page = showPage<StudentsListPage>(size);
     }
     bool ready()
     {
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] { return page && page->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }) &&
+        return exposedUntil(
+                   [&] { return page && page->isLoaded() && app.fake.count("GET", "/students/filters") == 1; }) &&
                waitUntil([&] { return tiles().value(0, "0") != "0"; });
     }
     RollView *view() const { return page->view(); }
@@ -88,19 +82,7 @@ struct Screen {
                 out << p->shownText();
         return out;
     }
-    bool pick(const QString &title, const QString &row)
-    {
-        QAbstractButton *pill = findButton(page, title);
-        if (!pill)
-            return false;
-        QTest::mouseClick(pill, Qt::LeftButton);
-        QAbstractButton *choice = nullptr;
-        if (!waitUntil(
-                [&] { return frame->topOverlayContent() && (choice = inPlace(frame->topOverlayContent(), row)); }))
-            return false;
-        QTest::mouseClick(choice, Qt::LeftButton);
-        return waitUntil([&] { return !frame->topOverlayContent(); });
-    }
+    bool pick(const QString &title, const QString &row) const { return FramedPage::pick(page, title, row); }
     QPoint at(int record) const { return view()->recordRect(record).center(); }
     void click(int record, Qt::KeyboardModifiers mods = {})
     {
@@ -385,15 +367,10 @@ private Q_SLOTS:
     // The first load's failure fills the screen.
     void firstLoadFails()
     {
-        TestApp app;
-        app.fake.on("GET", "/students").json(500, "{}");
-        app.fake.on("GET", "/students/filters").json(kFilters);
-        TestFrame frame(*app.settings);
-        frame.setHome(new QWidget);
-        frame.resize(800, 800);
-        frame.show();
-        auto *page = new StudentsListPage;
-        nav::show(frame.home(), page);
+        FramedPage s;
+        s.app.fake.on("GET", "/students").json(500, "{}");
+        s.app.fake.on("GET", "/students/filters").json(kFilters);
+        auto *page = s.showPage<StudentsListPage>({800, 800});
         QVERIFY(waitUntil([&] { return page->errorText() == "Could not load students."; }));
         QVERIFY(page->findChild<QWidget *>("RollFailure")->isVisible());
         QVERIFY(!page->searchField()->isVisible());

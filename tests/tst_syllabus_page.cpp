@@ -4,6 +4,7 @@
 #include "services/syllabus_service.h"
 #include "core/json.h"
 #include "state/syllabus_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
@@ -33,18 +34,12 @@ const QByteArray kTree = R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[
   {"id":"s1","name":"Mathematics","regulations":[{"id":"r1","name":"Paper I","chapters":[
     {"id":"c1","name":"Numbers","topics":[{"id":"t1","name":"Counting","hours":2}]}]}]}]}]})";
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-
+struct Screen : FramedPage {
     explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800})
     {
         app.fake.on("GET", "/syllabus").json(status, tree);
         app.fake.on("PUT", "/syllabus").json(200, "{}");
-        frame = std::make_unique<TestFrame>(*app.settings);
-        frame->setHome(new HubPage);
-        frame->resize(size);
-        frame->show();
+        showHome<HubPage>(size);
     }
     ~Screen()
     {
@@ -58,16 +53,9 @@ struct Screen {
     // Opens the editor from its hub tile and waits for its load to end.
     SyllabusPage *open()
     {
-        QAbstractButton *tile = findButton(frame.get(), QStringLiteral("Syllabus Management"));
-        if (!tile)
-            return nullptr;
-        QTest::mouseClick(tile, Qt::LeftButton);
-        SyllabusPage *page = nullptr;
-        if (!waitUntil([&] { return (page = top<SyllabusPage>()) && page->controller().loaded(); }))
-            return nullptr;
-        return page;
+        return openPage<SyllabusPage>(QStringLiteral("Syllabus Management"),
+                                      [](SyllabusPage *page) { return page->controller().loaded(); });
     }
-    template <typename P> P *top() const { return qobject_cast<P *>(frame->stack()->top()); }
 };
 
 QLineEdit *field(const QWidget *root, const QString &hint)

@@ -3,6 +3,7 @@
 
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/fields.h"
@@ -53,6 +54,15 @@ void click(const QWidget *root, const QString &name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// The editor opened from its hub tile, loaded, in a window of `size`.
+SyllabusPage *openEditor(FramedPage &s, QSize size)
+{
+    s.showHome<HubPage>(size);
+    if (!settle(s.frame.get()))
+        return nullptr;
+    return s.openPage<SyllabusPage>("Syllabus Management", [](SyllabusPage *p) { return p->controller().loaded(); });
+}
+
 } // namespace
 
 class TstSyllabusPageShots : public QObject {
@@ -69,19 +79,13 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(int, width);
         QFETCH(QString, suffix);
-        TestApp app;
-        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        app.fake.on("GET", "/syllabus").json(200, kTree);
-        app.fake.on("PUT", "/syllabus").json(200, "{}").delay(1500);
-        auto owned = std::make_unique<TestFrame>(*app.settings);
-        RootFrame &frame = *owned;
-        frame.setHome(new HubPage);
-        frame.resize(width, 900);
-        frame.show();
-        QVERIFY(settle(&frame));
-        click(&frame, "Syllabus Management");
-        SyllabusPage *page = nullptr;
-        QTRY_VERIFY((page = qobject_cast<SyllabusPage *>(frame.stack()->top())) && page->controller().loaded());
+        FramedPage s;
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        s.app.fake.on("GET", "/syllabus").json(200, kTree);
+        s.app.fake.on("PUT", "/syllabus").json(200, "{}").delay(1500);
+        SyllabusPage *page = openEditor(s, {width, 900});
+        QVERIFY(page);
+        RootFrame &frame = *s.frame;
         QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_closed_" + suffix + ".png");
         click(page, "Grade 1");
@@ -107,31 +111,24 @@ private Q_SLOTS:
         QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_saving_" + suffix + ".png");
 
-        app.fake.on("GET", "/syllabus").json(200, R"({"grades":[]})");
+        s.app.fake.on("GET", "/syllabus").json(200, R"({"grades":[]})");
         click(page, "EXTRA-CURRICULAR");
         QTRY_VERIFY(page->controller().loaded());
         typeGrade(page, "Grade 1");
         click(page, "Grade 1");
         QVERIFY(settle(&frame));
         shoot(&frame, "syllabus_extra_" + suffix + ".png");
-        owned.reset();
+        s.frame.reset();
         settleSaves();
     }
 
     void failure()
     {
-        TestApp app;
-        app.fake.on("GET", "/syllabus").json(500, "{}");
-        TestFrame frame(*app.settings);
-        frame.setHome(new HubPage);
-        frame.resize(1000, 700);
-        frame.show();
-        QVERIFY(settle(&frame));
-        click(&frame, "Syllabus Management");
-        SyllabusPage *page = nullptr;
-        QTRY_VERIFY((page = qobject_cast<SyllabusPage *>(frame.stack()->top())) && page->controller().loaded());
-        QVERIFY(settle(&frame));
-        shoot(&frame, "syllabus_failed_light.png");
+        FramedPage s;
+        s.app.fake.on("GET", "/syllabus").json(500, "{}");
+        QVERIFY(openEditor(s, {1000, 700}));
+        QVERIFY(settle(s.frame.get()));
+        shoot(s.frame.get(), "syllabus_failed_light.png");
     }
 
 private:

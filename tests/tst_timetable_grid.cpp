@@ -1,6 +1,7 @@
 // The section timetable grid, its month calendar and the class diary sheet
 // it opens, through the widgets and against the scripted service.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/clock.h"
 #include "core/json.h"
@@ -31,22 +32,17 @@ const QByteArray kWeek = R"({"section":"A","days":[
  {"weekday":1,"slots":[{"period":1,"subject":" Mathematics ","teacher":"Meera  Iyer"},{"period":2,"subject":"","teacher":""}]},
  {"weekday":5,"slots":[]}]})";
 
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Host : FramedPage {
     QWidget *home = new QWidget;
     TimetableGrid *grid = new TimetableGrid;
 
     explicit Host(const std::optional<SectionTimetable> &t = week(kWeek), QString from = "2025-06-02",
                   QString to = "2026-04-30")
     {
-        frame = std::make_unique<TestFrame>(*app.settings);
         auto *l = new QVBoxLayout(home);
         l->addWidget(grid);
         l->addStretch();
-        frame->setHome(home);
-        frame->resize(700, 1200);
-        frame->show();
+        showFrame({700, 1200}, home);
         grid->setInput({"2025-26", "Grade 1", "A", from, to, t, {}});
     }
     QStringList blocks() const
@@ -83,7 +79,6 @@ struct Host {
         return nullptr;
     }
     QList<QAbstractButton *> days() const { return grid->findChildren<QAbstractButton *>("DayCell"); }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
     // A control below the grid, made after it: Tab reaches it last.
     void addButtonBelow() { home->layout()->addWidget(new Button("After")); }
     QString monthTitle() const { return grid->findChild<QLabel *>("MonthTitle")->text(); }

@@ -3,6 +3,7 @@
 // and the sheet's copied page link.
 
 #include "core/config.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/trainer/institutes_page.h"
@@ -19,24 +20,17 @@ using namespace ilv::test;
 
 namespace {
 
-struct Screen {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Screen : FramedPage {
     InstitutesPage *page = nullptr;
 
     explicit Screen(int status, const QByteArray &reply)
     {
         app.fake.on("GET", "/my-institutes").json(status, reply);
-        frame = std::make_unique<TestFrame>(*app.settings);
-        page = new InstitutesPage;
-        frame->setHome(page);
-        frame->resize(700, 900);
-        frame->show();
+        page = showHome<InstitutesPage>({700, 900});
     }
     bool settled() const
     {
-        return QTest::qWaitForWindowExposed(frame.get()) &&
-               waitUntil([&] { return page->institutes() || page->failed(); });
+        return exposedUntil([&] { return page->institutes() || page->failed(); });
     }
     // Section labels and card names, top to bottom, as the roll shows them.
     QStringList shownOrder() const

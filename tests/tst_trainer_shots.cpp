@@ -2,6 +2,7 @@
 // My Space, Institutes with the institute sheet, Library and Account.
 
 #include "state/auth_controller.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/profile/store_dashboard.h"
@@ -50,9 +51,7 @@ const QByteArray kTemplates = R"({"templates":[{"id":"t1","title":"Fractions dri
 "subject":"Mathematics","questionCount":40,"price":0,"rating":{"average":4.5,"count":12},
 "author":{"name":"Meera Iyer"}}],"total":1,"page":1,"pages":1})";
 
-struct Workspace {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
+struct Workspace : FramedPage {
     TrainerShell *shell = nullptr;
 
     Workspace(int width, bool dark)
@@ -67,11 +66,7 @@ struct Workspace {
         app.fake.on("GET", "/templates").json(kTemplates);
         app.fake.on("GET", "/templates/filters").json(R"({"exams":["CBSE Class 10","NTSE"]})");
         QVERIFY(waitUntil([] { return lookup<AuthController>().user().has_value(); }));
-        frame = std::make_unique<TestFrame>(*app.settings);
-        shell = new TrainerShell;
-        frame->setHome(shell);
-        frame->resize(width, 900);
-        frame->show();
+        shell = showHome<TrainerShell>({width, 900});
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
     }
     void go(const QString &label)

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
@@ -51,32 +52,19 @@ bool tap(const QWidget *root, const QString &text)
     return true;
 }
 
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-    QWidget *home = new QWidget;
+struct Host : FramedColumn {
     TrainersCard *card = nullptr;
 
-    Host()
-    {
-        frame = std::make_unique<TestFrame>(*app.settings);
-        new QVBoxLayout(home);
-        frame->setHome(home);
-        frame->resize(640, 1400);
-        frame->show();
-    }
+    Host() { showColumn({640, 1400}); }
     TrainersCard *make(bool open = true)
     {
-        card = new TrainersCard("2025-26", 1);
-        home->layout()->addWidget(card);
-        static_cast<QVBoxLayout *>(home->layout())->addStretch();
+        card = addAtTop(new TrainersCard("2025-26", 1));
         if (!waitUntil([&] { return card->isLoaded(); }))
             return nullptr;
         if (open)
             QTest::mouseClick(card->header(), Qt::LeftButton);
         return card;
     }
-    QWidget *overlay() const { return frame->topOverlayContent(); }
     SeatRow *row(int i) const { return card->rows().value(i); }
     // Opens row i and its form.
     ReassignForm *form(int i)

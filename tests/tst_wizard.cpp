@@ -2,6 +2,7 @@
 // service: the gathering, the steps, the footer and strip, generating,
 // previewing and committing, and how it answers.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
 #include "support/waits.h"
@@ -62,20 +63,10 @@ const QByteArray kPlan = R"({"checks":{"teacherClashes":0},"totals":{"grades":2,
 
 const QByteArray kCommit = R"({"timetables":1200,"examsDated":4,"periodRecords":12345,"backup":{"count":1234}})";
 
-struct Host {
-    TestApp app;
-    std::unique_ptr<RootFrame> frame;
-    QWidget *home = new QWidget;
+struct Host : FramedColumn {
     std::optional<std::optional<bool>> answer; // set once the wizard answers
 
-    Host()
-    {
-        frame = std::make_unique<TestFrame>(*app.settings);
-        new QVBoxLayout(home);
-        frame->setHome(home);
-        frame->resize(640, 900);
-        frame->show();
-    }
+    Host() { showColumn({640, 900}); }
     void routes(int delayMs = 0)
     {
         app.fake.on("GET", "/staff").json(kStaff).delay(delayMs);

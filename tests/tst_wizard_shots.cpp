@@ -2,6 +2,7 @@
 // card, light and dark, to build/screenshots/wizard/ for a person to look
 // at.
 
+#include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
@@ -64,38 +65,30 @@ void shoot(QWidget *w, const QString &name)
 class TstWizardShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // clang-format off
-    void shots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
-    // clang-format on
+    void shots_data() { addThemeRows(); }
     void shots()
     {
         QFETCH(bool, dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
-        TestApp app;
-        app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-        app.fake.on("GET", "/staff").json(kStaff);
-        app.fake.on("GET", "/holidays").json(kHolidays);
-        app.fake.on("GET", "/batches/scope").json(kScope);
-        app.fake.on("GET", "/exams/grade").json(kExams);
-        app.fake.on("GET", "/batches/generate").json(400, R"({"message":"Set the session dates of 2025-26 first."})");
-        app.fake.on("GET", "/batches/generate").json(kPlan);
-        app.fake.on("POST", "/batches/generate/commit").json(kCommit);
-        app.fake.on("GET", "/seats").json(kSeats);
-        TestFrame frame(*app.settings);
+        FramedPage s;
+        s.app.settings->setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        s.app.fake.on("GET", "/staff").json(kStaff);
+        s.app.fake.on("GET", "/holidays").json(kHolidays);
+        s.app.fake.on("GET", "/batches/scope").json(kScope);
+        s.app.fake.on("GET", "/exams/grade").json(kExams);
+        s.app.fake.on("GET", "/batches/generate").json(400, R"({"message":"Set the session dates of 2025-26 first."})");
+        s.app.fake.on("GET", "/batches/generate").json(kPlan);
+        s.app.fake.on("POST", "/batches/generate/commit").json(kCommit);
+        s.app.fake.on("GET", "/seats").json(kSeats);
+        s.makeFrame();
         auto *home = new QWidget;
         auto *hl = new QVBoxLayout(home);
         hl->setContentsMargins(16, 16, 16, 16);
         auto *card = new TrainersCard("2025-26", 1);
         hl->addWidget(card);
         hl->addStretch();
-        frame.setHome(home);
-        frame.resize(640, 900);
-        frame.show();
+        s.showFrame({640, 900}, home);
+        TestFrame &frame = *s.frame;
         QVERIFY(waitUntil([&] { return card->isLoaded(); }));
         QTest::mouseClick(card->header(), Qt::LeftButton);
         click(card, "ENG-02");
@@ -116,8 +109,9 @@ private Q_SLOTS:
         }
         shoot(&frame, "step7_idle" + suffix);
         click(sheet, "START GENERATING");
-        QVERIFY(waitUntil(
-            [&] { return findButton(sheet, "START GENERATING") && app.fake.count("GET", "/batches/generate") == 1; }));
+        QVERIFY(waitUntil([&] {
+            return findButton(sheet, "START GENERATING") && s.app.fake.count("GET", "/batches/generate") == 1;
+        }));
         shoot(&frame, "step7_failed" + suffix);
         click(sheet, "START GENERATING");
         QVERIFY(waitUntil([&] { return findButton(sheet, "ASSIGN TO RECORDS"); }));

@@ -374,7 +374,7 @@ private Q_SLOTS:
         h.app.fake.on("GET", "/staff").json(kStaff);
         h.app.fake.on("POST", "/seats/seat%2F1/handover")
             .json(status, status == 200 ? kHandover : QByteArray(R"({"message":"No."})"))
-            .delay(800);
+            .held();
         QVERIFY(h.make());
         ReassignForm *f = h.form(0);
         QVERIFY(h.fill(f));
@@ -385,7 +385,10 @@ private Q_SLOTS:
         QVERIFY(again && again->isBusy());
         QVERIFY(waitUntil([&] { return findButton(again, "REASSIGNING\u2026") != nullptr; }));
         QVERIFY(h.fill(again));
+        const int asked = int(h.app.fake.requests().size());
         QTest::keyClick(again->findChild<QLineEdit *>(), Qt::Key_Return);
+        QVERIFY(!h.app.fake.waitForRequests(asked + 1, 300));
+        h.app.fake.release();
         if (status == 200) {
             QVERIFY(waitUntil([&] { return h.frame->messageBar()->text().startsWith("T-01 \u2192 Ravi Das"); }));
             QVERIFY(!h.row(0)->isReassigning());

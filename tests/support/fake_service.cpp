@@ -136,12 +136,20 @@ struct FakeService::Conn : QObject {
             self->end();
             s->disconnectFromHost();
         };
-        if (reply.delayMs > 0)
+        if (reply.heldBack && !owner->released_)
+            connect(owner, &FakeService::released, socket, send, Qt::SingleShotConnection);
+        else if (reply.delayMs > 0)
             QTimer::singleShot(reply.delayMs, socket, send);
         else
             send();
     }
 };
+
+void FakeService::release()
+{
+    released_ = true;
+    emit released();
+}
 
 FakeService::FakeService(QObject *parent) : QObject(parent)
 {

@@ -33,6 +33,7 @@ struct Reply {
     int delayMs = 0;
     bool noAnswer = false; // keep the connection open and never answer
     bool cutBody = false;  // announce the whole body, send half, then close
+    bool heldBack = false; // answer only once the test calls release()
 
     Reply &json(int s, const QByteArray &b)
     {
@@ -73,6 +74,11 @@ struct Reply {
         cutBody = true;
         return *this;
     }
+    Reply &held()
+    {
+        heldBack = true;
+        return *this;
+    }
 };
 
 struct Request {
@@ -94,6 +100,9 @@ struct Request {
 
 class FakeService : public QObject {
     Q_OBJECT
+signals:
+    void released();
+
 public:
     explicit FakeService(QObject *parent = nullptr);
     ~FakeService() override;
@@ -119,6 +128,10 @@ public:
     int count(const QByteArray &method, const QByteArray &path) const;
     void clearRequests() { requests_.clear(); }
 
+    // Sends every held reply whose request has arrived; a held reply whose
+    // request comes later is sent at once.
+    void release();
+
     // Requests whose client closed the connection before the answer went
     // out (an aborted request), in the order they were dropped.
     const QList<Request> &hangUps() const { return hangUps_; }
@@ -141,6 +154,7 @@ private:
     QList<Request> requests_;
     QList<Request> hangUps_;
     int open_ = 0; // requests not yet answered or hung up
+    bool released_ = false;
     QTemporaryDir dir_;
     struct Conn;
 };

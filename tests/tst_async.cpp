@@ -177,7 +177,7 @@ private Q_SLOTS:
     void cancelledWhenItsOwnerGoes()
     {
         FakeService fake;
-        fake.on("GET", "/slow").json("{}").delay(500);
+        fake.on("GET", "/slow").json("{}").held();
         auto api = fake.client();
         bool called = false;
         {

@@ -483,9 +483,13 @@ private Q_SLOTS:
         QCOMPARE(s.page->openCard("s1"), card);
         QVERIFY(!markPaid(card, "Term 4"));
 
+        // The card is rebuilt when the reload lands: its old button is gone.
+        const QPointer<Button> before = markPaid(card, "Term 2");
+        QVERIFY(before);
         QTest::mouseClick(s.chip("ALL YEARS"), Qt::LeftButton);
         QTRY_COMPARE(s.loads(), 3);
-        QTRY_VERIFY(markPaid(card, "Term 2"));
+        QTRY_VERIFY(!before);
+        QVERIFY(markPaid(card, "Term 2"));
         QVERIFY(s.answer([&] { return markPaid(card, "Term 2"); }, "MARK PAID"));
         QTRY_COMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 2);
         QCOMPARE(s.app.fake.last("POST", "/students/s1/fees/pay-term")->body,

@@ -118,12 +118,13 @@ private Q_SLOTS:
         name->clear();
         QElapsedTimer clock;
         clock.start();
+        qint64 lastAt = 0;
         for (int i = 2; i <= 6; ++i) {
             typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
+            lastAt = clock.elapsed();
             QCOMPARE(name->text(), QString());
             pauseFor(100);
         }
-        const qint64 lastAt = clock.elapsed() - 100;
         QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
         QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 3000);
         QVERIFY(clock.elapsed() - lastAt >= 550);

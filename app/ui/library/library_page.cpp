@@ -294,7 +294,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
 
     auto *header = new QWidget;
     header->setAccessibleName(QStringLiteral("Search and sort"));
-    auto *hl = column(header, {0, 24, 0, 14}, 0);
+    auto *hl = column(header, {0, Space::xxl, 0, Space::ml}, 0);
     auto *title = new TextLabel(QStringLiteral("Library"), T::display(ColorRole::ink));
     title->setMaxLines(1);
     hl->addWidget(title);
@@ -322,7 +322,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     auto *row = new QWidget;
     row->setAutoFillBackground(false);
     chips_ = new QHBoxLayout(row);
-    chips_->setContentsMargins(0, 0, 0, 0);
+    chips_->setContentsMargins({});
     chips_->setSpacing(Space::s);
     sort_ = new FilterPill(QStringLiteral("Sort"), {.options = sortValues(), .labels = sortLabels()});
     sort_->setObjectName(QStringLiteral("SortPill"));

@@ -174,7 +174,7 @@ public:
     explicit UsernameField(Input *field, QWidget *parent = nullptr) : QWidget(parent), field_(field)
     {
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
         head->setSpacing(Space::s);
@@ -351,7 +351,7 @@ SignupPage::SignupPage(QWidget *parent)
     // Trainer type and the names that go with it.
     trainerPart_ = new QWidget;
     auto *tl = new QVBoxLayout(trainerPart_);
-    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setContentsMargins({});
     tl->setSpacing(Space::ml);
     auto *typePart = new QVBoxLayout;
     typePart->setSpacing(Space::s);

@@ -82,7 +82,7 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
 {
     setObjectName(QStringLiteral("AppearanceCard"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::s);
 
     auto *theme = new Card;

@@ -430,7 +430,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
 {
     setObjectName(QStringLiteral("LogsPage"));
     auto *bl = new QVBoxLayout(body());
-    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setContentsMargins({});
     bl->setSpacing(0);
     pane_ = new LoadPane;
     bl->addWidget(pane_, 1);
@@ -446,13 +446,13 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     ol->addStretch(1);
     pane_->setContent(outer);
     auto *cl = new QVBoxLayout(content);
-    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setContentsMargins({});
     cl->setSpacing(0);
 
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("LogsHeader"));
     auto *hl = new QHBoxLayout(header);
-    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setContentsMargins({});
     hl->setSpacing(Space::s);
     const auto tile = [&](const QString &label, bool highlighted) {
         auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
@@ -472,7 +472,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     strip_ = strip;
     auto *tabsHost = new QWidget;
     tabsLayout_ = new QHBoxLayout(tabsHost);
-    tabsLayout_->setContentsMargins(0, 0, 0, 0);
+    tabsLayout_->setContentsMargins({});
     tabsLayout_->setSpacing(0);
     tabsLayout_->addStretch(1);
     strip->setWidget(tabsHost);

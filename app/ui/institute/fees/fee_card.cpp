@@ -374,7 +374,7 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     setAccessibleName(row_.fullName);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     auto *header = new CardHeader(&row_, this);
     header_ = header;
@@ -403,7 +403,7 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     bl->addWidget(termsLabel_);
     terms_ = new QWidget;
     termsLayout_ = new QVBoxLayout(terms_);
-    termsLayout_->setContentsMargins(0, 0, 0, 0);
+    termsLayout_->setContentsMargins({});
     termsLayout_->setSpacing(Space::s);
     bl->addWidget(terms_);
     errorBox_ = Callout::failure(QString());

@@ -1,5 +1,6 @@
 #include "ui/institute/grade/section_actions.h"
 
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
@@ -82,8 +83,8 @@ SectionActions::SectionActions(Actions actions, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("SectionActions"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setContentsMargins({});
+    l->setSpacing(Space::sm);
     hint_ = new TextLabel({}, T::small(ColorRole::muted));
     hint_->setObjectName(QStringLiteral("SectionHint"));
     l->addWidget(hint_);

@@ -6,6 +6,7 @@
 #include "services/logs_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"

@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"

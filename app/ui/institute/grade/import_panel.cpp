@@ -1,6 +1,7 @@
 #include "ui/institute/grade/import_panel.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/tab_order.h"

@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"

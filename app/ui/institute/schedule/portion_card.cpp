@@ -6,6 +6,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/schedule/schedule_cards.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"

@@ -9,6 +9,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"

@@ -104,8 +104,8 @@ struct TemplateCard {
 
     static TextStyle titleStyle() { return T::title(ColorRole::ink).withSize(13.5); }
     static TextStyle priceStyle() { return T::mono(ColorRole::ink, 15, 700); }
-    static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, 10.5); }
-    static TextStyle soldStyle() { return T::mono(ColorRole::muted, 10.5); }
+    static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, TextSize::label); }
+    static TextStyle soldStyle() { return T::mono(ColorRole::muted, TextSize::label); }
     static int tagHeight() { return TagPainter::size(QStringLiteral("X")).height(); }
     // The title's room: the lines it takes (one or two) at the width beside
     // the square, so a one-line title leaves no empty band.

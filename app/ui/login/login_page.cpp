@@ -392,7 +392,7 @@ void LoginPage::_showDemo()
     pl->addWidget(panelHeading());
     pl->addSpacing(Space::xs);
     pl->addWidget(new TextLabel(QStringLiteral("One tap signs in. All use the demo password."),
-                                T::small(ColorRole::muted).withSize(10.5)));
+                                T::small(ColorRole::muted).withSize(TextSize::label)));
     pl->addSpacing(Space::sm);
     const QString password = demo_->password;
     bool first = true;

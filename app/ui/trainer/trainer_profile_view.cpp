@@ -191,8 +191,8 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         head->addStretch(1);
         bl->addLayout(head);
         const QString to = w.isCurrent ? QStringLiteral("present") : w.toYear;
-        bl->addWidget(
-            TextLabel::oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
+        bl->addWidget(TextLabel::oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to,
+                                         T::mono(ColorRole::muted, TextSize::label)));
         if (!w.subjects.isEmpty()) {
             bl->addSpacing(Space::xxs);
             bl->addWidget(tagFlow(w.subjects, TagTone::outline));
@@ -375,7 +375,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     l->addWidget(panel(QStringLiteral("Store"), {}, store));
     store->addWidget(field(QStringLiteral("Store name"), name_));
     store->addSpacing(Space::s);
-    slugLine_ = new TextLabel({}, T::mono(ColorRole::muted, 10.5));
+    slugLine_ = new TextLabel({}, T::mono(ColorRole::muted, TextSize::label));
     slugLine_->setObjectName(QStringLiteral("StoreLink"));
     store->addWidget(slugLine_);
 

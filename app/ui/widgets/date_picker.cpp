@@ -133,7 +133,7 @@ QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &lo
         number = b.muted;
         number.setAlphaF(0.4f);
     }
-    p.setFont(T::mono(ColorRole::ink, 11.5, 600).font());
+    p.setFont(T::mono(ColorRole::ink, TextSize::small, 600).font());
     p.setPen(number);
     p.drawText(box.adjusted(0, 0, 0, dotted ? -5 : 0), Qt::AlignCenter, QString::number(day));
     if (dotted) {

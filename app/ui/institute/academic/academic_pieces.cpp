@@ -209,7 +209,7 @@ StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *p
     l->addWidget(new Avatar(student.fullName, 34), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(Space::hair);
-    auto *name = new TextLabel(student.fullName, T::title(ColorRole::ink).withSize(13));
+    auto *name = new TextLabel(student.fullName, T::title(ColorRole::ink).withSize(TextSize::body));
     name->setMaxLines(1);
     col->addWidget(name);
     const QString detail = detailLine(student, showSection);

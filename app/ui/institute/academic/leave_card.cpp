@@ -136,7 +136,7 @@ void DateField::paintEvent(QPaintEvent *)
     paintBox(p, QRectF(rect()), 8, b.surface, hasFocus() ? b.ink : b.line);
     paintIcon(p, Icon::calendar, QRectF(12, (height() - 16) / 2.0, 16, 16), b.muted);
     const bool empty = value_.isEmpty();
-    const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, 13);
+    const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, TextSize::body);
     p.setFont(style.font());
     p.setPen(style.resolve(b));
     p.drawText(QRectF(36, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft,

@@ -70,7 +70,7 @@ protected:
         const QRectF inner = box.adjusted(7, 6, -6, -6);
         paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), 13), text_(), T::label(text, 9), b);
         paintTextLine(p, QRectF(inner.left(), inner.top() + 15, inner.width(), 17), abbreviation(),
-                      T::title(text).withSize(13), b);
+                      T::title(text).withSize(TextSize::body), b);
         if (!teacher_.isEmpty())
             paintTextLine(p, QRectF(inner.left(), inner.top() + 32, inner.width(), 13), teacher_,
                           T::small(text).withSize(9.5), b);
@@ -121,7 +121,7 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
     const QList<qint64> periods = TimetableGrid::periodsOf(t, weekday);
     auto *head = new QHBoxLayout;
     head->setSpacing(Space::s);
-    head->addWidget(new TextLabel(dayName(weekday), T::label(ColorRole::ink, 10.5)));
+    head->addWidget(new TextLabel(dayName(weekday), T::label(ColorRole::ink)));
     head->addStretch();
     if (!date.isEmpty()) {
         auto *d = new TextLabel(shortDay(date), T::mono(ColorRole::muted, 10));

@@ -164,10 +164,10 @@ QWidget *personLine(const QString &name, const QString &code, const QString &rol
     l->addWidget(new Avatar(name, avatar), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *nameLabel = TextLabel::oneLine(name, T::title(ColorRole::ink).withSize(13));
+    auto *nameLabel = TextLabel::oneLine(name, T::title(ColorRole::ink).withSize(TextSize::body));
     nameLabel->setObjectName(QStringLiteral("PersonName"));
     texts->addWidget(nameLabel);
-    auto *sub = TextLabel::oneLine(codeAndRole(code, role), T::mono(ColorRole::muted, 10.5, 500));
+    auto *sub = TextLabel::oneLine(codeAndRole(code, role), T::mono(ColorRole::muted, TextSize::label, 500));
     sub->setObjectName(QStringLiteral("PersonLine"));
     texts->addWidget(sub);
     l->addLayout(texts, 1);
@@ -274,7 +274,7 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
     l->setSpacing(7);
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::s);
-    top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(13)), 1);
+    top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(TextSize::body)), 1);
     auto *count = TextLabel::oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, 12, 700));
     count->setObjectName(QStringLiteral("HolderCount"));
     top->addWidget(count);
@@ -490,7 +490,7 @@ void Activity::setEvents(const QList<ActivityEvent> &events)
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(TextLabel::oneLine(e.title, T::body(ColorRole::ink)));
-        texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, 10.5, 500)));
+        texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, TextSize::label, 500)));
         l->addLayout(texts, 1);
         auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
         age->setObjectName(QStringLiteral("ActivityAge"));

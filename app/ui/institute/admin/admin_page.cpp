@@ -142,10 +142,10 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     top->addWidget(new Avatar(r.staff, 34), 0, Qt::AlignVCenter);
     auto *who = new QVBoxLayout;
     who->setSpacing(3);
-    auto *name = TextLabel::oneLine(r.staff, T::title(ColorRole::ink).withSize(13));
+    auto *name = TextLabel::oneLine(r.staff, T::title(ColorRole::ink).withSize(TextSize::body));
     name->setObjectName(QStringLiteral("RequestStaff"));
     who->addWidget(name);
-    auto *line = TextLabel::oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, 10.5, 500));
+    auto *line = TextLabel::oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, TextSize::label, 500));
     line->setObjectName(QStringLiteral("RequestLine"));
     who->addWidget(line);
     top->addLayout(who, 1);

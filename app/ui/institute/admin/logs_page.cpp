@@ -57,7 +57,7 @@ TextStyle summaryStyle() { return T::body(ColorRole::ink); }
 TextStyle nameStyle() { return T::title(ColorRole::ink).withSize(12.5); }
 TextStyle actorStyle() { return T::small(ColorRole::muted); }
 TextStyle detailLabelStyle() { return T::label(ColorRole::muted, 9.5); }
-TextStyle detailValueStyle() { return T::mono(ColorRole::ink, 11.5, 500); }
+TextStyle detailValueStyle() { return T::mono(ColorRole::ink, TextSize::small, 500); }
 
 TagTone toneTag(LogTone tone)
 {
@@ -274,7 +274,7 @@ constexpr int kBadgeGap = 6;
 constexpr int kBadgeHeight = 16;
 constexpr int kBadgePadX = 5;
 
-TextStyle tabLabelStyle(bool selected) { return T::label(selected ? ColorRole::ink : ColorRole::muted, 10.5); }
+TextStyle tabLabelStyle(bool selected) { return T::label(selected ? ColorRole::ink : ColorRole::muted); }
 TextStyle badgeStyle(bool selected) { return T::mono(selected ? ColorRole::onAccent : ColorRole::muted, 9.5, 700); }
 
 } // namespace

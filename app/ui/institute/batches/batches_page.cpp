@@ -139,8 +139,8 @@ public:
         ul->addWidget(new Badge(Icon::cap, 34, false), 0, Qt::AlignVCenter);
         auto *col = new QVBoxLayout;
         col->setSpacing(Space::xs);
-        col->addWidget(
-            TextLabel::oneLine(g.grade, T::title(ColorRole::ink).withSize(13), TextLabel::Presses::PassThrough));
+        col->addWidget(TextLabel::oneLine(g.grade, T::title(ColorRole::ink).withSize(TextSize::body),
+                                          TextLabel::Presses::PassThrough));
         auto *tags = new QHBoxLayout;
         tags->setSpacing(Space::xs);
         tags->addWidget(new Tag(QString::number(g.total) + QStringLiteral(" students"), TagTone::quiet));

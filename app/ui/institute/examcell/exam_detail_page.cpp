@@ -174,8 +174,8 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
     name->setMaxLines(2);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(name, 1);
-    auto *count =
-        new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")), T::mono(ColorRole::muted, 10.5));
+    auto *count = new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")),
+                                T::mono(ColorRole::muted, TextSize::label));
     count->setObjectName(QStringLiteral("TagSubjectCount"));
     count->setMaxLines(1);
     count->setWrapping(false);

@@ -370,7 +370,8 @@ QWidget *ExamManagement::_yearCard(const ExamYear &year)
     auto *card = new Card;
     card->setObjectName(QStringLiteral("ExamYearCard"));
     auto *cl = column(card, {}, 0);
-    auto *count = new TextLabel(plural(year.examCount(), QStringLiteral("exam")), T::mono(ColorRole::muted, 10.5));
+    auto *count =
+        new TextLabel(plural(year.examCount(), QStringLiteral("exam")), T::mono(ColorRole::muted, TextSize::label));
     count->setMaxLines(1);
     count->setWrapping(false);
     auto *header =

@@ -39,7 +39,7 @@ const QString kUnreachable = QStringLiteral("Could not reach ilvaran.");
 
 QString termKey(const QString &name) { return QStringLiteral("term:") + name; }
 
-TextStyle amountStyle() { return T::mono(ColorRole::ink, 13, 700); }
+TextStyle amountStyle() { return T::mono(ColorRole::ink, TextSize::body, 700); }
 TextStyle metaStyle() { return T::mono(ColorRole::ink2, FeeLine::kMetaSize); }
 
 // The header of the open card: the summary line, with a turning chevron.
@@ -157,7 +157,7 @@ public:
         auto *top = new QHBoxLayout;
         top->setSpacing(Space::s);
         top->addWidget(new Marker(term.paid), 0, Qt::AlignVCenter);
-        auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(13));
+        auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(TextSize::body));
         name->setObjectName(QStringLiteral("TermName"));
         top->addWidget(name, 1);
         auto *amount = TextLabel::oneLine(money(term.amount), T::mono(ColorRole::ink, 12));

@@ -53,7 +53,7 @@ QWidget *teacherRow(const Teacher &t)
     l->addWidget(new Avatar(t.name, 34), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(3);
-    auto *name = new TextLabel(t.name, T::title(ColorRole::ink).withSize(13));
+    auto *name = new TextLabel(t.name, T::title(ColorRole::ink).withSize(TextSize::body));
     name->setMaxLines(1);
     col->addWidget(name);
     QStringList parts;

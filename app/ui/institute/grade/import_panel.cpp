@@ -166,7 +166,8 @@ ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onI
     hl->addWidget(new UploadBadge);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(Space::hair);
-    titles->addWidget(new TextLabel(QStringLiteral("Import students"), T::title(ColorRole::ink).withSize(13)));
+    titles->addWidget(
+        new TextLabel(QStringLiteral("Import students"), T::title(ColorRole::ink).withSize(TextSize::body)));
     titles->addWidget(
         new TextLabel(QStringLiteral("Promote a cohort from another year & grade."), T::small(ColorRole::muted)));
     hl->addLayout(titles, 1);

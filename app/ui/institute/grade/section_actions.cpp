@@ -19,7 +19,7 @@ constexpr int kHeight = 34;
 constexpr int kIcon = 14;
 constexpr int kIconGap = 6;
 
-TextStyle btnStyle(bool primary) { return T::label(primary ? ColorRole::onAccent : ColorRole::ink2, 10.5); }
+TextStyle btnStyle(bool primary) { return T::label(primary ? ColorRole::onAccent : ColorRole::ink2); }
 
 } // namespace
 

@@ -134,7 +134,7 @@ QHBoxLayout *headRow(const QString &title, bool current, bool oneLine)
 {
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::s);
-    auto *label = new TextLabel(title, T::title(ColorRole::ink).withSize(13));
+    auto *label = new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::body));
     if (oneLine)
         label->setMaxLines(1);
     top->addWidget(label, 1);

@@ -484,7 +484,7 @@ void SalaryCard::fill(const Staff &member)
         bl->setSpacing(Space::xxs);
         bl->addWidget(new TextLabel(QStringLiteral("NEXT SALARY DUE"), T::label(ColorRole::onAccent, 9.5)));
         bl->addWidget(new TextLabel(salary::monthLine(due->month, due->year, due->amount),
-                                    T::mono(ColorRole::onAccent, 13, 700)));
+                                    T::mono(ColorRole::onAccent, TextSize::body, 700)));
         l->addWidget(banner);
     }
 

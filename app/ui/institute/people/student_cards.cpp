@@ -76,7 +76,7 @@ QWidget *examBlock(const marks::Exam &e)
     top->setSpacing(Space::s);
     top->addWidget(new TextLabel(e.name, T::small(ColorRole::ink).withWeight(700)), 1);
     top->addWidget(new TextLabel(QString::number(e.total()) + QLatin1Char('/') + QString::number(e.max()),
-                                 T::mono(ColorRole::ink, 11.5, 700)));
+                                 T::mono(ColorRole::ink, TextSize::small, 700)));
     if (const auto pct = roundedPercent(e.total(), e.max()))
         top->addWidget(new Tag(QString::number(*pct) + QLatin1Char('%'), TagTone::quiet), 0, Qt::AlignVCenter);
     l->addLayout(top);
@@ -131,7 +131,7 @@ QWidget *feeTermRow(const FeeTerm &t)
     h->addWidget(new TextLabel(t.name, T::small(ColorRole::ink)), 1);
     if (!t.dueDate.isEmpty())
         h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, 8.5)));
-    h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, 11.5, 700)));
+    h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, TextSize::small, 700)));
     h->addWidget(
         new Tag(t.paid ? QStringLiteral("paid") : QStringLiteral("due"), t.paid ? TagTone::solid : TagTone::outline));
     return row;
@@ -189,7 +189,7 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     if (a.balance > 0 && !a.nextDueDate.isEmpty()) {
         auto *next = new TextLabel(QStringLiteral("Next due: ") + money(a.nextDue) + QStringLiteral(" on ") +
                                        a.nextDueDate + QLatin1Char('.'),
-                                   T::small(ColorRole::muted).withSize(10.5));
+                                   T::small(ColorRole::muted).withSize(TextSize::label));
         next->setObjectName(QStringLiteral("NextDue"));
         l->addWidget(next);
     }

@@ -64,7 +64,7 @@ SectionRow::SectionRow(const BatchSection &section, QWidget *parent) : QWidget(p
     QHBoxLayout *hl = nullptr;
     const QString title = QStringLiteral("Section ") + section.section;
     auto *head = rowHeader(title, hl);
-    hl->addWidget(new TextLabel(title, T::title(ColorRole::ink).withSize(13)), 1);
+    hl->addWidget(new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::body)), 1);
     hl->addWidget(new Tag(QString::number(section.count) + QStringLiteral(" students"), TagTone::quiet));
     chevron_ = new IlvChevron(false, 14);
     hl->addWidget(chevron_);

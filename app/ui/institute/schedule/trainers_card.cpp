@@ -67,7 +67,7 @@ protected:
     }
 
 private:
-    static TextStyle style() { return T::mono(ColorRole::onAccent, 10.5, 700); }
+    static TextStyle style() { return T::mono(ColorRole::onAccent, TextSize::label, 700); }
     QString code_;
 };
 

@@ -150,7 +150,7 @@ public:
         auto *texts = new QWidget;
         texts->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *xl = column(texts, {}, 3);
-        name_ = passive(new TextLabel(QString(), T::title(ColorRole::ink).withSize(13)));
+        name_ = passive(new TextLabel(QString(), T::title(ColorRole::ink).withSize(TextSize::body)));
         name_->setMaxLines(2);
         figures_ = passive(new TextLabel(QString(), T::mono(ColorRole::muted, 10)));
         figures_->setObjectName(QStringLiteral("ChapterFigures"));
@@ -229,7 +229,7 @@ private:
         auto *square = new Dot;
         square->setFixedSize(5, 5);
         rl->addWidget(square, 0, Qt::AlignVCenter);
-        auto *name = new TextLabel(t.name, T::body(ColorRole::ink).withSize(11.5));
+        auto *name = new TextLabel(t.name, T::body(ColorRole::ink).withSize(TextSize::small));
         name->setMaxLines(2);
         rl->addWidget(name, 1);
         TextStyle hoursStyle = T::mono(ColorRole::ink2, 11, 700);
@@ -273,11 +273,11 @@ QWidget *breakdownEntry(int position, const QString &chapter, qint64 hours, qsiz
     auto *el = column(entry, {0, Space::xxs, 0, Space::xs}, 5);
     auto *line = new QHBoxLayout;
     line->setSpacing(Space::sm);
-    auto *name =
-        new TextLabel(QStringLiteral("%1. %2").arg(position).arg(chapter), T::body(ColorRole::ink).withSize(11.5));
+    auto *name = new TextLabel(QStringLiteral("%1. %2").arg(position).arg(chapter),
+                               T::body(ColorRole::ink).withSize(TextSize::small));
     name->setMaxLines(1);
     line->addWidget(name, 1);
-    TextStyle figStyle = T::mono(ColorRole::muted, 10.5, 600);
+    TextStyle figStyle = T::mono(ColorRole::muted, TextSize::label, 600);
     figStyle.tabularFigures = true;
     auto *fig = new TextLabel(QString::number(hours) + QStringLiteral("h · ") + topicsText(topics), figStyle);
     fig->setObjectName(QStringLiteral("BreakdownFigures"));

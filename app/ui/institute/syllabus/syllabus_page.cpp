@@ -444,8 +444,8 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
             setPlaceKey(sc, QStringLiteral("subject:") + s.id);
             sc->setFill(ColorRole::sunken);
             auto *sl = column(sc, {}, 0);
-            auto *sh =
-                cardHeader(s.name, T::title(ColorRole::ink).withSize(13), qsizetype(s.regulations.size()), s.open, 14);
+            auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(TextSize::body),
+                                  qsizetype(s.regulations.size()), s.open, 14);
             setPlaceKey(sh, QStringLiteral("subject:") + s.id + QStringLiteral("/header"));
             connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
             sl->addWidget(sh);

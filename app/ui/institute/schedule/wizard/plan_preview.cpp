@@ -134,7 +134,7 @@ MiniChip::MiniChip(const QString &label, bool selected, QWidget *parent) : Tappa
 
 QSize MiniChip::sizeHint() const
 {
-    const TextStyle s = T::title(ColorRole::ink2).withSize(11.5);
+    const TextStyle s = T::title(ColorRole::ink2).withSize(TextSize::small);
     const int w = QFontMetrics(s.font()).horizontalAdvance(text());
     return {w + 22 + 2, lineHeightOf(s) + 12 + 2};
 }
@@ -151,7 +151,8 @@ void MiniChip::paintEvent(QPaintEvent *)
     else
         paintBox(p, box, r, b.surface, b.line);
     paintTextLine(p, box.adjusted(12, 0, -12, 0), text(),
-                  T::title(selected_ ? ColorRole::onAccent : ColorRole::ink2).withSize(11.5), b, Qt::AlignHCenter);
+                  T::title(selected_ ? ColorRole::onAccent : ColorRole::ink2).withSize(TextSize::small), b,
+                  Qt::AlignHCenter);
     paintFocusRing(p, box, r);
 }
 

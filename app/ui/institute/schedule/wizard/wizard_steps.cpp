@@ -173,7 +173,7 @@ QWidget *holidayBox(const Holiday &h)
     bl->addSpacing(Space::s);
     bl->addWidget(new Tag(h.category, TagTone::quiet));
     bl->addSpacing(Space::xs);
-    auto *day = TextLabel::oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
+    auto *day = TextLabel::oneLine(shortDay(h.from), T::mono(ColorRole::muted, TextSize::label));
     day->setObjectName(QStringLiteral("HolidayDay"));
     bl->addWidget(day);
     return box;

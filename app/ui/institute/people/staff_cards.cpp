@@ -250,7 +250,7 @@ QStringList AssignCard::gradeChoices(const QStringList &options, const Staff &me
     return merged(options, member.grades);
 }
 
-QStringList AssignCard::toggled(const QStringList &held, const QString &tapped)
+QStringList AssignCard::withToggled(const QStringList &held, const QString &tapped)
 {
     if (!held.contains(tapped))
         return held + QStringList{tapped};
@@ -281,7 +281,7 @@ QWidget *AssignCard::_chips(const QString &key, const QStringList &options, cons
         setPlaceKey(chip, key + o);
         connect(chip, &QAbstractButton::clicked, this, [this, held, o, send] {
             if (!busy_)
-                send(toggled(held, o));
+                send(withToggled(held, o));
         });
         flow->addWidget(chip);
     }

@@ -370,13 +370,7 @@ private Q_SLOTS:
         Screen s{QByteArray()};
         s.app.fake.on("GET", "/institute/logs").json(logJson()).delay(300);
         QVERIFY(s.app.fake.waitForRequests(1));
-        const int sent = int(s.app.fake.requests().size());
-        nav::pop(s.page);
-        QTRY_VERIFY(!s.page);
-        // The late answer goes out and finds no screen: nothing more is asked.
-        QVERIFY(s.app.fake.waitUntilIdle());
-        quietFor(100);
-        QCOMPARE(int(s.app.fake.requests().size()), sent);
+        QVERIFY(s.closeWhileLoading(s.page));
     }
 
     // clang-format off

@@ -59,7 +59,7 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     // (the home screen at its bottom), sheets, dialogs and messages; the
     // frame drives the theme from the settings.
     auto *layout = new QStackedLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins({});
     frame_ = new RootFrame(*settings_, host);
     layout->addWidget(frame_);
     root_ = new Root;

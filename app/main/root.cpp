@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "state/app_scope.h"
 #include "state/auth_controller.h"
+#include "theme/spacing.h"
 #include "ui/login/login_page.h"
 #include "ui/shell/app_shell.h"
 #include "ui/trainer/trainer_shell.h"
@@ -22,7 +23,7 @@ namespace ilv {
 Root::Root(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this)), layout_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("Root"));
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setContentsMargins({});
     connect(&auth_, &AuthController::changed, this, &Root::_refresh);
     _refresh();
 }
@@ -94,14 +95,14 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     // to the column's width, so nothing is cut when the window is narrow.
     QVBoxLayout *outer = makeScrollColumn(this, 340, {24, 24, 24, 24}).layout;
     auto *l = new QVBoxLayout;
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     l->addWidget(new IlvIcon(Icon::lock, 26, ColorRole::muted), 0, Qt::AlignHCenter);
-    l->addSpacing(14);
+    l->addSpacing(Space::ml);
     auto *title = new TextLabel(QStringLiteral("Not available yet"), T::title(ColorRole::ink).withSize(17));
     title->setAlignment(Qt::AlignCenter);
     l->addWidget(title);
-    l->addSpacing(8);
+    l->addSpacing(Space::s);
     QString who;
     if (const auto &u = auth.user())
         who = u->displayName() + QStringLiteral(" (") + u->role + QStringLiteral(").");
@@ -109,7 +110,7 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
                                T::small(ColorRole::muted));
     text->setAlignment(Qt::AlignCenter);
     l->addWidget(text);
-    l->addSpacing(22);
+    l->addSpacing(Space::section);
     auto *signOut = new Button(QStringLiteral("SIGN OUT"), Button::Outlined);
     signOut->setObjectName(QStringLiteral("SignOutButton"));
     signOut->setFixedHeight(42);

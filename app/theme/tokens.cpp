@@ -183,10 +183,10 @@ QStringList T::monoFamilies()
             QStringLiteral("Roboto Mono"), QStringLiteral("Courier New")};
 }
 
-TextStyle T::display(QColor c) { return make(26, 800, -0.8, 1.1).withColor(c); }
-TextStyle T::title(QColor c) { return make(14.5, 700, -0.2, 1.25).withColor(c); }
-TextStyle T::body(QColor c) { return make(13, 400, 0, 1.5).withColor(c); }
-TextStyle T::small(QColor c) { return make(11.5, 400, 0, 1.45).withColor(c); }
+TextStyle T::display(QColor c) { return make(TextSize::display, 800, -0.8, 1.1).withColor(c); }
+TextStyle T::title(QColor c) { return make(TextSize::title, 700, -0.2, 1.25).withColor(c); }
+TextStyle T::body(QColor c) { return make(TextSize::body, 400, 0, 1.5).withColor(c); }
+TextStyle T::small(QColor c) { return make(TextSize::small, 400, 0, 1.45).withColor(c); }
 TextStyle T::label(QColor c, double size) { return make(size, 600, 1.2, 1.2, true).withColor(c); }
 
 TextStyle T::mono(QColor c, double size, int weight)

@@ -93,20 +93,30 @@ struct TextStyle {
     TextStyle withStrike(bool on = true) const;
 };
 
+// The sizes of the text styles, in logical pixels: a style drawn at the size
+// of another names it (`T::title(ink).withSize(TextSize::body)`).
+namespace TextSize {
+inline constexpr double display = 26;
+inline constexpr double title = 14.5;
+inline constexpr double body = 13;
+inline constexpr double small = 11.5;
+inline constexpr double label = 10.5;
+} // namespace TextSize
+
 class T {
 public:
     static TextStyle display(QColor c);
     static TextStyle title(QColor c);
     static TextStyle body(QColor c);
     static TextStyle small(QColor c);
-    static TextStyle label(QColor c, double size = 10.5);
+    static TextStyle label(QColor c, double size = TextSize::label);
     static TextStyle mono(QColor c, double size, int weight = 600);
 
     static TextStyle display(ColorRole r);
     static TextStyle title(ColorRole r);
     static TextStyle body(ColorRole r);
     static TextStyle small(ColorRole r);
-    static TextStyle label(ColorRole r, double size = 10.5);
+    static TextStyle label(ColorRole r, double size = TextSize::label);
     static TextStyle mono(ColorRole r, double size, int weight = 600);
 
     // The monospace family with its fallbacks.

@@ -1,6 +1,8 @@
 #include "support/framed_page.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace ilv::test {
@@ -27,6 +29,23 @@ void addThemeRows()
 }
 
 void FramedPage::makeFrame() { frame = std::make_unique<TestFrame>(*app.settings); }
+
+bool FramedPage::closeWhileLoading(QWidget *page)
+{
+    const QPointer<QWidget> held(page);
+    const qsizetype sent = app.fake.requests().size();
+    nav::pop(page);
+    if (!waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return held.isNull();
+        }))
+        return false;
+    // The late answer goes out and finds no screen.
+    if (!app.fake.waitUntilIdle())
+        return false;
+    quietFor(100);
+    return app.fake.requests().size() == sent;
+}
 
 QWidget *FramedPage::showFrame(QSize size, QWidget *home)
 {

@@ -109,6 +109,10 @@ public:
     {
         return pickInSheet(*frame, root, field, option);
     }
+    // Takes `page` off the stack while a reply it waits for is out: true
+    // when the page goes and its late answer then asks the service nothing
+    // more.
+    bool closeWhileLoading(QWidget *page);
 };
 
 // The rows "light" and "dark" of a screenshot table in one width, with the

@@ -1,5 +1,6 @@
 #include "ui/institute/hub_page.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/institute/admin/admin_page.h"
 #include "ui/institute/admin/logs_page.h"
@@ -266,9 +267,9 @@ HubPage::HubPage(QWidget *parent) : QWidget(parent)
     QVBoxLayout *l = page.layout;
     l->addWidget(new TextLabel(QStringLiteral("Institute"), T::display(ColorRole::ink)));
     l->addWidget(new TextLabel(QStringLiteral("management"), T::display(ColorRole::muted)));
-    l->addSpacing(22);
+    l->addSpacing(Space::section);
     l->addWidget(new SectionLabel(QStringLiteral("9 sections")));
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     grid_ = new TileGrid(column);
     l->addWidget(grid_);
     l->addStretch();

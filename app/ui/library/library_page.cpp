@@ -104,8 +104,8 @@ struct TemplateCard {
 
     static TextStyle titleStyle() { return T::title(ColorRole::ink).withSize(13.5); }
     static TextStyle priceStyle() { return T::mono(ColorRole::ink, 15, 700); }
-    static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, 10.5); }
-    static TextStyle soldStyle() { return T::mono(ColorRole::muted, 10.5); }
+    static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, TextSize::label); }
+    static TextStyle soldStyle() { return T::mono(ColorRole::muted, TextSize::label); }
     static int tagHeight() { return TagPainter::size(QStringLiteral("X")).height(); }
     // The title's room: the lines it takes (one or two) at the width beside
     // the square, so a one-line title leaves no empty band.
@@ -294,7 +294,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
 
     auto *header = new QWidget;
     header->setAccessibleName(QStringLiteral("Search and sort"));
-    auto *hl = column(header, {0, 24, 0, 14}, 0);
+    auto *hl = column(header, {0, Space::xxl, 0, Space::ml}, 0);
     auto *title = new TextLabel(QStringLiteral("Library"), T::display(ColorRole::ink));
     title->setMaxLines(1);
     hl->addWidget(title);
@@ -322,7 +322,7 @@ LibraryPage::LibraryPage(int searchDelayMs, QWidget *parent)
     auto *row = new QWidget;
     row->setAutoFillBackground(false);
     chips_ = new QHBoxLayout(row);
-    chips_->setContentsMargins(0, 0, 0, 0);
+    chips_->setContentsMargins({});
     chips_->setSpacing(Space::s);
     sort_ = new FilterPill(QStringLiteral("Sort"), {.options = sortValues(), .labels = sortLabels()});
     sort_->setObjectName(QStringLiteral("SortPill"));

@@ -78,7 +78,7 @@ public:
         l->setSpacing(Space::sm);
         auto *mark = new Badge(34, 8, ColorRole::accent);
         auto *ml = new QVBoxLayout(mark);
-        ml->setContentsMargins(0, 0, 0, 0);
+        ml->setContentsMargins({});
         auto *letter = new TextLabel(QStringLiteral("i"), T::mono(ColorRole::onAccent, 18, 800));
         letter->setAlignment(Qt::AlignCenter);
         ml->addWidget(letter);
@@ -210,7 +210,7 @@ QWidget *panelHeading()
 {
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::sm);
     l->addWidget(new TextLabel(QStringLiteral("TEST ACCOUNTS"), T::label(ColorRole::muted, 8.5)));
     l->addWidget(new Rule, 1, Qt::AlignVCenter);
@@ -234,7 +234,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
     card->setRadius(14);
     card->setObjectName(QStringLiteral("LoginCard"));
     auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setContentsMargins({});
     cardLayout->setSpacing(0);
     cardLayout->addWidget(new PanelHeader(_host(AppConfig::apiBase())));
 
@@ -279,7 +279,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthContro
 
     col->addWidget(card);
     demoSlot_ = new QVBoxLayout;
-    demoSlot_->setContentsMargins(0, 0, 0, 0);
+    demoSlot_->setContentsMargins({});
     col->addLayout(demoSlot_);
 
     setTabOrder(identifier_, password_);
@@ -392,7 +392,7 @@ void LoginPage::_showDemo()
     pl->addWidget(panelHeading());
     pl->addSpacing(Space::xs);
     pl->addWidget(new TextLabel(QStringLiteral("One tap signs in. All use the demo password."),
-                                T::small(ColorRole::muted).withSize(10.5)));
+                                T::small(ColorRole::muted).withSize(TextSize::label)));
     pl->addSpacing(Space::sm);
     const QString password = demo_->password;
     bool first = true;

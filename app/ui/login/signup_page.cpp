@@ -35,7 +35,7 @@ public:
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(Space::margins(Space::m));
         l->setSpacing(Space::hair);
-        title_ = new TextLabel(title, T::title(ColorRole::ink).withSize(13));
+        title_ = new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::body));
         description_ = new TextLabel(description, T::small(ColorRole::muted));
         l->addWidget(title_);
         l->addWidget(description_);
@@ -46,7 +46,7 @@ public:
     void setSelected(bool on)
     {
         selected_ = on;
-        title_->setTextStyle(T::title(on ? ColorRole::onAccent : ColorRole::ink).withSize(13));
+        title_->setTextStyle(T::title(on ? ColorRole::onAccent : ColorRole::ink).withSize(TextSize::body));
         description_->setTextStyle(T::small(on ? ColorRole::onAccent : ColorRole::muted).withOpacity(on ? 0.8 : 1.0));
         update();
     }
@@ -174,7 +174,7 @@ public:
     explicit UsernameField(Input *field, QWidget *parent = nullptr) : QWidget(parent), field_(field)
     {
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         auto *head = new QHBoxLayout;
         head->setSpacing(Space::s);
@@ -351,7 +351,7 @@ SignupPage::SignupPage(QWidget *parent)
     // Trainer type and the names that go with it.
     trainerPart_ = new QWidget;
     auto *tl = new QVBoxLayout(trainerPart_);
-    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setContentsMargins({});
     tl->setSpacing(Space::ml);
     auto *typePart = new QVBoxLayout;
     typePart->setSpacing(Space::s);
@@ -406,7 +406,7 @@ SignupPage::SignupPage(QWidget *parent)
     auto *api = new QHBoxLayout;
     api->setSpacing(Space::sm);
     api->addWidget(new TextLabel(QStringLiteral("API"), T::label(ColorRole::muted, 9)));
-    auto *base = new TextLabel(AppConfig::apiBase(), T::mono(ColorRole::ink2, 10.5));
+    auto *base = new TextLabel(AppConfig::apiBase(), T::mono(ColorRole::ink2, TextSize::label));
     base->setObjectName(QStringLiteral("ApiBase"));
     base->setMaxLines(1);
     base->setToolTip(AppConfig::apiBase());

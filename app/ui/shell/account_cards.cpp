@@ -26,7 +26,7 @@ QVBoxLayout *titled(const QString &title, const QString &hint)
 {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(Space::hair);
-    texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink).withSize(13)));
+    texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink).withSize(TextSize::body)));
     texts->addWidget(new TextLabel(hint, T::small(ColorRole::muted)));
     return texts;
 }
@@ -49,7 +49,7 @@ SignedInCard::SignedInCard(const std::optional<SessionUser> &user, QWidget *pare
     auto *texts = new QVBoxLayout;
     texts->setSpacing(Space::hair);
     name_ = TextLabel::oneLine(QString(), T::title(ColorRole::ink));
-    email_ = TextLabel::oneLine(QString(), T::mono(ColorRole::ink2, 10.5));
+    email_ = TextLabel::oneLine(QString(), T::mono(ColorRole::ink2, TextSize::label));
     texts->addWidget(name_);
     texts->addWidget(email_);
     row->addLayout(texts, 1);
@@ -82,7 +82,7 @@ AppearanceCard::AppearanceCard(QWidget *parent) : QWidget(parent), settings_(loo
 {
     setObjectName(QStringLiteral("AppearanceCard"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::s);
 
     auto *theme = new Card;

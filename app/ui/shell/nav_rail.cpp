@@ -1,5 +1,6 @@
 #include "ui/shell/nav_rail.h"
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
@@ -57,8 +58,8 @@ NavRail::NavRail(int index, QList<NavEntry> items, std::function<void(int)> onTa
     setObjectName(QStringLiteral("NavRail"));
     setFixedWidth(railWidth);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 16, 0, 16);
-    l->setSpacing(12);
+    l->setContentsMargins(Space::margins(0, Space::l));
+    l->setSpacing(Space::m);
     for (int i = 0; i < items.size(); ++i) {
         auto *item = new RailItem(items[i], i == index, this);
         connect(item, &QAbstractButton::clicked, this, [onTap, i] { onTap(i); });

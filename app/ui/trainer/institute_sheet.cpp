@@ -1,6 +1,7 @@
 #include "ui/trainer/institute_sheet.h"
 
 #include "core/config.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/root_frame.h"
@@ -63,7 +64,7 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
     l->setContentsMargins(18, 18, 18, 18);
     l->setSpacing(0);
     auto *head = new QHBoxLayout;
-    head->setSpacing(12);
+    head->setSpacing(Space::m);
     head->addWidget(new CapSquare(40, 20, true), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
@@ -77,7 +78,7 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
     for (const auto &[label, value] : rows) {
         if (value.isEmpty())
             continue;
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
         auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
@@ -86,10 +87,10 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
         row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);
         l->addLayout(row);
     }
-    l->addSpacing(16);
+    l->addSpacing(Space::l);
     l->addWidget(
         new Callout(QStringLiteral("Your tasks, progress and marks at this school are on the web."), Icon::monitor));
-    l->addSpacing(14);
+    l->addSpacing(Space::ml);
     auto *copy = new Button(QStringLiteral("COPY PAGE LINK"), Button::Outlined);
     copy->setIcon(Icon::globe, 14);
     copy->setFixedHeight(46);

@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "services/institutes_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/trainer/institute_sheet.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
@@ -152,7 +153,7 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("InstitutesPage"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     auto *host = new CentredHost(640, 20);
     outer->addWidget(host);
     view_ = new RollView;
@@ -184,7 +185,7 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
     hl->setContentsMargins(0, 28, 0, 6);
     hl->setSpacing(0);
     hl->addWidget(new TextLabel(QStringLiteral("Institutes"), T::display(ColorRole::ink)));
-    hl->addSpacing(4);
+    hl->addSpacing(Space::xxs);
     hl->addWidget(
         new TextLabel(QStringLiteral("The schools you teach at, past and present."), T::small(ColorRole::muted)));
     view_->setHeader(header);

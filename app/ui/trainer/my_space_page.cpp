@@ -2,6 +2,7 @@
 
 #include "state/app_scope.h"
 #include "state/auth_controller.h"
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/widgets/common.h"
@@ -28,32 +29,32 @@ MySpacePage::MySpacePage(int bottomRoom, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("MySpacePage"));
     auto &auth = lookup<AuthController>(this);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     // The header lines up with the dashboard's column below it.
     auto *head = new QWidget;
     auto *headBox = new QWidget;
     auto *hl = new QVBoxLayout(headBox);
-    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setContentsMargins({});
     hl->setSpacing(0);
     auto *headLayout = new QVBoxLayout(head);
     headLayout->setContentsMargins(StoreDashboardTab::kSide, 28, StoreDashboardTab::kSide, 4);
     addCentred(headLayout, headBox, StoreDashboardTab::kColumn, true);
     hl->addWidget(new TextLabel(QStringLiteral("My Space"), T::display(ColorRole::ink)));
-    hl->addSpacing(14);
+    hl->addSpacing(Space::ml);
     auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(Space::m);
     auto *mark = new Card;
     mark->setFill(ColorRole::accent);
     mark->setBorder(ColorRole::accent);
     mark->setRadius(8);
     mark->setFixedSize(34, 34);
     auto *ml = new QVBoxLayout(mark);
-    ml->setContentsMargins(0, 0, 0, 0);
+    ml->setContentsMargins({});
     ml->addWidget(new IlvIcon(Icon::barChart, 17, ColorRole::onAccent), 0, Qt::AlignCenter);
     row->addWidget(mark, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(Space::hair);
     name_ = new TextLabel(storeNameOf(auth.user()), T::title(ColorRole::ink));
     name_->setObjectName(QStringLiteral("StoreName"));
     name_->setMaxLines(1);

@@ -4,6 +4,7 @@
 #include "services/profile_service.h"
 #include "state/app_scope.h"
 #include "state/auth_controller.h"
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/shell/account_cards.h"
 #include "ui/trainer/trainer_profile_view.h"
@@ -67,12 +68,12 @@ void TrainerAccountPage::_show()
     if (profile_ && settings_) {
         auto *shown = new QWidget;
         auto *sl = new QVBoxLayout(shown);
-        sl->setContentsMargins(0, 0, 0, 0);
+        sl->setContentsMargins({});
         sl->setSpacing(0);
         sl->addWidget(new TrainerProfileView(*profile_));
-        sl->addSpacing(22);
+        sl->addSpacing(Space::section);
         sl->addWidget(new SectionLabel(QStringLiteral("Store settings")));
-        sl->addSpacing(10);
+        sl->addSpacing(Space::sm);
         sl->addWidget(new StoreSettingsCard(*settings_));
         pane_->showContent(shown);
     } else if (failed_) {

@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/copy_chip.h"
 #include "ui/widgets/cover_card.h"
@@ -36,7 +37,7 @@ Card *titledCard(const QString &objectName, const QString &title, QVBoxLayout *&
     layout->setContentsMargins(kCardPad, kCardPad, kCardPad, kCardPad);
     layout->setSpacing(0);
     layout->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
-    layout->addSpacing(10);
+    layout->addSpacing(Space::sm);
     return card;
 }
 
@@ -53,7 +54,7 @@ QWidget *tagFlow(const QStringList &items, TagTone tone)
 {
     auto *box = new QWidget;
     auto *flow = new FlowLayout(box, 6);
-    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setContentsMargins({});
     for (const QString &item : items)
         flow->addWidget(new Tag(item, tone));
     return box;
@@ -80,13 +81,13 @@ QWidget *identity(const TrainerProfile &profile)
         auto *chips = new QWidget;
         chips->setObjectName(QStringLiteral("IdentityChips"));
         auto *flow = new FlowLayout(chips, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
+        flow->setContentsMargins({});
         if (!profile.ilvaranId.isEmpty())
             flow->addWidget(new CopyChip(QStringLiteral("ID"), profile.ilvaranId));
         if (!profile.storeSlug.isEmpty())
             flow->addWidget(new CopyChip(QStringLiteral("STORE"), storeLink(profile.storeSlug),
                                          {.shown = QStringLiteral("/s/") + profile.storeSlug, .icon = Icon::globe}));
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
         l->addWidget(chips);
     }
     return card;
@@ -117,7 +118,7 @@ QWidget *aboutCard(const TrainerProfile &profile)
         if (value.isEmpty())
             continue;
         if (!divided) {
-            l->addSpacing(12);
+            l->addSpacing(Space::m);
             l->addWidget(new Rule(ColorRole::rule));
             divided = true;
         }
@@ -132,7 +133,7 @@ QWidget *aboutCard(const TrainerProfile &profile)
         l->addLayout(row);
     }
     if (profile.contactHiddenButSet()) {
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
         l->addWidget(
             new Callout(QStringLiteral("Your phone and website are saved but kept off your public page."), Icon::lock));
     }
@@ -154,9 +155,9 @@ QWidget *expertiseCard(const TrainerProfile &profile)
         if (!card)
             card = titledCard(QStringLiteral("ExpertiseCard"), QStringLiteral("Expertise"), l);
         else
-            l->addSpacing(14);
+            l->addSpacing(Space::ml);
         l->addWidget(TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
-        l->addSpacing(6);
+        l->addSpacing(Space::xs);
         l->addWidget(tagFlow(items, TagTone::quiet));
     }
     return card;
@@ -169,14 +170,14 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
     bool first = true;
     for (const WorkEntry &w : entries) {
         if (!first)
-            l->addSpacing(8);
+            l->addSpacing(Space::s);
         first = false;
         Card *box = entryBox();
         auto *bl = new QVBoxLayout(box);
-        bl->setContentsMargins(12, 10, 12, 10);
-        bl->setSpacing(4);
+        bl->setContentsMargins(Space::margins(Space::m, Space::sm));
+        bl->setSpacing(Space::xxs);
         auto *head = new QHBoxLayout;
-        head->setSpacing(6);
+        head->setSpacing(Space::xs);
         head->addWidget(TextLabel::oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
         const auto addTag = [head](const QString &text, TagTone tone) {
             auto *tag = new Tag(text, tone);
@@ -190,10 +191,10 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         head->addStretch(1);
         bl->addLayout(head);
         const QString to = w.isCurrent ? QStringLiteral("present") : w.toYear;
-        bl->addWidget(
-            TextLabel::oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to, T::mono(ColorRole::muted, 10.5)));
+        bl->addWidget(TextLabel::oneLine(w.fromYear + QStringLiteral(" \u2013 ") + to,
+                                         T::mono(ColorRole::muted, TextSize::label)));
         if (!w.subjects.isEmpty()) {
-            bl->addSpacing(4);
+            bl->addSpacing(Space::xxs);
             bl->addWidget(tagFlow(w.subjects, TagTone::outline));
         }
         l->addWidget(box);
@@ -208,12 +209,12 @@ QWidget *achievementsCard(const QList<AchievementEntry> &entries)
     bool first = true;
     for (const AchievementEntry &a : entries) {
         if (!first)
-            l->addSpacing(8);
+            l->addSpacing(Space::s);
         first = false;
         Card *box = entryBox();
         auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(10);
+        row->setContentsMargins(Space::margins(Space::m, Space::sm));
+        row->setSpacing(Space::sm);
         row->addWidget(new IlvIcon(Icon::trophy, 16, ColorRole::ink2), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
@@ -301,7 +302,7 @@ Card *panel(const QString &title, const QString &subtitle, QVBoxLayout *&layout)
         layout->addSpacing(3);
         layout->addWidget(new TextLabel(subtitle, T::small(ColorRole::muted)));
     }
-    layout->addSpacing(12);
+    layout->addSpacing(Space::m);
     return card;
 }
 
@@ -326,8 +327,8 @@ TrainerProfileView::TrainerProfileView(const TrainerProfile &profile, QWidget *p
 {
     setObjectName(QStringLiteral("TrainerProfileView"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setContentsMargins({});
+    l->setSpacing(Space::s);
     l->addWidget(identity(profile));
     l->addWidget(aboutCard(profile));
     if (QWidget *expertise = expertiseCard(profile))
@@ -354,8 +355,8 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
 {
     setObjectName(QStringLiteral("StoreSettingsCard"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setContentsMargins({});
+    l->setSpacing(Space::s);
 
     name_ = new Input(QStringLiteral("Your store name"));
     name_->setAccessibleName(QStringLiteral("Store name"));
@@ -373,8 +374,8 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     QVBoxLayout *store = nullptr;
     l->addWidget(panel(QStringLiteral("Store"), {}, store));
     store->addWidget(field(QStringLiteral("Store name"), name_));
-    store->addSpacing(8);
-    slugLine_ = new TextLabel({}, T::mono(ColorRole::muted, 10.5));
+    store->addSpacing(Space::s);
+    slugLine_ = new TextLabel({}, T::mono(ColorRole::muted, TextSize::label));
     slugLine_->setObjectName(QStringLiteral("StoreLink"));
     store->addWidget(slugLine_);
 
@@ -388,9 +389,9 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     connect(chips_, &LazyArea::madeChanged, this, &StoreSettingsCard::_orderTabs);
     noCategories_ = new TextLabel(QStringLiteral("No categories yet."), T::small(ColorRole::muted));
     cats->addWidget(noCategories_);
-    cats->addSpacing(10);
+    cats->addSpacing(Space::sm);
     auto *addRow = new QHBoxLayout;
-    addRow->setSpacing(8);
+    addRow->setSpacing(Space::s);
     addRow->addWidget(newCat_, 1);
     auto *add = addButton_ = new Button(QStringLiteral("ADD"), Button::Outlined);
     add->setIcon(Icon::plus, 13);
@@ -407,7 +408,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     name_->setNext(newCat_);
 
     auto *saveRow = new QHBoxLayout;
-    saveRow->setSpacing(12);
+    saveRow->setSpacing(Space::m);
     saveButton_ = new Button(QStringLiteral("SAVE SETTINGS"), Button::Filled);
     saveButton_->setFixedHeight(46);
     saveButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -419,7 +420,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     keep.setRetainSizeWhenHidden(true);
     messageLabel_->setSizePolicy(keep);
     saveRow->addWidget(messageLabel_, 1, Qt::AlignVCenter);
-    l->addSpacing(4);
+    l->addSpacing(Space::xxs);
     l->addLayout(saveRow);
     connect(saveButton_, &QAbstractButton::clicked, this, &StoreSettingsCard::_save);
 

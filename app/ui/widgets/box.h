@@ -1,12 +1,15 @@
 #pragma once
 // A rounded box with a 1-px border; its layout's margins are the space
-// inside.
+// inside. paintBox draws the same box for painted elements.
 //
 //     auto *row = new Box(ColorRole::surface);      // radius 8, `line` border
+//     paintBox(p, rect, 8, b.surface, b.line);      // inside a paintEvent
 
 #include "theme/tokens.h"
 
 #include <QWidget>
+
+class QPainter;
 
 namespace ilv {
 
@@ -26,5 +29,9 @@ private:
     ColorRole border_;
     qreal radius_;
 };
+
+// Draws a rounded box with a 1-px border inside `rect`, crisp at any ratio.
+void paintBox(QPainter &p, const QRectF &rect, qreal radius, const QColor &fill, const QColor &border,
+              qreal borderWidth = 1);
 
 } // namespace ilv

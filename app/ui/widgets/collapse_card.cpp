@@ -1,5 +1,6 @@
 #include "ui/widgets/collapse_card.h"
 
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/tab_order.h"

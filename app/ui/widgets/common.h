@@ -15,6 +15,7 @@
 
 #include "ui/widgets/avatar.h"
 #include "ui/widgets/callout.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/collapse_card.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/empty_note.h"

@@ -133,7 +133,7 @@ QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &lo
         number = b.muted;
         number.setAlphaF(0.4f);
     }
-    p.setFont(T::mono(ColorRole::ink, 11.5, 600).font());
+    p.setFont(T::mono(ColorRole::ink, TextSize::small, 600).font());
     p.setPen(number);
     p.drawText(box.adjusted(0, 0, 0, dotted ? -5 : 0), Qt::AlignCenter, QString::number(day));
     if (dotted) {
@@ -161,7 +161,7 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     selected_ = qBound(first_, selected.isValid() ? selected : first_, last_);
 
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::s);
     auto *head = new QHBoxLayout;
     head->setSpacing(Space::xxs);
@@ -193,7 +193,7 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
 
     auto *grid = new QWidget;
     cells_ = new QGridLayout(grid);
-    cells_->setContentsMargins(0, 0, 0, 0);
+    cells_->setContentsMargins({});
     cells_->setSpacing(Space::hair);
     for (int c = 0; c < 7; ++c)
         cells_->setColumnStretch(c, 1);

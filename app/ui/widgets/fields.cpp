@@ -1,5 +1,7 @@
 #include "ui/widgets/fields.h"
 
+#include "theme/spacing.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -358,13 +360,13 @@ Field::Field(const QString &label, QWidget *child, QWidget *parent)
     : QWidget(parent), caption_(new Caption(label)), child_(child),
       message_(new TextLabel(QString(), T::small(ColorRole::ink2))), layout_(new QVBoxLayout(this))
 {
-    layout_->setContentsMargins(0, 0, 0, 14);
+    layout_->setContentsMargins(0, 0, 0, Space::ml);
     layout_->setSpacing(0);
     layout_->addWidget(caption_);
     layout_->addSpacing(7);
     layout_->addWidget(child_);
     message_->setObjectName(QStringLiteral("FieldMessage"));
-    message_->setContentsMargins(0, 6, 0, 0);
+    message_->setContentsMargins(0, Space::xs, 0, 0);
     message_->hide();
     layout_->addWidget(message_);
     if (child_->accessibleName().isEmpty() && !label.isEmpty()) {

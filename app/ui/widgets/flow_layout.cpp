@@ -4,7 +4,7 @@ namespace ilv {
 
 FlowLayout::FlowLayout(QWidget *parent, int spacing, LineAlign align) : QLayout(parent), gap_(spacing), align_(align)
 {
-    setContentsMargins(0, 0, 0, 0);
+    setContentsMargins({});
 }
 
 FlowLayout::~FlowLayout()

@@ -219,7 +219,7 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
     using M = SheetFormMetrics;
     setObjectName(QStringLiteral("SheetForm"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     outer->setSpacing(0);
     column_ = new QWidget;
     auto *l = new QVBoxLayout(column_);
@@ -227,7 +227,7 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
     l->setSpacing(0);
 
     auto *head = new QHBoxLayout;
-    head->setContentsMargins(0, 0, 0, 0);
+    head->setContentsMargins({});
     head->setSpacing(Space::s);
     auto *titleLabel = new TextLabel(title, T::title(ColorRole::ink).withSize(M::kTitleSize));
     head->addWidget(titleLabel, 1);

@@ -222,48 +222,4 @@ void IlvIcon::paintEvent(QPaintEvent *)
     paintIcon(p, icon_, QRectF(0, 0, size_, size_), color(), rotation_);
 }
 
-IlvChevron::IlvChevron(bool open, int size, ColorRole color, QWidget *parent)
-    : QWidget(parent), open_(open), size_(size), role_(color), turn_(open ? 1.0 : 0.0)
-{
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void IlvChevron::setOpen(bool open)
-{
-    if (open == open_)
-        return;
-    open_ = open;
-    if (!animation_) {
-        animation_ = new QVariantAnimation(this);
-        animation_->setDuration(kTurnMs);
-        animation_->setEasingCurve(QEasingCurve::Linear);
-        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            turn_ = v.toDouble();
-            update();
-        });
-    }
-    animation_->stop();
-    // From wherever the turn stands, at the same even pace.
-    const qreal target = open ? 1.0 : 0.0;
-    animation_->setStartValue(turn_);
-    animation_->setEndValue(target);
-    animation_->setDuration(qMax(1, qRound(kTurnMs * qAbs(target - turn_))));
-    animation_->start();
-}
-
-void IlvChevron::setColor(ColorRole role)
-{
-    role_ = role;
-    update();
-}
-
-bool IlvChevron::animating() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }
-
-void IlvChevron::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    paintIcon(p, Icon::chevronDown, QRectF(0, 0, size_, size_), BrandContext::brand(this).color(role_), 180.0 * turn_);
-}
-
 } // namespace ilv

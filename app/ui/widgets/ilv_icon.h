@@ -1,6 +1,6 @@
 #pragma once
 // The inline icons: 45 SVG drawings on a 24-unit box, stroked in the
-// colour they are drawn with, and the animated chevron.
+// colour they are drawn with.
 //
 //     new IlvIcon(Icon::calendar, 16, ColorRole::muted);   // follows the theme
 //     paintIcon(painter, Icon::tick, rect, brand.ink);     // inside a paintEvent
@@ -15,8 +15,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class QVariantAnimation;
 
 namespace ilv {
 
@@ -113,34 +111,6 @@ private:
     std::optional<ColorRole> role_;
     QColor color_;
     qreal rotation_ = 0;
-};
-
-// chevronDown, turned half a turn when open; a change turns it over 150 ms.
-class IlvChevron : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kTurnMs = 150;
-
-    IlvChevron(bool open, int size, ColorRole color = ColorRole::muted, QWidget *parent = nullptr);
-
-    bool isOpen() const { return open_; }
-    void setOpen(bool open);
-    void setColor(ColorRole role);
-    // 0 closed .. 1 open (half a turn).
-    qreal turn() const { return turn_; }
-    bool animating() const;
-
-    QSize sizeHint() const override { return {size_, size_}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    bool open_;
-    int size_;
-    ColorRole role_;
-    qreal turn_;
-    QVariantAnimation *animation_ = nullptr;
 };
 
 } // namespace ilv

@@ -31,7 +31,7 @@ LoadPane::LoadPane(Look look, QWidget *parent) : QWidget(parent), look_(look)
 {
     setObjectName(QStringLiteral("LoadPane"));
     layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setContentsMargins({});
     layout_->setSpacing(0);
     _show(State::Loading);
 }

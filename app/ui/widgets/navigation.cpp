@@ -19,7 +19,7 @@ namespace ilv {
 
 Page::Page(const QString &title, QWidget *parent) : QWidget(parent), body_(new QWidget), layout_(new QVBoxLayout(this))
 {
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setContentsMargins({});
     layout_->setSpacing(0);
     layout_->addWidget(body_, 1);
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -168,7 +168,7 @@ int depth(const QWidget *from)
 
 NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayout(this))
 {
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setContentsMargins({});
     entries_.append(Entry{});
 }
 

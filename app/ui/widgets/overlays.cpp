@@ -141,7 +141,7 @@ QWidget *sheetTitle(const QString &title)
 {
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, 11));
     t->setMaxLines(1);

@@ -139,7 +139,7 @@ QWidget *pickContent(const Labels &labels, const QStringList &options, const QSt
         auto *list = box;
         box = new QWidget;
         auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         l->addWidget(sheetTitle(title));
         if (!values.isEmpty())

@@ -45,7 +45,7 @@ public:
         setAccessibleName(kind == RootFrame::OverlayKind::Dialog ? QStringLiteral("Dialog") : QStringLiteral("Sheet"));
         panel_ = new Panel(this, kind);
         auto *l = new QVBoxLayout(panel_);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         content_ = content;
         content->setParent(panel_);

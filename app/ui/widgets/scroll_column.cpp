@@ -10,7 +10,7 @@ namespace ilv {
 ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable)
 {
     auto *outer = new QVBoxLayout(host);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     auto *scroll = new QScrollArea(host);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -34,7 +34,7 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on
     auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins({});
     layout->setSpacing(0);
     return {scroll, column, layout};
 }
@@ -44,7 +44,7 @@ void addCentred(QBoxLayout *column, QWidget *w, int maxWidth, bool fill)
     if (maxWidth > 0)
         w->setMaximumWidth(maxWidth);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins({});
     row->setSpacing(0);
     row->addStretch(1);
     row->addWidget(w, fill ? 100000 : 0);

@@ -57,7 +57,7 @@ SegmentedControl::SegmentedControl(const QStringList &labels, const SegmentedSty
     : QWidget(parent), style_(style)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins({});
     row->setSpacing(style_.gap);
     for (const QString &label : labels) {
         auto *s = new Segment(label, style_, this);

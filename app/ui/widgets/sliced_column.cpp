@@ -20,7 +20,7 @@ constexpr int kSliceMin = 8;
 
 SlicedColumn::SlicedColumn(int gap, QWidget *parent) : QWidget(parent), gap_(gap), layout_(new QVBoxLayout(this))
 {
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setContentsMargins({});
     layout_->setSpacing(gap);
 }
 
@@ -63,7 +63,7 @@ void SlicedColumn::_makeSome(bool first)
         // A group filled before it joins the column is laid out once.
         auto *group = new QWidget;
         auto *gl = new QVBoxLayout(group);
-        gl->setContentsMargins(0, 0, 0, 0);
+        gl->setContentsMargins({});
         gl->setSpacing(gap_);
         for (int n = 0; n < kGroupSize && made_ < count_; ++n) {
             gl->addWidget(make_(made_));

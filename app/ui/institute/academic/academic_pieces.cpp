@@ -1,5 +1,6 @@
 #include "ui/institute/academic/academic_pieces.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/lazy_area.h"
 #include "ui/widgets/side_strip.h"
@@ -116,8 +117,8 @@ Tab::Tab(const QString &label, std::optional<qint64> count, bool selected, QWidg
 {
     setText(label);
     auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 8, 0, 10);
-    l->setSpacing(6);
+    l->setContentsMargins(0, Space::s, 0, Space::sm);
+    l->setSpacing(Space::xs);
     text_ = new TextLabel(label, T::title(selected ? ColorRole::ink : ColorRole::muted).withSize(12.5));
     text_->setMaxLines(1);
     text_->setWrapping(false);
@@ -150,13 +151,13 @@ UnderlineTabs::UnderlineTabs(QList<Item> items, const QString &selected, std::fu
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     auto *scroll = new SideStrip;
     scroll->setObjectName(QStringLiteral("TabStrip"));
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(18);
     auto tap = std::make_shared<std::function<void(const QString &)>>(std::move(onTap));
     for (const Item &item : items) {
@@ -203,12 +204,12 @@ StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *p
     setObjectName(QStringLiteral("StudentRow"));
     setAccessibleName(student.fullName);
     auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(12);
+    l->setContentsMargins(Space::margins(Space::m, Space::sm));
+    l->setSpacing(Space::m);
     l->addWidget(new Avatar(student.fullName, 34), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
-    col->setSpacing(2);
-    auto *name = new TextLabel(student.fullName, T::title(ColorRole::ink).withSize(13));
+    col->setSpacing(Space::hair);
+    auto *name = new TextLabel(student.fullName, T::title(ColorRole::ink).withSize(TextSize::body));
     name->setMaxLines(1);
     col->addWidget(name);
     const QString detail = detailLine(student, showSection);

@@ -4,6 +4,7 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
@@ -90,7 +91,7 @@ QWidget *labelledRow(const QString &label, QWidget *content)
 {
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(5);
     l->addWidget(new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5)));
     l->addWidget(content);
@@ -107,7 +108,7 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
     auto *l = new QVBoxLayout(this);
     // The box floats clear of the window's edges.
     l->setContentsMargins(kEdge + 20, kEdge + 16, kEdge + 20, kEdge + 20);
-    l->setSpacing(6);
+    l->setSpacing(Space::xs);
     auto *head = new QHBoxLayout;
     head->addWidget(new TextLabel(QStringLiteral("Section %1 \u00b7 P%2").arg(section).arg(period),
                                   T::label(ColorRole::muted, 10)));
@@ -120,11 +121,11 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
     title_->setObjectName(QStringLiteral("DiaryTitle"));
     l->addWidget(title_);
     l->addWidget(new TextLabel(prettyDay(date), T::small(ColorRole::muted)));
-    l->addSpacing(8);
+    l->addSpacing(Space::s);
     bodyBox_ = new QWidget;
     body_ = new QVBoxLayout(bodyBox_);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(12);
+    body_->setContentsMargins({});
+    body_->setSpacing(Space::m);
     l->addWidget(bodyBox_);
     _redraw();
 
@@ -163,8 +164,8 @@ void DiarySheet::_redraw()
         }
         auto *topic = new QWidget;
         auto *tl = new QVBoxLayout(topic);
-        tl->setContentsMargins(0, 0, 0, 0);
-        tl->setSpacing(8);
+        tl->setContentsMargins({});
+        tl->setSpacing(Space::s);
         if (!editing_) {
             auto *row = new QHBoxLayout;
             auto *shown = new TextLabel(record_->topic.isEmpty() ? QStringLiteral("Not assigned") : record_->topic,
@@ -242,7 +243,7 @@ void DiarySheet::_pickTopic()
         return;
     auto *list = new QWidget;
     auto *l = new QVBoxLayout(list);
-    l->setContentsMargins(0, 12, 0, 12);
+    l->setContentsMargins(Space::margins(0, Space::m));
     l->setSpacing(0);
     list->setAccessibleName(QStringLiteral("Assigned topic"));
     auto *scroll = new QScrollArea;
@@ -251,7 +252,7 @@ void DiarySheet::_pickTopic()
     scroll->setFocusPolicy(Qt::NoFocus); // the rows take the focus, the first at once
     auto *rows = new QWidget;
     auto *rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setContentsMargins({});
     rl->setSpacing(0);
     rl->addWidget(new ChapterRow({}, {}, false));
     for (const DiaryChapterOption &c : record_->chapters)

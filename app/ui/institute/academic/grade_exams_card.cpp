@@ -1,5 +1,6 @@
 #include "ui/institute/academic/grade_exams_card.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
@@ -29,18 +30,18 @@ public:
         setObjectName(QStringLiteral("ExamRow"));
         setAccessibleName(exam.name);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         head_ = new TapArea(exam.name);
         setPlaceKey(head_, QStringLiteral("exam:") + exam.name);
         auto *hl = new QHBoxLayout(head_);
-        hl->setContentsMargins(12, 10, 12, 10);
-        hl->setSpacing(10);
+        hl->setContentsMargins(Space::margins(Space::m, Space::sm));
+        hl->setSpacing(Space::sm);
         auto *icon = new IlvIcon(Icon::clipboard, 16, ColorRole::ink2);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         hl->addWidget(icon, 0, Qt::AlignVCenter);
         auto *col = new QVBoxLayout;
-        col->setSpacing(2);
+        col->setSpacing(Space::hair);
         auto *name = new TextLabel(exam.name, T::body(ColorRole::ink).withWeight(600));
         name->setMaxLines(1);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -63,12 +64,12 @@ public:
 
         body_ = new QWidget;
         auto *bl = new QVBoxLayout(body_);
-        bl->setContentsMargins(0, 0, 0, 0);
+        bl->setContentsMargins({});
         bl->setSpacing(0);
         bl->addWidget(new Rule(ColorRole::line));
         auto *inner = new QVBoxLayout;
-        inner->setContentsMargins(12, 10, 12, 12);
-        inner->setSpacing(8);
+        inner->setContentsMargins(Space::m, Space::sm, Space::m, Space::m);
+        inner->setSpacing(Space::s);
         bool any = false;
         for (const ExamSubjectTag &s : exam.subjects) {
             if (s.chapters.isEmpty())
@@ -127,7 +128,7 @@ GradeExamsCard::GradeExamsCard(const QString &year, const QString &grade, std::o
 {
     setObjectName(QStringLiteral("GradeExamsCard"));
     auto *content = new QWidget;
-    list_ = column(content, {}, 8);
+    list_ = column(content, {}, Space::s);
     setChild(content);
     year_ = year;
     grade_ = grade;

@@ -1,5 +1,6 @@
 #include "ui/institute/academic/leave_card.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
@@ -135,7 +136,7 @@ void DateField::paintEvent(QPaintEvent *)
     paintBox(p, QRectF(rect()), 8, b.surface, hasFocus() ? b.ink : b.line);
     paintIcon(p, Icon::calendar, QRectF(12, (height() - 16) / 2.0, 16, 16), b.muted);
     const bool empty = value_.isEmpty();
-    const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, 13);
+    const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, TextSize::body);
     p.setFont(style.font());
     p.setPen(style.resolve(b));
     p.drawText(QRectF(36, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft,
@@ -149,8 +150,8 @@ public:
     {
         setObjectName(QStringLiteral("AddHoliday"));
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(12, 12, 12, 12);
-        l->setSpacing(10);
+        l->setContentsMargins(Space::margins(Space::m));
+        l->setSpacing(Space::sm);
         errorSlot_ = new ErrorSlot;
         l->addWidget(errorSlot_);
         auto *name = new Input(QStringLiteral("Holiday name (e.g. Republic Day)"));
@@ -161,7 +162,7 @@ public:
         category_ = new CategoryPicker;
         l->addWidget(category_);
         auto *dates = new QHBoxLayout;
-        dates->setSpacing(8);
+        dates->setSpacing(Space::s);
         from_ = new DateField(QStringLiteral("From"));
         to_ = new DateField(QStringLiteral("To"));
         dates->addWidget(from_);
@@ -213,11 +214,11 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     setObjectName(QStringLiteral("LeaveCard"));
     content_ = new QWidget;
     auto *l = new QVBoxLayout(content_);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setContentsMargins({});
+    l->setSpacing(Space::sm);
     // The label's rule runs on up to the button.
     auto *head = new QHBoxLayout;
-    head->setSpacing(10);
+    head->setSpacing(Space::sm);
     head->addWidget(new SectionLabel(QStringLiteral("Academic holidays")), 1, Qt::AlignVCenter);
     toggle_ = new OutlineChip(Icon::plus, QStringLiteral("ADD"));
     toggle_->setObjectName(QStringLiteral("HolidayToggle"));
@@ -225,11 +226,11 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     head->addWidget(toggle_);
     l->addLayout(head);
     formSlot_ = new QVBoxLayout;
-    formSlot_->setContentsMargins(0, 0, 0, 0);
+    formSlot_->setContentsMargins({});
     l->addLayout(formSlot_);
     list_ = new QVBoxLayout;
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(6);
+    list_->setContentsMargins({});
+    list_->setSpacing(Space::xs);
     l->addLayout(list_);
     setChild(content_);
     _redraw();
@@ -287,9 +288,9 @@ void LeaveCard::_redraw()
             setPlaceKey(row, QStringLiteral("holiday:") + h.id);
             auto *rl = new QHBoxLayout(row);
             rl->setContentsMargins(12, 9, 8, 9);
-            rl->setSpacing(10);
+            rl->setSpacing(Space::sm);
             auto *col = new QVBoxLayout;
-            col->setSpacing(2);
+            col->setSpacing(Space::hair);
             auto *name = new TextLabel(h.name, T::body(ColorRole::ink).withWeight(600));
             name->setMaxLines(1);
             col->addWidget(name);

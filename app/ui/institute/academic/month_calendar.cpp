@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "models/batch_text.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
@@ -98,8 +99,8 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
     view_ = QDate(open.year(), open.month(), 1);
 
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(12, 10, 12, 12);
-    l->setSpacing(8);
+    l->setContentsMargins(Space::m, Space::sm, Space::m, Space::m);
+    l->setSpacing(Space::s);
     auto *head = new QHBoxLayout;
     auto *back =
         new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
@@ -122,8 +123,8 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
 
     auto *grid = new QWidget;
     cells_ = new QGridLayout(grid);
-    cells_->setContentsMargins(0, 0, 0, 0);
-    cells_->setSpacing(2);
+    cells_->setContentsMargins({});
+    cells_->setSpacing(Space::hair);
     for (int c = 0; c < 7; ++c)
         cells_->setColumnStretch(c, 1);
     l->addWidget(grid);

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "models/batch_text.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/diary_sheet.h"
 #include "ui/institute/academic/month_calendar.h"
@@ -69,7 +70,7 @@ protected:
         const QRectF inner = box.adjusted(7, 6, -6, -6);
         paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), 13), text_(), T::label(text, 9), b);
         paintTextLine(p, QRectF(inner.left(), inner.top() + 15, inner.width(), 17), abbreviation(),
-                      T::title(text).withSize(13), b);
+                      T::title(text).withSize(TextSize::body), b);
         if (!teacher_.isEmpty())
             paintTextLine(p, QRectF(inner.left(), inner.top() + 32, inner.width(), 13), teacher_,
                           T::small(text).withSize(9.5), b);
@@ -116,11 +117,11 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
     block->setAccessibleName(dayName(weekday));
     auto *l = new QVBoxLayout(block);
     l->setContentsMargins(12, 9, 12, 12);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     const QList<qint64> periods = TimetableGrid::periodsOf(t, weekday);
     auto *head = new QHBoxLayout;
-    head->setSpacing(8);
-    head->addWidget(new TextLabel(dayName(weekday), T::label(ColorRole::ink, 10.5)));
+    head->setSpacing(Space::s);
+    head->addWidget(new TextLabel(dayName(weekday), T::label(ColorRole::ink)));
     head->addStretch();
     if (!date.isEmpty()) {
         auto *d = new TextLabel(shortDay(date), T::mono(ColorRole::muted, 10));
@@ -200,19 +201,19 @@ TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, Colo
 {
     setObjectName(QStringLiteral("TimetableGrid"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(14, 14, 14, 14);
-    l->setSpacing(10);
+    l->setContentsMargins(Space::margins(Space::ml));
+    l->setSpacing(Space::sm);
 
     auto *head = new QHBoxLayout;
-    head->setSpacing(10);
+    head->setSpacing(Space::sm);
     auto *badge = new Box(ColorRole::accent);
     badge->setFixedSize(28, 28);
     auto *bl = new QVBoxLayout(badge);
-    bl->setContentsMargins(6, 6, 6, 6);
+    bl->setContentsMargins(Space::margins(Space::xs));
     bl->addWidget(new IlvIcon(Icon::grid, 16, ColorRole::onAccent));
     head->addWidget(badge, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(Space::hair);
     titles->addWidget(new TextLabel(QStringLiteral("Timetable"), T::title(ColorRole::ink).withSize(14)));
     subtitle_ = new TextLabel({}, T::small(ColorRole::muted));
     subtitle_->setObjectName(QStringLiteral("TimetableSubtitle"));
@@ -226,8 +227,8 @@ TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, Colo
 
     pickedRow_ = new QWidget;
     auto *pl = new QHBoxLayout(pickedRow_);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->setSpacing(8);
+    pl->setContentsMargins({});
+    pl->setSpacing(Space::s);
     pickedTag_ = new Tag({}, TagTone::solid);
     pl->addWidget(pickedTag_);
     auto *clear = new Button(QStringLiteral("clear"), Button::Text);
@@ -238,12 +239,12 @@ TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, Colo
     l->addWidget(pickedRow_);
 
     calendarSlot_ = new QVBoxLayout;
-    calendarSlot_->setContentsMargins(0, 0, 0, 0);
+    calendarSlot_->setContentsMargins({});
     l->addLayout(calendarSlot_);
     l->addWidget(new Rule(ColorRole::line));
     body_ = new QVBoxLayout;
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(8);
+    body_->setContentsMargins({});
+    body_->setSpacing(Space::s);
     l->addLayout(body_);
     _redraw();
 }

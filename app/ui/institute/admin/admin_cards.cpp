@@ -159,15 +159,15 @@ QWidget *personLine(const QString &name, const QString &code, const QString &rol
 {
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::sm);
     l->addWidget(new Avatar(name, avatar), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *nameLabel = TextLabel::oneLine(name, T::title(ColorRole::ink).withSize(13));
+    auto *nameLabel = TextLabel::oneLine(name, T::title(ColorRole::ink).withSize(TextSize::body));
     nameLabel->setObjectName(QStringLiteral("PersonName"));
     texts->addWidget(nameLabel);
-    auto *sub = TextLabel::oneLine(codeAndRole(code, role), T::mono(ColorRole::muted, 10.5, 500));
+    auto *sub = TextLabel::oneLine(codeAndRole(code, role), T::mono(ColorRole::muted, TextSize::label, 500));
     sub->setObjectName(QStringLiteral("PersonLine"));
     texts->addWidget(sub);
     l->addLayout(texts, 1);
@@ -181,7 +181,7 @@ CappedScroll *ruledList(const QList<QWidget *> &rows, int cap, const QString &na
 {
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
@@ -274,7 +274,7 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
     l->setSpacing(7);
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::s);
-    top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(13)), 1);
+    top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(TextSize::body)), 1);
     auto *count = TextLabel::oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, 12, 700));
     count->setObjectName(QStringLiteral("HolderCount"));
     top->addWidget(count);
@@ -284,7 +284,7 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
     if (!holders.isEmpty()) {
         auto *names = new QWidget;
         auto *wrap = new FlowLayout(names, 5);
-        wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->setContentsMargins({});
         for (const QString &n : holders)
             wrap->addWidget(new Tag(n, TagTone::quiet));
         auto *scroll = new QScrollArea;
@@ -345,7 +345,7 @@ void StaffAccess::setData(const QList<AccessArea> &areas, const QList<AccessStaf
 {
     setBadge(qlonglong(areas.size()));
     auto *body = new QWidget;
-    column(body, {}, 12);
+    column(body, {}, Space::m);
     body->layout()->addWidget(new Callout(
         new LeadText(QStringLiteral("Recorded, not yet enforced. "),
                      QStringLiteral("Institute Management still opens only for the institution\u2019s own login, so "
@@ -383,7 +383,7 @@ void FeesControl::setSummary(const FeesSummary &s)
     setSubtitle(QStringLiteral("Billed and collected \u00b7 ") + s.year);
     setBadge(qlonglong(s.students));
     auto *body = new QWidget;
-    column(body, {}, 12);
+    column(body, {}, Space::m);
     auto *grid = new AspectGrid(
         &FeesControl::columnsFor, [](int) { return 2.1; }, kGap);
     grid->setObjectName(QStringLiteral("FeesTiles"));
@@ -415,10 +415,10 @@ void SalaryControl::setSummary(const SalarySummary &s)
     setSubtitle(QStringLiteral("Payroll \u00b7 ") + monthName(s.month) + QLatin1Char(' ') + QString::number(s.year));
     setBadge(qlonglong(s.staff.size()));
     auto *body = new QWidget;
-    column(body, {}, 12);
+    column(body, {}, Space::m);
     auto *tiles = new QWidget;
     auto *tl = new QHBoxLayout(tiles);
-    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setContentsMargins({});
     tl->setSpacing(kGap);
     tl->addWidget(new StatTile(money(s.payroll), QStringLiteral("monthly payroll")), 1);
     tl->addWidget(new StatTile(money(s.paid), QStringLiteral("credited \u00b7 ") + QString::number(s.paidCount),
@@ -435,7 +435,7 @@ void SalaryControl::setSummary(const SalarySummary &s)
         for (const SalaryStaff &m : s.staff) {
             auto *right = new QWidget;
             auto *rl = new QVBoxLayout(right);
-            rl->setContentsMargins(0, 0, 0, 0);
+            rl->setContentsMargins({});
             rl->setSpacing(Space::xxs);
             auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
             amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -490,7 +490,7 @@ void Activity::setEvents(const QList<ActivityEvent> &events)
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(TextLabel::oneLine(e.title, T::body(ColorRole::ink)));
-        texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, 10.5, 500)));
+        texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, TextSize::label, 500)));
         l->addLayout(texts, 1);
         auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
         age->setObjectName(QStringLiteral("ActivityAge"));

@@ -86,8 +86,8 @@ QWidget *rowOf(QHBoxLayout *&layout)
 {
     auto *w = new QWidget;
     layout = new QHBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setContentsMargins({});
+    layout->setSpacing(Space::s);
     return w;
 }
 
@@ -99,7 +99,7 @@ Overview::Overview(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Overview"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     grid_ = new AspectGrid(
         &Overview::columnsFor, [](int) { return 2.2; }, kGap);
     l->addWidget(grid_);
@@ -142,10 +142,10 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     top->addWidget(new Avatar(r.staff, 34), 0, Qt::AlignVCenter);
     auto *who = new QVBoxLayout;
     who->setSpacing(3);
-    auto *name = TextLabel::oneLine(r.staff, T::title(ColorRole::ink).withSize(13));
+    auto *name = TextLabel::oneLine(r.staff, T::title(ColorRole::ink).withSize(TextSize::body));
     name->setObjectName(QStringLiteral("RequestStaff"));
     who->addWidget(name);
-    auto *line = TextLabel::oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, 10.5, 500));
+    auto *line = TextLabel::oneLine(codeAndRole(r.staffId, r.role), T::mono(ColorRole::muted, TextSize::label, 500));
     line->setObjectName(QStringLiteral("RequestLine"));
     who->addWidget(line);
     top->addLayout(who, 1);
@@ -268,12 +268,12 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     rows_.clear();
     auto *body = new QWidget;
     auto *l = new QVBoxLayout(body);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::sm);
 
     auto *tiles = new QWidget;
     auto *tl = new QHBoxLayout(tiles);
-    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setContentsMargins({});
     tl->setSpacing(kGap);
     tl->addWidget(
         new StatTile(QString::number(q.pending), QStringLiteral("waiting on you"), {.highlighted = q.pending > 0}), 1);
@@ -325,7 +325,7 @@ AdminPage::AdminPage(QWidget *parent)
     titleBar()->addAction(live_);
 
     auto *bl = new QVBoxLayout(body());
-    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setContentsMargins({});
     bl->setSpacing(0);
     pane_ = new LoadPane;
     bl->addWidget(pane_, 1);
@@ -346,7 +346,7 @@ AdminPage::AdminPage(QWidget *parent)
     col.layout->addWidget(new SectionLabel(QStringLiteral("Control")));
     col.layout->addSpacing(Space::m);
     cards_ = new QVBoxLayout;
-    cards_->setContentsMargins(0, 0, 0, 0);
+    cards_->setContentsMargins({});
     cards_->setSpacing(Space::m);
     col.layout->addLayout(cards_);
     col.layout->addStretch(1);

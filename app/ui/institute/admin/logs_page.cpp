@@ -6,6 +6,7 @@
 #include "services/logs_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
@@ -56,7 +57,7 @@ TextStyle summaryStyle() { return T::body(ColorRole::ink); }
 TextStyle nameStyle() { return T::title(ColorRole::ink).withSize(12.5); }
 TextStyle actorStyle() { return T::small(ColorRole::muted); }
 TextStyle detailLabelStyle() { return T::label(ColorRole::muted, 9.5); }
-TextStyle detailValueStyle() { return T::mono(ColorRole::ink, 11.5, 500); }
+TextStyle detailValueStyle() { return T::mono(ColorRole::ink, TextSize::small, 500); }
 
 TagTone toneTag(LogTone tone)
 {
@@ -273,7 +274,7 @@ constexpr int kBadgeGap = 6;
 constexpr int kBadgeHeight = 16;
 constexpr int kBadgePadX = 5;
 
-TextStyle tabLabelStyle(bool selected) { return T::label(selected ? ColorRole::ink : ColorRole::muted, 10.5); }
+TextStyle tabLabelStyle(bool selected) { return T::label(selected ? ColorRole::ink : ColorRole::muted); }
 TextStyle badgeStyle(bool selected) { return T::mono(selected ? ColorRole::onAccent : ColorRole::muted, 9.5, 700); }
 
 } // namespace
@@ -430,7 +431,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
 {
     setObjectName(QStringLiteral("LogsPage"));
     auto *bl = new QVBoxLayout(body());
-    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setContentsMargins({});
     bl->setSpacing(0);
     pane_ = new LoadPane;
     bl->addWidget(pane_, 1);
@@ -446,13 +447,13 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     ol->addStretch(1);
     pane_->setContent(outer);
     auto *cl = new QVBoxLayout(content);
-    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setContentsMargins({});
     cl->setSpacing(0);
 
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("LogsHeader"));
     auto *hl = new QHBoxLayout(header);
-    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setContentsMargins({});
     hl->setSpacing(Space::s);
     const auto tile = [&](const QString &label, bool highlighted) {
         auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
@@ -472,7 +473,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     strip_ = strip;
     auto *tabsHost = new QWidget;
     tabsLayout_ = new QHBoxLayout(tabsHost);
-    tabsLayout_->setContentsMargins(0, 0, 0, 0);
+    tabsLayout_->setContentsMargins({});
     tabsLayout_->setSpacing(0);
     tabsLayout_->addStretch(1);
     strip->setWidget(tabsHost);

@@ -1,5 +1,6 @@
 #include "ui/institute/batches/batches_page.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/fields.h"
@@ -110,8 +111,8 @@ QWidget *lockedMark()
     w->setAccessibleName(QStringLiteral("LOCKED"));
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
+    l->setContentsMargins({});
+    l->setSpacing(Space::xxs);
     l->addWidget(new IlvIcon(Icon::lock, 11, ColorRole::muted));
     l->addWidget(
         TextLabel::oneLine(QStringLiteral("LOCKED"), T::label(ColorRole::muted, 9), TextLabel::Presses::PassThrough));
@@ -127,21 +128,21 @@ public:
         setObjectName(QStringLiteral("GradeBox"));
         setAccessibleName(g.grade);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         auto *upper = new TapArea(g.grade);
         upper->setObjectName(QStringLiteral("GradeOpen"));
         setPlaceKey(upper, QStringLiteral("grade:") + year + QLatin1Char('/') + g.grade);
         auto *ul = new QHBoxLayout(upper);
-        ul->setContentsMargins(12, 12, 12, 12);
-        ul->setSpacing(10);
+        ul->setContentsMargins(Space::margins(Space::m));
+        ul->setSpacing(Space::sm);
         ul->addWidget(new Badge(Icon::cap, 34, false), 0, Qt::AlignVCenter);
         auto *col = new QVBoxLayout;
-        col->setSpacing(6);
-        col->addWidget(
-            TextLabel::oneLine(g.grade, T::title(ColorRole::ink).withSize(13), TextLabel::Presses::PassThrough));
+        col->setSpacing(Space::xs);
+        col->addWidget(TextLabel::oneLine(g.grade, T::title(ColorRole::ink).withSize(TextSize::body),
+                                          TextLabel::Presses::PassThrough));
         auto *tags = new QHBoxLayout;
-        tags->setSpacing(6);
+        tags->setSpacing(Space::xs);
         tags->addWidget(new Tag(QString::number(g.total) + QStringLiteral(" students"), TagTone::quiet));
         tags->addWidget(new Tag(QString::number(g.sections.size()) + QStringLiteral(" sec"), TagTone::quiet));
         tags->addStretch();
@@ -190,17 +191,17 @@ public:
         setObjectName(QStringLiteral("YearCard"));
         setAccessibleName(name);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         setPlaceKey(this, key());
         header_ = new TapArea(name);
         header_->setObjectName(QStringLiteral("YearHeader"));
         setPlaceKey(header_, key() + QStringLiteral("/header"));
         auto *hl = new QHBoxLayout(header_);
-        hl->setContentsMargins(14, 14, 14, 14);
-        hl->setSpacing(12);
+        hl->setContentsMargins(Space::margins(Space::ml));
+        hl->setSpacing(Space::m);
         badgeSlot_ = new QHBoxLayout;
-        badgeSlot_->setContentsMargins(0, 0, 0, 0);
+        badgeSlot_->setContentsMargins({});
         hl->addLayout(badgeSlot_);
         auto *col = new QVBoxLayout;
         col->setSpacing(3);
@@ -212,7 +213,7 @@ public:
         col->addWidget(summary_);
         hl->addLayout(col, 1);
         markSlot_ = new QHBoxLayout;
-        markSlot_->setContentsMargins(0, 0, 0, 0);
+        markSlot_->setContentsMargins({});
         hl->addLayout(markSlot_);
         chevron_ = new IlvChevron(true, 18);
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -304,12 +305,12 @@ private:
         tiles_.clear();
         import_ = nullptr;
         auto *l = new QVBoxLayout(body_);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->setSpacing(0);
         l->addWidget(new Rule(ColorRole::line));
         auto *inner = new QVBoxLayout;
         inner->setContentsMargins(kBodyInset, 14, kBodyInset, 14);
-        inner->setSpacing(12);
+        inner->setSpacing(Space::m);
         l->addLayout(inner);
 
         auto *schedule = new Button(QStringLiteral("Schedule academics"), Button::Outlined);
@@ -322,7 +323,7 @@ private:
         const QStringList missing = missingGrades(y, syllabus);
         if (!missing.isEmpty() || !syllabus.isEmpty()) {
             auto *row = new QHBoxLayout;
-            row->setSpacing(8);
+            row->setSpacing(Space::s);
             if (!missing.isEmpty()) {
                 auto *pill = new FilterPill(QStringLiteral("+ Add grade"), {.options = missing});
                 pill->setObjectName(QStringLiteral("AddGrade"));
@@ -386,7 +387,7 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
 
     auto *host = new QWidget;
     auto *bl = new QVBoxLayout(body());
-    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setContentsMargins({});
     bl->setSpacing(0);
     pane_ = new LoadPane;
     bl->addWidget(pane_, 1);
@@ -404,10 +405,10 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
 
     auto *title = new TextLabel(QStringLiteral("Academic years"), T::display(ColorRole::ink));
     col->addWidget(title);
-    col->addSpacing(4);
+    col->addSpacing(Space::xxs);
     col->addWidget(new TextLabel(QStringLiteral("Year \u2192 grade \u2192 section, with live student counts."),
                                  T::small(ColorRole::muted)));
-    col->addSpacing(16);
+    col->addSpacing(Space::l);
 
     addYearButton_ = new Button(QStringLiteral("ADD ACADEMIC YEAR"), Button::Filled);
     addYearButton_->setIcon(Icon::plus);
@@ -420,8 +421,8 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     row->setObjectName(QStringLiteral("AddYearRow"));
     addRow_ = row;
     auto *rl = new QHBoxLayout(row);
-    rl->setContentsMargins(10, 10, 10, 10);
-    rl->setSpacing(8);
+    rl->setContentsMargins(Space::margins(Space::sm));
+    rl->setSpacing(Space::s);
     yearField_ = new Input(QStringLiteral("Academic year (e.g. 2027-2028)"));
     yearField_->setAccessibleName(QStringLiteral("Academic year"));
     rl->addWidget(yearField_, 1);
@@ -434,12 +435,12 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     connect(cancel, &QAbstractButton::clicked, this, [this] { _showAdding(false); });
     row->hide();
     col->addWidget(row);
-    col->addSpacing(16);
+    col->addSpacing(Space::l);
 
     // The failure stands above the years it kept, a card's gap from them.
     failureHost_ = new QWidget;
     auto *fl = new QVBoxLayout(failureHost_);
-    fl->setContentsMargins(0, 0, 0, 12);
+    fl->setContentsMargins(0, 0, 0, Space::m);
     failure_ = Callout::failure(QString());
     failure_->setObjectName(QStringLiteral("LoadFailure"));
     fl->addWidget(failure_);
@@ -448,8 +449,8 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     empty_ = new EmptyNote(QStringLiteral("No academic years yet \u2014 add one above."));
     col->addWidget(empty_);
     cardsLayout_ = new QVBoxLayout;
-    cardsLayout_->setContentsMargins(0, 0, 0, 0);
-    cardsLayout_->setSpacing(12);
+    cardsLayout_->setContentsMargins({});
+    cardsLayout_->setSpacing(Space::m);
     col->addLayout(cardsLayout_);
     col->addStretch();
 

@@ -3,6 +3,7 @@
 #include "services/exam_service.h"
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/examcell/exam_management.h"
 #include "ui/widgets/common.h"
@@ -34,18 +35,18 @@ QWidget *webOnly(const QString &title, const QString &text)
     outer->addStretch(1);
     auto *icon = new IlvIcon(Icon::hubBook, 30, ColorRole::muted);
     outer->addWidget(icon, 0, Qt::AlignHCenter);
-    outer->addSpacing(14);
+    outer->addSpacing(Space::ml);
     auto *titleRow = new QWidget;
     auto *tl = new QHBoxLayout(titleRow);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(8);
+    tl->setContentsMargins({});
+    tl->setSpacing(Space::s);
     auto *name = new TextLabel(title, T::title(ColorRole::ink));
     name->setMaxLines(1);
     name->setWrapping(false);
     tl->addWidget(name, 0, Qt::AlignVCenter);
     tl->addWidget(new Tag(QStringLiteral("web"), TagTone::outline), 0, Qt::AlignVCenter);
     outer->addWidget(titleRow, 0, Qt::AlignHCenter);
-    outer->addSpacing(8);
+    outer->addSpacing(Space::s);
     auto *body = new TextLabel(text, T::small(ColorRole::muted));
     body->setAlignment(Qt::AlignHCenter);
     addCentred(outer, body, 420);
@@ -60,7 +61,7 @@ ExamCellPage::ExamCellPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("ExamCellPage"));
     layout_ = new QVBoxLayout(body());
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setContentsMargins({});
     layout_->setSpacing(0);
     showTab(2);
     run(this, c_->load(), [](Outcome<void>) {});
@@ -85,7 +86,7 @@ void ExamCellPage::showTab(int tab)
         items.push_back({QString::number(i), tabLabels()[i].toUpper(), std::nullopt});
     auto *tabs = new UnderlineTabs(items, QString::number(tab), [this](const QString &key) { showTab(key.toInt()); });
     tabs->setObjectName(QStringLiteral("ExamCellTabs"));
-    tabs->setContentsMargins(16, 4, 16, 0);
+    tabs->setContentsMargins(Space::l, Space::xxs, Space::l, 0);
     tabs_ = tabs;
     layout_->addWidget(tabs);
     switch (tab) {

@@ -5,6 +5,7 @@
 #include "services/syllabus_service.h"
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
+#include "theme/spacing.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
@@ -44,7 +45,7 @@ QWidget *wrapped(FlowLayout *&layout, int spacing)
 {
     auto *w = new QWidget;
     layout = new FlowLayout(w, spacing);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins({});
     return w;
 }
 
@@ -167,14 +168,14 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
     header->setText(subject.name);
     header->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
     auto *hl = new QHBoxLayout(header);
-    hl->setContentsMargins(14, 12, 12, 12);
-    hl->setSpacing(10);
+    hl->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
+    hl->setSpacing(Space::sm);
     auto *name = new TextLabel(subject.name, T::title(ColorRole::ink).withSize(13.5));
     name->setMaxLines(2);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(name, 1);
-    auto *count =
-        new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")), T::mono(ColorRole::muted, 10.5));
+    auto *count = new TextLabel(plural(chapterCount(subject), QStringLiteral("chapter")),
+                                T::mono(ColorRole::muted, TextSize::label));
     count->setObjectName(QStringLiteral("TagSubjectCount"));
     count->setMaxLines(1);
     count->setWrapping(false);
@@ -193,7 +194,7 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
         return card;
     cl->addWidget(new Rule);
     auto *inner = new QWidget;
-    auto *il = column(inner, {14, 10, 14, 14}, 8);
+    auto *il = column(inner, {Space::ml, Space::sm, Space::ml, Space::ml}, Space::s);
     for (const Regulation &r : subject.regulations) {
         il->addWidget(new TextLabel(r.name.toUpper(), T::mono(ColorRole::muted, 9.5)));
         if (r.chapters.empty()) {
@@ -256,7 +257,7 @@ void ExamDetailPage::_rebuild()
     listLayout_->addSpacing(18);
 
     add(new SectionLabel(QStringLiteral("Covers")));
-    listLayout_->addSpacing(10);
+    listLayout_->addSpacing(Space::sm);
     bool covered = false;
     for (const ExamSubject &s : exam->subjects) {
         if (s.chapters.isEmpty())
@@ -264,7 +265,7 @@ void ExamDetailPage::_rebuild()
         covered = true;
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("TaggedSubject"));
-        auto *bl = column(box, {0, 0, 0, 10}, 6);
+        auto *bl = column(box, {0, 0, 0, Space::sm}, Space::xs);
         bl->addWidget(new TextLabel(s.name, T::small(ColorRole::ink).withWeight(600)));
         FlowLayout *wl = nullptr;
         QWidget *flow = wrapped(wl, 5);
@@ -278,7 +279,7 @@ void ExamDetailPage::_rebuild()
     listLayout_->addSpacing(18);
 
     add(new SectionLabel(QStringLiteral("Tag chapters")));
-    listLayout_->addSpacing(10);
+    listLayout_->addSpacing(Space::sm);
     if (!loaded_) {
         auto *s = new Spinner(Spinner::kSmall, ColorRole::muted);
         listLayout_->addWidget(s, 0, Qt::AlignLeft);
@@ -294,7 +295,7 @@ void ExamDetailPage::_rebuild()
         add(subjects);
     }
     if (const std::optional<QString> &error = c_->error()) {
-        listLayout_->addSpacing(14);
+        listLayout_->addSpacing(Space::ml);
         add(Callout::failure(*error));
     }
     listLayout_->addStretch(1);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "state/exam_controller.h"
+#include "theme/spacing.h"
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
@@ -170,8 +171,8 @@ HeaderButton *cardHeader(const QString &title, const TextStyle &style, QWidget *
     h->setText(title);
     h->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
     auto *l = new QHBoxLayout(h);
-    l->setContentsMargins(14, 12, 12, 12);
-    l->setSpacing(10);
+    l->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
+    l->setSpacing(Space::sm);
     auto *name = passive(new TextLabel(title, style));
     name->setMaxLines(2);
     l->addWidget(name, 1);
@@ -204,7 +205,7 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(12, 9, 8, 9);
-    l->setSpacing(10);
+    l->setSpacing(Space::sm);
     auto *texts = new QWidget;
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *tl = column(texts, {}, 3);
@@ -348,14 +349,14 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
     if (open) {
         cl->addWidget(new Rule);
         auto *inner = new QWidget;
-        auto *il = column(inner, {12, 10, 12, 12}, 6);
+        auto *il = column(inner, {Space::m, Space::sm, Space::m, Space::m}, Space::xs);
         if (grade.exams.isEmpty())
             il->addWidget(new TextLabel(QStringLiteral("No exams yet."), T::small(ColorRole::muted)));
         else
             il->addWidget(slicedRows(
                 grade.exams, [this, year, name = grade.name](const Exam &e) { return new ExamRow(c_, year, name, e); },
                 6));
-        il->addSpacing(6);
+        il->addSpacing(Space::xs);
         il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, 9)));
         il->addWidget(_addRow(year, grade.name));
         cl->addWidget(inner);
@@ -369,7 +370,8 @@ QWidget *ExamManagement::_yearCard(const ExamYear &year)
     auto *card = new Card;
     card->setObjectName(QStringLiteral("ExamYearCard"));
     auto *cl = column(card, {}, 0);
-    auto *count = new TextLabel(plural(year.examCount(), QStringLiteral("exam")), T::mono(ColorRole::muted, 10.5));
+    auto *count =
+        new TextLabel(plural(year.examCount(), QStringLiteral("exam")), T::mono(ColorRole::muted, TextSize::label));
     count->setMaxLines(1);
     count->setWrapping(false);
     auto *header =
@@ -383,7 +385,7 @@ QWidget *ExamManagement::_yearCard(const ExamYear &year)
     if (open) {
         cl->addWidget(new Rule);
         auto *inner = new QWidget;
-        auto *il = column(inner, {12, 12, 12, 12}, 8);
+        auto *il = column(inner, Space::margins(Space::m), Space::s);
         if (!year.grades.isEmpty())
             il->addWidget(slicedRows(
                 year.grades, [this, name = year.year](const ExamGrade &g) { return _gradeCard(name, g); }, 8));
@@ -411,13 +413,13 @@ void ExamManagement::_rebuild()
     };
     if (const std::optional<QString> &error = c_.error()) {
         add(Callout::failure(*error));
-        listLayout_->addSpacing(12);
+        listLayout_->addSpacing(Space::m);
     }
     auto *note = new TextLabel(QStringLiteral("Years and grades mirror Batches. Add exams per grade, then tag the "
                                               "syllabus chapters each one covers."),
                                T::small(ColorRole::muted));
     add(note);
-    listLayout_->addSpacing(12);
+    listLayout_->addSpacing(Space::m);
     const QList<ExamYear> &years = *c_.years();
     if (years.isEmpty())
         add(new EmptyNote(QStringLiteral("No academic years yet \u2014 add one under Batches and it appears here.")));

@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -38,7 +39,7 @@ const QString kUnreachable = QStringLiteral("Could not reach ilvaran.");
 
 QString termKey(const QString &name) { return QStringLiteral("term:") + name; }
 
-TextStyle amountStyle() { return T::mono(ColorRole::ink, 13, 700); }
+TextStyle amountStyle() { return T::mono(ColorRole::ink, TextSize::body, 700); }
 TextStyle metaStyle() { return T::mono(ColorRole::ink2, FeeLine::kMetaSize); }
 
 // The header of the open card: the summary line, with a turning chevron.
@@ -156,7 +157,7 @@ public:
         auto *top = new QHBoxLayout;
         top->setSpacing(Space::s);
         top->addWidget(new Marker(term.paid), 0, Qt::AlignVCenter);
-        auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(13));
+        auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(TextSize::body));
         name->setObjectName(QStringLiteral("TermName"));
         top->addWidget(name, 1);
         auto *amount = TextLabel::oneLine(money(term.amount), T::mono(ColorRole::ink, 12));
@@ -374,7 +375,7 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     setAccessibleName(row_.fullName);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     auto *header = new CardHeader(&row_, this);
     header_ = header;
@@ -403,7 +404,7 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     bl->addWidget(termsLabel_);
     terms_ = new QWidget;
     termsLayout_ = new QVBoxLayout(terms_);
-    termsLayout_->setContentsMargins(0, 0, 0, 0);
+    termsLayout_->setContentsMargins({});
     termsLayout_->setSpacing(Space::s);
     bl->addWidget(terms_);
     errorBox_ = Callout::failure(QString());

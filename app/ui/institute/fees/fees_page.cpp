@@ -356,7 +356,7 @@ public:
         l->addSpacing(Space::sm);
         auto *pills = new QWidget;
         auto *wrap = new FlowLayout(pills, 8);
-        wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->setContentsMargins({});
         classPill = new FilterPill(QStringLiteral("Class"));
         statusPill = new FilterPill(QStringLiteral("Status"),
                                     {.options = {QStringLiteral("paid"), QStringLiteral("pending"),
@@ -448,7 +448,7 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
 {
     setObjectName(QStringLiteral("FeesPage"));
     auto *l = new QVBoxLayout(body());
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     pane_ = new LoadPane;
     l->addWidget(pane_);

@@ -1,5 +1,6 @@
 #include "ui/institute/fees/payment_sheet.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -37,11 +38,11 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PaymentSheet"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     // The sheet scrolls when the window is too short for it.
     auto *column = new QWidget;
     auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(16, 16, 16, 16);
+    l->setContentsMargins(Space::margins(Space::l));
     l->setSpacing(0);
     auto *top = new QHBoxLayout;
     auto *title = new TextLabel(QStringLiteral("Record payment"), T::title(ColorRole::ink).withSize(16));
@@ -50,16 +51,16 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::muted});
     top->addWidget(close);
     l->addLayout(top);
-    l->addSpacing(4);
+    l->addSpacing(Space::xxs);
     l->addWidget(
         new TextLabel(QStringLiteral("For ") + row.fullName + QStringLiteral(" \u00b7 balance ") + money(row.balance),
                       T::small(ColorRole::ink2)));
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     // The message and the room below it show together.
     errorBox_ = Callout::failure(QString());
     errorWrap_ = new QWidget;
     auto *wrap = new QVBoxLayout(errorWrap_);
-    wrap->setContentsMargins(0, 0, 0, 12);
+    wrap->setContentsMargins(0, 0, 0, Space::m);
     wrap->addWidget(errorBox_);
     errorWrap_->hide();
     l->addWidget(errorWrap_);

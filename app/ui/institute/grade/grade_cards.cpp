@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/box.h"
@@ -47,12 +48,12 @@ QWidget *teacherRow(const Teacher &t)
     row->setObjectName(QStringLiteral("TeacherRow"));
     row->setAccessibleName(t.name);
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(12);
+    l->setContentsMargins(Space::margins(Space::m, Space::sm));
+    l->setSpacing(Space::m);
     l->addWidget(new Avatar(t.name, 34), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(3);
-    auto *name = new TextLabel(t.name, T::title(ColorRole::ink).withSize(13));
+    auto *name = new TextLabel(t.name, T::title(ColorRole::ink).withSize(TextSize::body));
     name->setMaxLines(1);
     col->addWidget(name);
     QStringList parts;
@@ -86,10 +87,10 @@ QWidget *subjectRow(const GradeSubject &s)
     box->setObjectName(QStringLiteral("SubjectRow"));
     box->setAccessibleName(s.name);
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(8);
+    l->setContentsMargins(Space::margins(Space::m, Space::sm));
+    l->setSpacing(Space::s);
     auto *head = new QHBoxLayout;
-    head->setSpacing(10);
+    head->setSpacing(Space::sm);
     head->addWidget(new IlvIcon(Icon::book, 16, ColorRole::ink2));
     auto *name = new TextLabel(s.name, T::body(ColorRole::ink).withWeight(600));
     name->setMaxLines(1);
@@ -167,7 +168,7 @@ TeacherListCard::TeacherListCard(const QString &grade, const TimetablesBySection
 {
     setObjectName(QStringLiteral("TeacherListCard"));
     auto *content = new QWidget;
-    list_ = column(content, {}, 8);
+    list_ = column(content, {}, Space::s);
     setChild(content);
     _redraw();
     run(this, lookup<StaffService>(this).list(QStringLiteral("active"), {.employeeType = QStringLiteral("teaching")}),
@@ -234,7 +235,7 @@ GradeSubjectsCard::GradeSubjectsCard(const QList<GradeSubject> &subjects, int ca
 {
     setObjectName(QStringLiteral("GradeSubjectsCard"));
     auto *content = new QWidget;
-    list_ = column(content, {}, 8);
+    list_ = column(content, {}, Space::s);
     setChild(content);
     setSubjects(subjects);
 }

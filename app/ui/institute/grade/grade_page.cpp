@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/leave_card.h"
@@ -83,10 +84,10 @@ public:
     HeaderCard(QHBoxLayout *&row, QVBoxLayout *&column)
     {
         row = row_ = new QHBoxLayout(this);
-        row_->setContentsMargins(16, 16, 16, 16);
-        row_->setSpacing(14);
+        row_->setContentsMargins(Space::margins(Space::l));
+        row_->setSpacing(Space::ml);
         column = column_ = new QVBoxLayout;
-        column_->setSpacing(8);
+        column_->setSpacing(Space::s);
     }
     void setParts(QWidget *tags, QWidget *button)
     {
@@ -147,7 +148,7 @@ GradePage::GradePage(const QString &year, const QString &grade, QWidget *parent)
 {
     setObjectName(QStringLiteral("GradePage"));
     auto *host = new QVBoxLayout(body());
-    host->setContentsMargins(0, 0, 0, 0);
+    host->setContentsMargins({});
     pane_ = new LoadPane;
     host->addWidget(pane_);
     _redraw();
@@ -207,7 +208,7 @@ void GradePage::_redraw()
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("NotFound"));
         auto *l = new QVBoxLayout(box);
-        l->setSpacing(6);
+        l->setSpacing(Space::xs);
         auto *title = new TextLabel(QStringLiteral("Grade not found"), T::title(ColorRole::ink).withSize(16));
         title->setAlignment(Qt::AlignHCenter);
         l->addWidget(title);
@@ -224,7 +225,7 @@ void GradePage::_redraw()
         scroll_ = new QWidget;
         ScrollColumn col = makeScrollColumn(scroll_, kColumn, {16, 20, 16, 40});
         pane_->showContent(scroll_);
-        col.layout->setSpacing(12);
+        col.layout->setSpacing(Space::m);
 
         // Header card.
         QHBoxLayout *hl = nullptr;
@@ -248,12 +249,12 @@ void GradePage::_redraw()
         auto *link = new TapArea(QStringLiteral("Student list"));
         link->setObjectName(QStringLiteral("StudentListLink"));
         auto *ll = new QHBoxLayout(link);
-        ll->setContentsMargins(16, 14, 16, 14);
-        ll->setSpacing(12);
+        ll->setContentsMargins(Space::margins(Space::l, Space::ml));
+        ll->setSpacing(Space::m);
         auto *users = new IlvIcon(Icon::users, 20, ColorRole::ink);
         ll->addWidget(users);
         auto *lc = new QVBoxLayout;
-        lc->setSpacing(2);
+        lc->setSpacing(Space::hair);
         lc->addWidget(new TextLabel(QStringLiteral("Student list"), T::title(ColorRole::ink).withSize(14)));
         linkLine_ = new TextLabel({}, T::small(ColorRole::muted));
         linkLine_->setObjectName(QStringLiteral("StudentListLine"));
@@ -285,12 +286,12 @@ void GradePage::_redraw()
         auto *sections = new QWidget;
         sections->setObjectName(QStringLiteral("GradeSections"));
         auto *sl = new QVBoxLayout(sections);
-        sl->setContentsMargins(0, 8, 0, 0);
-        sl->setSpacing(12);
+        sl->setContentsMargins(0, Space::s, 0, 0);
+        sl->setSpacing(Space::m);
         tabsSlot_ = new QVBoxLayout;
         sectionSlot_ = new QVBoxLayout;
         rosterSlot_ = new QVBoxLayout;
-        rosterSlot_->setSpacing(8);
+        rosterSlot_->setSpacing(Space::s);
         sl->addLayout(tabsSlot_);
         sl->addLayout(sectionSlot_);
         sl->addLayout(rosterSlot_);

@@ -1,5 +1,7 @@
 #include "ui/institute/grade/import_panel.h"
 
+#include "theme/spacing.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/tab_order.h"
@@ -159,12 +161,13 @@ ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onI
     auto *head = new TapArea(QStringLiteral("Import students"));
     head->setObjectName(QStringLiteral("ImportHeader"));
     auto *hl = new QHBoxLayout(head);
-    hl->setContentsMargins(14, 12, 14, 12);
-    hl->setSpacing(12);
+    hl->setContentsMargins(Space::margins(Space::ml, Space::m));
+    hl->setSpacing(Space::m);
     hl->addWidget(new UploadBadge);
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new TextLabel(QStringLiteral("Import students"), T::title(ColorRole::ink).withSize(13)));
+    titles->setSpacing(Space::hair);
+    titles->addWidget(
+        new TextLabel(QStringLiteral("Import students"), T::title(ColorRole::ink).withSize(TextSize::body)));
     titles->addWidget(
         new TextLabel(QStringLiteral("Promote a cohort from another year & grade."), T::small(ColorRole::muted)));
     hl->addLayout(titles, 1);
@@ -177,12 +180,12 @@ ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onI
 
     body_ = new QWidget;
     auto *bl = new QVBoxLayout(body_);
-    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setContentsMargins({});
     bl->setSpacing(0);
     bl->addWidget(new Rule(ColorRole::line));
     content_ = new QVBoxLayout;
-    content_->setContentsMargins(14, 12, 14, 14);
-    content_->setSpacing(12);
+    content_->setContentsMargins(Space::ml, Space::m, Space::ml, Space::ml);
+    content_->setSpacing(Space::m);
     bl->addLayout(content_);
     body_->hide();
     l->addWidget(body_);
@@ -253,7 +256,7 @@ void ImportPanel::_redraw()
         for (const BatchGrade &g : y->grades)
             grades << g.grade;
     auto *picks = new QHBoxLayout;
-    picks->setSpacing(8);
+    picks->setSpacing(Space::s);
     // Picks and taps redraw after the event that caused them: the redraw
     // replaces the control.
     picks->addWidget(new SourcePick(QStringLiteral("import/year"), QStringLiteral("Academic year"), fromYear_, years,
@@ -301,10 +304,10 @@ void ImportPanel::_redraw()
             content_->addWidget(chips);
         }
         auto *row = new QHBoxLayout;
-        row->setSpacing(10);
+        row->setSpacing(Space::sm);
         row->addWidget(new IlvIcon(Icon::crossingArrows, 16, ColorRole::ink2), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Space::hair);
         texts->addWidget(
             new TextLabel(QStringLiteral("Shuffle into new sections"), T::body(ColorRole::ink).withWeight(600)));
         texts->addWidget(

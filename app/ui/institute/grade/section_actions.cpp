@@ -1,5 +1,6 @@
 #include "ui/institute/grade/section_actions.h"
 
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
@@ -18,7 +19,7 @@ constexpr int kHeight = 34;
 constexpr int kIcon = 14;
 constexpr int kIconGap = 6;
 
-TextStyle btnStyle(bool primary) { return T::label(primary ? ColorRole::onAccent : ColorRole::ink2, 10.5); }
+TextStyle btnStyle(bool primary) { return T::label(primary ? ColorRole::onAccent : ColorRole::ink2); }
 
 } // namespace
 
@@ -82,8 +83,8 @@ SectionActions::SectionActions(Actions actions, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("SectionActions"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setContentsMargins({});
+    l->setSpacing(Space::sm);
     hint_ = new TextLabel({}, T::small(ColorRole::muted));
     hint_->setObjectName(QStringLiteral("SectionHint"));
     l->addWidget(hint_);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
 #include "ui/widgets/load_pane.h"
@@ -50,7 +51,7 @@ void paintStudent(QPainter &p, const RollCell &cell, const BatchStudent &s, bool
     const qreal x = r.left() + kAvatar + 12;
     const qreal w = r.right() - tagSize.width() - 12 - x;
     const QString detail = StudentRow::detailLine(s, withSection);
-    const TextStyle name = T::title(ColorRole::ink).withSize(13);
+    const TextStyle name = T::title(ColorRole::ink).withSize(TextSize::body);
     const TextStyle line = T::mono(ColorRole::muted, 10);
     if (detail.isEmpty()) {
         paintTextLine(p, QRectF(x, r.top(), w, r.height()), s.fullName, name, cell.tokens);
@@ -89,7 +90,7 @@ QWidget *sectionDialog(const QString &suggested)
     box->setObjectName(QStringLiteral("NewSectionDialog"));
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(20, 18, 20, 16);
-    l->setSpacing(14);
+    l->setSpacing(Space::ml);
     l->addWidget(new TextLabel(QStringLiteral("New section"), T::title(ColorRole::ink)));
     auto *field = new Input(QStringLiteral("Section name"));
     field->setAccessibleName(field->hint());
@@ -153,7 +154,7 @@ StudentsPage::StudentsPage(const QString &year, const QString &grade, QWidget *p
 {
     setObjectName(QStringLiteral("StudentsPage"));
     auto *host = new QVBoxLayout(body());
-    host->setContentsMargins(0, 0, 0, 0);
+    host->setContentsMargins({});
     pane_ = new LoadPane;
     host->addWidget(pane_);
     run(this, lookup<BatchService>(this).grade(year, grade), [this](Outcome<GradeDetail> r) {
@@ -193,8 +194,8 @@ void StudentsPage::_build()
     auto *header = new QWidget;
     header->setAccessibleName(QStringLiteral("Search, sections and actions"));
     auto *hl = new QVBoxLayout(header);
-    hl->setContentsMargins(0, 20, 0, 12);
-    hl->setSpacing(12);
+    hl->setContentsMargins(0, Space::xl, 0, Space::m);
+    hl->setSpacing(Space::m);
     struct {
         QVBoxLayout *layout;
     } col{hl};
@@ -202,8 +203,8 @@ void StudentsPage::_build()
     auto *top = new Card;
     top->setObjectName(QStringLiteral("StudentsTop"));
     auto *tl = new QVBoxLayout(top);
-    tl->setContentsMargins(14, 14, 14, 14);
-    tl->setSpacing(12);
+    tl->setContentsMargins(Space::margins(Space::ml));
+    tl->setSpacing(Space::m);
     tagsBox_ = new QWidget;
     new FlowLayout(tagsBox_, 6);
     tl->addWidget(tagsBox_);

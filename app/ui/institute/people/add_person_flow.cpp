@@ -4,6 +4,7 @@
 #include "services/staff_service.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -91,8 +92,8 @@ QWidget *detailRow(const QString &label, const QString &value, int labelWidth)
 {
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    l->setContentsMargins({});
+    l->setSpacing(Space::sm);
     auto *name = new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5));
     name->setFixedWidth(labelWidth);
     name->setMaxLines(1);
@@ -113,7 +114,7 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
     l->setSpacing(0);
 
     auto *head = new QHBoxLayout;
-    head->setSpacing(12);
+    head->setSpacing(Space::m);
     head->addWidget(new Avatar(p.name, 42), 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(3);
@@ -131,9 +132,9 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
             shown.push_back(row);
     if constexpr (F::staff) {
         if (!shown.isEmpty()) {
-            l->addSpacing(12);
+            l->addSpacing(Space::m);
             l->addWidget(new Rule(ColorRole::rule));
-            l->addSpacing(10);
+            l->addSpacing(Space::sm);
             for (const auto &[label, value] : shown) {
                 l->addWidget(detailRow(label, value, F::labelWidth));
                 l->addSpacing(7);
@@ -143,14 +144,14 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
         if (!subjects.isEmpty()) {
             l->addSpacing(shown.isEmpty() ? 12 : 3);
             l->addWidget(new TextLabel(QStringLiteral("SUBJECTS"), T::label(ColorRole::muted, 9.5)));
-            l->addSpacing(6);
+            l->addSpacing(Space::xs);
             auto *tags = new QWidget;
             auto *wrap = new FlowLayout(tags, 4);
             for (const QString &s : subjects)
                 wrap->addWidget(new Tag(s, TagTone::quiet));
             l->addWidget(tags);
         }
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         l->addWidget(new TextLabel(
             QStringLiteral("Read from their own ilvaran profile \u2014 the institute doesn\u2019t edit it here."),
             T::small(ColorRole::muted).withSize(11)));
@@ -186,13 +187,13 @@ AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flo
     ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 20, 16, 40});
     QVBoxLayout *l = col.layout;
     l->addWidget(new SectionLabel(QStringLiteral("Step 1 \u2014 identify")));
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     l->addWidget(new TextLabel(F::explanation(), T::small(ColorRole::muted)));
-    l->addSpacing(16);
+    l->addSpacing(Space::l);
     l->addWidget(new Caption(QStringLiteral("ILVARAN ID")));
     l->addSpacing(7);
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(Space::s);
     field_ = new Input(F::hint());
     field_->setAccessibleName(QStringLiteral("ilvaran id"));
     field_->setInputMethodHints(field_->inputMethodHints() | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
@@ -202,7 +203,7 @@ AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flo
     row->addWidget(find_);
     l->addLayout(row);
     results_ = new QVBoxLayout;
-    results_->setContentsMargins(0, 0, 0, 0);
+    results_->setContentsMargins({});
     results_->setSpacing(0);
     l->addLayout(results_);
     l->addStretch();
@@ -245,7 +246,7 @@ template <typename Preview> void AddPersonFlow<Preview>::_redraw()
     if (!preview_)
         return;
     const Preview p = *preview_;
-    results_->addSpacing(22);
+    results_->addSpacing(Space::section);
     results_->addWidget(new SectionLabel(QStringLiteral("Step 2 \u2014 confirm")));
     results_->addSpacing(kGap);
     results_->addWidget(previewCard(p));

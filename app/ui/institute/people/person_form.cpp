@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "theme/spacing.h"
 #include "ui/institute/people/people_labels.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
@@ -38,7 +39,7 @@ void PersonForm<Record>::identity(const QString &adding, Icon icon, const QStrin
 {
     if (!adding.isEmpty()) {
         list_->addWidget(new Callout(adding, icon));
-        list_->addSpacing(12);
+        list_->addSpacing(Space::m);
     }
     errorSlot_ = new ErrorSlot(kGap);
     list_->addWidget(errorSlot_);
@@ -106,7 +107,7 @@ QWidget *PersonForm<Record>::input(const QString &key, const QString &label, con
 template <typename Record> QHBoxLayout *PersonForm<Record>::row()
 {
     auto *r = new QHBoxLayout;
-    r->setContentsMargins(0, 0, 0, 0);
+    r->setContentsMargins({});
     r->setSpacing(kRowGap);
     list_->addLayout(r);
     return r;
@@ -123,12 +124,12 @@ template <typename Record> void PersonForm<Record>::note(const QString &text, do
 {
     auto *n = new TextLabel(text, T::small(ColorRole::muted).withSize(size));
     list_->addWidget(n);
-    list_->addSpacing(14);
+    list_->addSpacing(Space::ml);
 }
 
 template <typename Record> void PersonForm<Record>::_finishList(const QString &button)
 {
-    list_->addSpacing(6);
+    list_->addSpacing(Space::xs);
     save_ = new Button(button, Button::Filled);
     save_->setFixedHeight(48);
     save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "ui/institute/people/profile_frame.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
@@ -78,9 +79,9 @@ QWidget *groupChild(const QList<Row> &rows, int labelWidth)
         return new EmptyNote(QStringLiteral("Nothing recorded."));
     auto *box = new QWidget;
     auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
+    grid->setContentsMargins({});
+    grid->setHorizontalSpacing(Space::sm);
+    grid->setVerticalSpacing(Space::s);
     grid->setColumnMinimumWidth(0, labelWidth);
     grid->setColumnStretch(1, 1);
     int r = 0;
@@ -123,7 +124,7 @@ QWidget *tagRow(const Tags &tags, int spacing)
 {
     auto *box = new QWidget;
     auto *flow = new FlowLayout(box, spacing);
-    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setContentsMargins({});
     for (const auto &[text, tone] : tags)
         flow->addWidget(new Tag(text, tone));
     return box;
@@ -132,8 +133,8 @@ QWidget *tagRow(const Tags &tags, int spacing)
 QHBoxLayout *headRow(const QString &title, bool current, bool oneLine)
 {
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    auto *label = new TextLabel(title, T::title(ColorRole::ink).withSize(13));
+    top->setSpacing(Space::s);
+    auto *label = new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::body));
     if (oneLine)
         label->setMaxLines(1);
     top->addWidget(label, 1);
@@ -146,7 +147,7 @@ QVBoxLayout *slotIn(QVBoxLayout *into)
 {
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     into->addWidget(box);
     return l;
@@ -170,21 +171,21 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     auto *card = new Card;
     card->setObjectName(QStringLiteral("ProfileHeader"));
     auto *col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(14);
+    col->setContentsMargins(Space::margins(Space::l));
+    col->setSpacing(Space::ml);
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(14);
+    top->setSpacing(Space::ml);
     top->addWidget(new Avatar(name, kAvatar), 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
-    who->setSpacing(4);
+    who->setSpacing(Space::xxs);
     auto *title = new TextLabel(name, T::display(ColorRole::ink).withSize(20));
     title->setObjectName(QStringLiteral("ProfileName"));
     who->addWidget(title);
     auto *sub = new TextLabel(line, T::mono(ColorRole::muted, 11));
     sub->setObjectName(QStringLiteral("ProfileLine"));
     who->addWidget(sub);
-    who->addSpacing(4);
+    who->addSpacing(Space::xxs);
     QWidget *tagBox = tagRow(tags);
     tagBox->setObjectName(QStringLiteral("ProfileTags"));
     who->addWidget(tagBox);
@@ -192,7 +193,7 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     col->addLayout(top);
 
     auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
+    actions->setSpacing(Space::s);
     auto *editButton = new Button(QStringLiteral("EDIT"), Button::Filled);
     auto *bin = new Button(QString(), Button::Outlined);
     bin->setIcon(Icon::bin, 15);
@@ -299,7 +300,7 @@ ProfilePager::ProfilePager(int count, int index, QWidget *parent)
     }
 
     auto *outer = new QVBoxLayout(body());
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -404,7 +405,7 @@ void ProfilePager::redrawNow()
         body_->setMaximumWidth(kMaxWidth);
         body_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *column = new QVBoxLayout(body_);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins({});
         column->setSpacing(0);
         callout_ = profile::slotIn(column);
         header_ = profile::slotIn(column);

@@ -1,5 +1,6 @@
 #include "ui/institute/people/roll_pieces.h"
 
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
@@ -140,7 +141,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     titleBar()->addAction(add_);
 
     bodyLayout_ = new QVBoxLayout(body());
-    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setContentsMargins({});
     bodyLayout_->setSpacing(0);
     stack_ = new QStackedWidget;
     bodyLayout_->addWidget(stack_, 1);
@@ -154,7 +155,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     failure_ = new QWidget;
     failure_->setObjectName(QStringLiteral("RollFailure"));
     auto *fl = new QVBoxLayout(failure_);
-    fl->setContentsMargins(24, 24, 24, 24);
+    fl->setContentsMargins(Space::margins(Space::xxl));
     fl->addStretch(1);
     failureCallout_ = Callout::failure(QString());
     addCentred(fl, failureCallout_, kColumn);
@@ -163,7 +164,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
 
     auto *header = new RollHeader;
     auto *hl = new QVBoxLayout(header);
-    hl->setContentsMargins(0, 14, 0, 10);
+    hl->setContentsMargins(0, Space::ml, 0, Space::sm);
     hl->setSpacing(0);
 
     rollPart_ = new QWidget;
@@ -181,7 +182,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     search_->setAccessibleName(searchHint);
     search_->setLeadIcon(Icon::search);
     hl->addWidget(search_);
-    hl->addSpacing(8);
+    hl->addSpacing(Space::s);
     pills_ = new QWidget;
     pills_->setObjectName(QStringLiteral("RollFilters"));
     new FlowLayout(pills_, 6);
@@ -190,13 +191,13 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     errorCallout_ = Callout::failure(QString());
     errorCallout_->setObjectName(QStringLiteral("RollError"));
     errorCallout_->hide();
-    hl->addSpacing(12);
+    hl->addSpacing(Space::m);
     hl->addWidget(errorCallout_);
 
     hl->addSpacing(kPartGap);
     countLine_ = new QHBoxLayout;
-    countLine_->setContentsMargins(0, 0, 0, 0);
-    countLine_->setSpacing(10);
+    countLine_->setContentsMargins({});
+    countLine_->setSpacing(Space::sm);
     count_ = new SectionLabel(QStringLiteral("Loading"));
     count_->setObjectName(QStringLiteral("RollCount"));
     countLine_->addWidget(count_, 1);

@@ -4,6 +4,7 @@
 #include "models/sums.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/people/history_sheets.h"
 #include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/profile_frame.h"
@@ -94,7 +95,7 @@ QWidget *entryWidget(const EntryView &e, const QString &key, std::function<void(
     auto *box = new EntryBox(e.current);
     setPlaceKey(box, key);
     box->setObjectName(QStringLiteral("HistoryEntry"));
-    QVBoxLayout *l = column(box, {12, 10, 8, 12}, 6);
+    QVBoxLayout *l = column(box, {Space::m, Space::sm, Space::s, Space::m}, Space::xs);
     QHBoxLayout *top = profile::headRow(e.title, e.current, false);
     auto *bin = new IconButton(Icon::bin, QStringLiteral("Remove ") + e.title, {.size = 16, .color = ColorRole::muted});
     setPlaceKey(bin, key + QStringLiteral("/remove"));
@@ -149,11 +150,11 @@ QWidget *creditLine(const Staff::SalaryCredit &c)
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("SalaryCredit"));
     auto *h = new QHBoxLayout(line);
-    h->setContentsMargins(0, 2, 0, 2);
-    h->setSpacing(10);
+    h->setContentsMargins(Space::margins(0, Space::hair));
+    h->setSpacing(Space::sm);
     h->addWidget(new profile::Marker(paid), 0, Qt::AlignTop);
     auto *text = new QVBoxLayout;
-    text->setSpacing(2);
+    text->setSpacing(Space::hair);
     text->addWidget(new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, 12, 600)));
     const QString detail = profile::joinShown(
         {paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
@@ -249,7 +250,7 @@ QStringList AssignCard::gradeChoices(const QStringList &options, const Staff &me
     return merged(options, member.grades);
 }
 
-QStringList AssignCard::toggled(const QStringList &held, const QString &tapped)
+QStringList AssignCard::withToggled(const QStringList &held, const QString &tapped)
 {
     if (!held.contains(tapped))
         return held + QStringList{tapped};
@@ -273,14 +274,14 @@ QWidget *AssignCard::_chips(const QString &key, const QStringList &options, cons
 {
     auto *box = new QWidget;
     auto *flow = new FlowLayout(box, 6);
-    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setContentsMargins({});
     for (const QString &o : options) {
         auto *chip = new profile::TagChip(o, held.contains(o) ? TagTone::solid : TagTone::quiet);
         chip->setInert(busy_);
         setPlaceKey(chip, key + o);
         connect(chip, &QAbstractButton::clicked, this, [this, held, o, send] {
             if (!busy_)
-                send(toggled(held, o));
+                send(withToggled(held, o));
         });
         flow->addWidget(chip);
     }
@@ -315,7 +316,7 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
                                    T::label(ColorRole::muted, 9.5));
     deptLine->setObjectName(QStringLiteral("DepartmentsLine"));
     l->addWidget(deptLine);
-    l->addSpacing(8);
+    l->addSpacing(Space::s);
     QWidget *deptChips =
         _chips(QStringLiteral("assign/department:"), departmentOptions(member), depts, actions_.departments);
     deptChips->setObjectName(QStringLiteral("DepartmentChips"));
@@ -323,13 +324,13 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
 
     const QStringList grades = gradeChoices(gradeOptions, member);
     if (!grades.isEmpty()) {
-        l->addSpacing(16);
+        l->addSpacing(Space::l);
         auto *gradeLine = new TextLabel(QStringLiteral("GRADES \u2014 TAP TO TAG \u00b7 ") +
                                             QString::number(member.grades.size()) + QStringLiteral(" SELECTED"),
                                         T::label(ColorRole::muted, 9.5));
         gradeLine->setObjectName(QStringLiteral("GradesLine"));
         l->addWidget(gradeLine);
-        l->addSpacing(8);
+        l->addSpacing(Space::s);
         QWidget *gradeChips = _chips(QStringLiteral("assign/grade:"), grades, member.grades, actions_.grades);
         gradeChips->setObjectName(QStringLiteral("GradeChips"));
         l->addWidget(gradeChips);
@@ -391,7 +392,7 @@ void HistoryCard::fill(const Staff &member)
                 QString::number(member.totalBatches()) + QStringLiteral(" batches \u00b7 ") +
                 QString::number(member.extraCurricular.size()) + QStringLiteral(" activities"));
     auto *box = new QWidget;
-    QVBoxLayout *l = column(box, {}, 10);
+    QVBoxLayout *l = column(box, {}, Space::sm);
 
     const qsizetype counts[] = {member.workExperience.size(), member.extraCurricular.size(),
                                 member.achievements.size()};
@@ -471,7 +472,7 @@ void SalaryCard::fill(const Staff &member)
         }
 
     auto *box = new QWidget;
-    QVBoxLayout *l = column(box, {}, 10);
+    QVBoxLayout *l = column(box, {}, Space::sm);
     if (const auto due = salary::nextDue(member)) {
         auto *banner = new Card;
         banner->setObjectName(QStringLiteral("NextDue"));
@@ -479,11 +480,11 @@ void SalaryCard::fill(const Staff &member)
         banner->setBorder(ColorRole::accent);
         banner->setRadius(8);
         auto *bl = new QVBoxLayout(banner);
-        bl->setContentsMargins(14, 12, 14, 12);
-        bl->setSpacing(4);
+        bl->setContentsMargins(Space::margins(Space::ml, Space::m));
+        bl->setSpacing(Space::xxs);
         bl->addWidget(new TextLabel(QStringLiteral("NEXT SALARY DUE"), T::label(ColorRole::onAccent, 9.5)));
         bl->addWidget(new TextLabel(salary::monthLine(due->month, due->year, due->amount),
-                                    T::mono(ColorRole::onAccent, 13, 700)));
+                                    T::mono(ColorRole::onAccent, TextSize::body, 700)));
         l->addWidget(banner);
     }
 
@@ -493,7 +494,7 @@ void SalaryCard::fill(const Staff &member)
     if (yearTexts.isEmpty())
         yearTexts.push_back(QString::number(shown));
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(Space::sm);
     auto *picker = new form::PickField({.value = QString::number(shown), .options = yearTexts});
     picker->setAccessibleName(QStringLiteral("Year"));
     setPlaceKey(picker, QStringLiteral("salary/year"));

@@ -53,7 +53,7 @@ public:
     static QStringList departmentOptions(const Staff &member);
     static QStringList gradeChoices(const QStringList &options, const Staff &member);
     // `held` without `tapped` when it holds it, else with it appended.
-    static QStringList toggled(const QStringList &held, const QString &tapped);
+    static QStringList withToggled(const QStringList &held, const QString &tapped);
 
     explicit AssignCard(Actions actions, QWidget *parent = nullptr);
     void fill(const Staff &member, bool busy, const QStringList &gradeOptions);

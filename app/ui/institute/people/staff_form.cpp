@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/people/people_labels.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
@@ -114,7 +115,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
     if (!subjectSuggestions.isEmpty()) {
         l->addWidget(
             new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"), T::label(ColorRole::muted, 9.5)));
-        l->addSpacing(6);
+        l->addSpacing(Space::xs);
         auto *tags = new QWidget;
         tags->setObjectName(QStringLiteral("SubjectSuggestions"));
         auto *wrap = new FlowLayout(tags, 4);
@@ -124,7 +125,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
             wrap->addWidget(tag);
         }
         l->addWidget(tags);
-        l->addSpacing(14);
+        l->addSpacing(Space::ml);
     }
     input(QStringLiteral("qualification"), QStringLiteral("Qualification"), QStringLiteral("M.Sc, B.Ed"));
     input(QStringLiteral("experienceYears"), QStringLiteral("Total experience (years)"), QStringLiteral("5"), 1,

@@ -2,6 +2,7 @@
 
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/staff_cards.h"
 #include "ui/institute/people/staff_form.h"
@@ -118,9 +119,9 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
         CollapseCard *g = profile::makeGroup(QString::fromUtf8(title));
         groups_.push_back(g);
         l->addWidget(g);
-        l->addSpacing(8);
+        l->addSpacing(Space::s);
     }
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     l->addWidget(new SectionLabel(QStringLiteral("Assign")));
     const QString id = shown().id;
     auto send = [this, id](auto call) {
@@ -137,12 +138,12 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
         .grades = send([](StaffService &s, const QString &i, QStringList v) { return s.setGrades(i, v); }),
     });
     l->addWidget(assign_);
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     history_ = new HistoryCard(
         [this](QCoro::Task<Staff> t, std::function<void()> done) { apply(std::move(t), kSaveFailed, std::move(done)); },
         [this] { draw(); });
     l->addWidget(history_);
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     salary_ = new SalaryCard([this] { draw(); });
     l->addWidget(salary_);
     // Focus lost with a control its card no longer has (a removed entry's
@@ -180,8 +181,8 @@ void StaffProfilePage::updateBody()
         scroll->viewport()->setAutoFillBackground(false);
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
+        h->setContentsMargins({});
+        h->setSpacing(Space::xs);
         for (const QString &d : depts)
             h->addWidget(new Tag(d, TagTone::quiet));
         h->addStretch(1);

@@ -1,5 +1,6 @@
 #include "ui/institute/people/student_cards.h"
 
+#include "theme/spacing.h"
 #include "ui/institute/people/profile_frame.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
@@ -19,7 +20,7 @@ QWidget *spinnerBox()
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("Loading"));
     auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 8, 0, 8);
+    h->setContentsMargins(Space::margins(0, Space::s));
     h->addStretch(1);
     h->addWidget(new Spinner(Spinner::kSmall));
     h->addStretch(1);
@@ -67,22 +68,22 @@ QWidget *examBlock(const marks::Exam &e)
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ExamBlock"));
     auto *inner = new QWidget;
-    QVBoxLayout *l = column(inner, {}, 6);
+    QVBoxLayout *l = column(inner, {}, Space::xs);
     auto *outer = new QVBoxLayout(box);
-    outer->setContentsMargins(0, 4, 0, 4);
+    outer->setContentsMargins(Space::margins(0, Space::xxs));
     outer->addWidget(inner);
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(Space::s);
     top->addWidget(new TextLabel(e.name, T::small(ColorRole::ink).withWeight(700)), 1);
     top->addWidget(new TextLabel(QString::number(e.total()) + QLatin1Char('/') + QString::number(e.max()),
-                                 T::mono(ColorRole::ink, 11.5, 700)));
+                                 T::mono(ColorRole::ink, TextSize::small, 700)));
     if (const auto pct = roundedPercent(e.total(), e.max()))
         top->addWidget(new Tag(QString::number(*pct) + QLatin1Char('%'), TagTone::quiet), 0, Qt::AlignVCenter);
     l->addLayout(top);
     if (!e.subjects.isEmpty()) {
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(chips, 4);
-        flow->setContentsMargins(0, 0, 0, 0);
+        flow->setContentsMargins({});
         for (const marks::ExamSubject &s : e.subjects)
             flow->addWidget(new MarksChip(s.subject + QLatin1Char(' ') + QString::number(s.marks) + QLatin1Char('/') +
                                           QString::number(s.maxMarks)));
@@ -95,7 +96,7 @@ QWidget *recordBox(const AcademicRecord &r)
 {
     auto *box = new Sunken;
     box->setObjectName(QStringLiteral("AcademicRecord"));
-    QVBoxLayout *l = column(box, {12, 10, 12, 10}, 6);
+    QVBoxLayout *l = column(box, Space::margins(Space::m, Space::sm), Space::xs);
     auto *top = new QHBoxLayout;
     top->addWidget(new TextLabel((QStringLiteral("Grade ") + r.grade).toUpper(), T::label(ColorRole::muted, 9.5)), 1);
     top->addWidget(new TextLabel(r.academicYear, T::mono(ColorRole::muted, 10)));
@@ -112,7 +113,7 @@ QWidget *institutionBlock(const AcademicInstitution &i)
 {
     auto *block = new QWidget;
     // The room before the next school's name.
-    QVBoxLayout *l = column(block, {0, 0, 0, 14}, 8);
+    QVBoxLayout *l = column(block, {0, 0, 0, Space::ml}, Space::s);
     l->addLayout(profile::headRow(i.institutionName, i.isCurrent, true));
     if (!i.records.isEmpty())
         l->addWidget(slicedRows(i.records, recordBox, 8));
@@ -124,13 +125,13 @@ QWidget *feeTermRow(const FeeTerm &t)
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("FeeTerm"));
     auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 2, 0, 2);
-    h->setSpacing(8);
+    h->setContentsMargins(Space::margins(0, Space::hair));
+    h->setSpacing(Space::s);
     h->addWidget(new profile::Marker(t.paid));
     h->addWidget(new TextLabel(t.name, T::small(ColorRole::ink)), 1);
     if (!t.dueDate.isEmpty())
         h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, 8.5)));
-    h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, 11.5, 700)));
+    h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, TextSize::small, 700)));
     h->addWidget(
         new Tag(t.paid ? QStringLiteral("paid") : QStringLiteral("due"), t.paid ? TagTone::solid : TagTone::outline));
     return row;
@@ -174,9 +175,9 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     setBadge(int(a.terms.size()));
 
     auto *box = new QWidget;
-    QVBoxLayout *l = column(box, {}, 10);
+    QVBoxLayout *l = column(box, {}, Space::sm);
     auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
+    tiles->setSpacing(Space::s);
     tiles->addWidget(new StatTile(money(a.net), QStringLiteral("net")), 1);
     tiles->addWidget(new StatTile(money(a.paid), QStringLiteral("paid"), {.highlighted = true}), 1);
     tiles->addWidget(new StatTile(money(a.balance), QStringLiteral("balance")), 1);
@@ -188,7 +189,7 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     if (a.balance > 0 && !a.nextDueDate.isEmpty()) {
         auto *next = new TextLabel(QStringLiteral("Next due: ") + money(a.nextDue) + QStringLiteral(" on ") +
                                        a.nextDueDate + QLatin1Char('.'),
-                                   T::small(ColorRole::muted).withSize(10.5));
+                                   T::small(ColorRole::muted).withSize(TextSize::label));
         next->setObjectName(QStringLiteral("NextDue"));
         l->addWidget(next);
     }
@@ -221,7 +222,7 @@ void AcademicsCard::fill(const std::optional<AcademicHistory> &history)
     setBadge(records);
 
     auto *box = new QWidget;
-    QVBoxLayout *l = column(box, {}, 8);
+    QVBoxLayout *l = column(box, {}, Space::s);
     l->addWidget(slicedRows(history->institutions, institutionBlock, 8));
     setChild(box);
 }

@@ -2,6 +2,7 @@
 
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/student_cards.h"
 #include "ui/institute/people/student_form.h"
@@ -143,9 +144,9 @@ void StudentProfilePage::buildBody(QVBoxLayout *l)
         CollapseCard *g = profile::makeGroup(QString::fromUtf8(title));
         groups_.push_back(g);
         l->addWidget(g);
-        l->addSpacing(8);
+        l->addSpacing(Space::s);
     }
-    l->addSpacing(10);
+    l->addSpacing(Space::sm);
     l->addWidget(new SectionLabel(QStringLiteral("Fees")));
     fees_card_ = new FeesCard;
     l->addWidget(fees_card_);

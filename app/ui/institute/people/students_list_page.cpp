@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "services/student_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/people/add_people.h"
 #include "ui/institute/people/people_labels.h"
 #include "ui/institute/people/person_row.h"
@@ -51,8 +52,8 @@ QWidget *exitSheet(qsizetype count, const QDate &today)
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ExitSheet"));
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(16, 14, 16, 12);
-    l->setSpacing(10);
+    l->setContentsMargins(Space::l, Space::ml, Space::l, Space::m);
+    l->setSpacing(Space::sm);
     auto *help =
         new TextLabel(QStringLiteral("Relieve ") + QString::number(count) + QStringLiteral(" \u2014 exit date"),
                       T::title(ColorRole::ink));
@@ -75,7 +76,7 @@ BulkBar::BulkBar(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("BulkBar"));
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(12, 13, 12, 12);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     exit_ = new Button(QStringLiteral("MARK EXIT"), Button::Filled);
     activate_ = new Button(QStringLiteral("RE-ACTIVATE"), Button::Outlined);
     for (Button *b : {exit_, activate_}) {

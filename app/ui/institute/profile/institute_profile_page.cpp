@@ -28,7 +28,7 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
 {
     setObjectName(QStringLiteral("InstituteProfilePage"));
     auto *l = new QVBoxLayout(body());
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     auto *segHost = new QWidget;
     auto *sl = new QHBoxLayout(segHost);

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "services/profile_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
@@ -54,14 +55,14 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     };
     const auto row = [&] {
         auto *r = new QHBoxLayout;
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(10);
+        r->setContentsMargins({});
+        r->setSpacing(Space::sm);
         list->addLayout(r);
         return r;
     };
     const auto section = [&](const QString &label, bool first) {
         if (!first)
-            list->addSpacing(8);
+            list->addSpacing(Space::s);
         list->addWidget(new SectionLabel(label));
         list->addSpacing(kGap);
     };
@@ -87,12 +88,12 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     for (int i = 0; i < 9; ++i)
         c_.set(QString::fromLatin1(kKeys[i]), values[i]);
 
-    list->addSpacing(4);
+    list->addSpacing(Space::xxs);
     auto *box = new Box(ColorRole::surface);
     box->setObjectName(QStringLiteral("ShowContact"));
     auto *bl = new QHBoxLayout(box);
-    bl->setContentsMargins(14, 12, 14, 12);
-    bl->setSpacing(12);
+    bl->setContentsMargins(Space::margins(Space::ml, Space::m));
+    bl->setSpacing(Space::m);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(new TextLabel(QStringLiteral("Show on public page"), T::title(ColorRole::ink)));
@@ -105,7 +106,7 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     connect(switch_, &QAbstractButton::toggled, this, [this](bool on) { showContact_ = on; });
     list->addWidget(box);
 
-    list->addSpacing(16);
+    list->addSpacing(Space::l);
     save_ = new Button(QStringLiteral("SAVE PROFILE"), Button::Filled);
     save_->setFixedHeight(48);
     save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -196,7 +196,7 @@ QWidget *atAGlance(const InstituteProfile &profile)
     const InstituteStats &s = profile.institute;
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::m);
     l->addWidget(statGrid(s));
     QString note = QStringLiteral("Counted from your roster and staff list — nothing here is typed in, so it can’t "
@@ -297,7 +297,7 @@ QWidget *manage(const InstituteStats &s)
 {
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::s);
     l->addWidget(new ManageRow(QStringLiteral("Students"), QString::number(s.students) + QStringLiteral(" on the roll"),
                                content));
@@ -320,7 +320,7 @@ ProfileView::ProfileView(InstituteProfile profile, std::function<void(InstituteP
 {
     setObjectName(QStringLiteral("ProfileView"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(Space::s);
     l->addWidget(identity(profile_));
     l->addWidget(atAGlance(profile_));

@@ -163,7 +163,7 @@ StoreDashboardTab::StoreDashboardTab(qreal bottomPadding, QWidget *parent)
 {
     setObjectName(QStringLiteral("StoreDashboardTab"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     pane_ = new LoadPane;
     l->addWidget(pane_);
@@ -200,7 +200,7 @@ void StoreDashboardTab::_redraw()
     const DashboardStats &s = d.stats;
     auto *shown = new QWidget;
     auto *outer = new QVBoxLayout(shown);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins({});
     auto *host = new CentredHost(kColumn, kSide);
     outer->addWidget(host);
     // The reviews are rows of one roll; what stands above them is its header.

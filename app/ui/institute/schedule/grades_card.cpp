@@ -3,7 +3,9 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
@@ -21,8 +23,8 @@ TapArea *rowHeader(const QString &name, QHBoxLayout *&layout)
 {
     auto *head = new TapArea(name);
     layout = new QHBoxLayout(head);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(10);
+    layout->setContentsMargins(Space::margins(Space::m, Space::sm));
+    layout->setSpacing(Space::sm);
     return head;
 }
 
@@ -36,7 +38,7 @@ QWidget *centredSpinner()
 {
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 8, 0, 8);
+    l->setContentsMargins(Space::margins(0, Space::s));
     l->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
     return w;
 }
@@ -62,7 +64,7 @@ SectionRow::SectionRow(const BatchSection &section, QWidget *parent) : QWidget(p
     QHBoxLayout *hl = nullptr;
     const QString title = QStringLiteral("Section ") + section.section;
     auto *head = rowHeader(title, hl);
-    hl->addWidget(new TextLabel(title, T::title(ColorRole::ink).withSize(13)), 1);
+    hl->addWidget(new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::body)), 1);
     hl->addWidget(new Tag(QString::number(section.count) + QStringLiteral(" students"), TagTone::quiet));
     chevron_ = new IlvChevron(false, 14);
     hl->addWidget(chevron_);
@@ -80,7 +82,7 @@ void SectionRow::_toggle()
     if (open_) {
         body_ = new QWidget;
         auto *l = new QVBoxLayout(body_);
-        l->setContentsMargins(10, 0, 10, 10);
+        l->setContentsMargins(Space::sm, 0, Space::sm, Space::sm);
         l->setSpacing(5);
         if (section_.students.isEmpty())
             l->addWidget(new EmptyNote(QStringLiteral("No students in this section.")));
@@ -106,7 +108,7 @@ GradeRow::GradeRow(const QString &year, const BatchGrade &grade, QWidget *parent
     auto *head = rowHeader(grade.grade, hl);
     hl->addWidget(new IlvIcon(Icon::cap, 18, ColorRole::ink2));
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(Space::hair);
     texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(14)));
     texts->addWidget(new TextLabel(plural(grade.sections.size(), QStringLiteral("section")) +
                                        QStringLiteral(" \u00b7 ") + QString::number(grade.total) +
@@ -150,8 +152,8 @@ void GradeRow::_redraw()
     if (open_) {
         body_ = new QWidget;
         auto *l = new QVBoxLayout(body_);
-        l->setContentsMargins(12, 0, 12, 12);
-        l->setSpacing(6);
+        l->setContentsMargins(Space::m, 0, Space::m, Space::m);
+        l->setSpacing(Space::xs);
         if (loading_)
             l->addWidget(centredSpinner());
         else if (!detail_ || detail_->sections.isEmpty())
@@ -195,8 +197,8 @@ void GradesCard::_opened(bool open)
     }
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setContentsMargins({});
+    l->setSpacing(Space::s);
     if (grades_.isEmpty())
         l->addWidget(new EmptyNote(QStringLiteral("No grades in this year yet.")));
     else

@@ -3,8 +3,10 @@
 #include "core/async.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/schedule/schedule_cards.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
@@ -36,7 +38,7 @@ void clear(QLayout *l)
 QVBoxLayout *slotIn(QVBoxLayout *parent, int spacing = 0)
 {
     auto *l = new QVBoxLayout;
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(spacing);
     parent->addLayout(l);
     return l;
@@ -132,12 +134,12 @@ SubjectPortion::SubjectPortion(const ScopeSubject &subject, ToggleChapter onTogg
     auto *head = new TapArea(subject.name);
     head->setObjectName(QStringLiteral("SubjectHeader"));
     auto *hl = new QHBoxLayout(head);
-    hl->setContentsMargins(12, 10, 12, 10);
-    hl->setSpacing(10);
+    hl->setContentsMargins(Space::margins(Space::m, Space::sm));
+    hl->setSpacing(Space::sm);
     hl->addWidget(new IlvIcon(Icon::book, 18, ColorRole::ink2), 0, Qt::AlignTop);
     headBox_ = new QWidget;
     head_ = new QVBoxLayout(headBox_);
-    head_->setContentsMargins(0, 0, 0, 0);
+    head_->setContentsMargins({});
     head_->setSpacing(0);
     hl->addWidget(headBox_, 1);
     chevron_ = new IlvChevron(false, 16);
@@ -188,7 +190,7 @@ void SubjectPortion::_redraw()
     // Header texts.
     clear(head_);
     auto *top = new QHBoxLayout;
-    top->setSpacing(6);
+    top->setSpacing(Space::xs);
     auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(13.5));
     name->setWrapping(false);
     name->setObjectName(QStringLiteral("SubjectName"));
@@ -200,7 +202,7 @@ void SubjectPortion::_redraw()
         top->addWidget(
             new Tag(QString::number(t.chapters - t.included) + QStringLiteral(" dropped"), TagTone::outline));
     head_->addLayout(top);
-    head_->addSpacing(2);
+    head_->addSpacing(Space::hair);
     head_->addWidget(new TextLabel(totalsLine(t, QStringLiteral(" chapters \u00b7 ")), T::small(ColorRole::muted)));
     for (QWidget *w : headBox_->findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -210,8 +212,8 @@ void SubjectPortion::_redraw()
     if (open_) {
         body_ = new QWidget;
         auto *l = new QVBoxLayout(body_);
-        l->setContentsMargins(12, 0, 12, 12);
-        l->setSpacing(10);
+        l->setContentsMargins(Space::m, 0, Space::m, Space::m);
+        l->setSpacing(Space::sm);
         const ScopeRegulation *reg = selected();
         if (!reg || reg->chapters.isEmpty()) {
             l->addWidget(new EmptyNote(QStringLiteral("No chapters under this regulation.")));
@@ -370,8 +372,8 @@ void PortionCard::_redraw()
     if (!content_) {
         content_ = new QWidget;
         auto *l = new QVBoxLayout(content_);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(12);
+        l->setContentsMargins({});
+        l->setSpacing(Space::m);
         chips_ = slotIn(l);
         state_ = slotIn(l);
         subjects_ = slotIn(l, 8);
@@ -387,7 +389,7 @@ void PortionCard::_redraw()
     if (loading_ || !scope_) {
         auto *spin = new QWidget;
         auto *sl = new QVBoxLayout(spin);
-        sl->setContentsMargins(0, 12, 0, 12);
+        sl->setContentsMargins(Space::margins(0, Space::m));
         sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
         state_->addWidget(spin);
     } else if (subjects.isEmpty()) {

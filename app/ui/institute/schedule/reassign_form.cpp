@@ -5,6 +5,7 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
@@ -54,9 +55,9 @@ public:
         setChecked(chosen);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(16, 11, 16, 11);
-        l->setSpacing(10);
+        l->setSpacing(Space::sm);
         auto *col = new QVBoxLayout;
-        col->setSpacing(2);
+        col->setSpacing(Space::hair);
         col->addWidget(TextLabel::oneLine(s.fullName, T::body(ColorRole::ink)));
         if (!s.staffId.isEmpty())
             col->addWidget(TextLabel::oneLine(s.staffId, T::small(ColorRole::muted)));
@@ -92,7 +93,7 @@ public:
         setObjectName(QStringLiteral("StaffSheet"));
         auto *rows = new QWidget;
         auto *l = new QVBoxLayout(rows);
-        l->setContentsMargins(0, 8, 0, 8);
+        l->setContentsMargins(Space::margins(0, Space::s));
         l->setSpacing(0);
         // A row is one of two heights, with or without its staff code.
         const auto heightOf = [](bool withCode) {
@@ -259,8 +260,8 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
 {
     setObjectName(QStringLiteral("ReassignForm"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(12, 12, 12, 12);
-    l->setSpacing(8);
+    l->setContentsMargins(Space::margins(Space::m));
+    l->setSpacing(Space::s);
     l->addWidget(new TextLabel(QStringLiteral("Everything from the start date on moves to the new teacher."),
                                T::small(ColorRole::muted)));
     pick_ = new StaffPick(QStringLiteral("Taking over"), staffId_, candidates);
@@ -270,7 +271,7 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     });
     l->addWidget(pick_);
     auto *halves = new QHBoxLayout;
-    halves->setSpacing(8);
+    halves->setSpacing(Space::s);
     day_ = new DayField;
     connect(day_, &QAbstractButton::clicked, this, &ReassignForm::_pickFrom);
     halves->addWidget(day_, 1);
@@ -286,7 +287,7 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     errorText_->hide();
     l->addWidget(errorText_);
     auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
+    actions->setSpacing(Space::s);
     actions->addStretch();
     auto *cancelButton = new Button(QStringLiteral("Cancel"), Button::Text);
     connect(cancelButton, &QAbstractButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/flow_layout.h"
@@ -32,7 +33,7 @@ void clear(QVBoxLayout *l)
 QVBoxLayout *slotIn(QVBoxLayout *parent)
 {
     auto *l = new QVBoxLayout;
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     parent->addLayout(l);
     return l;
@@ -175,8 +176,8 @@ void TimetableCard::_redraw()
     if (!content_) {
         content_ = new QWidget;
         auto *l = new QVBoxLayout(content_);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(12);
+        l->setContentsMargins({});
+        l->setSpacing(Space::m);
         gradeSlot_ = slotIn(l);
         sectionSlot_ = slotIn(l);
         gridSlot_ = slotIn(l);
@@ -196,7 +197,7 @@ void TimetableCard::_redraw()
         if (loading_) {
             auto *spin = new QWidget;
             auto *sl = new QVBoxLayout(spin);
-            sl->setContentsMargins(0, 12, 0, 12);
+            sl->setContentsMargins(Space::margins(0, Space::m));
             sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
             other_ = spin;
         } else {
@@ -262,8 +263,8 @@ void ExamScheduleCard::_redraw()
     KeepPlace keep(nullptr, this);
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    l->setContentsMargins({});
+    l->setSpacing(Space::m);
     l->addWidget(chipRow(this, QStringLiteral("exams/grade"), grades_, grade_, [this](const QString &g) {
         // The grade already shown: nothing to read again.
         if (g == grade_)

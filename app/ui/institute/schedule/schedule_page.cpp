@@ -4,6 +4,7 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/leave_card.h"
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
@@ -66,7 +67,7 @@ ScheduleSummary::ScheduleSummary(const BatchSchedule &schedule, QWidget *parent)
     setObjectName(QStringLiteral("ScheduleSummary"));
     if (schedule.from.isEmpty() || schedule.to.isEmpty()) {
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins({});
         l->addWidget(new Callout(QStringLiteral("Session dates aren't set \u2014 Auto generate needs them to know when "
                                                 "the year runs."),
                                  Icon::calendar));
@@ -86,7 +87,7 @@ SchedulePage::SchedulePage(const QString &year, QWidget *parent)
 {
     setObjectName(QStringLiteral("SchedulePage"));
     auto *host = new QVBoxLayout(body());
-    host->setContentsMargins(0, 0, 0, 0);
+    host->setContentsMargins({});
     pane_ = new LoadPane;
     host->addWidget(pane_);
     fab_ = new Button(QStringLiteral("AUTO GENERATE"), Button::Filled, this);
@@ -138,7 +139,7 @@ void SchedulePage::_redraw()
     } else {
         auto *shown = new QWidget;
         ScrollColumn col = makeScrollColumn(shown, kColumn, {16, 16, 16, 90});
-        col.layout->setSpacing(12);
+        col.layout->setSpacing(Space::m);
         const BatchYear &y = *year_;
         auto *heading = new TextLabel(QStringLiteral("Schedule academics"), T::display(ColorRole::ink));
         col.layout->addWidget(heading);

@@ -6,8 +6,10 @@
 #include "services/batch_service.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
@@ -65,7 +67,7 @@ protected:
     }
 
 private:
-    static TextStyle style() { return T::mono(ColorRole::onAccent, 10.5, 700); }
+    static TextStyle style() { return T::mono(ColorRole::onAccent, TextSize::label, 700); }
     QString code_;
 };
 
@@ -77,11 +79,11 @@ QWidget *holderRow(const SeatHolder &h)
     row->setObjectName(QStringLiteral("HolderRow"));
     row->setAccessibleName(h.name);
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(10, 8, 10, 8);
-    l->setSpacing(10);
+    l->setContentsMargins(Space::margins(Space::sm, Space::s));
+    l->setSpacing(Space::sm);
     l->addWidget(new Avatar(h.name, 28), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
-    col->setSpacing(2);
+    col->setSpacing(Space::hair);
     col->addWidget(TextLabel::oneLine(h.name, T::body(ColorRole::ink).withWeight(600)));
     QString span =
         prettyDay(h.from) + QStringLiteral(" \u2192 ") + (current ? QStringLiteral("present") : prettyDay(h.to));
@@ -132,14 +134,14 @@ SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &fro
 
     body_ = new QWidget;
     auto *bl = new QVBoxLayout(body_);
-    bl->setContentsMargins(12, 0, 12, 12);
-    bl->setSpacing(6);
+    bl->setContentsMargins(Space::m, 0, Space::m, Space::m);
+    bl->setSpacing(Space::xs);
     bl->addWidget(new TextLabel(QStringLiteral("HELD BY"), T::label(ColorRole::muted, 9.5)));
     holders_ = new QVBoxLayout;
-    holders_->setSpacing(6);
+    holders_->setSpacing(Space::xs);
     bl->addLayout(holders_);
     formSlot_ = new QVBoxLayout;
-    formSlot_->setContentsMargins(0, 4, 0, 0);
+    formSlot_->setContentsMargins(0, Space::xxs, 0, 0);
     bl->addLayout(formSlot_);
     auto *br = new QHBoxLayout;
     br->addStretch();
@@ -170,10 +172,10 @@ void SeatRow::_header()
     removeAll(headerContent_);
     chevron_ = nullptr;
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(Space::sm);
     row->addWidget(new CodeChip(seat_.seatId), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
-    col->setSpacing(2);
+    col->setSpacing(Space::hair);
     auto *name = TextLabel::oneLine(seat_.current ? seat_.current->name : QStringLiteral("Vacant"),
                                     T::body(ColorRole::ink).withWeight(600));
     name->setObjectName(QStringLiteral("SeatHolderName"));
@@ -294,14 +296,14 @@ TrainersCard::TrainersCard(const QString &year, int cardNumber, QWidget *parent)
     desk_ = new HandoverDesk(this);
     content_ = new QWidget;
     auto *l = new QVBoxLayout(content_);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    l->setContentsMargins({});
+    l->setSpacing(Space::s);
     note_ = new QVBoxLayout;
-    note_->setContentsMargins(0, 0, 0, 0);
+    note_->setContentsMargins({});
     l->addLayout(note_);
     list_ = new QVBoxLayout;
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(8);
+    list_->setContentsMargins({});
+    list_->setSpacing(Space::s);
     l->addLayout(list_);
     idle_ = new TextLabel(QString(), T::small(ColorRole::muted));
     idle_->setObjectName(QStringLiteral("IdleLine"));

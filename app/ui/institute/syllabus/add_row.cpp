@@ -60,7 +60,7 @@ QLineEdit *makeField(const QString &hint, double fontPx, int height)
 QHBoxLayout *rowLayout(QWidget *row)
 {
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(kGap);
     return l;
 }

@@ -1,6 +1,7 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
 #include "state/syllabus_controller.h"
+#include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/column.h"
@@ -144,12 +145,12 @@ public:
         auto *l = column(this, {}, 0);
         header_ = new HeaderButton;
         auto *hl = new QHBoxLayout(header_);
-        hl->setContentsMargins(14, 8, 12, 8);
-        hl->setSpacing(6);
+        hl->setContentsMargins(Space::ml, Space::s, Space::m, Space::s);
+        hl->setSpacing(Space::xs);
         auto *texts = new QWidget;
         texts->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *xl = column(texts, {}, 3);
-        name_ = passive(new TextLabel(QString(), T::title(ColorRole::ink).withSize(13)));
+        name_ = passive(new TextLabel(QString(), T::title(ColorRole::ink).withSize(TextSize::body)));
         name_->setMaxLines(2);
         figures_ = passive(new TextLabel(QString(), T::mono(ColorRole::muted, 10)));
         figures_->setObjectName(QStringLiteral("ChapterFigures"));
@@ -179,9 +180,9 @@ public:
         auto *bl = column(body_, {}, 0);
         bl->addWidget(new Rule(ColorRole::rule));
         auto *inner = new QWidget;
-        auto *il = column(inner, {14, 10, 12, 12}, 6);
+        auto *il = column(inner, {Space::ml, Space::sm, Space::m, Space::m}, Space::xs);
         topics_ = new QWidget;
-        topicsLayout_ = column(topics_, {}, 2);
+        topicsLayout_ = column(topics_, {}, Space::hair);
         il->addWidget(topics_);
         noTopics_ = new TextLabel(QStringLiteral("No topics yet."), T::small(ColorRole::muted));
         il->addWidget(noTopics_);
@@ -223,12 +224,12 @@ private:
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("TopicRow"));
         auto *rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 2, 0, 2);
-        rl->setSpacing(8);
+        rl->setContentsMargins(Space::margins(0, Space::hair));
+        rl->setSpacing(Space::s);
         auto *square = new Dot;
         square->setFixedSize(5, 5);
         rl->addWidget(square, 0, Qt::AlignVCenter);
-        auto *name = new TextLabel(t.name, T::body(ColorRole::ink).withSize(11.5));
+        auto *name = new TextLabel(t.name, T::body(ColorRole::ink).withSize(TextSize::small));
         name->setMaxLines(2);
         rl->addWidget(name, 1);
         TextStyle hoursStyle = T::mono(ColorRole::ink2, 11, 700);
@@ -269,14 +270,14 @@ QWidget *breakdownEntry(int position, const QString &chapter, qint64 hours, qsiz
 {
     auto *entry = new QWidget;
     entry->setObjectName(QStringLiteral("BreakdownEntry"));
-    auto *el = column(entry, {0, 4, 0, 6}, 5);
+    auto *el = column(entry, {0, Space::xxs, 0, Space::xs}, 5);
     auto *line = new QHBoxLayout;
-    line->setSpacing(10);
-    auto *name =
-        new TextLabel(QStringLiteral("%1. %2").arg(position).arg(chapter), T::body(ColorRole::ink).withSize(11.5));
+    line->setSpacing(Space::sm);
+    auto *name = new TextLabel(QStringLiteral("%1. %2").arg(position).arg(chapter),
+                               T::body(ColorRole::ink).withSize(TextSize::small));
     name->setMaxLines(1);
     line->addWidget(name, 1);
-    TextStyle figStyle = T::mono(ColorRole::muted, 10.5, 600);
+    TextStyle figStyle = T::mono(ColorRole::muted, TextSize::label, 600);
     figStyle.tabularFigures = true;
     auto *fig = new TextLabel(QString::number(hours) + QStringLiteral("h · ") + topicsText(topics), figStyle);
     fig->setObjectName(QStringLiteral("BreakdownFigures"));
@@ -356,10 +357,10 @@ void RegulationPage::_build()
     // The tags, the name and the tabs line up with the column below them.
     auto *head = new QWidget;
     auto *headBox = new QWidget;
-    auto *hl = column(headBox, {}, 8);
-    addCentred(column(head, {16, 14, 16, 10}, 0), headBox, kMaxWidth, true);
+    auto *hl = column(headBox, {}, Space::s);
+    addCentred(column(head, {Space::l, Space::ml, Space::l, Space::sm}, 0), headBox, kMaxWidth, true);
     auto *tags = new QHBoxLayout;
-    tags->setSpacing(6);
+    tags->setSpacing(Space::xs);
     tags->addWidget(new Tag(grade_.name, TagTone::quiet));
     tags->addWidget(new Tag(subject_.name, TagTone::quiet));
     tags->addStretch(1);
@@ -372,9 +373,9 @@ void RegulationPage::_build()
     auto *tabRow = new QWidget;
     auto *tabBox = new QWidget;
     auto *tr = new QHBoxLayout(tabBox);
-    tr->setContentsMargins(0, 0, 0, 0);
+    tr->setContentsMargins({});
     tr->setSpacing(0);
-    addCentred(column(tabRow, {16, 0, 16, 0}, 0), tabBox, kMaxWidth, true);
+    addCentred(column(tabRow, Space::margins(Space::l, 0), 0), tabBox, kMaxWidth, true);
     const bool extra = c_->scope() == SyllabusScope::extra;
     const QStringList names = {QStringLiteral("Profile"),
                                extra ? QStringLiteral("Curriculum syllabus") : QStringLiteral("Chapters")};
@@ -399,14 +400,14 @@ void RegulationPage::_build()
     chaptersScroll_ = chapters.scroll;
     chapterCount_ = new SectionLabel(QString());
     chapters.layout->addWidget(chapterCount_);
-    chapters.layout->addSpacing(8);
+    chapters.layout->addSpacing(Space::s);
     noChapters_ = new EmptyNote(QStringLiteral("No chapters yet. Add the first below."));
     chapters.layout->addWidget(noChapters_);
     auto *cards = new QWidget;
-    cardsLayout_ = column(cards, {}, 8);
+    cardsLayout_ = column(cards, {}, Space::s);
     chapters.layout->addWidget(cards);
     addBox_ = new QWidget;
-    auto *al = column(addBox_, {0, 16, 0, 0}, 8);
+    auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
     al->addWidget(new TextLabel(QStringLiteral("ADD CHAPTER"), T::label(ColorRole::muted)));
     al->addWidget(new AddRow(QStringLiteral("Chapter name"), [this](const QString &name) {
         if (c_ && !stale_)
@@ -454,7 +455,7 @@ void RegulationPage::_refreshProfile()
     const Regulation &r = regulation_;
     const qsizetype chapters = qsizetype(r.chapters.size());
     profileLayout_->addWidget(new SectionLabel(QStringLiteral("Teaching plan")));
-    profileLayout_->addSpacing(8);
+    profileLayout_->addSpacing(Space::s);
     auto *tiles = new TileGrid({
         new StatTile(QString::number(chapters), QStringLiteral("chapters")),
         new StatTile(QString::number(r.topicCount()), QStringLiteral("topics")),
@@ -467,7 +468,7 @@ void RegulationPage::_refreshProfile()
     profileLayout_->addWidget(tiles);
     profileLayout_->addSpacing(18);
     profileLayout_->addWidget(new SectionLabel(QStringLiteral("Chapter breakdown")));
-    profileLayout_->addSpacing(8);
+    profileLayout_->addSpacing(Space::s);
     if (r.chapters.empty())
         profileLayout_->addWidget(
             new EmptyNote(QStringLiteral("No chapters yet — add chapters to see the breakdown.")));

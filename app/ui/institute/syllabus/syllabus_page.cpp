@@ -3,6 +3,7 @@
 #include "state/app_scope.h"
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
+#include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
@@ -92,7 +93,7 @@ public:
         setRadius(8);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(12, 9, 10, 9);
-        l->setSpacing(10);
+        l->setSpacing(Space::sm);
         auto *texts = column(new QWidget, {}, 3);
         texts->parentWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *name = passive(new TextLabel(r.name, T::small(ColorRole::ink)));
@@ -120,8 +121,8 @@ HeaderButton *cardHeader(const QString &name, const TextStyle &style, qsizetype 
     h->setText(name);
     h->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
     auto *l = new QHBoxLayout(h);
-    l->setContentsMargins(14, 12, 12, 12);
-    l->setSpacing(10);
+    l->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
+    l->setSpacing(Space::sm);
     auto *title = passive(new TextLabel(name, style));
     title->setMaxLines(2);
     l->addWidget(title, 1);
@@ -176,18 +177,18 @@ void SyllabusPage::_build()
     saveState_->setObjectName(QStringLiteral("SaveState"));
     saveState_->setMaxLines(1);
     saveState_->setWrapping(false);
-    saveState_->setContentsMargins(0, 0, 8, 0);
+    saveState_->setContentsMargins(0, 0, Space::s, 0);
     titleBar()->addAction(saveState_);
 
     auto *l = column(body(), {}, 0);
 
     // The switch is as wide as the list's column below it.
     auto *switchRow = new QWidget;
-    auto *rowLayout = column(switchRow, {16, 12, 16, 12}, 0);
+    auto *rowLayout = column(switchRow, Space::margins(Space::l, Space::m), 0);
     auto *segments = new QWidget;
     auto *sl = new QHBoxLayout(segments);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(8);
+    sl->setContentsMargins({});
+    sl->setSpacing(Space::s);
     addCentred(rowLayout, segments, kMaxWidth, true);
     const QStringList names = {QStringLiteral("Curriculum"), QStringLiteral("Extra-curricular")};
     for (int i = 0; i < names.size(); ++i) {
@@ -211,18 +212,18 @@ void SyllabusPage::_build()
     list.layout->setSpacing(0);
     callout_ = Callout::failure(QString());
     list.layout->addWidget(callout_);
-    list.layout->addSpacing(12);
+    list.layout->addSpacing(Space::m);
     count_ = new SectionLabel(QString());
     list.layout->addWidget(count_);
-    list.layout->addSpacing(8);
+    list.layout->addSpacing(Space::s);
     empty_ = new EmptyNote(QStringLiteral("No grades yet. Add your first grade below to start drafting."));
     list.layout->addWidget(empty_);
     cards_ = new QWidget;
-    cardsLayout_ = column(cards_, {0, 0, 0, 0}, 8);
+    cardsLayout_ = column(cards_, {}, Space::s);
     list.layout->addWidget(cards_);
 
     addBox_ = new QWidget;
-    auto *al = column(addBox_, {0, 16, 0, 0}, 8);
+    auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
     al->addWidget(new TextLabel(QStringLiteral("ADD GRADE"), T::label(ColorRole::muted)));
     al->addWidget(
         new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"), [this](const QString &name) { c_->addGrade(name); }));
@@ -383,7 +384,7 @@ void SyllabusPage::_syncCards(bool slice)
         if (i / kGroupSize >= groups_.size()) {
             auto *group = new QWidget;
             group->setObjectName(QStringLiteral("GradeGroup"));
-            column(group, {0, 0, 0, 0}, 8);
+            column(group, {}, Space::s);
             groups_ << group;
             cardsLayout_->addWidget(group);
         }
@@ -430,7 +431,7 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
     if (g.open) {
         cl->addWidget(new Rule);
         auto *inner = new QWidget;
-        auto *il = column(inner, {14, 12, 14, 14}, 8);
+        auto *il = column(inner, {Space::ml, Space::m, Space::ml, Space::ml}, Space::s);
         il->addWidget(new TextLabel(extra ? QStringLiteral("ACTIVITIES") : QStringLiteral("SUBJECTS"),
                                     T::label(ColorRole::muted)));
         if (g.subjects.empty())
@@ -443,15 +444,15 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
             setPlaceKey(sc, QStringLiteral("subject:") + s.id);
             sc->setFill(ColorRole::sunken);
             auto *sl = column(sc, {}, 0);
-            auto *sh =
-                cardHeader(s.name, T::title(ColorRole::ink).withSize(13), qsizetype(s.regulations.size()), s.open, 14);
+            auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(TextSize::body),
+                                  qsizetype(s.regulations.size()), s.open, 14);
             setPlaceKey(sh, QStringLiteral("subject:") + s.id + QStringLiteral("/header"));
             connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
             sl->addWidget(sh);
             if (s.open) {
                 sl->addWidget(new Rule);
                 auto *si = new QWidget;
-                auto *sil = column(si, {12, 10, 12, 12}, 6);
+                auto *sil = column(si, {Space::m, Space::sm, Space::m, Space::m}, Space::xs);
                 sil->addWidget(new TextLabel(QStringLiteral("REGULATIONS"), T::label(ColorRole::muted, 9)));
                 for (Regulation &r : s.regulations) {
                     auto *row = new RegulationRow(r);

@@ -4,6 +4,7 @@
 #include "services/batch_service.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/step_run.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/institute/schedule/wizard/wizard_steps.h"
@@ -246,16 +247,16 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
 
     // Head
     auto *head = new QHBoxLayout;
-    head->setContentsMargins(16, 2, 10, 12);
-    head->setSpacing(10);
+    head->setContentsMargins(Space::l, Space::hair, Space::sm, Space::m);
+    head->setSpacing(Space::sm);
     auto *mark = new Box(ColorRole::accent, 7, ColorRole::accent);
     mark->setFixedSize(32, 32);
     auto *ml = new QVBoxLayout(mark);
-    ml->setContentsMargins(0, 0, 0, 0);
+    ml->setContentsMargins({});
     ml->addWidget(new IlvIcon(Icon::sparkle, 16, ColorRole::onAccent), 0, Qt::AlignCenter);
     head->addWidget(mark, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(Space::hair);
     auto *title = new TextLabel(QStringLiteral("Auto generate \u00b7 ") + year_, T::title(ColorRole::ink).withSize(14));
     title->setObjectName(QStringLiteral("WizardTitle"));
     title->setMaxLines(1);
@@ -277,8 +278,8 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     sl->setContentsMargins(0, 1, 0, 1);
     auto *pipRow = new QWidget;
     auto *pl = new QHBoxLayout(pipRow);
-    pl->setContentsMargins(12, 8, 12, 8);
-    pl->setSpacing(6);
+    pl->setContentsMargins(Space::margins(Space::m, Space::s));
+    pl->setSpacing(Space::xs);
     const QStringList labels = stepLabels();
     for (int i = 0; i < labels.size(); ++i) {
         auto *pip = new Pip(labels[i], i);
@@ -324,7 +325,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     auto *col = new QWidget;
     col->setAutoFillBackground(false);
     column_ = new QVBoxLayout(col);
-    column_->setContentsMargins(16, 16, 16, 16);
+    column_->setContentsMargins(Space::margins(Space::l));
     column_->setSpacing(0);
     column_->addStretch();
     scroll_->setWidget(col);
@@ -335,8 +336,8 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     footer_ = new wizard::Ruled(false);
     footer_->setObjectName(QStringLiteral("WizardFooter"));
     auto *fl = new QHBoxLayout(footer_);
-    fl->setContentsMargins(16, 12, 16, 12);
-    fl->setSpacing(8);
+    fl->setContentsMargins(Space::margins(Space::l, Space::m));
+    fl->setSpacing(Space::s);
     back_ = new Button(QStringLiteral("CANCEL"), Button::Outlined);
     connect(back_, &QAbstractButton::clicked, this, [this] {
         if (step_ == 0)

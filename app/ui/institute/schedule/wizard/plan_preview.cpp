@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/wizard/plan_preview.h"
 
 #include "models/batch_text.h"
+#include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
@@ -101,8 +102,8 @@ QScrollArea *chipRow(const QList<QWidget *> &chips)
 {
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
+    l->setContentsMargins({});
+    l->setSpacing(Space::xs);
     int h = 0;
     for (QWidget *c : chips) {
         l->addWidget(c);
@@ -133,7 +134,7 @@ MiniChip::MiniChip(const QString &label, bool selected, QWidget *parent) : Tappa
 
 QSize MiniChip::sizeHint() const
 {
-    const TextStyle s = T::title(ColorRole::ink2).withSize(11.5);
+    const TextStyle s = T::title(ColorRole::ink2).withSize(TextSize::small);
     const int w = QFontMetrics(s.font()).horizontalAdvance(text());
     return {w + 22 + 2, lineHeightOf(s) + 12 + 2};
 }
@@ -150,7 +151,8 @@ void MiniChip::paintEvent(QPaintEvent *)
     else
         paintBox(p, box, r, b.surface, b.line);
     paintTextLine(p, box.adjusted(12, 0, -12, 0), text(),
-                  T::title(selected_ ? ColorRole::onAccent : ColorRole::ink2).withSize(11.5), b, Qt::AlignHCenter);
+                  T::title(selected_ ? ColorRole::onAccent : ColorRole::ink2).withSize(TextSize::small), b,
+                  Qt::AlignHCenter);
     paintFocusRing(p, box, r);
 }
 
@@ -185,8 +187,8 @@ WeekGrid::WeekGrid(const GenSection &section, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WeekGrid"));
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
+    l->setContentsMargins({});
+    l->setSpacing(Space::xs);
     const QList<qint64> days = shownDays(section);
     if (days.isEmpty()) {
         l->addWidget(new EmptyNote(QStringLiteral("No periods generated for this section.")));
@@ -198,8 +200,8 @@ WeekGrid::WeekGrid(const GenSection &section, QWidget *parent) : QWidget(parent)
         box->setObjectName(QStringLiteral("WeekDay"));
         box->setAccessibleName(QString::fromLatin1(kDayNames[d]));
         auto *bl = new QVBoxLayout(box);
-        bl->setContentsMargins(8, 8, 8, 8);
-        bl->setSpacing(6);
+        bl->setContentsMargins(Space::margins(Space::s));
+        bl->setSpacing(Space::xs);
         bl->addWidget(new TextLabel(QString::fromLatin1(kDayNames[d]), T::label(ColorRole::ink, 9.5)));
         auto *cells = new QWidget;
         auto *cl = new FlowLayout(cells, 5);
@@ -236,7 +238,7 @@ Preview::Preview(const GenPlan &plan, const std::optional<QString> &error, std::
 {
     setObjectName(QStringLiteral("Preview"));
     body_ = new QVBoxLayout(this);
-    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setContentsMargins({});
     body_->setSpacing(0);
     _redraw();
 }
@@ -262,14 +264,14 @@ void Preview::_redraw()
         section = &grade->sections[qBound(0, section_, int(grade->sections.size()) - 1)];
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(Space::s);
     top->addWidget(new TextLabel(QStringLiteral("Preview"), T::title(ColorRole::ink).withSize(15)), 1);
     auto *tot = new TextLabel(totals(plan_), T::small(ColorRole::muted));
     tot->setObjectName(QStringLiteral("PreviewTotals"));
     top->addWidget(tot, 0, Qt::AlignVCenter);
     body_->addLayout(top);
 
-    body_->addSpacing(10);
+    body_->addSpacing(Space::sm);
     Callout *clash =
         plan_.teacherClashes != 0
             ? new Callout(QString::number(plan_.teacherClashes) + QStringLiteral(" teacher clash(es) remain."),
@@ -279,13 +281,13 @@ void Preview::_redraw()
     clash->setObjectName(QStringLiteral("ClashCallout"));
     body_->addWidget(clash);
     if (!plan_.warnings.isEmpty()) {
-        body_->addSpacing(8);
+        body_->addSpacing(Space::s);
         auto *n = new Callout(notes(plan_), Icon::alertCircle);
         n->setObjectName(QStringLiteral("NotesCallout"));
         body_->addWidget(n);
     }
 
-    body_->addSpacing(12);
+    body_->addSpacing(Space::m);
     QList<QWidget *> gradeChips;
     for (int i = 0; i < plan_.grades.size(); ++i) {
         auto *c = new MiniChip(plan_.grades[i].grade, grade && grade == &plan_.grades[i]);
@@ -297,7 +299,7 @@ void Preview::_redraw()
     body_->addWidget(chipRow(gradeChips));
 
     if (grade && grade->sections.size() > 1) {
-        body_->addSpacing(8);
+        body_->addSpacing(Space::s);
         QList<QWidget *> chips;
         for (int i = 0; i < grade->sections.size(); ++i) {
             auto *c = new MiniChip(QStringLiteral("Sec ") + grade->sections[i].section, section == &grade->sections[i]);
@@ -309,17 +311,17 @@ void Preview::_redraw()
         }
         body_->addWidget(chipRow(chips));
     }
-    body_->addSpacing(12);
+    body_->addSpacing(Space::m);
 
     if (grade && section) {
         body_->addWidget(caption(QStringLiteral("Weekly timetable \u00b7 ") + grade->grade +
                                  QStringLiteral(" \u00b7 Section ") + section->section));
-        body_->addSpacing(8);
+        body_->addSpacing(Space::s);
         body_->addWidget(new WeekGrid(*section));
-        body_->addSpacing(12);
+        body_->addSpacing(Space::m);
         if (!grade->chapterPlan.isEmpty()) {
             body_->addWidget(caption(QStringLiteral("Chapter plan (first few)")));
-            body_->addSpacing(6);
+            body_->addSpacing(Space::xs);
             const auto rows = grade->chapterPlan.mid(0, WeekGrid::kChapterRows);
             for (int i = 0; i < rows.size(); ++i) {
                 const GenChapterPlan &c = rows[i];
@@ -327,8 +329,8 @@ void Preview::_redraw()
                 row->setObjectName(QStringLiteral("ChapterRow"));
                 row->setAccessibleName(c.subject + QStringLiteral(" ") + c.chapter);
                 auto *rl = new QHBoxLayout(row);
-                rl->setContentsMargins(0, 0, 0, 0);
-                rl->setSpacing(8);
+                rl->setContentsMargins({});
+                rl->setSpacing(Space::s);
                 auto *sub = new TextLabel(c.subject, T::title(ColorRole::ink).withSize(11));
                 sub->setMaxLines(1);
                 sub->setFixedWidth(76);
@@ -342,14 +344,14 @@ void Preview::_redraw()
                 dates->setMaxLines(1);
                 rl->addWidget(dates);
                 if (i > 0)
-                    body_->addSpacing(4);
+                    body_->addSpacing(Space::xxs);
                 body_->addWidget(row);
             }
-            body_->addSpacing(10);
+            body_->addSpacing(Space::sm);
         }
         if (!grade->exams.isEmpty()) {
             body_->addWidget(caption(QStringLiteral("Suggested exam dates")));
-            body_->addSpacing(6);
+            body_->addSpacing(Space::xs);
             auto *tags = new QWidget;
             tags->setObjectName(QStringLiteral("ExamDates"));
             auto *fl = new FlowLayout(tags, 6);
@@ -360,10 +362,10 @@ void Preview::_redraw()
     }
 
     if (error_) {
-        body_->addSpacing(12);
+        body_->addSpacing(Space::m);
         body_->addWidget(Callout::failure(*error_));
     }
-    body_->addSpacing(16);
+    body_->addSpacing(Space::l);
     auto *assign = new Button(QStringLiteral("ASSIGN TO RECORDS"), Button::Filled);
     assign->setIcon(Icon::tick, 16);
     setPlaceKey(assign, QStringLiteral("preview/assign"));

@@ -4,6 +4,7 @@
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
+#include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/plan_preview.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
@@ -23,7 +24,7 @@ QWidget *badge(Icon icon)
     auto *box = new Box(ColorRole::accent, 14, ColorRole::accent);
     box->setFixedSize(52, 52);
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->addWidget(new IlvIcon(icon, 26, ColorRole::onAccent), 0, Qt::AlignCenter);
     return box;
 }
@@ -44,9 +45,9 @@ QWidget *spinnerView(const QString &title, const QString &subtitle)
     l->setContentsMargins(0, 40, 0, 40);
     l->setSpacing(0);
     l->addWidget(new Spinner, 0, Qt::AlignHCenter);
-    l->addSpacing(16);
+    l->addSpacing(Space::l);
     l->addWidget(centred(title, T::title(ColorRole::ink).withSize(14)));
-    l->addSpacing(6);
+    l->addSpacing(Space::xs);
     l->addWidget(centred(subtitle, T::small(ColorRole::muted)));
     return w;
 }
@@ -68,7 +69,7 @@ StepRun::StepRun(const QString &year, std::function<void()> committed, std::func
 {
     setObjectName(QStringLiteral("StepRun"));
     body_ = new QVBoxLayout(this);
-    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setContentsMargins({});
     body_->setSpacing(0);
     _show();
 }
@@ -111,21 +112,21 @@ QWidget *StepRun::_idle()
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("RunIdle"));
     auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     l->addWidget(badge(Icon::sparkle), 0, Qt::AlignHCenter);
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     l->addWidget(centred(QStringLiteral("Ready to generate"), T::title(ColorRole::ink).withSize(16)));
-    l->addSpacing(6);
+    l->addSpacing(Space::xs);
     l->addWidget(centred(QStringLiteral("The scheduler builds the weekly timetable, places every chapter on a day, "
                                         "assigns teachers, and suggests exam dates. Nothing is written until you "
                                         "confirm the preview."),
                          T::small(ColorRole::muted)));
     if (error_) {
-        l->addSpacing(12);
+        l->addSpacing(Space::m);
         l->addWidget(Callout::failure(*error_));
     }
-    l->addSpacing(16);
+    l->addSpacing(Space::l);
     auto *go = wideButton(QStringLiteral("START GENERATING"), Icon::sparkle);
     connect(go, &QAbstractButton::clicked, this, [this] { _generate(); });
     l->addWidget(go);
@@ -137,26 +138,26 @@ QWidget *StepRun::_done()
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("RunDone"));
     auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     l->addWidget(badge(Icon::tick), 0, Qt::AlignHCenter);
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     l->addWidget(centred(QStringLiteral("Done \u2014 the plan is live"), T::title(ColorRole::ink).withSize(16)));
-    l->addSpacing(14);
+    l->addSpacing(Space::ml);
     auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
+    tiles->setSpacing(Space::s);
     tiles->addWidget(new StatTile(QString::number(result_->timetables), QStringLiteral("Timetables")), 1);
     tiles->addWidget(new StatTile(grouped(result_->periodRecords), QStringLiteral("Diary periods")), 1);
     tiles->addWidget(new StatTile(QString::number(result_->examsDated), QStringLiteral("Exams dated")), 1);
     l->addLayout(tiles);
     const QString backup = backupLine(*result_);
     if (!backup.isEmpty()) {
-        l->addSpacing(10);
+        l->addSpacing(Space::sm);
         auto *b = centred(backup, T::small(ColorRole::muted));
         b->setObjectName(QStringLiteral("BackupLine"));
         l->addWidget(b);
     }
-    l->addSpacing(16);
+    l->addSpacing(Space::l);
     auto *close = wideButton(QStringLiteral("CLOSE"), std::nullopt);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (close_)

@@ -1,5 +1,6 @@
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/text_label.h"
 
@@ -11,19 +12,19 @@ namespace ilv::wizard {
 StepFrame::StepFrame(const QString &title, const QString &description, QWidget *parent) : QWidget(parent)
 {
     auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     auto *t = new TextLabel(title, T::title(ColorRole::ink).withSize(15));
     t->setObjectName(QStringLiteral("StepTitle"));
     l->addWidget(t);
-    l->addSpacing(6);
+    l->addSpacing(Space::xs);
     auto *d = new TextLabel(description, T::small(ColorRole::muted));
     d->setObjectName(QStringLiteral("StepDescription"));
     l->addWidget(d);
-    l->addSpacing(12);
+    l->addSpacing(Space::m);
     content_ = new QVBoxLayout;
-    content_->setContentsMargins(0, 0, 0, 0);
-    content_->setSpacing(6);
+    content_->setContentsMargins({});
+    content_->setSpacing(Space::xs);
     l->addLayout(content_);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/wizard/wizard_steps.h"
 
 #include "models/batch_text.h"
+#include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
@@ -23,7 +24,7 @@ namespace {
 QVBoxLayout *frameOf(QWidget *step, const QString &title, const QString &description)
 {
     auto *l = new QVBoxLayout(step);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     auto *frame = new StepFrame(title, description);
     l->addWidget(frame);
     return frame->content();
@@ -35,7 +36,7 @@ QWidget *tableRow(const QList<TextLabel *> &cells, bool header)
     auto *row = header ? new Box(ColorRole::sunken, 0, ColorRole::sunken) : new QWidget;
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(12, header ? 8 : 10, 12, header ? 8 : 10);
-    l->setSpacing(8);
+    l->setSpacing(Space::s);
     for (int i = 0; i < cells.size(); ++i) {
         TextLabel *c = cells[i];
         c->setMaxLines(1);
@@ -57,8 +58,8 @@ StepYear::StepYear(const QString &year, const QStringList &grades, QWidget *pare
                 QStringLiteral("The plan is generated for this session and its ") + count + QStringLiteral("."));
     auto *box = new Box(ColorRole::sunken, 10);
     auto *bl = new QVBoxLayout(box);
-    bl->setContentsMargins(20, 20, 20, 20);
-    bl->setSpacing(4);
+    bl->setContentsMargins(Space::margins(Space::xl));
+    bl->setSpacing(Space::xxs);
     bl->addWidget(new TextLabel(year, T::display(ColorRole::ink)));
     bl->addWidget(new TextLabel(count, T::small(ColorRole::muted)));
     c->addWidget(box);
@@ -164,15 +165,15 @@ QWidget *holidayBox(const Holiday &h)
     box->setObjectName(QStringLiteral("HolidayBox"));
     box->setAccessibleName(h.name);
     auto *bl = new QHBoxLayout(box);
-    bl->setContentsMargins(12, 10, 12, 10);
+    bl->setContentsMargins(Space::margins(Space::m, Space::sm));
     bl->setSpacing(0);
     auto *name = TextLabel::oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bl->addWidget(name, 1);
-    bl->addSpacing(8);
+    bl->addSpacing(Space::s);
     bl->addWidget(new Tag(h.category, TagTone::quiet));
-    bl->addSpacing(6);
-    auto *day = TextLabel::oneLine(shortDay(h.from), T::mono(ColorRole::muted, 10.5));
+    bl->addSpacing(Space::xs);
+    auto *day = TextLabel::oneLine(shortDay(h.from), T::mono(ColorRole::muted, TextSize::label));
     day->setObjectName(QStringLiteral("HolidayDay"));
     bl->addWidget(day);
     return box;
@@ -201,7 +202,7 @@ QWidget *syllabusRow(const QString &g, const GradeScope &s, bool act)
     row->setAccessibleName(texts.join(QLatin1Char(' ')));
     auto *line = new QWidget;
     auto *l = new QVBoxLayout(line);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins({});
     l->setSpacing(0);
     l->addWidget(new Rule(ColorRole::line));
     l->addWidget(row);
@@ -214,8 +215,8 @@ QWidget *examsBox(const QString &g, const QList<GradeExam> &list)
     box->setObjectName(QStringLiteral("ExamsBox"));
     box->setAccessibleName(g);
     auto *bl = new QVBoxLayout(box);
-    bl->setContentsMargins(12, 10, 12, 10);
-    bl->setSpacing(6);
+    bl->setContentsMargins(Space::margins(Space::m, Space::sm));
+    bl->setSpacing(Space::xs);
     bl->addWidget(TextLabel::oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
     if (list.isEmpty()) {
         bl->addWidget(new TextLabel(QStringLiteral("No exams configured."), T::small(ColorRole::muted)));
@@ -318,8 +319,8 @@ StepSlots::StepSlots(QWidget *parent) : QWidget(parent)
     for (const Band &b : bands) {
         auto *box = new Box;
         auto *bl = new QHBoxLayout(box);
-        bl->setContentsMargins(12, 12, 12, 12);
-        bl->setSpacing(8);
+        bl->setContentsMargins(Space::margins(Space::m));
+        bl->setSpacing(Space::s);
         auto *band = TextLabel::oneLine(QString::fromUtf8(b.band), T::title(ColorRole::ink).withSize(12));
         band->setFixedWidth(92);
         bl->addWidget(band);

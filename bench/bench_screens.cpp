@@ -4,8 +4,9 @@
 //     xvfb-run -a build/bench/bin/bench_screens [--runs N] [--only NAME]
 //
 // Under callgrind, instructions are collected only from each click to its
-// frame and through each reload (the staff and students lists), one file per
-// thread:
+// frame, through each reload (the staff and students lists) and from each
+// closing through the quiet moment after it, one file per thread and phase
+// (the phase is named in the file's head):
 //
 //     xvfb-run -a valgrind --tool=callgrind --collect-atstart=no --separate-threads=yes
 //         build/bench/bin/bench_screens --runs 1 --only staff   (one command line)
@@ -52,12 +53,14 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(pos)
 #endif
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace ilv;
@@ -208,6 +211,7 @@ struct Screen {
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
     double firstShown = 0, firstAfter = 0; // memory grown at the first visit
+    double firstBlock = 0, firstClose = 0; // the first visit's longest blocks (fonts loaded, caches filled)
 };
 
 double bareParse(const QList<QByteArray> &bodies)
@@ -306,6 +310,7 @@ int main(int argc, char **argv)
             nav::show(host.frame.home(), page);
             waitUntil([&] { return data.at.has_value(); });
             CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT((std::string("click ") + s.name).c_str());
             const double block = watch.stop();
             const double blockAt = watch.longestAt();
             const size_t shown = rss();
@@ -321,22 +326,28 @@ int main(int argc, char **argv)
                 s.reload(page);
                 waitUntil([&] { return next.at.has_value(); });
                 CALLGRIND_TOGGLE_COLLECT;
+                CALLGRIND_DUMP_STATS_AT((std::string("reload ") + s.name).c_str());
                 reloadBlock = watch.stop();
                 reloaded = next.at;
             }
             // Closing: the page goes, then the quiet moment after which freed
             // pages go back to the system.
             watch.start();
+            CALLGRIND_TOGGLE_COLLECT;
             nav::pop(page);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QElapsedTimer quiet;
             quiet.start();
             waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT((std::string("closing ") + s.name).c_str());
             const double closeBlock = watch.stop();
             const size_t after = rss();
             if (run < 0) {
                 s.firstShown = mib(shown - std::min(shown, before));
                 s.firstAfter = mib(after - std::min(after, before));
+                s.firstBlock = block;
+                s.firstClose = closeBlock;
                 continue;
             }
             s.click.push_back(data.at.value_or(-1));
@@ -379,6 +390,10 @@ int main(int argc, char **argv)
                     s.name, median(s.click), s.service, median(s.block), median(s.blockAt), median(s.reloadTime),
                     median(s.reloadBlock), median(s.closeBlock), s.parse, double(s.bytes) / 1e6, median(s.memShown),
                     s.firstShown, median(s.memAfter), s.firstAfter);
+    std::printf("first visit (not counted above): ");
+    for (const Screen &s : screens)
+        std::printf("%s block %.1f ms, closing %.1f ms; ", s.name, s.firstBlock, s.firstClose);
+    std::printf("\n");
     std::printf("click: to the first painted frame with data; service: fetching the screen's replies one after\n"
                 "the other with a plain client (the stand-in's work and the transfer); block: the longest time\n"
                 "the event loop did not come round meanwhile, at: when it began after the click; reload: the\n"

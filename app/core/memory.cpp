@@ -1,6 +1,7 @@
 #include "core/memory.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -11,11 +12,10 @@ namespace ilv::memory {
 
 namespace {
 
-// Long enough for a closing screen's deferred deletions and the repaint of
-// what it uncovers.
-constexpr int kQuietMs = 400;
-
-bool g_pending = false;
+// Long enough for the next screen a person opens after closing one to reuse
+// the closed one's pages; giving them back sooner makes that screen fault
+// every page of its records in anew.
+constexpr int kQuietMs = 5000;
 
 } // namespace
 
@@ -29,13 +29,18 @@ void releaseFreedMemory()
 void releaseFreedMemorySoon()
 {
     auto *app = QCoreApplication::instance();
-    if (!app || g_pending)
+    if (!app)
         return;
-    g_pending = true;
-    QTimer::singleShot(kQuietMs, app, [] {
-        g_pending = false;
-        releaseFreedMemory();
-    });
+    // One timer for the application, restarted by each call.
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(app);
+        timer->setSingleShot(true);
+        timer->setInterval(kQuietMs);
+        QObject::connect(timer, &QTimer::timeout, app,
+                         [] { QThreadPool::globalInstance()->start([] { releaseFreedMemory(); }); });
+    }
+    timer->start();
 }
 
 } // namespace ilv::memory

@@ -79,9 +79,10 @@ size_t rss()
     return size_t(fields.value(1).toULongLong()) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// After a screen closes: longer than the client waits before it gives freed
-// memory back.
+// After a screen closes: the quiet moment before the next click, and in a last
+// round longer than the client waits before it gives freed memory back.
 constexpr qint64 kSettleMs = 700;
+constexpr qint64 kGiveBackMs = 7000;
 
 double mib(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
@@ -212,6 +213,7 @@ struct Screen {
     qint64 bytes = 0;
     double firstShown = 0, firstAfter = 0; // memory grown at the first visit
     double firstBlock = 0, firstClose = 0; // the first visit's longest blocks (fonts loaded, caches filled)
+    double idleAfter = 0; // memory grown since before the first screen, after a last visit and the client's wait
 };
 
 double bareParse(const QList<QByteArray> &bodies)
@@ -296,8 +298,12 @@ int main(int argc, char **argv)
     waitUntil([&] { return host.frame.isVisible(); });
 
     BlockWatch watch;
-    // One round not counted: file caches, fonts, the stand-in's first answers.
-    for (int run = -1; run < runs; ++run) {
+    QCoreApplication::processEvents();
+    const size_t start = rss();
+    // One round not counted: file caches, fonts, the stand-in's first answers;
+    // and a last one for the memory left once the client has given it back.
+    for (int run = -1; run <= runs; ++run) {
+        const bool last = run == runs;
         for (Screen &s : screens) {
             QCoreApplication::processEvents();
             const size_t before = rss();
@@ -338,11 +344,15 @@ int main(int argc, char **argv)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QElapsedTimer quiet;
             quiet.start();
-            waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
+            waitUntil([&] { return quiet.elapsed() >= (last ? kGiveBackMs : kSettleMs); });
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT((std::string("closing ") + s.name).c_str());
             const double closeBlock = watch.stop();
             const size_t after = rss();
+            if (last) {
+                s.idleAfter = mib(after - std::min(after, start));
+                continue;
+            }
             if (run < 0) {
                 s.firstShown = mib(shown - std::min(shown, before));
                 s.firstAfter = mib(after - std::min(after, before));
@@ -393,6 +403,10 @@ int main(int argc, char **argv)
     std::printf("first visit (not counted above): ");
     for (const Screen &s : screens)
         std::printf("%s block %.1f ms, closing %.1f ms; ", s.name, s.firstBlock, s.firstClose);
+    std::printf("\nmemory grown since before the first screen, %.0f s after a last visit closed: ",
+                double(kGiveBackMs) / 1000);
+    for (const Screen &s : screens)
+        std::printf("%s %.1f MiB; ", s.name, s.idleAfter);
     std::printf("\n");
     std::printf("click: to the first painted frame with data; service: fetching the screen's replies one after\n"
                 "the other with a plain client (the stand-in's work and the transfer); block: the longest time\n"

@@ -27,6 +27,7 @@
 #include "bench_support.h"
 #include "core/api_client.h"
 #include "core/json.h"
+#include "core/memory.h"
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
@@ -234,6 +235,8 @@ double bareParse(const QList<QByteArray> &bodies)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // As the application's entry does.
+    memory::setUpAllocator();
     int runs = 5;
     QString only;
     for (int i = 1; i + 1 < argc; ++i) {

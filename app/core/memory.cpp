@@ -17,7 +17,18 @@ namespace {
 // every page of its records in anew.
 constexpr int kQuietMs = 5000;
 
+constexpr int kOwnPagesFrom = 256 * 1024;
+
 } // namespace
+
+void setUpAllocator()
+{
+#if defined(__GLIBC__)
+    // A fixed threshold also stops glibc from raising it to the size of each
+    // large block freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
+}
 
 void releaseFreedMemory()
 {

@@ -11,6 +11,12 @@
 
 namespace ilv::memory {
 
+// Call once at start: blocks of 256 KiB and more (a reply's bytes, its
+// parse's arena, a roll's record array) get pages of their own, given back
+// the moment they are freed, instead of staying with the heap after the
+// allocator has learnt to keep blocks that size.
+void setUpAllocator();
+
 // Returns the freed pages of every heap to the system, on a worker, once no
 // call has come for a few seconds; each call pushes it back. A no-op where
 // the allocator cannot do it.

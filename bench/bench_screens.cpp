@@ -213,7 +213,8 @@ struct Screen {
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
     double firstShown = 0, firstAfter = 0; // memory grown at the first visit
-    double firstBlock = 0, firstClose = 0; // the first visit's longest blocks (fonts loaded, caches filled)
+    // The first visit's longest blocks (fonts loaded, caches filled) and when the click's began.
+    double firstBlock = 0, firstAt = 0, firstClose = 0;
     double idleAfter = 0; // memory grown since before the first screen, after a last visit and the client's wait
 };
 
@@ -360,6 +361,7 @@ int main(int argc, char **argv)
                 s.firstShown = mib(shown - std::min(shown, before));
                 s.firstAfter = mib(after - std::min(after, before));
                 s.firstBlock = block;
+                s.firstAt = blockAt;
                 s.firstClose = closeBlock;
                 continue;
             }
@@ -405,7 +407,7 @@ int main(int argc, char **argv)
                     s.firstShown, median(s.memAfter), s.firstAfter);
     std::printf("first visit (not counted above): ");
     for (const Screen &s : screens)
-        std::printf("%s block %.1f ms, closing %.1f ms; ", s.name, s.firstBlock, s.firstClose);
+        std::printf("%s block %.1f ms at %.1f ms, closing %.1f ms; ", s.name, s.firstBlock, s.firstAt, s.firstClose);
     std::printf("\nmemory grown since before the first screen, %.0f s after a last visit closed: ",
                 double(kGiveBackMs) / 1000);
     for (const Screen &s : screens)

@@ -4,8 +4,9 @@
 //     xvfb-run -a build/bench/bin/bench_screens [--runs N] [--only NAME]
 //
 // Under callgrind, instructions are collected only from each click to its
-// frame and through each reload (the staff and students lists), one file per
-// thread:
+// frame, through each reload (the staff and students lists) and from each
+// closing through the quiet moment after it, one file per thread and phase
+// (the phase is named in the file's head):
 //
 //     xvfb-run -a valgrind --tool=callgrind --collect-atstart=no --separate-threads=yes
 //         build/bench/bin/bench_screens --runs 1 --only staff   (one command line)
@@ -26,6 +27,7 @@
 #include "bench_support.h"
 #include "core/api_client.h"
 #include "core/json.h"
+#include "core/memory.h"
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
@@ -52,12 +54,14 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(pos)
 #endif
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace ilv;
@@ -76,9 +80,10 @@ size_t rss()
     return size_t(fields.value(1).toULongLong()) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// After a screen closes: longer than the client waits before it gives freed
-// memory back.
+// After a screen closes: the quiet moment before the next click, and in a last
+// round longer than the client waits before it gives freed memory back.
 constexpr qint64 kSettleMs = 700;
+constexpr qint64 kGiveBackMs = 7000;
 
 double mib(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
@@ -208,6 +213,9 @@ struct Screen {
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
     double firstShown = 0, firstAfter = 0; // memory grown at the first visit
+    // The first visit's longest blocks (fonts loaded, caches filled) and when the click's began.
+    double firstBlock = 0, firstAt = 0, firstClose = 0;
+    double idleAfter = 0; // memory grown since before the first screen, after a last visit and the client's wait
 };
 
 double bareParse(const QList<QByteArray> &bodies)
@@ -228,6 +236,8 @@ double bareParse(const QList<QByteArray> &bodies)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // As the application's entry does.
+    memory::setUpAllocator();
     int runs = 5;
     QString only;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -292,8 +302,12 @@ int main(int argc, char **argv)
     waitUntil([&] { return host.frame.isVisible(); });
 
     BlockWatch watch;
-    // One round not counted: file caches, fonts, the stand-in's first answers.
-    for (int run = -1; run < runs; ++run) {
+    QCoreApplication::processEvents();
+    const size_t start = rss();
+    // One round not counted: file caches, fonts, the stand-in's first answers;
+    // and a last one for the memory left once the client has given it back.
+    for (int run = -1; run <= runs; ++run) {
+        const bool last = run == runs;
         for (Screen &s : screens) {
             QCoreApplication::processEvents();
             const size_t before = rss();
@@ -306,6 +320,7 @@ int main(int argc, char **argv)
             nav::show(host.frame.home(), page);
             waitUntil([&] { return data.at.has_value(); });
             CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT((std::string("click ") + s.name).c_str());
             const double block = watch.stop();
             const double blockAt = watch.longestAt();
             const size_t shown = rss();
@@ -321,22 +336,33 @@ int main(int argc, char **argv)
                 s.reload(page);
                 waitUntil([&] { return next.at.has_value(); });
                 CALLGRIND_TOGGLE_COLLECT;
+                CALLGRIND_DUMP_STATS_AT((std::string("reload ") + s.name).c_str());
                 reloadBlock = watch.stop();
                 reloaded = next.at;
             }
             // Closing: the page goes, then the quiet moment after which freed
             // pages go back to the system.
             watch.start();
+            CALLGRIND_TOGGLE_COLLECT;
             nav::pop(page);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QElapsedTimer quiet;
             quiet.start();
-            waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
+            waitUntil([&] { return quiet.elapsed() >= (last ? kGiveBackMs : kSettleMs); });
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT((std::string("closing ") + s.name).c_str());
             const double closeBlock = watch.stop();
             const size_t after = rss();
+            if (last) {
+                s.idleAfter = mib(after - std::min(after, start));
+                continue;
+            }
             if (run < 0) {
                 s.firstShown = mib(shown - std::min(shown, before));
                 s.firstAfter = mib(after - std::min(after, before));
+                s.firstBlock = block;
+                s.firstAt = blockAt;
+                s.firstClose = closeBlock;
                 continue;
             }
             s.click.push_back(data.at.value_or(-1));
@@ -379,6 +405,14 @@ int main(int argc, char **argv)
                     s.name, median(s.click), s.service, median(s.block), median(s.blockAt), median(s.reloadTime),
                     median(s.reloadBlock), median(s.closeBlock), s.parse, double(s.bytes) / 1e6, median(s.memShown),
                     s.firstShown, median(s.memAfter), s.firstAfter);
+    std::printf("first visit (not counted above): ");
+    for (const Screen &s : screens)
+        std::printf("%s block %.1f ms at %.1f ms, closing %.1f ms; ", s.name, s.firstBlock, s.firstAt, s.firstClose);
+    std::printf("\nmemory grown since before the first screen, %.0f s after a last visit closed: ",
+                double(kGiveBackMs) / 1000);
+    for (const Screen &s : screens)
+        std::printf("%s %.1f MiB; ", s.name, s.idleAfter);
+    std::printf("\n");
     std::printf("click: to the first painted frame with data; service: fetching the screen's replies one after\n"
                 "the other with a plain client (the stand-in's work and the transfer); block: the longest time\n"
                 "the event loop did not come round meanwhile, at: when it began after the click; reload: the\n"

@@ -1,6 +1,7 @@
 #include "core/memory.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -11,13 +12,23 @@ namespace ilv::memory {
 
 namespace {
 
-// Long enough for a closing screen's deferred deletions and the repaint of
-// what it uncovers.
-constexpr int kQuietMs = 400;
+// Long enough for the next screen a person opens after closing one to reuse
+// the closed one's pages; giving them back sooner makes that screen fault
+// every page of its records in anew.
+constexpr int kQuietMs = 5000;
 
-bool g_pending = false;
+constexpr int kOwnPagesFrom = 256 * 1024;
 
 } // namespace
+
+void setUpAllocator()
+{
+#if defined(__GLIBC__)
+    // A fixed threshold also stops glibc from raising it to the size of each
+    // large block freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
+}
 
 void releaseFreedMemory()
 {
@@ -29,13 +40,18 @@ void releaseFreedMemory()
 void releaseFreedMemorySoon()
 {
     auto *app = QCoreApplication::instance();
-    if (!app || g_pending)
+    if (!app)
         return;
-    g_pending = true;
-    QTimer::singleShot(kQuietMs, app, [] {
-        g_pending = false;
-        releaseFreedMemory();
-    });
+    // One timer for the application, restarted by each call.
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(app);
+        timer->setSingleShot(true);
+        timer->setInterval(kQuietMs);
+        QObject::connect(timer, &QTimer::timeout, app,
+                         [] { QThreadPool::globalInstance()->start([] { releaseFreedMemory(); }); });
+    }
+    timer->start();
 }
 
 } // namespace ilv::memory

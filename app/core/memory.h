@@ -1,7 +1,9 @@
 #pragma once
 // Giving freed memory back to the system. The allocator keeps the pages a
 // large screen freed for the process to reuse; after such a screen goes,
-// releaseFreedMemorySoon() asks it to return them at a quiet moment.
+// releaseFreedMemorySoon() asks it to return them once the client has had no
+// such screen close for a while, so that the next screen opened meanwhile
+// reuses them instead of faulting fresh pages in.
 
 #include <QThreadPool>
 
@@ -9,12 +11,19 @@
 
 namespace ilv::memory {
 
-// Returns the freed pages of every heap to the system once the event loop
-// has been quiet for a moment; calls meanwhile add nothing. A no-op where the
-// allocator cannot do it.
+// Call once at start: blocks of 256 KiB and more (a reply's bytes, its
+// parse's arena, a roll's record array) get pages of their own, given back
+// the moment they are freed, instead of staying with the heap after the
+// allocator has learnt to keep blocks that size.
+void setUpAllocator();
+
+// Returns the freed pages of every heap to the system, on a worker, once no
+// call has come for a few seconds; each call pushes it back. A no-op where
+// the allocator cannot do it.
 void releaseFreedMemorySoon();
 
-// What releaseFreedMemorySoon() does, at once.
+// Returns the freed pages of every heap to the system, at once, on this
+// thread.
 void releaseFreedMemory();
 
 // Destroys `value` on a worker thread, so that a list of thousands of

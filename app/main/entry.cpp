@@ -2,6 +2,7 @@
 // window's content widget.
 
 #include "core/api_client.h"
+#include "core/memory.h"
 #include "main/ilvaran_app.h"
 #include "state/settings_controller.h"
 
@@ -19,6 +20,7 @@ extern "C" Q_DECL_EXPORT int ilvaran_app_main(QWidget *host)
         return 2;
     }
     QCoreApplication::setApplicationName(QStringLiteral("ilvaran"));
+    ilv::memory::setUpAllocator();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     std::unique_ptr<ilv::ApiClient> api;

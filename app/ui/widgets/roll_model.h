@@ -3,6 +3,8 @@
 // section labels, an optional header row and "load more" row, and the
 // selection by key (see roll_view.h for the whole roll).
 
+#include "core/memory.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -16,6 +18,9 @@ class RollModel : public QAbstractListModel {
 public:
     enum class Kind { header, section, record, loadMore };
     enum Role { KindRole = Qt::UserRole + 1, RecordRole, KeyRole, SelectedRole, SectionRole };
+    // A roll this long is freed on a worker, and leaves enough freed pages
+    // behind to give back.
+    static constexpr int kLargeRoll = 500;
 
     explicit RollModel(QObject *parent = nullptr);
 
@@ -109,6 +114,13 @@ public:
     };
 
     explicit Roll(Describe describe, QObject *parent = nullptr) : RollModel(parent), d_(std::move(describe)) {}
+    // A large roll's records go to a worker to be freed: thousands of texts
+    // freed here would hold up the closing screen's turn.
+    ~Roll() override
+    {
+        if (records_.size() >= kLargeRoll)
+            memory::releaseOffThread(std::move(records_));
+    }
 
     const QList<Record> &records() const { return records_; }
     const Record &record(int i) const { return records_.at(i); }

@@ -39,18 +39,11 @@ RollView::RollView(QWidget *parent) : QListView(parent)
     spinner_->hide();
 }
 
-namespace {
-
-// A roll this long leaves enough freed pages behind to give back.
-constexpr int kLargeRoll = 500;
-
-} // namespace
-
 RollView::~RollView()
 {
     // Its records and kept row images go with it (the model and the delegate
     // are its children).
-    if (roll_ && roll_->recordCount() >= kLargeRoll)
+    if (roll_ && roll_->recordCount() >= RollModel::kLargeRoll)
         memory::releaseFreedMemorySoon();
 }
 

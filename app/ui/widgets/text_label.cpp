@@ -73,16 +73,18 @@ struct Line {
 
 // Wraps one paragraph until `want` lines are laid out. QTextLayout's time for
 // one long word grows with the square of the text it is given, so the text is
-// given a piece of a few dozen lines at a time; the last lines of a piece may
+// given a piece of a dozen lines at a time; the last lines of a piece may
 // break differently once the text goes on, so they are laid out again with
 // the next piece.
 void wrapInto(QStringView para, qsizetype at, const QFont &font, qreal width, qsizetype want, QList<Line> &out)
 {
-    constexpr qsizetype kPieceLines = 24;
+    constexpr qsizetype kPieceLines = 12;
     constexpr qsizetype kRedo = 2;
     const QFontMetricsF fm(font);
+    // Characters a line holds, guessed a quarter over the average so that a
+    // piece is little longer than its lines; too few grow the next piece.
     qsizetype perLine =
-        qBound<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth())) * 2 + 4, kTextLineChars);
+        qBound<qsizetype>(8, qsizetype(width / qMax(1.0, fm.averageCharWidth()) * 1.25) + 4, kTextLineChars);
     const bool vast = vastWidth(fm, width);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -19,7 +19,10 @@
 // closing the screen through the quiet moment after it, the bare JSON parse of
 // the replies the screen reads (the same bytes, fetched apart), and the
 // resident memory grown with the screen shown and still grown after it
-// closed. Prints medians.
+// closed. Prints medians. The screens: fees, staff, students, the schedule
+// of the latest year (shown once its year and its trainers card, which reads
+// the seats and then the active staff, are in) and that year's largest grade
+// (shown once its detail is in).
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.
@@ -28,12 +31,16 @@
 #include "core/api_client.h"
 #include "core/json.h"
 #include "core/memory.h"
+#include "models/batch.h"
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
 #include "ui/institute/fees/fees_page.h"
+#include "ui/institute/grade/grade_page.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/students_list_page.h"
+#include "ui/institute/schedule/schedule_page.h"
+#include "ui/institute/schedule/trainers_card.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
@@ -45,6 +52,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -202,12 +210,44 @@ private:
     QNetworkAccessManager nam_;
 };
 
+// The end of the first frame painted in `page` once `ready` holds, for a
+// screen whose data is not one roll.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget *page, std::function<bool()> ready, const QElapsedTimer &clock)
+        : page_(page), ready_(std::move(ready)), clock_(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !armed_ && o->isWidgetType() && page_ &&
+            (o == page_ || page_->isAncestorOf(static_cast<QWidget *>(o))) && ready_()) {
+            armed_ = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { at = double(clock_.nsecsElapsed()) / 1e6; });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> page_;
+    std::function<bool()> ready_;
+    const QElapsedTimer &clock_;
+    bool armed_ = false;
+};
+
 struct Screen {
     const char *name;
     std::function<Page *()> make;
     std::function<RollView *(Page *)> rows; // the view that shows its data
     QStringList replies;                    // the GETs it reads before its data is shown
     std::function<void(Page *)> reload;     // reads its roll again, if it can
+    // For a screen without a roll: its data is shown once this holds.
+    std::function<bool(Page *)> shown;
     std::vector<double> click, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
@@ -294,6 +334,40 @@ int main(int argc, char **argv)
                        [](Page *p) { return static_cast<StudentsListPage *>(p)->view(); },
                        {QStringLiteral("/students"), QStringLiteral("/students/filters")},
                        [](Page *p) { static_cast<StudentsListPage *>(p)->reload(); }});
+    // The latest year and its largest grade, as an institute opens them.
+    const BatchTree tree = BatchTree::fromJson(dec::asObject(dec::parse(raw.get(QStringLiteral("/batches")))));
+    QString year, grade;
+    for (const BatchYear &y : tree.years) {
+        if (!year.isEmpty() && !y.isLatest)
+            continue;
+        year = y.year;
+        qint64 most = -1;
+        for (const BatchGrade &g : y.grades) {
+            if (g.total > most) {
+                most = g.total;
+                grade = g.grade;
+            }
+        }
+    }
+    const auto q = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+    screens.push_back(
+        {"schedule",
+         [year] { return new SchedulePage(year); },
+         {},
+         {QStringLiteral("/batches"), QStringLiteral("/seats?year=") + q(year), QStringLiteral("/staff?status=active")},
+         {},
+         [](Page *p) {
+             auto *page = static_cast<SchedulePage *>(p);
+             const auto *card = page->findChild<TrainersCard *>();
+             return !page->isLoading() && page->year() && card && card->isLoaded();
+         }});
+    screens.push_back({"grade",
+                       [year, grade] { return new GradePage(year, grade); },
+                       {},
+                       {QStringLiteral("/batches/grade?year=") + q(year) + QStringLiteral("&grade=") + q(grade),
+                        QStringLiteral("/batches/timetable?year=") + q(year) + QStringLiteral("&grade=") + q(grade)},
+                       {},
+                       [](Page *p) { return static_cast<GradePage *>(p)->detail().has_value(); }});
     if (!only.isEmpty())
         screens.erase(std::remove_if(screens.begin(), screens.end(),
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),
@@ -316,9 +390,16 @@ int main(int argc, char **argv)
             watch.start();
             CALLGRIND_TOGGLE_COLLECT;
             Page *page = s.make();
-            bench::FirstRows data(s.rows(page), clock);
+            std::optional<bench::FirstRows> rows;
+            std::optional<FirstFrame> frame;
+            if (s.rows)
+                rows.emplace(s.rows(page), clock);
+            else
+                frame.emplace(
+                    page, [&] { return s.shown(page); }, clock);
+            const auto shownAt = [&] { return rows ? rows->at : frame->at; };
             nav::show(host.frame.home(), page);
-            waitUntil([&] { return data.at.has_value(); });
+            waitUntil([&] { return shownAt().has_value(); });
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT((std::string("click ") + s.name).c_str());
             const double block = watch.stop();
@@ -365,7 +446,7 @@ int main(int argc, char **argv)
                 s.firstClose = closeBlock;
                 continue;
             }
-            s.click.push_back(data.at.value_or(-1));
+            s.click.push_back(shownAt().value_or(-1));
             s.block.push_back(block);
             s.blockAt.push_back(blockAt);
             s.closeBlock.push_back(closeBlock);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/memory.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "services/staff_service.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/roll_model.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QApplication>
@@ -313,6 +315,14 @@ TrainersCard::TrainersCard(const QString &year, int cardNumber, QWidget *parent)
     connect(this, &CollapseCard::toggled, this, [this] { _rows(); });
     _redraw();
     _load();
+}
+
+TrainersCard::~TrainersCard()
+{
+    // A year's teaching staff can be thousands of members, as large as a
+    // roll: their pages go back to the system once the client is quiet.
+    if (staff_.size() >= RollModel::kLargeRoll)
+        memory::releaseFreedMemorySoon();
 }
 
 int TrainersCard::idleCount() const

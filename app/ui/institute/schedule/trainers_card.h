@@ -68,6 +68,7 @@ public:
     };
 
     TrainersCard(const QString &year, int cardNumber, QWidget *parent = nullptr);
+    ~TrainersCard() override;
 
     bool isLoaded() const { return loaded_; }
     const std::optional<SeatData> &seats() const { return seats_; }

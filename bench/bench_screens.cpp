@@ -248,7 +248,7 @@ struct Screen {
     std::function<void(Page *)> reload;     // reads its roll again, if it can
     // For a screen without a roll: its data is shown once this holds.
     std::function<bool(Page *)> shown;
-    std::vector<double> click, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
+    std::vector<double> click, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
@@ -376,6 +376,15 @@ int main(int argc, char **argv)
     waitUntil([&] { return host.frame.isVisible(); });
 
     BlockWatch watch;
+    // When the client's last reply of a visit was read (on `*visit`'s clock):
+    // the frame's time after it is what the client took once the service was done.
+    const QElapsedTimer *visit = nullptr;
+    double lastReplyAt = -1;
+    if (auto *manager = host.api.findChild<QNetworkAccessManager *>())
+        QObject::connect(manager, &QNetworkAccessManager::finished, [&] {
+            if (visit)
+                lastReplyAt = double(visit->nsecsElapsed()) / 1e6;
+        });
     QCoreApplication::processEvents();
     const size_t start = rss();
     // One round not counted: file caches, fonts, the stand-in's first answers;
@@ -387,6 +396,8 @@ int main(int argc, char **argv)
             const size_t before = rss();
             QElapsedTimer clock;
             clock.start();
+            visit = &clock;
+            lastReplyAt = -1;
             watch.start();
             CALLGRIND_TOGGLE_COLLECT;
             Page *page = s.make();
@@ -400,6 +411,8 @@ int main(int argc, char **argv)
             const auto shownAt = [&] { return rows ? rows->at : frame->at; };
             nav::show(host.frame.home(), page);
             waitUntil([&] { return shownAt().has_value(); });
+            const double replyAt = lastReplyAt;
+            visit = nullptr;
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT((std::string("click ") + s.name).c_str());
             const double block = watch.stop();
@@ -447,6 +460,8 @@ int main(int argc, char **argv)
                 continue;
             }
             s.click.push_back(shownAt().value_or(-1));
+            if (replyAt >= 0)
+                s.afterReply.push_back(*shownAt() - replyAt);
             s.block.push_back(block);
             s.blockAt.push_back(blockAt);
             s.closeBlock.push_back(closeBlock);
@@ -486,6 +501,10 @@ int main(int argc, char **argv)
                     s.name, median(s.click), s.service, median(s.block), median(s.blockAt), median(s.reloadTime),
                     median(s.reloadBlock), median(s.closeBlock), s.parse, double(s.bytes) / 1e6, median(s.memShown),
                     s.firstShown, median(s.memAfter), s.firstAfter);
+    std::printf("from the last reply read to the frame with data: ");
+    for (const Screen &s : screens)
+        std::printf("%s %.1f ms; ", s.name, median(s.afterReply));
+    std::printf("\n");
     std::printf("first visit (not counted above): ");
     for (const Screen &s : screens)
         std::printf("%s block %.1f ms at %.1f ms, closing %.1f ms; ", s.name, s.firstBlock, s.firstAt, s.firstClose);

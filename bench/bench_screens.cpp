@@ -22,7 +22,8 @@
 // closed. Prints medians. The screens: fees, staff, students, the schedule
 // of the latest year (shown once its year and its trainers card, which reads
 // the seats and then the active staff, are in) and that year's largest grade
-// (shown once its detail is in).
+// (shown once its detail is in). It also prints the time from the client's
+// last reply read to that frame.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.

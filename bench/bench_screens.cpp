@@ -357,10 +357,15 @@ int main(int argc, char **argv)
          {},
          {QStringLiteral("/batches"), QStringLiteral("/seats?year=") + q(year), QStringLiteral("/staff?status=active")},
          {},
-         [](Page *p) {
+         // Asked at each paint until it holds: the card is looked for once,
+         // when the year is in.
+         [card = QPointer<TrainersCard>()](Page *p) mutable {
              auto *page = static_cast<SchedulePage *>(p);
-             const auto *card = page->findChild<TrainersCard *>();
-             return !page->isLoading() && page->year() && card && card->isLoaded();
+             if (page->isLoading() || !page->year())
+                 return false;
+             if (!card)
+                 card = page->findChild<TrainersCard *>();
+             return card && card->isLoaded();
          }});
     screens.push_back({"grade",
                        [year, grade] { return new GradePage(year, grade); },

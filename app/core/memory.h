@@ -11,6 +11,10 @@
 
 namespace ilv::memory {
 
+// Records in a list that leaves enough freed pages behind to give back, and
+// takes long enough to free to do it on a worker.
+inline constexpr int kLargeList = 500;
+
 // Call once at start: blocks of 256 KiB and more (a reply's bytes, its
 // parse's arena, a roll's record array) get pages of their own, given back
 // the moment they are freed, instead of staying with the heap after the

@@ -20,7 +20,7 @@ public:
     enum Role { KindRole = Qt::UserRole + 1, RecordRole, KeyRole, SelectedRole, SectionRole };
     // A roll this long is freed on a worker, and leaves enough freed pages
     // behind to give back.
-    static constexpr int kLargeRoll = 500;
+    static constexpr int kLargeRoll = memory::kLargeList;
 
     explicit RollModel(QObject *parent = nullptr);
 

@@ -15,7 +15,6 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/overlays.h"
-#include "ui/widgets/roll_model.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QApplication>
@@ -319,9 +318,9 @@ TrainersCard::TrainersCard(const QString &year, int cardNumber, QWidget *parent)
 
 TrainersCard::~TrainersCard()
 {
-    // A year's teaching staff can be thousands of members, as large as a
-    // roll: their pages go back to the system once the client is quiet.
-    if (staff_.size() >= RollModel::kLargeRoll)
+    // A year's teaching staff can be thousands of members: their pages go
+    // back to the system once the client is quiet.
+    if (staff_.size() >= memory::kLargeList)
         memory::releaseFreedMemorySoon();
 }
 

@@ -22,8 +22,10 @@
 // closed. Prints medians. The screens: fees, staff, students, the schedule
 // of the latest year (shown once its year and its trainers card, which reads
 // the seats and then the active staff, are in) and that year's largest grade
-// (shown once its detail is in). It also prints the time from the client's
-// last reply read to that frame.
+// (shown once its detail is in), and the year's auto-generate wizard over
+// the home screen (shown once all it gathers is in; its "reload" is the step
+// to the teaching staff). It also prints the time from the client's last
+// reply read to that frame.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.
@@ -42,7 +44,10 @@
 #include "ui/institute/people/students_list_page.h"
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/schedule/trainers_card.h"
+#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/navigation.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
@@ -246,9 +251,14 @@ struct Screen {
     std::function<Page *()> make;
     std::function<RollView *(Page *)> rows; // the view that shows its data
     QStringList replies;                    // the GETs it reads before its data is shown
-    std::function<void(Page *)> reload;     // reads its roll again, if it can
+    std::function<void(QWidget *)> reload;  // reads its roll again, or its next step, if it can
     // For a screen without a roll: its data is shown once this holds.
-    std::function<bool(Page *)> shown;
+    std::function<bool(QWidget *)> shown;
+    // A sheet: opened over the home screen in place of a pushed page, and
+    // closed; after `reload`, its next step is shown once `next` holds.
+    std::function<QWidget *()> open;
+    std::function<void(QWidget *)> close;
+    std::function<bool(QWidget *)> next;
     std::vector<double> click, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
@@ -329,21 +339,24 @@ int main(int argc, char **argv)
                        [] { return new StaffListPage; },
                        [](Page *p) { return static_cast<StaffListPage *>(p)->view(); },
                        {QStringLiteral("/staff"), QStringLiteral("/staff/subjects"), QStringLiteral("/staff/grades")},
-                       [](Page *p) { static_cast<StaffListPage *>(p)->reload(); }});
+                       [](QWidget *p) { static_cast<StaffListPage *>(p)->reload(); }});
     screens.push_back({"students",
                        [] { return new StudentsListPage; },
                        [](Page *p) { return static_cast<StudentsListPage *>(p)->view(); },
                        {QStringLiteral("/students"), QStringLiteral("/students/filters")},
-                       [](Page *p) { static_cast<StudentsListPage *>(p)->reload(); }});
+                       [](QWidget *p) { static_cast<StudentsListPage *>(p)->reload(); }});
     // The latest year and its largest grade, as an institute opens them.
     const BatchTree tree = BatchTree::fromJson(dec::asObject(dec::parse(raw.get(QStringLiteral("/batches")))));
     QString year, grade;
+    QStringList grades;
     for (const BatchYear &y : tree.years) {
         if (!year.isEmpty() && !y.isLatest)
             continue;
         year = y.year;
+        grades.clear();
         qint64 most = -1;
         for (const BatchGrade &g : y.grades) {
+            grades << g.grade;
             if (g.total > most) {
                 most = g.total;
                 grade = g.grade;
@@ -359,7 +372,7 @@ int main(int argc, char **argv)
          {},
          // Asked at each paint until it holds: the card is looked for once,
          // when the year is in.
-         [card = QPointer<TrainersCard>()](Page *p) mutable {
+         [card = QPointer<TrainersCard>()](QWidget *p) mutable {
              auto *page = static_cast<SchedulePage *>(p);
              if (page->isLoading() || !page->year())
                  return false;
@@ -373,7 +386,28 @@ int main(int argc, char **argv)
                        {QStringLiteral("/batches/grade?year=") + q(year) + QStringLiteral("&grade=") + q(grade),
                         QStringLiteral("/batches/timetable?year=") + q(year) + QStringLiteral("&grade=") + q(grade)},
                        {},
-                       [](Page *p) { return static_cast<GradePage *>(p)->detail().has_value(); }});
+                       [](QWidget *p) { return static_cast<GradePage *>(p)->detail().has_value(); }});
+    // The year's auto-generate wizard over the home screen, shown once all it
+    // gathers is in; its next step is the teaching staff.
+    QStringList wizardReads{QStringLiteral("/staff?status=active"), QStringLiteral("/holidays?year=") + q(year)};
+    for (const QString &g : grades)
+        wizardReads << QStringLiteral("/batches/scope?year=") + q(year) + QStringLiteral("&grade=") + q(g);
+    for (const QString &g : grades)
+        wizardReads << QStringLiteral("/exams/grade?year=") + q(year) + QStringLiteral("&grade=") + q(g);
+    Screen wizard{"wizard", {}, {}, wizardReads};
+    wizard.open = [&host, year, grades]() -> QWidget * {
+        openAutoGenerate(host.frame.home(), year, grades, {});
+        return host.frame.findChild<AutoGenerateSheet *>();
+    };
+    wizard.shown = [](QWidget *w) { return !static_cast<AutoGenerateSheet *>(w)->isLoading(); };
+    wizard.reload = [](QWidget *w) {
+        for (Button *b : w->findChildren<Button *>())
+            if (b->text().startsWith(QLatin1String("NEXT")))
+                return b->click();
+    };
+    wizard.next = [](QWidget *w) { return static_cast<AutoGenerateSheet *>(w)->step() == 1; };
+    wizard.close = [](QWidget *w) { dismissOverlay(w); };
+    screens.push_back(std::move(wizard));
     if (!only.isEmpty())
         screens.erase(std::remove_if(screens.begin(), screens.end(),
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),
@@ -406,16 +440,20 @@ int main(int argc, char **argv)
             lastReplyAt = -1;
             watch.start();
             CALLGRIND_TOGGLE_COLLECT;
-            Page *page = s.make();
+            Page *made = s.open ? nullptr : s.make();
             std::optional<bench::FirstRows> rows;
             std::optional<FirstFrame> frame;
             if (s.rows)
-                rows.emplace(s.rows(page), clock);
-            else
+                rows.emplace(s.rows(made), clock);
+            QWidget *page = made;
+            if (s.open)
+                page = s.open();
+            if (!s.rows)
                 frame.emplace(
                     page, [&] { return s.shown(page); }, clock);
             const auto shownAt = [&] { return rows ? rows->at : frame->at; };
-            nav::show(host.frame.home(), page);
+            if (made)
+                nav::show(host.frame.home(), made);
             waitUntil([&] { return shownAt().has_value(); });
             const double replyAt = lastReplyAt;
             visit = nullptr;
@@ -427,24 +465,34 @@ int main(int argc, char **argv)
             std::optional<double> reloaded;
             double reloadBlock = 0;
             if (s.reload) {
-                // The roll read again over the one shown.
+                // The roll read again over the one shown, or the next step.
                 QElapsedTimer again;
-                NextRows next(s.rows(page), again);
+                std::optional<NextRows> nextRows;
+                std::optional<FirstFrame> nextStep;
+                if (s.rows)
+                    nextRows.emplace(s.rows(made), again);
+                else
+                    nextStep.emplace(
+                        page, [&] { return s.next(page); }, again);
+                const auto nextAt = [&] { return nextRows ? nextRows->at : nextStep->at; };
                 again.start();
                 watch.start();
                 CALLGRIND_TOGGLE_COLLECT;
                 s.reload(page);
-                waitUntil([&] { return next.at.has_value(); });
+                waitUntil([&] { return nextAt().has_value(); });
                 CALLGRIND_TOGGLE_COLLECT;
                 CALLGRIND_DUMP_STATS_AT((std::string("reload ") + s.name).c_str());
                 reloadBlock = watch.stop();
-                reloaded = next.at;
+                reloaded = nextAt();
             }
             // Closing: the page goes, then the quiet moment after which freed
             // pages go back to the system.
             watch.start();
             CALLGRIND_TOGGLE_COLLECT;
-            nav::pop(page);
+            if (s.close)
+                s.close(page);
+            else
+                nav::pop(made);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QElapsedTimer quiet;
             quiet.start();

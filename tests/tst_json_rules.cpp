@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 
+#include <QMap>
 #include <QTest>
 
 #include <limits>
@@ -11,6 +12,29 @@ using namespace ilv;
 
 namespace {
 json::object obj(const char *text) { return dec::parse(QByteArray(text)).as_object(); }
+
+// A record decoded by fromJson, as the large lists are.
+struct Numbered {
+    qint64 n = -1;
+    QStringList tags;
+    static Numbered fromJson(const json::object &o)
+    {
+        return {dec::integer(dec::field(o, "n")), dec::texts(o, "tags")};
+    }
+    bool operator==(const Numbered &) const = default;
+};
+
+// {"v":[{"n":0,"tags":["t0"]}, ...]} with the elements at `bad` replaced.
+QByteArray numberedList(int count, const QMap<int, QByteArray> &bad = {})
+{
+    QByteArray out = R"({"v":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        out += bad.value(i, R"({"n":)" + QByteArray::number(i) + R"(,"tags":["t)" + QByteArray::number(i) + R"("]})");
+    }
+    return out + "]}";
+}
 } // namespace
 
 class TstJsonRules : public QObject {
@@ -180,6 +204,44 @@ private Q_SLOTS:
         auto fn = [](const json::object &e) { return R{dec::text(e, "a")}; };
         QCOMPARE(dec::records<R>(obj(R"({"v":[{"a":1},{"a":"x"}]})"), "v", fn).size(), 2);
         QVERIFY_THROWS_EXCEPTION(DecodeError, dec::records<R>(obj(R"({"v":[{"a":1},2]})"), "v", fn));
+    }
+
+    // Lists long enough to be decoded in slices on several threads: the
+    // same records in the same order as one by one, and the first failure
+    // in the list's order, whatever slice meets it.
+    // clang-format off
+    void recordsInSlices_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int count : {511, 512, 513, 1031, 5000})
+            QTest::newRow(QByteArray::number(count).constData()) << count;
+    }
+    // clang-format on
+    void recordsInSlices()
+    {
+        QFETCH(int, count);
+        const json::value body = dec::parse(numberedList(count));
+        const QList<Numbered> sliced = dec::records<Numbered>(body.as_object(), "v");
+        const QList<Numbered> serial =
+            dec::records<Numbered>(body.as_object(), "v", [](const json::object &e) { return Numbered::fromJson(e); });
+        QCOMPARE(sliced.size(), count);
+        QVERIFY(sliced == serial);
+        QCOMPARE(sliced.last().n, count - 1);
+        QCOMPARE(sliced.last().tags, QStringList{QStringLiteral("t%1").arg(count - 1)});
+
+        const auto firstFailure = [](const QByteArray &text) -> QString {
+            try {
+                (void)dec::records<Numbered>(dec::parse(text).as_object(), "v");
+            } catch (const DecodeError &e) {
+                return QString::fromUtf8(e.what());
+            }
+            return {};
+        };
+        const QString notObject = firstFailure(numberedList(count, {{count - 1, "2"}}));
+        const QString noList = firstFailure(numberedList(count, {{count - 1, R"({"tags":"x"})"}}));
+        QVERIFY(!notObject.isEmpty() && !noList.isEmpty() && notObject != noList);
+        QCOMPARE(firstFailure(numberedList(count, {{1, R"({"tags":"x"})"}, {count - 1, "2"}})), noList);
+        QCOMPARE(firstFailure(numberedList(count, {{1, "2"}, {count - 1, R"({"tags":"x"})"}})), notObject);
     }
 
     void datePart()

@@ -18,6 +18,8 @@
 #include <QNetworkCookie>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ilv {
 
 ApiException::ApiException(QString message, int statusCode)
@@ -136,12 +138,18 @@ QByteArray buildUrl(const QString &base, const QString &path, const Query &query
     return url;
 }
 
+// Nothing but white space: read without copying the bytes.
+bool isBlank(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
 // A body's JSON: an accepted reply's in its arena (a DecodeError when it is
 // not JSON), a refusal's if it is any, else null. Constructed, never
 // assigned, so that the value keeps its arena.
 json::value decodeBody(int status, const QByteArray &bytes)
 {
-    if (bytes.trimmed().isEmpty())
+    if (isBlank(bytes))
         return nullptr;
     if (status >= 200 && status <= 299)
         return dec::parse(bytes);
@@ -269,9 +277,13 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
     auto promise = std::make_shared<QPromise<void>>();
     const QFuture<void> done = promise->future();
     promise->start();
-    decoders_.start([promise, failed, status = r.status, bytes = std::move(r.bytes), decode = std::move(decode)] {
+    decoders_.start([promise, failed, bytes = std::move(r.bytes), decode = std::move(decode)] {
+        // An arena of this task's own: the value's destruction walks nothing,
+        // and both go only after the call has been told.
+        json::monotonic_resource arena(size_t(bytes.size()) + 1024);
         try {
-            decode(decodeBody(status, bytes));
+            const json::value body = isBlank(bytes) ? json::value(nullptr) : dec::parse(bytes, arena);
+            decode(body);
         } catch (...) {
             *failed = std::current_exception();
         }

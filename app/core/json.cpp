@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace ilv::dec {
 
@@ -344,6 +347,39 @@ QByteArray serialize(const json::value &v)
 {
     std::string s = json::serialize(v);
     return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+void inSlices(size_t count, size_t least, const std::function<void(size_t, size_t)> &slice)
+{
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::clamp<size_t>(count / std::max<size_t>(least, 1), 1, std::min<size_t>(cores, 4));
+    std::vector<std::exception_ptr> failed(parts);
+    const auto run = [&](size_t part) {
+        try {
+            slice(count * part / parts, count * (part + 1) / parts);
+        } catch (...) {
+            failed[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> others;
+    others.reserve(parts - 1);
+    for (size_t part = 1; part < parts; ++part)
+        others.emplace_back(run, part);
+    run(0);
+    for (std::thread &t : others)
+        t.join();
+    for (const std::exception_ptr &e : failed)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+json::value parse(const QByteArray &bytes, json::monotonic_resource &arena)
+{
+    json::error_code ec;
+    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec, &arena);
+    if (ec)
+        throw DecodeError("the body is not JSON: " + ec.message());
+    return v;
 }
 
 json::value parse(const QByteArray &bytes)

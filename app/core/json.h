@@ -12,8 +12,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace ilv {
 
@@ -193,10 +195,30 @@ template <typename T, typename Fn> QList<T> records(const json::object &o, std::
 {
     return records<T>(field(o, key), key, std::forward<Fn>(fn));
 }
-// Shorthand for records decoded by T::fromJson.
+// Runs `slice(begin, end)` over [0, count) in slices, on a few threads at
+// once (this one among them) when there is enough to share; the first
+// slice's failure, in order, is rethrown once all have ended.
+void inSlices(size_t count, size_t least, const std::function<void(size_t, size_t)> &slice);
+
+// Shorthand for records decoded by T::fromJson. A fromJson reads only its
+// object, so a list of thousands is decoded in slices on several threads.
 template <typename T> QList<T> records(const json::object &o, std::string_view key)
 {
-    return records<T>(field(o, key), key, [](const json::object &e) { return T::fromJson(e); });
+    const json::value *v = field(o, key);
+    if constexpr (std::is_default_constructible_v<T> && std::is_move_assignable_v<T>) {
+        constexpr size_t kSlice = 256; // records a thread takes at the least
+        if (v && v->is_array() && v->get_array().size() >= 2 * kSlice) {
+            const json::array &a = v->get_array();
+            QList<T> out(qsizetype(a.size()));
+            T *at = out.data();
+            inSlices(a.size(), kSlice, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                    at[i] = T::fromJson(asObject(a[i], key));
+            });
+            return out;
+        }
+    }
+    return records<T>(v, key, [](const json::object &e) { return T::fromJson(e); });
 }
 // A nested record decoded by T::fromJson: absent or null decodes from the
 // empty object; another kind fails.
@@ -213,6 +235,9 @@ json::array toJson(const QStringList &list);
 QByteArray serialize(const json::value &v);
 // Parses bytes into one arena, freed with the last value in it; DecodeError when they are not JSON.
 json::value parse(const QByteArray &bytes);
+// The same into `arena`, which must outlive the value; the value's own
+// destruction then frees nothing, the arena's frees it all at once.
+json::value parse(const QByteArray &bytes, json::monotonic_resource &arena);
 
 } // namespace dec
 } // namespace ilv

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace ilv::wizard {
 
@@ -110,28 +111,43 @@ QWidget *staffBox(const Staff &s)
     return box;
 }
 
-// A box's height at a width without making it: the name is one line, the
-// tags wrap as the flow layout wraps them. Each tag text is measured once.
-class StaffBoxHeight {
+// The boxes' heights at a width without making them: the name is one line,
+// the tags wrap as the flow layout wraps them. Each member's tag widths are
+// found once (each text measured once), so a width's heights are sums.
+class StaffBoxHeights {
 public:
-    StaffBoxHeight()
+    explicit StaffBoxHeights(const QList<Staff> &staff)
     {
         const TextStyle name = T::title(ColorRole::ink).withSize(12.5);
         nameHeight_ = std::unique_ptr<TextLabel>(TextLabel::oneLine(QStringLiteral("A"), name))->heightForWidth(400);
         emptyNameHeight_ = std::unique_ptr<TextLabel>(TextLabel::oneLine(QString(), name))->heightForWidth(400);
         tagHeight_ = TagPainter::size(QStringLiteral("A")).height();
+        QHash<QString, int> measured;
+        const auto widthOf = [&measured](const QString &text) {
+            auto it = measured.find(text);
+            if (it == measured.end())
+                it = measured.insert(text, TagPainter::size(text.toUpper()).width());
+            return it.value();
+        };
+        members_.reserve(size_t(staff.size()));
+        for (const Staff &s : staff) {
+            const auto first = quint32(widths_.size());
+            for (const auto &tag : staffTags(s))
+                widths_.push_back(widthOf(tag.first));
+            members_.push_back({first, quint32(widths_.size()), s.fullName.isEmpty()});
+        }
     }
-    int operator()(const Staff &s, int width)
+    int operator()(int index, int width) const
     {
-        int column = s.fullName.isEmpty() ? emptyNameHeight_ : nameHeight_;
-        const auto tags = staffTags(s);
-        if (!tags.isEmpty()) {
+        const Member &m = members_[size_t(index)];
+        int column = m.noName ? emptyNameHeight_ : nameHeight_;
+        if (m.end > m.begin) {
             const int line = width - 2 * kBoxPadX - kAvatar - kAvatarGap;
             int lines = 1;
             int used = 0;
             bool first = true;
-            for (const auto &tag : tags) {
-                const int w = qMin(_tagWidth(tag.first), line);
+            for (quint32 t = m.begin; t < m.end; ++t) {
+                const int w = qMin(widths_[t], line);
                 if (!first && used + kTagGap + w > line) {
                     ++lines;
                     used = 0;
@@ -146,17 +162,15 @@ public:
     }
 
 private:
-    int _tagWidth(const QString &text)
-    {
-        auto it = widths_.find(text);
-        if (it == widths_.end())
-            it = widths_.insert(text, TagPainter::size(text.toUpper()).width());
-        return it.value();
-    }
+    struct Member {
+        quint32 begin, end; // its tags' widths in widths_
+        bool noName;
+    };
     int nameHeight_;
     int emptyNameHeight_;
     int tagHeight_;
-    QHash<QString, int> widths_;
+    std::vector<Member> members_;
+    std::vector<int> widths_;
 };
 
 QWidget *holidayBox(const Holiday &h)
@@ -247,9 +261,9 @@ StepStaff::StepStaff(const QList<Staff> &staff, QWidget *parent) : QWidget(paren
     // Only the boxes near the screen are made: a staff of thousands opens
     // the step at once.
     auto *boxes = new LazyColumn(c->spacing());
-    auto height = std::make_shared<StaffBoxHeight>();
+    auto heights = std::make_shared<const StaffBoxHeights>(staff);
     boxes->setItems(
-        int(staff.size()), [staff, height](int i, int width) { return (*height)(staff.at(i), width); },
+        int(staff.size()), [heights](int i, int width) { return (*heights)(i, width); },
         [staff](int i) { return staffBox(staff.at(i)); });
     c->addWidget(boxes);
 }

@@ -22,7 +22,9 @@
 // closed. Prints medians. The screens: fees, staff, students, the schedule
 // of the latest year (shown once its year and its trainers card, which reads
 // the seats and then the active staff, are in) and that year's largest grade
-// (shown once its detail is in), and the year's auto-generate wizard over
+// (shown once its detail is in; its "reload" is the tab of its largest
+// section, to the frame with the section's roster), and the year's
+// auto-generate wizard over
 // the home screen (shown once all it gathers is in; its "reload" is the step
 // to the teaching staff). It also prints the time from the client's last
 // reply read to that frame.
@@ -38,6 +40,7 @@
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/fees/fees_page.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/institute/people/staff_list_page.h"
@@ -46,6 +49,7 @@
 #include "ui/institute/schedule/trainers_card.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/lazy_area.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/roll_view.h"
@@ -251,14 +255,16 @@ struct Screen {
     std::function<Page *()> make;
     std::function<RollView *(Page *)> rows; // the view that shows its data
     QStringList replies;                    // the GETs it reads before its data is shown
-    std::function<void(QWidget *)> reload;  // reads its roll again, or its next step, if it can
+    std::function<void(QWidget *)> reload;  // reads its roll again, or shows its next part, if it can
     // For a screen without a roll: its data is shown once this holds.
     std::function<bool(QWidget *)> shown;
+    // After `reload`, for a screen without a roll: its next part is shown
+    // once `next` holds.
+    std::function<bool(QWidget *)> next;
     // A sheet: opened over the home screen in place of a pushed page, and
-    // closed; after `reload`, its next step is shown once `next` holds.
+    // closed.
     std::function<QWidget *()> open;
     std::function<void(QWidget *)> close;
-    std::function<bool(QWidget *)> next;
     std::vector<double> click, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
@@ -347,7 +353,7 @@ int main(int argc, char **argv)
                        [](QWidget *p) { static_cast<StudentsListPage *>(p)->reload(); }});
     // The latest year and its largest grade, as an institute opens them.
     const BatchTree tree = BatchTree::fromJson(dec::asObject(dec::parse(raw.get(QStringLiteral("/batches")))));
-    QString year, grade;
+    QString year, grade, section;
     QStringList grades;
     for (const BatchYear &y : tree.years) {
         if (!year.isEmpty() && !y.isLatest)
@@ -360,6 +366,12 @@ int main(int argc, char **argv)
             if (g.total > most) {
                 most = g.total;
                 grade = g.grade;
+                qint64 biggest = -1;
+                for (const BatchSection &c : g.sections)
+                    if (c.count > biggest) {
+                        biggest = c.count;
+                        section = c.section;
+                    }
             }
         }
     }
@@ -385,8 +397,17 @@ int main(int argc, char **argv)
                        {},
                        {QStringLiteral("/batches/grade?year=") + q(year) + QStringLiteral("&grade=") + q(grade),
                         QStringLiteral("/batches/timetable?year=") + q(year) + QStringLiteral("&grade=") + q(grade)},
-                       {},
+                       // Its largest section's tab: the section's week and roster.
+                       [section](QWidget *p) {
+                           for (Tab *tab : p->findChildren<Tab *>())
+                               if (tab->text() == QStringLiteral("Section ") + section)
+                                   return tab->click();
+                       },
                        [](QWidget *p) { return static_cast<GradePage *>(p)->detail().has_value(); }});
+    screens.back().next = [](QWidget *p) {
+        const auto *roster = p->findChild<LazyColumn *>();
+        return roster && roster->isVisible() && roster->count() > 0;
+    };
     // The year's auto-generate wizard over the home screen, shown once all it
     // gathers is in; its next step is the teaching staff.
     QStringList wizardReads{QStringLiteral("/staff?status=active"), QStringLiteral("/holidays?year=") + q(year)};

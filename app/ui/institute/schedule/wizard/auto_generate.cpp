@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/wizard/auto_generate.h"
 
 #include "core/async.h"
+#include "core/memory.h"
 #include "services/batch_service.h"
 #include "services/staff_service.h"
 #include "state/app_scope.h"
@@ -154,6 +155,9 @@ QCoro::Task<Gathered> gatherAll(BatchService *batch, StaffService *people, QStri
     for (const Staff &s : all)
         if (s.teaching())
             out.staff << s;
+    // The others are freed on a worker: thousands of records.
+    if (all.size() >= memory::kLargeList)
+        memory::releaseOffThread(std::move(all));
     co_await settleInto(holidays, out.holidays, failure);
     out.scopes.resize(grades.size());
     out.exams.resize(grades.size());
@@ -361,6 +365,16 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     _redraw();
     _showBody();
     _gather();
+}
+
+AutoGenerateSheet::~AutoGenerateSheet()
+{
+    // A year's teaching staff can be thousands of members: freed on a
+    // worker, their pages given back once the client is quiet.
+    if (staff_.size() >= memory::kLargeList) {
+        memory::releaseOffThread(std::move(staff_));
+        memory::releaseFreedMemorySoon();
+    }
 }
 
 int AutoGenerateSheet::_frameHeight() const

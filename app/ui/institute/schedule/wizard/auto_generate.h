@@ -47,6 +47,7 @@ public:
     static constexpr double kRadius = 16;
 
     AutoGenerateSheet(const QString &year, const QStringList &grades, QWidget *parent = nullptr);
+    ~AutoGenerateSheet() override;
 
     int step() const { return step_; }
     bool isLoading() const { return loading_; }

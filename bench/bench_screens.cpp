@@ -21,13 +21,14 @@
 // resident memory grown with the screen shown and still grown after it
 // closed. Prints medians. The screens: fees, staff, students, the schedule
 // of the latest year (shown once its year and its trainers card, which reads
-// the seats and then the active staff, are in) and that year's largest grade
-// (shown once its detail is in; its "reload" is the tab of its largest
-// section, to the frame with the section's roster), and the year's
-// auto-generate wizard over
-// the home screen (shown once all it gathers is in; its "reload" is the step
-// to the teaching staff). It also prints the time from the client's last
-// reply read to that frame.
+// the seats and then the active staff, are in), the same of the latest year
+// with seats ("seats": its "reload" is the teacher list of its first seat's
+// handover, the seat's form opened first and not timed), the latest year's
+// largest grade (shown once its detail is in; its "reload" is the tab of its
+// largest section, to the frame with the section's roster), and the year's
+// auto-generate wizard over the home screen (shown once all it gathers is
+// in; its "reload" is the step to the teaching staff). It also prints the
+// time from the client's last reply read to that frame.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.
@@ -55,6 +56,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -259,8 +261,11 @@ struct Screen {
     // For a screen without a roll: its data is shown once this holds.
     std::function<bool(QWidget *)> shown;
     // After `reload`, for a screen without a roll: its next part is shown
-    // once `next` holds.
+    // once `next` holds, in the paint of a widget under `nextIn` (the
+    // screen itself when none), after `prepare` (not timed) has led to it.
     std::function<bool(QWidget *)> next;
+    std::function<QWidget *()> nextIn;
+    std::function<void(QWidget *)> prepare;
     // A sheet: opened over the home screen in place of a pushed page, and
     // closed.
     std::function<QWidget *()> open;
@@ -274,6 +279,20 @@ struct Screen {
     double firstBlock = 0, firstAt = 0, firstClose = 0;
     double idleAfter = 0; // memory grown since before the first screen, after a last visit and the client's wait
 };
+
+// The button under `root` whose text or accessible name is `text`, once it
+// shows.
+QAbstractButton *button(QWidget *root, const QString &text)
+{
+    QAbstractButton *found = nullptr;
+    waitUntil([&] {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+            if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
+                return (found = b) != nullptr;
+        return false;
+    });
+    return found;
+}
 
 double bareParse(const QList<QByteArray> &bodies)
 {
@@ -376,22 +395,61 @@ int main(int argc, char **argv)
         }
     }
     const auto q = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
-    screens.push_back(
-        {"schedule",
-         [year] { return new SchedulePage(year); },
-         {},
-         {QStringLiteral("/batches"), QStringLiteral("/seats?year=") + q(year), QStringLiteral("/staff?status=active")},
-         {},
-         // Asked at each paint until it holds: the card is looked for once,
-         // when the year is in.
-         [card = QPointer<TrainersCard>()](QWidget *p) mutable {
-             auto *page = static_cast<SchedulePage *>(p);
-             if (page->isLoading() || !page->year())
-                 return false;
-             if (!card)
-                 card = page->findChild<TrainersCard *>();
-             return card && card->isLoaded();
-         }});
+    const auto schedule = [&q](const char *name, const QString &of) {
+        return Screen{name,
+                      [of] { return new SchedulePage(of); },
+                      {},
+                      {QStringLiteral("/batches"), QStringLiteral("/seats?year=") + q(of),
+                       QStringLiteral("/staff?status=active")},
+                      {},
+                      // Asked at each paint until it holds: the card is looked for once,
+                      // when the year is in.
+                      [card = QPointer<TrainersCard>()](QWidget *p) mutable {
+                          auto *page = static_cast<SchedulePage *>(p);
+                          if (page->isLoading() || !page->year())
+                              return false;
+                          if (!card)
+                              card = page->findChild<TrainersCard *>();
+                          return card && card->isLoaded();
+                      }};
+    };
+    screens.push_back(schedule("schedule", year));
+    // The latest year with seats, and its next part: the teacher list of its
+    // first seat's handover (the year's teaching staff), the seat's form
+    // opened first.
+    QString seatsYear;
+    for (auto y = tree.years.crbegin(); y != tree.years.crend() && seatsYear.isEmpty(); ++y) {
+        const json::value seats = dec::parse(raw.get(QStringLiteral("/seats?year=") + q(y->year)));
+        if (seats.is_object() && !dec::list(dec::field(seats.as_object(), "seats"), "seats").empty())
+            seatsYear = y->year;
+    }
+    if (!seatsYear.isEmpty()) {
+        Screen seats = schedule("seats", seatsYear);
+        seats.prepare = [](QWidget *p) {
+            auto *card = p->findChild<TrainersCard *>();
+            card->header()->click();
+            waitUntil([&] { return !card->rows().isEmpty(); });
+            SeatRow *row = card->rows().first();
+            button(row, row->seat().seatId)->click();
+            button(row, QStringLiteral("Reassign this seat"))->click();
+            waitUntil([&] { return row->form() != nullptr; });
+        };
+        seats.reload = [](QWidget *p) {
+            button(p->findChild<TrainersCard *>()->rows().first()->form(), QStringLiteral("Taking over"))->click();
+        };
+        seats.nextIn = [&host]() -> QWidget * { return &host.frame; };
+        seats.next = [&host](QWidget *) {
+            QWidget *sheet = host.frame.topOverlayContent();
+            const auto *list = sheet ? sheet->findChild<LazyColumn *>() : nullptr;
+            return list && list->isVisible() && !list->madeItems().isEmpty();
+        };
+        seats.close = [&host](QWidget *p) {
+            if (QWidget *sheet = host.frame.topOverlayContent())
+                dismissOverlay(sheet);
+            nav::pop(static_cast<Page *>(p));
+        };
+        screens.push_back(std::move(seats));
+    }
     screens.push_back({"grade",
                        [year, grade] { return new GradePage(year, grade); },
                        {},
@@ -485,6 +543,8 @@ int main(int argc, char **argv)
             const size_t shown = rss();
             std::optional<double> reloaded;
             double reloadBlock = 0;
+            if (s.prepare)
+                s.prepare(page);
             if (s.reload) {
                 // The roll read again over the one shown, or the next step.
                 QElapsedTimer again;
@@ -494,7 +554,7 @@ int main(int argc, char **argv)
                     nextRows.emplace(s.rows(made), again);
                 else
                     nextStep.emplace(
-                        page, [&] { return s.next(page); }, again);
+                        s.nextIn ? s.nextIn() : page, [&] { return s.next(page); }, again);
                 const auto nextAt = [&] { return nextRows ? nextRows->at : nextStep->at; };
                 again.start();
                 watch.start();

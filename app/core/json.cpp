@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -363,8 +364,13 @@ void inSlices(size_t count, size_t least, const std::function<void(size_t, size_
     };
     std::vector<std::thread> others;
     others.reserve(parts - 1);
-    for (size_t part = 1; part < parts; ++part)
-        others.emplace_back(run, part);
+    for (size_t part = 1; part < parts; ++part) {
+        try {
+            others.emplace_back(run, part);
+        } catch (const std::system_error &) {
+            run(part); // no thread to be had: this one does it
+        }
+    }
     run(0);
     for (std::thread &t : others)
         t.join();

@@ -838,7 +838,6 @@ int run(int argc, char **argv, Accessibility *served)
                 pause(50);
                 continue;
             }
-            ++step;
             // The innermost control around it that does not hold it.
             const Node &target = clipped.first();
             const Node *area = nullptr;
@@ -847,8 +846,18 @@ int run(int argc, char **argv, Accessibility *served)
                     area = &nodes[p];
                     break;
                 }
-            if (!area)
-                break;
+            // None hides it (it lies inside every control around it) or what
+            // holds it still slides in: wait for it to come to rest rather
+            // than scroll a list that is only moving.
+            if (!area) {
+                pause(50);
+                continue;
+            }
+            if (a11y.extents(*area) != area->rect) {
+                pause(40);
+                continue;
+            }
+            ++step;
             const QPoint at = area->visible.center();
             const uint8_t wheel = target.rect.center().y() > area->visible.center().y() ? 5 : 4;
             bool ok = fake(c, XCB_MOTION_NOTIFY, 0, root, int16_t(at.x()), int16_t(at.y()));

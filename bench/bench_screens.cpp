@@ -41,7 +41,6 @@
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
-#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/fees/fees_page.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/institute/people/staff_list_page.h"
@@ -49,7 +48,6 @@
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/schedule/trainers_card.h"
 #include "ui/institute/schedule/wizard/auto_generate.h"
-#include "ui/widgets/button.h"
 #include "ui/widgets/lazy_area.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
@@ -456,11 +454,7 @@ int main(int argc, char **argv)
                        {QStringLiteral("/batches/grade?year=") + q(year) + QStringLiteral("&grade=") + q(grade),
                         QStringLiteral("/batches/timetable?year=") + q(year) + QStringLiteral("&grade=") + q(grade)},
                        // Its largest section's tab: the section's week and roster.
-                       [section](QWidget *p) {
-                           for (Tab *tab : p->findChildren<Tab *>())
-                               if (tab->text() == QStringLiteral("Section ") + section)
-                                   return tab->click();
-                       },
+                       [section](QWidget *p) { button(p, QStringLiteral("Section ") + section)->click(); },
                        [](QWidget *p) { return static_cast<GradePage *>(p)->detail().has_value(); }});
     screens.back().next = [](QWidget *p) {
         const auto *roster = p->findChild<LazyColumn *>();
@@ -479,11 +473,7 @@ int main(int argc, char **argv)
         return host.frame.findChild<AutoGenerateSheet *>();
     };
     wizard.shown = [](QWidget *w) { return !static_cast<AutoGenerateSheet *>(w)->isLoading(); };
-    wizard.reload = [](QWidget *w) {
-        for (Button *b : w->findChildren<Button *>())
-            if (b->text().startsWith(QLatin1String("NEXT")))
-                return b->click();
-    };
+    wizard.reload = [](QWidget *w) { button(w, QStringLiteral("NEXT \u2192"))->click(); };
     wizard.next = [](QWidget *w) { return static_cast<AutoGenerateSheet *>(w)->step() == 1; };
     wizard.close = [](QWidget *w) { dismissOverlay(w); };
     screens.push_back(std::move(wizard));

@@ -144,15 +144,16 @@ bool isBlank(const QByteArray &bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
-// A body's JSON: an accepted reply's in its arena (a DecodeError when it is
-// not JSON), a refusal's if it is any, else null. Constructed, never
-// assigned, so that the value keeps its arena.
-json::value decodeBody(int status, const QByteArray &bytes)
+// A body's JSON: an accepted reply's in its arena (`arena` when given, which
+// must outlive the value, else one of its own; a DecodeError when it is not
+// JSON), a refusal's if it is any, else null. Constructed, never assigned, so
+// that the value keeps its arena.
+json::value decodeBody(int status, const QByteArray &bytes, json::monotonic_resource *arena = nullptr)
 {
     if (isBlank(bytes))
         return nullptr;
     if (status >= 200 && status <= 299)
-        return dec::parse(bytes);
+        return arena ? dec::parse(bytes, *arena) : dec::parse(bytes);
     json::error_code ec;
     json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
     if (ec)
@@ -277,13 +278,12 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
     auto promise = std::make_shared<QPromise<void>>();
     const QFuture<void> done = promise->future();
     promise->start();
-    decoders_.start([promise, failed, bytes = std::move(r.bytes), decode = std::move(decode)] {
+    decoders_.start([promise, failed, status = r.status, bytes = std::move(r.bytes), decode = std::move(decode)] {
         // An arena of this task's own: the value's destruction walks nothing,
         // and both go only after the call has been told.
         json::monotonic_resource arena(size_t(bytes.size()) + 1024);
         try {
-            const json::value body = isBlank(bytes) ? json::value(nullptr) : dec::parse(bytes, arena);
-            decode(body);
+            decode(decodeBody(status, bytes, &arena));
         } catch (...) {
             *failed = std::current_exception();
         }

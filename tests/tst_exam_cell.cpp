@@ -226,6 +226,10 @@ private Q_SLOTS:
         QCOMPARE(cal->last(), QDate(2029, 1, 1));
         QCOMPARE(cal->selected(), opensOn);
         QCOMPARE(cal->accessibleName(), QStringLiteral("Unit Test 1 — date"));
+        // The help text reads as written, not upper-cased.
+        auto *help = s.frame->findChild<TextLabel *>(QStringLiteral("DatePickerHelp"));
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->text(), QStringLiteral("Unit Test 1 — date"));
 
         s.app.fake.on("PATCH", "/exams/exams").json(200, plan(exam("e1", "Unit Test 1", "2026-09-07")));
         cal->setSelected(QDate(2026, 9, 7));

@@ -395,13 +395,6 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     ScrollColumn page = makeScrollColumn(host, 1 << 20, {kListInset, 20, kListInset, 40});
     scroll_ = page.scroll;
     QVBoxLayout *col = page.layout;
-    // The tiles are sized from the window's width, so the scroll bar, when
-    // it shows, takes its room from the right inset rather than the list.
-    QScrollBar *bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
-        const int right = bar->maximum() > bar->minimum() ? kListInset - bar->sizeHint().width() : kListInset;
-        scroll_->widget()->layout()->setContentsMargins(kListInset, 20, qMax(0, right), 40);
-    });
 
     auto *title = new TextLabel(QStringLiteral("Academic years"), T::display(ColorRole::ink));
     col->addWidget(title);

@@ -214,7 +214,9 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     tl->addWidget(name);
     auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
     count->setObjectName(QStringLiteral("ExamTagged"));
-    count->setMaxLines(1);
+    // Beside the date chip a narrow row has little room: the count wraps
+    // rather than being cut.
+    count->setMaxLines(2);
     tl->addWidget(count);
     l->addWidget(texts, 1);
 

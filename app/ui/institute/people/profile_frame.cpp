@@ -7,6 +7,7 @@
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
@@ -399,7 +400,7 @@ void ProfilePager::redrawNow()
         auto *content = new QWidget;
         content->setAutoFillBackground(false);
         auto *centre = new QHBoxLayout(content);
-        centre->setContentsMargins(16, 16, 16, 40);
+        keepBarRoom(scroll_, centre, {16, 16, 16, 40});
         body_ = new QWidget;
         body_->setObjectName(QStringLiteral("Profile:") + h.id);
         body_->setMaximumWidth(kMaxWidth);

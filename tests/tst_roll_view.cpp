@@ -600,11 +600,14 @@ private Q_SLOTS:
         QCOMPARE(f.view.viewport()->geometry(), still);
     }
 
-    // A scroll column keeps its column where it is when its bar comes.
+    // A scroll column that keeps the bar's room keeps its column where it
+    // is when its bar comes.
     void scrollColumnKeepsItsColumn()
     {
         QWidget host;
-        ScrollColumn page = makeScrollColumn(&host, 300, {20, 10, 20, 10});
+        const QMargins margins(20, 10, 20, 10);
+        ScrollColumn page = makeScrollColumn(&host, 300, margins);
+        keepBarRoom(page.scroll, page.scroll->widget()->layout(), margins);
         auto *filler = new QWidget;
         filler->setFixedHeight(100);
         page.layout->addWidget(filler);
@@ -616,8 +619,7 @@ private Q_SLOTS:
         QCOMPARE(column.width(), 300);
         filler->setFixedHeight(900);
         QTRY_VERIFY(page.scroll->verticalScrollBar()->isVisible());
-        flushPosted();
-        QCOMPARE(page.column->x(), column.x());
+        QTRY_COMPARE(page.column->x(), column.x());
         QCOMPARE(page.column->width(), column.width());
     }
 

@@ -39,7 +39,6 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins({});
     layout->setSpacing(0);
-    keepBarRoom(scroll, centre, margins);
     return {scroll, column, layout};
 }
 

@@ -29,7 +29,9 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
 // The scroll bar of `scroll`, while it shows, stands in the right margin of
 // its content's layout `content` (as far as that reaches; `margins` are the
 // margins without a bar), so what the content holds keeps its width and
-// place whether or not it scrolls. The scroll columns above do this.
+// place whether or not it scrolls:
+//
+//     keepBarRoom(page.scroll, page.scroll->widget()->layout(), margins);
 void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins);
 
 // Adds `w` to the vertical `column`, centred across it and at most

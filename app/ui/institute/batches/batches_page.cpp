@@ -392,8 +392,12 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     pane_ = new LoadPane;
     bl->addWidget(pane_, 1);
     pane_->setContent(host);
-    ScrollColumn page = makeScrollColumn(host, 1 << 20, {kListInset, 20, kListInset, 40});
+    const QMargins insets(kListInset, 20, kListInset, 40);
+    ScrollColumn page = makeScrollColumn(host, 1 << 20, insets);
     scroll_ = page.scroll;
+    // The tiles are sized from the window's width, so the scroll bar, when
+    // it shows, takes its room from the right inset rather than the list.
+    keepBarRoom(scroll_, scroll_->widget()->layout(), insets);
     QVBoxLayout *col = page.layout;
 
     auto *title = new TextLabel(QStringLiteral("Academic years"), T::display(ColorRole::ink));

@@ -75,6 +75,7 @@ private:
     void _rebuild();
     QWidget *_yearCard(const ExamYear &year);
     QWidget *_gradeCard(const QString &year, const ExamGrade &grade);
+    QWidget *_examRows(const QString &year, const ExamGrade &grade, QWidget *header);
     AddRow *_addRow(const QString &year, const QString &grade);
 
     ExamController &c_;

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -20,6 +22,7 @@ class AddRow;
 class EmptyNote;
 class SectionLabel;
 class SyllabusController;
+class TopicHeights;
 
 // The figures of the Profile tab.
 struct RegulationFigures {
@@ -51,6 +54,9 @@ private:
     void _refreshChapters();
     void _queueChapters();
     void _moreChapters();
+    void _dropCards();
+    QWidget *_makeCard(Chapter &chapter);
+    void _chainCards(qsizetype from, qsizetype to);
     void _gone();
 
     Grade &grade_;
@@ -68,9 +74,14 @@ private:
     EmptyNote *noChapters_ = nullptr;
     QVBoxLayout *cardsLayout_ = nullptr;
     QWidget *addBox_ = nullptr;
-    // Chapter cards by their chapter: kept across redraws (their open flag
-    // and their topic row live in them), made anew when the tab is chosen.
-    QHash<const Chapter *, QPointer<QWidget>> cards_;
+    // The chapters as the cards show them, and the cards of the first of
+    // them (the rest are made on later turns): kept across redraws (their
+    // open flag and their topic row live in them), made anew when the tab
+    // is chosen.
+    QList<const Chapter *> order_;
+    QList<QWidget *> cards_;
+    // Measures topic rows for every card.
+    std::shared_ptr<TopicHeights> heights_;
     bool stale_ = false;
     bool chaptersQueued_ = false;
 };

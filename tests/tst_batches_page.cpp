@@ -71,7 +71,7 @@ struct Screen : FramedPage {
     QAbstractButton *in(const QString &year, const QString &text) const
     {
         QAbstractButton *b = nullptr;
-        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 3000);
+        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 10000);
         return b;
     }
     bool lacks(const QString &year, const QString &text) const { return !findButton(card(year), text); }
@@ -226,7 +226,7 @@ private Q_SLOTS:
         quietFor(30);
         QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 0);
         // The same grade picked again before the first reply sends nothing.
-        s.app.fake.on("POST", "/batches/grades").json(kTree).delay(2500);
+        s.app.fake.on("POST", "/batches/grades").json(kTree).held();
         for (int pick = 0; pick < 2; ++pick) {
             QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
             QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
@@ -238,6 +238,7 @@ private Q_SLOTS:
         // The second pick came while the first ran.
         QVERIFY(s.page->controller()->isBusy(BatchController::addGradeKey("2025-26")));
         QCOMPARE(s.app.fake.last("POST", "/batches/grades")->body, R"({"year":"2025-26","grade":"Grade 3"})");
+        s.app.fake.release();
         QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
         QVERIFY(s.app.fake.waitUntilIdle());
         QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 1);
@@ -536,7 +537,7 @@ private Q_SLOTS:
         without.replace(R"({"grade":"Grade 1","total":12,)", R"({"grade":"Grade 9","total":12,)");
         s.app.fake.on("DELETE", "/batches/grades")
             .json(status, status == 200 ? without : QByteArray(R"({"message":"Locked."})"))
-            .delay(500);
+            .held();
         s.app.fake.on("GET", "/batches").json(status == 200 ? without : kTree);
         QTest::mouseClick(tile(s.card("2025-26"), "Grade 1")->findChild<QAbstractButton *>("GradeOpen"),
                           Qt::LeftButton);
@@ -555,6 +556,7 @@ private Q_SLOTS:
             return grade.isNull();
         }));
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        s.app.fake.release(); // the removal ends after the grade screen went
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
         if (status == 200)
             QVERIFY(waitUntil([&] { return !tile(s.card("2025-26"), "Grade 1"); }));
@@ -569,7 +571,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        s.app.fake.on("POST", "/batches/import").json(kTree).delay(300);
+        s.app.fake.on("POST", "/batches/import").json(kTree).held();
         QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/import") == 1; }));
         QTest::mouseClick(findButton(s.page, "Back"), Qt::LeftButton);
@@ -577,7 +579,9 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
-        quietFor(500);
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
     }

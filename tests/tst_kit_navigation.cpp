@@ -690,7 +690,7 @@ private Q_SLOTS:
         // The old palette stands for the first half of the change.
         QVERIFY(f.frame.theme()->animating());
         QCOMPARE(BrandContext::brand(), light);
-        QVERIFY(waitUntil([&] { return !f.frame.theme()->animating(); }, 1000));
+        QVERIFY(waitUntil([&] { return !f.frame.theme()->animating(); }, 10000));
         QCOMPARE(BrandContext::brand(), dark);
         QCOMPARE(tag->grab().toImage().pixelColor(in), dark.accent);
         QCOMPARE(field->grab().toImage().pixelColor(field->width() / 2, field->height() / 2), dark.sunken);

@@ -8,7 +8,8 @@
 #
 # Prints each program that failed with the copies' outputs in
 # build/<preset>/stress/, and the machine's load as it went; exits 1 when any
-# failed.
+# failed. ILV_STRESS_BUSY sets the number of busy loops (one per core by
+# default; 0 when something else keeps the cores busy already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${ILVARAN_PRESET:-asan}
@@ -27,7 +28,8 @@ mapfile -t names < <(ctest --test-dir "$build" -N -L "^${label}\$" | sed -n 's/^
 busy=()
 stop_busy() { for p in "${busy[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap stop_busy EXIT
-for _ in $(seq "$(nproc)"); do
+loops=${ILV_STRESS_BUSY:-$(nproc)}
+for _ in $(seq "$loops"); do
   (while :; do :; done) &
   busy+=($!)
 done
@@ -58,7 +60,7 @@ run_one() {
 export -f run_one
 export build out copies
 
-echo "${#names[@]} programs labelled $label, $copies copies each, $atonce at once, $(nproc) busy loops; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "${#names[@]} programs labelled $label, $copies copies each, $atonce at once, $loops busy loops; load $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$SECONDS
 printf '%s\n' "${names[@]}" | xargs -P "$atonce" -I{} bash -c 'run_one {}' | tee "$out/summary.txt"
 echo "$((SECONDS - start)) s; load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -194,6 +194,31 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), row->field());
     }
 
+    // What is typed in a grade's add row survives closing and opening its
+    // card again (and its year's), and is sent from there.
+    void addRowKeepsItsText()
+    {
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        auto *row = page->findChild<AddRow *>();
+        QVERIFY(row && row->isVisible());
+        row->field()->setFocus();
+        QTest::keyClicks(row->field(), "Half yearly");
+        QVERIFY(Screen::click(page, "Grade 1"));
+        QTRY_VERIFY(!page->findChild<AddRow *>() || !page->findChild<AddRow *>()->isVisible());
+        QVERIFY(Screen::click(page, "2025-26"));
+        QVERIFY(Screen::click(page, "2025-26"));
+        QVERIFY(Screen::click(page, "Grade 1"));
+        QTRY_VERIFY((row = page->findChild<AddRow *>()) && row->isVisible());
+        QCOMPARE(row->field()->text(), QStringLiteral("Half yearly"));
+        s.app.fake.on("POST", "/exams/exams").json(200, basePlan());
+        row->field()->setFocus();
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        QTRY_COMPARE(s.app.fake.count("POST", "/exams/exams"), 1);
+        QCOMPARE(bodyText(*s.app.fake.last("POST", "/exams/exams"), "name"), QStringLiteral("Half yearly"));
+    }
+
     // clang-format off
     void datePicker_data()
     {
@@ -226,6 +251,10 @@ private Q_SLOTS:
         QCOMPARE(cal->last(), QDate(2029, 1, 1));
         QCOMPARE(cal->selected(), opensOn);
         QCOMPARE(cal->accessibleName(), QStringLiteral("Unit Test 1 — date"));
+        // The help text reads as written, not upper-cased.
+        auto *help = s.frame->findChild<TextLabel *>(QStringLiteral("DatePickerHelp"));
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->text(), QStringLiteral("Unit Test 1 — date"));
 
         s.app.fake.on("PATCH", "/exams/exams").json(200, plan(exam("e1", "Unit Test 1", "2026-09-07")));
         cal->setSelected(QDate(2026, 9, 7));

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -290,6 +291,43 @@ private Q_SLOTS:
         QCOMPARE(page->searchField()->text(), QString());
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}}));
+    }
+
+    // A resize that only narrows the page lays the cards out again at the
+    // new width: every row is as tall as its card there, so none overlaps
+    // the next. The search field keeps its width whether or not the list
+    // scrolls.
+    void widthChangesLayCardsOut()
+    {
+        Screen s(pageOf("A long question bank title that takes two lines once the page is narrow", 1, 12, 1, 1, 12));
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        RollView *view = page->view();
+        const auto rowsFit = [view] {
+            QStyleOptionViewItem option;
+            option.widget = view;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex index = view->model()->index(r, 0);
+                if (view->visualRect(index).height() != view->itemDelegate()->sizeHint(option, index).height())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(rowsFit());
+        const int wideRow = view->recordRect(0).height();
+        s.frame->resize(400, s.frame->height());
+        QTRY_VERIFY(view->recordRect(0).height() > wideRow);
+        QTRY_VERIFY(rowsFit());
+
+        flushPosted();
+        const int scrolling = page->searchField()->width();
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Short", 1, 1, 1, 1, 1));
+        QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
+        QTRY_COMPARE(titles(page), QStringList({"Short 1"}));
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(), 0);
+        flushPosted();
+        QCOMPARE(page->searchField()->width(), scrolling);
     }
 
     // clang-format off

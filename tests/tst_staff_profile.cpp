@@ -771,6 +771,38 @@ private Q_SLOTS:
             QVERIFY(s.pager);
     }
 
+    // A slow removal shows that it runs (the trash button busy); a form
+    // opened above the pager meanwhile stays with what was typed when the
+    // removal ends: the pager alone goes, and the form closes back to the
+    // roll.
+    void slowRemovalLeavesAFormAbove()
+    {
+        Screen s;
+        s.app.fake.on("DELETE", "/staff/s2").json("{}").held();
+        QVERIFY(s.open(1));
+        QTest::mouseClick(findButton(s.body(), "Delete"), Qt::LeftButton);
+        QVERIFY(s.answerOverlay("DELETE"));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("DELETE", "/staff/s2") == 1; }));
+        QTRY_VERIFY(s.body()->findChild<Button *>("ProfileDelete") &&
+                    s.body()->findChild<Button *>("ProfileDelete")->isBusy());
+        QTest::mouseClick(inPlace(s.body(), "EDIT"), Qt::LeftButton);
+        QPointer<QWidget> form;
+        QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StaffForm")) && form->isVisible(); }));
+        auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
+        QVERIFY(name);
+        name->setText("Karan M");
+        s.app.fake.release();
+        QTRY_VERIFY(!s.pager);
+        QTRY_COMPARE(s.list->rows().size(), 2);
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("Karan M"));
+        QCOMPARE(s.frame->stack()->depth(), 3);
+        QTest::mouseClick(findButton(form, "Close"), Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(s.frame->stack()->top(), s.list.data());
+        QCOMPARE(s.app.fake.count("DELETE", "/staff/s2"), 1);
+    }
+
     // Only the pager goes while a change is on its way: the roll still
     // hears of the saved record.
     void pagerClosedWhileReplyPending()

@@ -365,9 +365,13 @@ private Q_SLOTS:
         c.app.fake.on("PATCH", "/store/settings")
             .json(R"({"storeName":"S","storeSlug":"meera3","upiId":"","categories":["Olympiad","Added","Late"]})");
         c.type("UPI id", "");
+        const int idleWidth = findButton(c.card.get(), "SAVE SETTINGS")->width();
         c.save();
         QVERIFY(findButton(c.card.get(), "SAVING…"));
         QVERIFY(c.card->isSaving());
+        // The button keeps its width while it reads SAVING….
+        flushPosted();
+        QCOMPARE(findButton(c.card.get(), "SAVING…")->width(), idleWidth);
         QTest::mouseClick(findButton(c.card.get(), "SAVING…"), Qt::LeftButton);
         c.remove("Worksheets");
         c.add("Added");

@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(cal->last(), QDate(2026, 4, 30));
         QCOMPARE(cal->selected(), QDate(2025, 6, 2));
         cal->setSelected(QDate(2026, 3, 7));
-        QVERIFY(tap(h.overlay(), "OK"));
+        QTest::mouseClick(cal->dayButton(QDate(2026, 3, 7)), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return f->startDate() == "2026-03-07"; }));
         QVERIFY(findByName(f, "From date")->accessibleDescription() == "07 Mar 2026");
 
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(cal->first(), min);
         QCOMPARE(cal->last(), max);
         cal->setSelected(min.addDays(1));
-        QVERIFY(tap(h.overlay(), "OK"));
+        QTest::mouseClick(cal->dayButton(min.addDays(1)), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return f->startDate() == min.addDays(1).toString(Qt::ISODate); }));
     }
 

@@ -410,6 +410,9 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     if (status >= 500)
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 
+    // A write that ends any other way counts as failed for the drain.
+    if (status >= 200 && status <= 299)
+        writing.done();
     co_return Received{status, std::move(watch->body)};
 }
 

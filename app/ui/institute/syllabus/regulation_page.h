@@ -18,6 +18,7 @@ namespace ilv {
 
 class AddRow;
 class EmptyNote;
+class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
 
@@ -43,6 +44,8 @@ public:
     void selectTab(int tab);
     // Columns of the Profile tab's tile grid.
     int tileColumns() const;
+    // Back and Esc: a tree whose save failed is sent once more first.
+    void back() override;
 
 private:
     void _build();
@@ -57,6 +60,7 @@ private:
     Subject &subject_;
     Regulation &regulation_;
     QPointer<SyllabusController> c_;
+    LeaveGuard *leave_;
     int tab_ = 1;
     QList<QAbstractButton *> tabs_;
     QStackedWidget *stack_ = nullptr;

@@ -462,44 +462,63 @@ private Q_SLOTS:
         QCOMPARE(fake.requests().size(), verbs.size());
     }
 
+    // What the client's own failures arrive as. Any other ending, another
+    // exception or none, fails its row and lets the others run.
+    // clang-format off
+    void transportFailures_data()
+    {
+        QTest::addColumn<QByteArray>("path"); // empty: nobody listening
+        QTest::addColumn<int>("kind");        // -1: any kind
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << QByteArray("/boom") << int(TransportError::Kind::Server) << 500;
+        QTest::newRow("no answer") << QByteArray("/hang") << int(TransportError::Kind::Timeout) << 0;
+        QTest::newRow("body cut short") << QByteArray("/cut") << -1 << -1;
+        QTest::newRow("nobody listening") << QByteArray() << int(TransportError::Kind::Connection) << 0;
+    }
+    // clang-format on
     void transportFailures()
     {
+        QFETCH(QByteArray, path);
+        QFETCH(int, kind);
+        QFETCH(int, status);
         FakeService fake;
         fake.on("GET", "/boom").json(500, R"({"message":"down"})");
         fake.on("GET", "/hang").hang();
         fake.on("GET", "/cut").json(200, R"({"a":"0123456789012345678901234567890"})").cut();
-        auto api = fake.client({}, 2000, 300);
-        try {
-            (void)await(api->get("/boom"));
-            QFAIL("no exception");
-        } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Server);
-            QCOMPARE(e.status(), 500);
+        std::unique_ptr<ApiClient> api;
+        if (path.isEmpty()) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            ApiClient::Options o;
+            o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
+            api = std::make_unique<ApiClient>(o);
+            path = "/auth/me";
+        } else {
+            // Only the silent one meets the short receive time-out: the
+            // others' answers come however late a loaded machine gets to them.
+            api = path == "/hang" ? fake.client({}, 2000, 300) : fake.client();
         }
+        std::optional<TransportError> failed;
+        QString other;
         try {
-            (void)await(api->get("/hang"));
-            QFAIL("no exception");
+            (void)await(api->get(QString::fromLatin1(path)));
+            other = QStringLiteral("no exception");
         } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+            failed = e;
+        } catch (const ApiException &e) {
+            other = QStringLiteral("a refusal by the service: ") + e.message();
+        } catch (const std::exception &e) {
+            other = QString::fromUtf8(e.what());
+        } catch (...) {
+            other = QStringLiteral("an unknown exception");
         }
-        QVERIFY_THROWS_EXCEPTION(TransportError, await(api->get("/cut")));
-
-        // Nobody listening.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        ApiClient::Options o;
-        o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
-        ApiClient dead(o);
-        try {
-            (void)await(dead.get("/auth/me"));
-            QFAIL("no exception");
-        } catch (const ApiException &) {
-            QFAIL("a refused connection is not a refusal by the service");
-        } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Connection);
-        }
+        QVERIFY2(failed, qPrintable(other));
+        if (kind >= 0)
+            QCOMPARE(int(failed->kind()), kind);
+        if (status >= 0)
+            QCOMPARE(failed->status(), status);
     }
 
     void pathsAndQueries()

@@ -71,7 +71,7 @@ struct Screen : FramedPage {
     QAbstractButton *in(const QString &year, const QString &text) const
     {
         QAbstractButton *b = nullptr;
-        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 3000);
+        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 10000);
         return b;
     }
     bool lacks(const QString &year, const QString &text) const { return !findButton(card(year), text); }
@@ -598,7 +598,7 @@ private Q_SLOTS:
         without.replace(R"({"grade":"Grade 1","total":12,)", R"({"grade":"Grade 9","total":12,)");
         s.app.fake.on("DELETE", "/batches/grades")
             .json(status, status == 200 ? without : QByteArray(R"({"message":"Locked."})"))
-            .delay(500);
+            .held();
         s.app.fake.on("GET", "/batches").json(status == 200 ? without : kTree);
         QTest::mouseClick(tile(s.card("2025-26"), "Grade 1")->findChild<QAbstractButton *>("GradeOpen"),
                           Qt::LeftButton);
@@ -617,6 +617,7 @@ private Q_SLOTS:
             return grade.isNull();
         }));
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        s.app.fake.release(); // the removal ends after the grade screen went
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
         if (status == 200)
             QVERIFY(waitUntil([&] { return !tile(s.card("2025-26"), "Grade 1"); }));
@@ -631,7 +632,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        s.app.fake.on("POST", "/batches/import").json(kTree).delay(300);
+        s.app.fake.on("POST", "/batches/import").json(kTree).held();
         QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/import") == 1; }));
         QTest::mouseClick(findButton(s.page, "Back"), Qt::LeftButton);
@@ -639,7 +640,9 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
-        quietFor(500);
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
     }

@@ -158,7 +158,9 @@ private Q_SLOTS:
             QVERIFY2(typeIn(top, hint, name), name);
             expected << name;
         }
-        pauseFor(200);
+        // The edits are still waiting for their save when the window closes,
+        // however slow the machine: no turn of the loop has come since.
+        stall(200);
         QCOMPARE(w.fake.count("PUT", "/syllabus"), 0);
 
         QVERIFY(!w.window.close()); // refused for now

@@ -112,7 +112,7 @@ struct Screen : FramedPage {
         list()->scrollTo(list()->roll()->index(list()->roll()->rowOf(record)));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->recordRect(record).center());
         FeeCard *card = nullptr;
-        waitUntil([&] { return (card = page->openCard(id)) && card->isVisible(); }, 3000);
+        waitUntil([&] { return (card = page->openCard(id)) && card->isVisible(); }, 10000);
         return card;
     }
     // Presses `button` until its question shows, then answers with `choice`.

@@ -219,12 +219,14 @@ private Q_SLOTS:
         Screen s;
         s.app.fake.on("PATCH", "/staff/s1/role")
             .json(reply(kMeera, R"("role":"Teacher")", R"("role":"Principal")"))
-            .delay(400);
+            .held();
         QVERIFY(s.open(0));
         CollapseCard *assign = s.card("AssignCard");
         QVERIFY(s.pick(assign, "Role / designation", "Principal"));
         QTRY_VERIFY(s.pager->isBusy());
         QTest::mouseClick(s.pager->nextButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
+        s.app.fake.release();
         QTRY_VERIFY(!s.pager->isBusy());
         QCOMPARE(s.app.fake.last("PATCH", "/staff/s1/role")->body, QByteArray(R"({"role":"Principal"})"));
         QCOMPARE(s.pager->index(), 1);
@@ -806,14 +808,13 @@ private Q_SLOTS:
     void pagerClosedWhileReplyPending()
     {
         Screen s;
-        s.app.fake.on("PATCH", "/staff/s1/role")
-            .json(reply(kMeera, R"("role":"Teacher")", R"("role":"Clerk")"))
-            .delay(300);
+        s.app.fake.on("PATCH", "/staff/s1/role").json(reply(kMeera, R"("role":"Teacher")", R"("role":"Clerk")")).held();
         QVERIFY(s.open(0));
         QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
         QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
         nav::pop(s.pager);
         QTRY_VERIFY(!s.pager);
+        s.app.fake.release();
         QVERIFY(waitUntil([&] { return s.listNames().value(0) == QStringLiteral("Meera Iyer/Clerk"); }));
     }
 
@@ -822,13 +823,14 @@ private Q_SLOTS:
     void rollClosedWhileReplyPending()
     {
         Screen s;
-        s.app.fake.on("PATCH", "/staff/s1/role").json("{\"staff\":" + kMeera + "}").delay(300);
+        s.app.fake.on("PATCH", "/staff/s1/role").json("{\"staff\":" + kMeera + "}").held();
         QVERIFY(s.open(0));
         QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
         QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
         const int sent = int(s.app.fake.requests().size());
         nav::pop(s.list);
         QTRY_VERIFY(!s.list && !s.pager);
+        s.app.fake.release();
         // The late answer goes out and finds no roll: nothing is reloaded.
         QVERIFY(s.app.fake.waitUntilIdle());
         quietFor(100);

@@ -119,14 +119,16 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         qint64 lastAt = 0;
+        // 100 ms apart with no turn of the loop between: each addition
+        // restarts the wait, which then runs whole after the last.
         for (int i = 2; i <= 6; ++i) {
             typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
             lastAt = clock.elapsed();
             QCOMPARE(name->text(), QString());
-            pauseFor(100);
+            stall(100);
         }
         QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
-        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 10000);
         QVERIFY(clock.elapsed() - lastAt >= 550);
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")),
                  QStringList({"Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5", "Grade 6"}));
@@ -234,7 +236,7 @@ private Q_SLOTS:
         SyllabusPage *page = s.open();
         QVERIFY(page);
         typeIn(field(page, "Grade name (e.g. Grade 1)"), "Grade 2");
-        pauseFor(300);
+        stall(300);
         QPointer<SyllabusPage> open = page;
         click(page, "Back");
         QTRY_VERIFY(open.isNull());

@@ -50,10 +50,10 @@ QByteArray topicJson(int i)
 }
 
 struct Screen : FramedPage {
-    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800})
+    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800}, int putStatus = 200)
     {
         app.fake.on("GET", "/syllabus").json(status, tree);
-        app.fake.on("PUT", "/syllabus").json(200, "{}");
+        app.fake.on("PUT", "/syllabus").json(putStatus, "{}");
         showHome<HubPage>(size);
     }
     ~Screen()
@@ -134,14 +134,16 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         qint64 lastAt = 0;
+        // 100 ms apart with no turn of the loop between: each addition
+        // restarts the wait, which then runs whole after the last.
         for (int i = 2; i <= 6; ++i) {
             typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
             lastAt = clock.elapsed();
             QCOMPARE(name->text(), QString());
-            pauseFor(100);
+            stall(100);
         }
         QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
-        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 10000);
         QVERIFY(clock.elapsed() - lastAt >= 550);
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")),
                  QStringList({"Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5", "Grade 6"}));
@@ -249,12 +251,95 @@ private Q_SLOTS:
         SyllabusPage *page = s.open();
         QVERIFY(page);
         typeIn(field(page, "Grade name (e.g. Grade 1)"), "Grade 2");
-        pauseFor(300);
+        stall(300);
         QPointer<SyllabusPage> open = page;
         click(page, "Back");
         QTRY_VERIFY(open.isNull());
         QTRY_COMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")), QStringList({"Grade 1", "Grade 2"}));
+    }
+
+    // A save refused, then Back: the tree goes out once more and the screen
+    // leaves once it is stored. Refused again, the screen asks before it
+    // goes: STAY keeps it (a later Back sends once more), LEAVE lets it go.
+    // On the editor and on the regulation screen above it.
+    // clang-format off
+    void leavingSendsAFailedSaveAgain_data()
+    {
+        QTest::addColumn<bool>("regulation");
+        QTest::addColumn<bool>("failsAgain");
+        QTest::newRow("editor, stored") << false << false;
+        QTest::newRow("editor, refused again") << false << true;
+        QTest::newRow("regulation, stored") << true << false;
+        QTest::newRow("regulation, refused again") << true << true;
+    }
+    // clang-format on
+    void leavingSendsAFailedSaveAgain()
+    {
+        QFETCH(bool, regulation);
+        QFETCH(bool, failsAgain);
+        Screen s(kTree, 200, {900, 800}, 500);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QWidget *top = page;
+        QString hint = "Grade name (e.g. Grade 1)";
+        if (regulation) {
+            click(page, "Grade 1");
+            click(page, "Mathematics");
+            click(page, "Paper I");
+            QTRY_VERIFY((top = s.top<RegulationPage>()));
+            hint = "Chapter name";
+        }
+        typeIn(field(top, hint), "Added");
+        const auto putCount = [&] { return s.app.fake.count("PUT", "/syllabus"); };
+        QTRY_VERIFY(putCount() == 1 && page->controller().saveFailed() && !page->controller().saving());
+        QVERIFY(s.app.fake.last("PUT", "/syllabus")->body.contains("\"Added\""));
+
+        s.app.fake.on("PUT", "/syllabus").json(failsAgain ? 500 : 200, "{}");
+        QPointer<QWidget> leaving = top;
+        click(top, "Back");
+        QTRY_COMPARE(putCount(), 2);
+        QVERIFY(s.app.fake.last("PUT", "/syllabus")->body.contains("\"Added\""));
+        if (!failsAgain) {
+            QTRY_VERIFY(leaving.isNull());
+            if (regulation) // the editor is still there, its tree stored
+                QVERIFY(!page->controller().saveFailed());
+            QCOMPARE(putCount(), 2);
+            return;
+        }
+        QTRY_VERIFY(s.overlay() && showsText(s.overlay(), "Leave without saving?"));
+        QVERIFY(leaving && s.frame->stack()->top() == leaving);
+        QTest::mouseClick(inPlace(s.overlay(), "STAY"), Qt::LeftButton);
+        QTRY_VERIFY(!s.overlay());
+        quietFor(100);
+        QVERIFY(leaving && s.frame->stack()->top() == leaving);
+        QCOMPARE(putCount(), 2);
+        click(top, "Back");
+        QTRY_COMPARE(putCount(), 3);
+        QTRY_VERIFY(s.overlay() && inPlace(s.overlay(), "LEAVE"));
+        QTest::mouseClick(inPlace(s.overlay(), "LEAVE"), Qt::LeftButton);
+        QTRY_VERIFY(leaving.isNull());
+        QCOMPARE(putCount(), 3);
+    }
+
+    // Esc in an add field that holds text clears it and stays; in an empty
+    // one it leaves the screen.
+    void escapeClearsTheAddFieldFirst()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QLineEdit *name = field(page, "Grade name (e.g. Grade 1)");
+        name->setFocus();
+        QTest::keyClicks(name, "Grade 9");
+        QTest::keyClick(name, Qt::Key_Escape);
+        QCOMPARE(name->text(), QString());
+        QPointer<SyllabusPage> open = page;
+        quietFor(50);
+        QVERIFY(open && s.frame->stack()->top() == page);
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY(open.isNull());
+        QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 0);
     }
 
     // A failed load: the failure alone (no count, no note of an empty

@@ -19,6 +19,14 @@ void quietFor(int ms);
 // them: runs the event loop for `ms`.
 void pauseFor(int ms);
 
+// Lets `ms` pass without running the event loop, as while the window is
+// busy: no timer fires meanwhile, and one that came due fires at the next
+// turn. Gives steps a pace that no timer can race, whatever the machine's
+// load: keys typed `stall` apart each restart a debounce before it can fire,
+// and a test then checks, once it fires, that at least the delay went by
+// after the last key.
+void stall(int ms);
+
 // One turn of a loop that waits on a condition: sleeps until an event
 // arrives, at most about 2 ms (for a condition no event announces), instead
 // of spinning on the processor, then handles everything pending.

@@ -217,7 +217,9 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     tl->addWidget(name);
     auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
     count->setObjectName(QStringLiteral("ExamTagged"));
-    count->setMaxLines(1);
+    // Beside the date chip a narrow row has little room: the count wraps
+    // rather than being cut.
+    count->setMaxLines(2);
     tl->addWidget(count);
     l->addWidget(texts, 1);
 
@@ -317,7 +319,8 @@ void ExamManagement::_refresh()
 
 AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
 {
-    QPointer<AddRow> &row = rows_[year + QChar(0) + grade];
+    const QString key = year + QChar(0) + grade;
+    QPointer<AddRow> &row = rows_[key];
     if (!row) {
         QPointer<ExamController> c = &c_;
         row = new AddRow(
@@ -327,6 +330,7 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
                     run(c, c->addExam(year, grade, name), [](Outcome<void>) {});
             },
             true);
+        row->field()->setText(drafts_.take(key));
     }
     return row;
 }
@@ -524,6 +528,8 @@ void ExamManagement::_rebuild()
     // Rows of grades no longer shown go.
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (*it && !(*it)->parentWidget()) {
+            if (const QString typed = (*it)->field()->text(); !typed.isEmpty())
+                drafts_.insert(it.key(), typed);
             delete it->data();
             it = rows_.erase(it);
         } else if (!*it) {

@@ -88,6 +88,9 @@ private:
     QSet<QString> openGrades_;
     // The add rows by year and grade, kept across redraws.
     QHash<QString, QPointer<AddRow>> rows_;
+    // What was typed in the add row of a grade card that closed, for its
+    // row when the card opens again.
+    QHash<QString, QString> drafts_;
 };
 
 } // namespace ilv

@@ -3,6 +3,7 @@
 #include "state/syllabus_controller.h"
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/leave_guard.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
@@ -486,7 +487,8 @@ qint64 RegulationFigures::largest(const Regulation &r)
 
 RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regulation, SyllabusController &holder,
                                QWidget *parent)
-    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation), c_(&holder)
+    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation),
+      c_(&holder), leave_(new LeaveGuard(this, holder))
 {
     setObjectName(QStringLiteral("RegulationPage"));
     _build();
@@ -496,6 +498,14 @@ RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regul
     connect(&holder, &SyllabusController::treeReplaced, this, &RegulationPage::_gone);
     connect(&holder, &QObject::destroyed, this, &RegulationPage::_gone);
     selectTab(1);
+}
+
+void RegulationPage::back()
+{
+    if (stale_)
+        Page::back();
+    else
+        leave_->leave([this] { Page::back(); });
 }
 
 void RegulationPage::_gone()

@@ -20,6 +20,7 @@ namespace ilv {
 
 class AddRow;
 class EmptyNote;
+class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
 class TopicHeights;
@@ -46,6 +47,8 @@ public:
     void selectTab(int tab);
     // Columns of the Profile tab's tile grid.
     int tileColumns() const;
+    // Back and Esc: a tree whose save failed is sent once more first.
+    void back() override;
 
 private:
     void _build();
@@ -63,6 +66,7 @@ private:
     Subject &subject_;
     Regulation &regulation_;
     QPointer<SyllabusController> c_;
+    LeaveGuard *leave_;
     int tab_ = 1;
     QList<QAbstractButton *> tabs_;
     QStackedWidget *stack_ = nullptr;

@@ -93,6 +93,9 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     const QString settingsText = QStringLiteral("Your appearance settings could not be saved.");
     connect(api_.get(), &ApiClient::cookieSaveFailed, frame_, [tell, cookies] { tell(cookies); });
     connect(settings_.get(), &SettingsController::saveFailed, frame_, [tell, settingsText] { tell(settingsText); });
+    if (!api_->canKeepFiles())
+        tell(QStringLiteral("Settings and sign-in cannot be kept: this computer's application data folder cannot be "
+                            "written."));
     if (api_->hasFailedToSaveCookies())
         tell(cookies);
 }

@@ -9,6 +9,7 @@
 //   QCOMPARE(fake.last("GET", "/auth/me")->cookie, "sid=1");
 
 #include "core/api_client.h"
+#include "support/waits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -141,11 +142,11 @@ public:
     const QList<Request> &hangUps() const { return hangUps_; }
 
     // Spins the event loop until `n` requests in all have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kWaitMs);
     // Spins the event loop until every request that arrived has ended: its
     // answer sent, or the client gone first (a hang-up). A request scripted
     // to hang ends only when its client goes.
-    bool waitUntilIdle(int timeoutMs = 5000);
+    bool waitUntilIdle(int timeoutMs = kWaitMs);
 
 private:
     void onConnection();

@@ -256,6 +256,46 @@ private Q_SLOTS:
         QCOMPARE(f.roll->kindAt(4), RollModel::Kind::record);
     }
 
+    // A page appended to a roll in sections: records of the last section
+    // join it under its one label, and a new section opens its own; before
+    // the "load more" row, as a whole reload would lay them out.
+    void appendedPageContinuesTheLastSection()
+    {
+        const auto rows = [](const RollModel &m) {
+            QStringList out;
+            for (int row = 0; row < m.rowCount(); ++row) {
+                switch (m.kindAt(row)) {
+                case RollModel::Kind::section:
+                    out << QStringLiteral("[") + m.sectionAt(row) + QStringLiteral("]");
+                    break;
+                case RollModel::Kind::record: out << m.keyOf(m.recordAt(row)); break;
+                case RollModel::Kind::loadMore: out << QStringLiteral("more"); break;
+                case RollModel::Kind::header: out << QStringLiteral("header"); break;
+                }
+            }
+            return out;
+        };
+        Fixture f(people(5, 3), true);
+        f.roll->setLoadMore(QStringLiteral("LOAD MORE · 4 LEFT"));
+        QCOMPARE(rows(*f.roll), QStringList({"[Group 0]", "p0", "p1", "p2", "[Group 1]", "p3", "p4", "more"}));
+        QList<Person> page = people(9, 3).mid(5);
+        f.roll->append(page);
+        const QStringList appended = {"[Group 0]", "p0",        "p1", "p2", "[Group 1]", "p3",  "p4",
+                                      "p5",        "[Group 2]", "p6", "p7", "p8",        "more"};
+        QCOMPARE(rows(*f.roll), appended);
+        // The same rows as the whole roll set at once.
+        Fixture whole(people(9, 3), true);
+        whole.roll->setLoadMore(QStringLiteral("LOAD MORE · 4 LEFT"));
+        QCOMPARE(rows(*whole.roll), appended);
+        // Each record's row is where the model says it is.
+        for (int i = 0; i < f.roll->recordCount(); ++i)
+            QCOMPARE(f.roll->recordAt(f.roll->rowOf(i)), i);
+        // Laid out so: nothing between the section's old last row and the new.
+        flushPosted();
+        QCOMPARE(f.view.recordRect(5).top() - f.view.recordRect(4).top(),
+                 f.view.recordRect(4).top() - f.view.recordRect(3).top());
+    }
+
     // Hover marks the row under the pointer; each row names itself for
     // assistive technology.
     void hoverAndAccessibleText()

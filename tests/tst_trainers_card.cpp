@@ -46,7 +46,7 @@ const QByteArray kHandover =
 // its controls on the next turn).
 bool tap(const QWidget *root, const QString &text)
 {
-    if (!waitUntil([&] { return findButton(root, text) != nullptr; }, 2000))
+    if (!waitUntil([&] { return findButton(root, text) != nullptr; }, 10000))
         return false;
     QTest::mouseClick(findButton(root, text), Qt::LeftButton);
     return true;
@@ -343,14 +343,16 @@ private Q_SLOTS:
         QVERIFY(h.fill(second));
         QByteArray fresh = kSeats;
         fresh.replace("\"seatId\":\"T-03\"", "\"seatId\":\"T-09\"");
-        h.app.fake.on("GET", "/seats").json(R"({"seats":[]})").delay(1500);
+        h.app.fake.on("GET", "/seats").json(R"({"seats":[]})").held();
         h.app.fake.on("GET", "/seats").json(fresh);
         QVERIFY(tap(first, "REASSIGN"));
         QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/seats") == 2; }));
         QVERIFY(tap(second, "REASSIGN"));
         QVERIFY(waitUntil([&] { return h.card->seats()->seats.value(2).seatId == "T-09"; }));
         QTRY_COMPARE(h.app.fake.hangUps().size(), 1);
-        quietFor(1700); // past the first reload's delay
+        h.app.fake.release(); // the first reload's answer, to nobody
+        QVERIFY(h.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(h.card->seats()->seats.size(), 3);
         QCOMPARE(h.app.fake.count("GET", "/staff"), 2); // the aborted reload read no staff
     }

@@ -4,6 +4,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_accessible.h"
 
 #include <QApplication>
@@ -33,6 +34,13 @@ RollView::RollView(QWidget *parent) : QListView(parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    // On a page, whose Esc goes back, Esc ends a selection first.
+    nav::onEscape(this, [this] {
+        if (!roll_ || !roll_->inSelectionMode())
+            return false;
+        roll_->clearSelection();
+        return true;
+    });
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);

@@ -199,6 +199,7 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     auto *bin = new Button(QString(), Button::Outlined);
     bin->setIcon(Icon::bin, 15);
     bin->setAccessibleName(QStringLiteral("Delete"));
+    bin->setObjectName(QStringLiteral("ProfileDelete"));
     setPlaceKey(editButton, QStringLiteral("profile/edit"));
     setPlaceKey(bin, QStringLiteral("profile/delete"));
     QObject::connect(editButton, &QAbstractButton::clicked, editButton, [edit] { edit(); });
@@ -348,6 +349,8 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                 removing_ = false;
                 return;
             }
+            deleting_ = true;
+            draw();
             // The application as context: the list must hear of the removal
             // also after the pager has gone.
             run(QCoreApplication::instance(), removal(id),
@@ -355,13 +358,16 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                     if (r.ok()) {
                         if (deleted)
                             deleted(id);
+                        // The pager alone: a form opened above it meanwhile
+                        // stays with what was typed in it.
                         if (self)
-                            nav::pop(self);
+                            nav::remove(self);
                         return;
                     }
                     if (self) {
                         self->error_ = r.message(fallback);
                         self->removing_ = false;
+                        self->deleting_ = false;
                         self->draw();
                     }
                 });
@@ -428,6 +434,8 @@ void ProfilePager::redrawNow()
                             h.name, h.line, h.tags, [this] { edit(); }, [this] { remove(); }),
                         18);
     }
+    if (auto *bin = body_->findChild<Button *>(QStringLiteral("ProfileDelete")))
+        bin->setBusy(deleting_);
     updateBody();
     // The header is filled in after the body: Tab reaches EDIT and Delete
     // (at the top) before the cards below.

@@ -184,6 +184,8 @@ protected:
 
     std::optional<QString> error_;
     bool removing_ = false;
+    // The removal was sent and has not ended: the trash button is busy.
+    bool deleting_ = false;
 
 private:
     void _bar();

@@ -7,10 +7,14 @@
 // (arena)" the same into the one arena a reply gets; "decode" is bytes to
 // records through the arena (the value freed), which is what a service call
 // does, and "decode (heap)" the same through the default allocator, as
-// replies were decoded before. The ratios are to the bare parse, taken round
-// by round.
+// replies were decoded before; "decode (kept)" the same into arena memory
+// kept from round to round, as the client's decoding workers keep theirs.
+// The ratios are to the bare parse, taken round by round. The allocator is
+// set up as the client sets it up (large blocks in pages of their own);
+// "--default-allocator" leaves glibc's defaults.
 
 #include "core/json.h"
+#include "core/memory.h"
 #include "models/fees.h"
 #include "models/student.h"
 
@@ -21,7 +25,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace ilv;
@@ -142,14 +148,20 @@ void report(const char *name, const QByteArray &bytes, int rounds,
             const std::function<std::size_t(const json::value &)> &records)
 {
     const json::string_view text(bytes.constData(), size_t(bytes.size()));
+    const size_t keptSize = 2 * size_t(bytes.size()) + 4096;
+    const std::unique_ptr<unsigned char[]> kept(new unsigned char[keptSize]);
     const std::vector<std::function<std::size_t()>> runs = {
         [text] { return json::parse(text).as_object().size(); },
         [&bytes] { return dec::parse(bytes).as_object().size(); },
         [text, &records] { return records(json::parse(text)); },
         [&bytes, &records] { return records(dec::parse(bytes)); },
+        [&bytes, &records, &kept, keptSize] {
+            json::monotonic_resource arena(kept.get(), keptSize);
+            return records(dec::parse(bytes, arena));
+        },
     };
     std::vector<std::vector<double>> t(runs.size());
-    std::vector<double> ratio, heapRatio;
+    std::vector<double> ratio, heapRatio, keptRatio;
     std::size_t sink = 0;
     for (int r = 0; r < rounds; ++r) {
         for (size_t k = 0; k < runs.size(); ++k) {
@@ -158,26 +170,38 @@ void report(const char *name, const QByteArray &bytes, int rounds,
         }
         ratio.push_back(t[3].back() / t[0].back());
         heapRatio.push_back(t[2].back() / t[0].back());
+        keptRatio.push_back(t[4].back() / t[0].back());
     }
     if (sink == 0)
         std::fprintf(stderr, "nothing decoded\n");
     const double mb = double(bytes.size()) / 1e6;
-    const char *names[] = {"parse", "parse (arena)", "decode (heap)", "decode"};
+    const char *names[] = {"parse", "parse (arena)", "decode (heap)", "decode", "decode (kept)"};
     std::printf("%s: %d records, %.2f MB, medians of %d interleaved rounds\n", name, kRows, mb, rounds);
     for (size_t k = 0; k < runs.size(); ++k) {
         const double m = median(t[k]);
         std::printf("  %-14s %8.2f ms  %10.0f records/s  %7.1f MB/s\n", names[k], m * 1e3, kRows / m, mb / m);
     }
-    std::printf("  ratio          %.2f decode / parse (%.2f to %.2f); %.2f decode (heap) / parse\n", median(ratio),
-                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()),
-                median(heapRatio));
+    std::printf("  ratio          %.2f decode / parse (%.2f to %.2f); %.2f decode (heap) / parse; %.2f decode (kept) / "
+                "parse\n",
+                median(ratio), *std::min_element(ratio.begin(), ratio.end()),
+                *std::max_element(ratio.begin(), ratio.end()), median(heapRatio), median(keptRatio));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    int rounds = 31;
+    bool clientAllocator = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--default-allocator") == 0)
+            clientAllocator = false;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
+    if (clientAllocator)
+        memory::setUpAllocator();
+    std::printf("allocator: %s\n", clientAllocator ? "as the client sets it up" : "glibc's defaults");
 
     const QByteArray students = studentsReply();
     report("students", students, rounds, [](const json::value &v) {

@@ -27,7 +27,8 @@
 // largest grade (shown once its detail is in; its "reload" is the tab of its
 // largest section, to the frame with the section's roster), and the year's
 // auto-generate wizard over the home screen (shown once all it gathers is
-// in; its "reload" is the step to the teaching staff). It also prints the
+// in; its "reload" is the step to the teaching staff), and the admin panel
+// (its "reload" is its salary card opened, to the frame with its entries). It also prints the
 // time from the client's last reply read to that frame.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
@@ -41,6 +42,8 @@
 #include "state/app_scope.h"
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
+#include "ui/institute/admin/admin_cards.h"
+#include "ui/institute/admin/admin_page.h"
 #include "ui/institute/fees/fees_page.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/institute/people/staff_list_page.h"
@@ -477,6 +480,18 @@ int main(int argc, char **argv)
     wizard.next = [](QWidget *w) { return static_cast<AutoGenerateSheet *>(w)->step() == 1; };
     wizard.close = [](QWidget *w) { dismissOverlay(w); };
     screens.push_back(std::move(wizard));
+    // The admin panel, shown once its reply is in; its next part is the
+    // salary card opened, to the frame with its first entries.
+    Screen admin{"admin", [] { return new AdminPage; }, {}, {QStringLiteral("/institute/admin")}};
+    admin.shown = [](QWidget *p) { return static_cast<AdminPage *>(p)->panel().has_value(); };
+    admin.reload = [](QWidget *p) { p->findChild<SalaryControl *>()->toggle(); };
+    admin.next = [](QWidget *p) {
+        for (QWidget *w : p->findChildren<QWidget *>(QStringLiteral("SalaryEntry")))
+            if (w->isVisible())
+                return true;
+        return false;
+    };
+    screens.push_back(std::move(admin));
     if (!only.isEmpty())
         screens.erase(std::remove_if(screens.begin(), screens.end(),
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),

@@ -54,6 +54,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ilvaran"));
+    // The installed desktop entry (share/applications/ilvaran.desktop), so
+    // that a desktop matches the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ilvaran"));
     QApplication::setQuitOnLastWindowClosed(true);
 #ifdef Q_OS_MACOS
     ilvDeclareSecureRestorableState();

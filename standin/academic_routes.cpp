@@ -426,6 +426,13 @@ void holidayRoutes(Standin &s)
         if (!grade.isEmpty())
             requireGrade(y, grade);
         (void)optionalBool(body, "allGrades", true);
+        // The same holiday sent again (a retry, a second press) is kept once.
+        const bool known = std::any_of(y.holidays.cbegin(), y.holidays.cend(), [&](const Holiday &x) {
+            return x.name == name && x.category == category && x.from == dayText(from) && x.to == dayText(to) &&
+                   x.className == grade;
+        });
+        if (known)
+            return ok(holidaysJson(y, grade));
         // A holiday added for one grade closes that grade only.
         y.holidays.push_back({h.inst.newId("hol"), name, category, dayText(from), dayText(to), grade, grade.isEmpty()});
         logChange(s, h.me, "batches", "added", QStringLiteral("Added the holiday %1").arg(name), "holiday", name,

@@ -162,23 +162,59 @@ Panel seedPanel()
     return p;
 }
 
-void seedLog(Log &log, const User &inst)
+// The demo institute's log tells what its records hold: the members it
+// added with their roles, pay and joining dates from the staff roll, the
+// student it enrolled and the payment it recorded from his roll record and
+// fee account. A record the roll no longer holds keeps the seed's words.
+void seedLog(Standin &s, Log &log, const User &inst)
 {
     struct Seed {
         double hours; // below 0: a record without a time (imported)
         bool staff;   // by the demo trainer
         LogChange c;
     };
-    const QString trainer = teacherName(kTrainer);
-    const QString maths = teacherRole(kTrainer);
+    const auto facts = [&s, &inst](std::size_t t) {
+        return rollStaffFacts(s, inst, teacherId(t))
+            .value_or(RollStaffFacts{teacherName(t), teacherCode(t), teacherRole(t), QString(), 0});
+    };
+    const RollStaffFacts trainerFacts = facts(kTrainer);
+    const RollStaffFacts sportsFacts = facts(kSports);
+    const QString trainer = trainerFacts.name;
     const QString mathsGrade = topGradeOf(kTrainer);
     const QString english = teacherName(kEnglish);
-    const QString student = QString::fromUtf8(seed::kStudentName);
-    const QString studentGrade = gradeName(seed::kStudentGrade);
-    // A term of the roll's fee structure: four a year, each 6000 plus 750 a grade.
-    const qint64 termFee = 6000 + 750 * (seed::kStudentGrade + 1);
-    const QString firstDue = QString::fromUtf8(seed::kCurrentYear).left(4) + QStringLiteral("-06-30");
-    const QString sports = teacherName(kSports);
+    const QString studentName = QString::fromUtf8(seed::kStudentName);
+    RollStudent student{{},
+                        {},
+                        studentName,
+                        {},
+                        {},
+                        {},
+                        QString::fromUtf8(seed::kCurrentYear),
+                        gradeName(seed::kStudentGrade),
+                        QString::fromUtf8(seed::kStudentSection)};
+    for (const RollStudent &r : rollStudents(s, inst))
+        if (r.fullName == studentName) {
+            student = r;
+            break;
+        }
+    const QList<RollPayment> payments =
+        student.id.isEmpty() ? QList<RollPayment>() : rollPayments(s, inst, student.id, student.academicYear);
+    const auto payment = [&payments]() -> json::object {
+        if (payments.isEmpty())
+            return json::object{};
+        const RollPayment &p = payments.first();
+        return json::object{
+            {"term", str(p.termName)}, {"amount", p.amount}, {"mode", str(p.mode)}, {"dueDate", str(p.dueDate)}};
+    };
+    const auto salaried = [](const RollStaffFacts &f) {
+        json::object o{{"role", str(f.role)}};
+        if (!f.joiningDate.isEmpty())
+            o["joiningDate"] = str(f.joiningDate);
+        if (f.monthlySalary > 0)
+            o["monthlySalary"] = f.monthlySalary;
+        return o;
+    };
+    const QString sports = sportsFacts.name;
     const int firstYear = QString::fromUtf8(seed::kCurrentYear).left(4).toInt();
     const QString previousYear = QStringLiteral("%1-%2").arg(firstYear - 1).arg(firstYear);
     const QList<Seed> seeds = {
@@ -197,8 +233,7 @@ void seedLog(Log &log, const User &inst)
           json::object{{"from", str(previousYear.left(4) + "-06-01")}}}},
         {24 * 400 + 7.9,
          false,
-         {"trainers", "added", "Added " + sports + " as Sports teacher", "staff", sports,
-          json::object{{"role", "Sports teacher"}, {"joiningDate", str(previousYear.left(4) + "-06-10")}}}},
+         {"trainers", "added", "Added " + sports + " as " + sportsFacts.role, "staff", sports, salaried(sportsFacts)}},
         {24 * 40 - 4.4,
          false,
          {"trainers", "updated", "Updated " + sports + "\u2019s record", "staff", sports,
@@ -208,8 +243,8 @@ void seedLog(Log &log, const User &inst)
          {"trainers", "reassigned", "Reassigned Grade 2 Mathematics to " + trainer, "", "", json::object{}}},
         {96,
          false,
-         {"trainers", "added", "Added " + trainer + " as " + maths, "staff", trainer,
-          json::object{{"role", str(maths)}, {"joiningDate", "2021-06-01"}, {"monthlySalary", 58000}}}},
+         {"trainers", "added", "Added " + trainer + " as " + trainerFacts.role, "staff", trainer,
+          salaried(trainerFacts)}},
         {80,
          false,
          {"batches", "generated",
@@ -218,25 +253,23 @@ void seedLog(Log &log, const User &inst)
         {70,
          false,
          {"admin", "approved", "Approved Students for " + english, "staff", english,
-          json::object{{"area", "Students"}, {"requestId", "r3"}, {"staffId", str(teacherCode(kEnglish))}}}},
+          json::object{{"area", "Students"}, {"requestId", "r3"}, {"staffId", str(facts(kEnglish).staffId)}}}},
         {48,
          true,
          {"syllabus", "saved", QStringLiteral("Saved the %1 Mathematics syllabus").arg(mathsGrade), "subject",
           "Mathematics", json::object{{"grade", str(mathsGrade)}, {"chapters", 6}}}},
-        // "8": his roll number on the student roll.
         {30,
          false,
-         {"students", "enrolled", "Enrolled " + student, "student", student,
-          json::object{{"grade", str(studentGrade)}, {"section", seed::kStudentSection}, {"rollNo", "8"}}}},
-        {20,
-         true,
-         {"fees", "payment", "Recorded a term payment", "student", student,
-          json::object{{"amount", termFee}, {"mode", "UPI"}, {"dueDate", str(firstDue)}}}},
+         {"students", "enrolled", "Enrolled " + studentName, "student", studentName,
+          json::object{
+              {"grade", str(student.className)}, {"section", str(student.section)}, {"rollNo", str(student.rollNo)}}}},
+        {20, true, {"fees", "payment", "Recorded a term payment", "student", studentName, payment()}},
         {8,
          true,
          {"exams", "scheduled", "Scheduled Unit Test 1", "exam", "Unit Test 1",
-          json::object{{"date", "2025-08-04"},
-                       {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(studentGrade)}}}}},
+          json::object{
+              {"date", "2025-08-04"},
+              {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(gradeName(seed::kStudentGrade))}}}}},
     };
     for (const Seed &sd : seeds) {
         LogEntry e;
@@ -257,7 +290,7 @@ Log &logOf(Standin &s, const User &inst)
     if (it == d.logs.end()) {
         it = d.logs.insert(inst.id, Log{});
         if (isDemoInstitute(inst))
-            seedLog(*it, inst);
+            seedLog(s, *it, inst);
     }
     return *it;
 }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <zlib.h>
+
 #include <exception>
 
 namespace standin {
@@ -190,13 +192,23 @@ private:
         } catch (...) {
             resp = HttpServer::message(500, QStringLiteral("Internal error"));
         }
-        write(resp, keepAlive(r));
+        write(resp, keepAlive(r), r.header("accept-encoding"));
     }
 
     void fail(const ParseError &e) { write(HttpServer::message(e.status, e.message), false); }
 
-    void write(const Response &resp, bool keep)
+    void write(Response resp, bool keep, const QByteArray &acceptEncoding = {})
     {
+        if (resp.body.size() >= limits_.compressFrom) {
+            // As a real service does: the large lists go out compressed.
+            const QByteArray coding = HttpServer::pickCoding(acceptEncoding);
+            QByteArray packed = coding.isEmpty() ? QByteArray() : HttpServer::compress(resp.body, coding);
+            if (!packed.isEmpty()) {
+                resp.body = std::move(packed);
+                resp.header("Content-Encoding", coding);
+            }
+            resp.header("Vary", "Accept-Encoding");
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + HttpServer::reason(resp.status) + "\r\n";
         if (!resp.body.isEmpty() || resp.status != 204)
             out += "Content-Type: " + resp.contentType + "\r\n";
@@ -249,6 +261,50 @@ Response HttpServer::message(int status, const QString &text)
     o["message"] = text.toStdString();
     r.body = QByteArray::fromStdString(boost::json::serialize(o));
     return r;
+}
+
+QByteArray HttpServer::pickCoding(const QByteArray &acceptEncoding)
+{
+    bool gzip = false, deflate = false;
+    for (const QByteArray &item : acceptEncoding.split(',')) {
+        const QList<QByteArray> parts = item.split(';');
+        const QByteArray name = parts.first().trimmed().toLower();
+        bool refused = false;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray p = parts[i].trimmed().toLower();
+            if (p.startsWith("q=")) {
+                bool ok = false;
+                const double q = p.mid(2).toDouble(&ok);
+                refused = !ok || q <= 0;
+            }
+        }
+        if (refused)
+            continue;
+        gzip = gzip || name == "gzip" || name == "x-gzip";
+        deflate = deflate || name == "deflate";
+    }
+    return gzip ? QByteArray("gzip") : deflate ? QByteArray("deflate") : QByteArray();
+}
+
+QByteArray HttpServer::compress(const QByteArray &bytes, const QByteArray &coding)
+{
+    z_stream z{};
+    // 15 bits of window; +16 writes a gzip member instead of a zlib stream.
+    const int windowBits = coding == "gzip" ? 15 + 16 : 15;
+    if (deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    const qsizetype written = qsizetype(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        return {};
+    out.truncate(written);
+    return out;
 }
 
 QByteArray HttpServer::reason(int status)

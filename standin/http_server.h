@@ -52,6 +52,7 @@ struct Limits {
     qsizetype maxHead = 16 * 1024;       // request line and headers
     qsizetype maxBody = 4 * 1024 * 1024; // Content-Length
     int idleMs = 60 * 1000;              // an idle connection is closed
+    qsizetype compressFrom = 1024;       // a longer body is compressed for a client that accepts it
 };
 
 class HttpServer : public QObject {
@@ -68,6 +69,12 @@ public:
 
     // A response with a JSON body {"message": text}.
     static Response message(int status, const QString &text);
+    // The coding for an Accept-Encoding header: "gzip", else "deflate", else
+    // empty (none accepted, or each refused with q=0).
+    static QByteArray pickCoding(const QByteArray &acceptEncoding);
+    // `bytes` in a gzip member or a zlib stream ("deflate"), at level 6;
+    // empty if zlib fails.
+    static QByteArray compress(const QByteArray &bytes, const QByteArray &coding);
     static QByteArray reason(int status);
 
 private:

@@ -259,16 +259,25 @@ json::object storeDashboard(const User &u)
     json::object o;
     o["stats"] = stats;
     json::array reviews, categories;
+    const auto review = [](const char *title, const char *name, const char *comment, int rating) {
+        return json::object{{"template", title ? json::value(json::object{{"title", title}}) : json::value(nullptr)},
+                            {"user", name ? json::value(json::object{{"name", name}}) : json::value(nullptr)},
+                            {"comment", comment},
+                            {"rating", rating}};
+    };
+    // Each store's reviews are of its own templates.
+    if (trainer) {
+        reviews.push_back(
+            review("Linear equations: 40 graded problems", seed::kStudentName, "The worked answers helped a lot.", 5));
+        reviews.push_back(
+            review("Olympiad warm-up: number puzzles", "Priya Joshi", "Good set, a little long for one sitting.", 4));
+        reviews.push_back(review(nullptr, nullptr, "", 3));
+    } else if (inst) {
+        reviews.push_back(
+            review("Unit test 1: Grade 5 Mathematics", "Kavya Menon", "Clear paper with a fair marking scheme.", 4));
+        reviews.push_back(review("Grade 3 English worksheets", "Rohan Patil", "", 5));
+    }
     if (trainer || inst) {
-        reviews.push_back(json::object{{"template", json::object{{"title", "Linear equations: 40 graded problems"}}},
-                                       {"user", json::object{{"name", seed::kStudentName}}},
-                                       {"comment", "The worked answers helped a lot."},
-                                       {"rating", 5}});
-        reviews.push_back(json::object{{"template", json::object{{"title", "Unit test 1: Grade 9 Mathematics"}}},
-                                       {"user", json::object{{"name", "Priya Joshi"}}},
-                                       {"comment", "Good paper, a little long for 40 minutes."},
-                                       {"rating", 4}});
-        reviews.push_back(json::object{{"template", nullptr}, {"user", nullptr}, {"comment", ""}, {"rating", 3}});
         categories.push_back(json::object{{"category", "Mathematics"}, {"count", trainer ? 11 : 3}});
         categories.push_back(json::object{{"category", "Olympiad"}, {"count", trainer ? 5 : 2}});
         categories.push_back(json::object{{"category", "Worksheets"}, {"count", trainer ? 2 : 1}});

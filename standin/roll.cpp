@@ -404,6 +404,36 @@ std::optional<QString> rollStaffName(Standin &s, const User &institute, const QS
     return std::nullopt;
 }
 
+std::optional<RollStaffFacts> rollStaffFacts(Standin &s, const User &institute, const QString &id)
+{
+    const json::object *m = rollOf(s, institute).staffById(id);
+    if (!m)
+        return std::nullopt;
+    RollStaffFacts f{textOf(*m, "fullName"), textOf(*m, "staffId"), textOf(*m, "role"), textOf(*m, "joiningDate"), 0};
+    if (const auto it = m->find("monthlySalary"); it != m->end() && it->value().is_int64())
+        f.monthlySalary = it->value().as_int64();
+    return f;
+}
+
+QList<RollPayment> rollPayments(Standin &s, const User &institute, const QString &studentId, const QString &year)
+{
+    QList<RollPayment> out;
+    const StudentRec *r = rollOf(s, institute).studentById(studentId);
+    if (!r)
+        return out;
+    const auto account = r->fees.constFind(year);
+    if (account == r->fees.constEnd())
+        return out;
+    for (const Paid &p : account->payments) {
+        QString due;
+        for (const Term &t : account->terms)
+            if (t.name == p.termName)
+                due = t.dueDate;
+        out.push_back({p.date, p.mode, p.termName, due, p.amount});
+    }
+    return out;
+}
+
 bool rollStaffActive(Standin &s, const User &institute, const QString &id)
 {
     const json::object *m = rollOf(s, institute).staffById(id);

@@ -110,6 +110,15 @@ void historyRoutes(Standin &s, const QString &sub, const char *key, const char *
         json::value &list = m[key];
         if (!list.is_array())
             list = json::array{};
+        // The same entry sent again (a retry, a second press) is kept once.
+        for (const json::value &v : list.as_array()) {
+            if (!v.is_object())
+                continue;
+            json::object other = v.as_object();
+            other.erase("_id");
+            if (other == details)
+                return staffReply(m, 201);
+        }
         list.as_array().push_back(std::move(entry));
         const QString name = textOf(m, "fullName");
         logChange(s, me, "trainers", "added",

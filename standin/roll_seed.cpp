@@ -353,10 +353,9 @@ json::object academicsFor(const StudentRec &s)
     if (s.seeded) {
         Dice d(s.seed + 7);
         const int grade = std::max(1, gradeNo(textOf(s.rec, "className")));
-        const auto gradeName = [](int g) {
-            return g >= 1 && g <= int(seed::kGrades.size()) ? QString::fromUtf8(seed::kGrades[std::size_t(g - 1)])
-                                                            : QString::number(g);
-        };
+        // A record's grade is its number alone ("4"): the card reads it
+        // as "Grade 4", as it reads the other schools' records.
+        const auto gradeName = [](int g) { return QString::number(g); };
         const int y = startYear(textOf(s.rec, "academicYear"));
         const auto exam = [&d](const char *name, int count) {
             json::array subs;

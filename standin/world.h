@@ -40,6 +40,29 @@ std::optional<QString> rollStaffName(Standin &s, const User &institute, const QS
 // Whether that member is on the roll and active.
 bool rollStaffActive(Standin &s, const User &institute, const QString &id);
 
+// What the staff roll holds of one member, as the log tells of it.
+struct RollStaffFacts {
+    QString name;
+    QString staffId;
+    QString role;
+    QString joiningDate;
+    qint64 monthlySalary = 0;
+};
+// None when the id is not on the roll.
+std::optional<RollStaffFacts> rollStaffFacts(Standin &s, const User &institute, const QString &id);
+
+// A payment on a student's fee account, with the due date of its term.
+struct RollPayment {
+    QString date;
+    QString mode;
+    QString termName;
+    QString dueDate;
+    qint64 amount = 0;
+};
+// The payments on a student's account for a year, in the order made; none
+// without an account.
+QList<RollPayment> rollPayments(Standin &s, const User &institute, const QString &studentId, const QString &year);
+
 // The staff roll's counts.
 struct StaffCounts {
     int staff = 0;

@@ -293,6 +293,7 @@ private Q_SLOTS:
 
     // The flows and forms are full-screen dialogs: a cross "Close" where a
     // page has its back arrow, and closing answers nothing.
+    // clang-format off
     void closedByTheirCross_data()
     {
         QTest::addColumn<int>("which");
@@ -301,6 +302,7 @@ private Q_SLOTS:
         QTest::newRow("staff form") << 2;
         QTest::newRow("student form") << 3;
     }
+    // clang-format on
     void closedByTheirCross()
     {
         QFETCH(int, which);
@@ -496,7 +498,8 @@ private Q_SLOTS:
     }
 
     // A create accepted without a readable record closes the form without
-    // a result and reloads the list, rather than inviting a second create.
+    // a result, says what happened and reloads the list, rather than
+    // inviting a second create.
     void uncertainCreateReloads()
     {
         Host h;
@@ -516,6 +519,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return reloads == 1; }));
         QCOMPARE(put, 0);
         QCOMPARE(h.fake().count("POST", "/students"), 1);
+        QCOMPARE(h.message(), QStringLiteral("The record was sent, but the answer could not be read. The list is "
+                                             "loaded again: look for it there before adding it again."));
     }
 
     // What the student form sends: the identity number without white space

@@ -4,6 +4,7 @@
 #include "ui/institute/admin/admin_cards.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <limits>
@@ -190,6 +191,7 @@ private Q_SLOTS:
         s.staff = {SalaryStaff{"Meera Iyer", "OAK-S-001", "Maths teacher", 58000, SalaryCredit{"paid"}},
                    SalaryStaff{"Ravi Kumar", "", "", 52000, std::nullopt}};
         SalaryControl card(s);
+        shownOpen(card);
         QVERIFY(showsSubtitle(&card, subtitle));
         QCOMPARE(card.badgeTag()->text(), "2");
         QCOMPARE(card.findChild<Meter *>("SalaryMeter")->percent(), meter);
@@ -209,6 +211,7 @@ private Q_SLOTS:
                                           {"Staff", "Case differs", "", std::nullopt},
                                           {"", "No kind", "", std::nullopt}};
         Activity card(events);
+        shownOpen(card);
         QCOMPARE(card.badgeTag()->text(), "4");
         QList<Icon> icons;
         for (IlvIcon *i : card.findChildren<IlvIcon *>("ActivityIcon"))
@@ -217,7 +220,51 @@ private Q_SLOTS:
         QCOMPARE(labelText(&card, "ActivityAge"), "");
     }
 
+    // A payroll of thousands: the rows near the list's view are made, in
+    // order, the list stays within its cap, and scrolling to the end makes
+    // the last entries (and drops the first).
+    void longSalaryList()
+    {
+        SalarySummary s;
+        s.month = 3;
+        s.year = 2026;
+        for (int i = 0; i < 5000; ++i)
+            s.staff << SalaryStaff{
+                QStringLiteral("Staff %1").arg(i), QStringLiteral("S-%1").arg(i), "Teacher", 1000 + i,
+                i % 2 ? std::optional<SalaryCredit>() : std::optional<SalaryCredit>(SalaryCredit{"paid"})};
+        SalaryControl card(s);
+        shownOpen(card);
+        QCOMPARE(card.badgeTag()->text(), "5000");
+        auto *list = card.findChild<CappedScroll *>("SalaryList");
+        QVERIFY(list);
+        QCOMPARE(list->sizeHint().height(), SalaryControl::kListCap);
+        const auto names = [&] {
+            QStringList out;
+            for (QWidget *row : card.findChildren<QWidget *>("SalaryEntry"))
+                out << row->accessibleName();
+            return out;
+        };
+        QStringList shown = names();
+        QVERIFY(shown.contains("Staff 0"));
+        QVERIFY(shown.size() < 100);
+        QVERIFY(!shown.contains("Staff 4999"));
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(names().contains("Staff 4999"));
+        QTRY_VERIFY(!names().contains("Staff 0"));
+        QVERIFY(names().size() < 100);
+    }
+
 private:
+    static void shownOpen(CollapseCard &card)
+    {
+        card.resize(600, 900);
+        if (!card.isOpen())
+            card.toggle();
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
     static bool showsSubtitle(const CollapseCard *card, const QString &text)
     {
         for (QLabel *l : card->findChildren<QLabel *>())

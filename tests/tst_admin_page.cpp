@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.loaded());
-        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}").delay(900);
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}").held();
         s.app.fake.on("PATCH", "/institute/admin/requests/r2").json("{}").delay(200);
         s.app.fake.on("GET", "/institute/admin").json(panelJson()).delay(300);
 
@@ -206,6 +206,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil(
             [&] { return s.app.fake.count("GET", "/institute/admin") == 2 && s.row("r2") && idle(s.row("r2")); }));
         QVERIFY(busy(s.row("r1")));
+        s.app.fake.release();
         QVERIFY(waitUntil([&] { return s.row("r1") && idle(s.row("r1")); }));
         QCOMPARE(s.app.fake.count("GET", "/institute/admin"), 3);
         QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r1"), 1);

@@ -9,6 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QScopeGuard>
@@ -35,7 +41,7 @@ namespace {
 class RawPeer : public QObject {
 public:
     enum class Mode {
-        Drop,    // close the connection without a word
+        Drop,    // close the connection, without a word unless told one
         Trickle, // a long body, one byte every 50 ms
         Flood,   // a body sent as fast as the client reads it
     };
@@ -61,6 +67,9 @@ public:
     }
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort()); }
+    quint16 port() const { return server_.serverPort(); }
+    // What Drop writes before it closes.
+    void answerWith(QByteArray answer) { answer_ = std::move(answer); }
     ApiClient::Options options() const
     {
         ApiClient::Options o;
@@ -91,7 +100,10 @@ private:
         buffers_.remove(s);
         disconnect(s, &QTcpSocket::readyRead, this, nullptr);
         switch (mode_) {
-        case Mode::Drop: s->disconnectFromHost(); break;
+        case Mode::Drop:
+            s->write(answer_);
+            s->disconnectFromHost();
+            break;
         case Mode::Trickle: {
             s->write(head_);
             auto *timer = new QTimer(s);
@@ -124,12 +136,209 @@ private:
 
     Mode mode_;
     QByteArray head_;
+    QByteArray answer_;
     QTcpServer server_;
     QHash<QTcpSocket *, QByteArray> buffers_;
     QList<QByteArray> requests_;
     int connections_ = 0;
     qint64 sent_ = 0;
 };
+
+// Certificates made for the run with the openssl tool, in a folder of their
+// own: a test authority with a good and an expired certificate for
+// 127.0.0.1, and one from an authority nobody trusts.
+struct TestCertificates {
+    QTemporaryDir dir;
+    QString error;
+
+    bool make()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+            error = QStringLiteral("no openssl tool");
+            return false;
+        }
+        QFile ext(dir.filePath("ext"));
+        if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0)
+            return false;
+        ext.close();
+        const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        auto authority = [&](const QString &name) {
+            return run(QStringList{"req", "-x509"} + ec +
+                       QStringList{"-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
+                                   "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                                   "keyUsage=critical,keyCertSign,cRLSign"});
+        };
+        auto sign = [&](const QString &ca, const QString &out, const QString &days) {
+            return run({"x509", "-req", "-in", "server.csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                        "-CAcreateserial", "-days", days, "-extfile", "ext", "-out", out + ".pem"});
+        };
+        return authority("trusted") && authority("stranger") &&
+               run(QStringList{"req", "-new"} + ec +
+                   QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
+               sign("trusted", "good", "2") && sign("trusted", "expired", "-1") && sign("stranger", "untrusted", "2");
+    }
+    QSslCertificate certificate(const QString &name) const
+    {
+        QFile f(dir.filePath(name + ".pem"));
+        return f.open(QIODevice::ReadOnly) ? QSslCertificate(f.readAll()) : QSslCertificate();
+    }
+    QSslKey serverKey() const
+    {
+        QFile f(dir.filePath("server.key"));
+        return f.open(QIODevice::ReadOnly) ? QSslKey(f.readAll(), QSsl::Ec) : QSslKey();
+    }
+
+private:
+    bool run(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("openssl"), args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            error = QString::fromUtf8(p.readAllStandardError());
+            return false;
+        }
+        return true;
+    }
+};
+
+// An HTTPS peer with the given certificate, answering every request {}.
+class TlsPeer : public QObject {
+public:
+    TlsPeer(const QSslCertificate &cert, const QSslKey &key)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(cert);
+        tls.setPrivateKey(key);
+        server_.setSslConfiguration(tls);
+        connect(&server_, &QSslServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                s->setParent(this);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    buffers_[s] += s->readAll();
+                    if (!buffers_[s].contains("\r\n\r\n"))
+                        return;
+                    buffers_.remove(s);
+                    ++requests_;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                             "Connection: close\r\n\r\n{}");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+    QString baseUrl() const { return QStringLiteral("https://127.0.0.1:%1/api").arg(server_.serverPort()); }
+    int requests() const { return requests_; }
+
+private:
+    QSslServer server_;
+    QHash<QTcpSocket *, QByteArray> buffers_;
+    int requests_ = 0;
+};
+
+// A peer that sends a reply's body at a pace set on a clock the test
+// drives: every turn it writes `bytesPerStep` bytes and moves the clock
+// `stepMs` on, so a link of minutes runs in moments.
+class PacedPeer : public QObject {
+public:
+    PacedPeer(qint64 total, qint64 bytesPerStep, qint64 stepMs, int turnMs)
+        : total_(total), perStep_(bytesPerStep), stepMs_(stepMs)
+    {
+        connect(&server_, &QTcpServer::newConnection, this, [this, turnMs] {
+            QTcpSocket *s = server_.nextPendingConnection();
+            if (!s)
+                return;
+            s->setParent(this);
+            connect(s, &QTcpSocket::readyRead, this, [this, s, turnMs] {
+                buffer_ += s->readAll();
+                if (started_ || !buffer_.contains("\r\n\r\n"))
+                    return;
+                started_ = true;
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         QByteArray::number(total_) + "\r\n\r\n[");
+                sent_ = 1;
+                auto *timer = new QTimer(s);
+                connect(timer, &QTimer::timeout, s, [this, s, timer] {
+                    if (sent_ >= total_ || s->state() != QAbstractSocket::ConnectedState) {
+                        timer->stop();
+                        return;
+                    }
+                    const qint64 n = qMin(perStep_, total_ - sent_);
+                    // Spaces, closed by "]" at the end: a valid list.
+                    QByteArray bytes(n, ' ');
+                    if (sent_ + n == total_)
+                        bytes[n - 1] = ']';
+                    s->write(bytes);
+                    sent_ += n;
+                    now_ += stepMs_;
+                });
+                timer->start(turnMs);
+            });
+        });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+    ApiClient::Options options() const
+    {
+        ApiClient::Options o;
+        o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort());
+        o.connectTimeoutMs = 10000;
+        o.receiveTimeoutMs = 10000;
+        o.progressCheckMs = 1;
+        o.clockMs = [this] { return now_; };
+        return o;
+    }
+    qint64 sent() const { return sent_; }
+    qint64 now() const { return now_; }
+
+private:
+    QTcpServer server_;
+    QByteArray buffer_;
+    bool started_ = false;
+    qint64 total_, perStep_, stepMs_;
+    qint64 sent_ = 0;
+    qint64 now_ = 0;
+};
+
+// The process's peak resident memory since the last reset, in bytes; -1
+// where the system cannot tell.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+bool resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A gzip member of `bytes` (Qt writes zlib streams only: its deflate data
+// is rewrapped with a gzip header and trailer).
+QByteArray gzip(const QByteArray &bytes)
+{
+    const QByteArray zlib = qCompress(bytes, 6).mid(4); // after Qt's length prefix
+    quint32 crc = 0xffffffffu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    auto le32 = [](quint32 v) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + zlib.mid(2, zlib.size() - 6) + le32(crc) +
+           le32(quint32(bytes.size()));
+}
 
 QCoro::Task<json::value> call(ApiClient &api, const QByteArray &verb, bool withBody)
 {
@@ -253,44 +462,63 @@ private Q_SLOTS:
         QCOMPARE(fake.requests().size(), verbs.size());
     }
 
+    // What the client's own failures arrive as. Any other ending, another
+    // exception or none, fails its row and lets the others run.
+    // clang-format off
+    void transportFailures_data()
+    {
+        QTest::addColumn<QByteArray>("path"); // empty: nobody listening
+        QTest::addColumn<int>("kind");        // -1: any kind
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << QByteArray("/boom") << int(TransportError::Kind::Server) << 500;
+        QTest::newRow("no answer") << QByteArray("/hang") << int(TransportError::Kind::Timeout) << 0;
+        QTest::newRow("body cut short") << QByteArray("/cut") << -1 << -1;
+        QTest::newRow("nobody listening") << QByteArray() << int(TransportError::Kind::Connection) << 0;
+    }
+    // clang-format on
     void transportFailures()
     {
+        QFETCH(QByteArray, path);
+        QFETCH(int, kind);
+        QFETCH(int, status);
         FakeService fake;
         fake.on("GET", "/boom").json(500, R"({"message":"down"})");
         fake.on("GET", "/hang").hang();
         fake.on("GET", "/cut").json(200, R"({"a":"0123456789012345678901234567890"})").cut();
-        auto api = fake.client({}, 2000, 300);
-        try {
-            (void)await(api->get("/boom"));
-            QFAIL("no exception");
-        } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Server);
-            QCOMPARE(e.status(), 500);
+        std::unique_ptr<ApiClient> api;
+        if (path.isEmpty()) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            ApiClient::Options o;
+            o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
+            api = std::make_unique<ApiClient>(o);
+            path = "/auth/me";
+        } else {
+            // Only the silent one meets the short receive time-out: the
+            // others' answers come however late a loaded machine gets to them.
+            api = path == "/hang" ? fake.client({}, 2000, 300) : fake.client();
         }
+        std::optional<TransportError> failed;
+        QString other;
         try {
-            (void)await(api->get("/hang"));
-            QFAIL("no exception");
+            (void)await(api->get(QString::fromLatin1(path)));
+            other = QStringLiteral("no exception");
         } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+            failed = e;
+        } catch (const ApiException &e) {
+            other = QStringLiteral("a refusal by the service: ") + e.message();
+        } catch (const std::exception &e) {
+            other = QString::fromUtf8(e.what());
+        } catch (...) {
+            other = QStringLiteral("an unknown exception");
         }
-        QVERIFY_THROWS_EXCEPTION(TransportError, await(api->get("/cut")));
-
-        // Nobody listening.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        ApiClient::Options o;
-        o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
-        ApiClient dead(o);
-        try {
-            (void)await(dead.get("/auth/me"));
-            QFAIL("no exception");
-        } catch (const ApiException &) {
-            QFAIL("a refused connection is not a refusal by the service");
-        } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Connection);
-        }
+        QVERIFY2(failed, qPrintable(other));
+        if (kind >= 0)
+            QCOMPARE(int(failed->kind()), kind);
+        if (status >= 0)
+            QCOMPARE(failed->status(), status);
     }
 
     void pathsAndQueries()
@@ -460,22 +688,89 @@ private Q_SLOTS:
         QVERIFY(ApiClient::kMaxReplyBytes >= 64LL * 1024 * 1024);
     }
 
-    // A reply that trickles in, never silent for long, still ends at the
-    // overall deadline.
-    void deadline()
+    // The progress rule on a clock the peer drives: a large list at a slow
+    // but steady 20 KB/s for 90 s arrives whole; a trickle of one byte per
+    // 20 s (never silent for the receive time-out) is still given up about a
+    // minute in.
+    void progressRule()
     {
-        RawPeer peer(RawPeer::Mode::Trickle, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        {
+            PacedPeer peer(90 * 20000, 20000, 1000, 2);
+            ApiClient api(peer.options());
+            const json::value v = await(api.get("/staff"), std::chrono::minutes(4));
+            QVERIFY(v.is_array());
+            QCOMPARE(peer.sent(), 90 * 20000);
+            QVERIFY(peer.now() >= 89000);
+        }
+        {
+            PacedPeer peer(1000, 1, 20000, 20);
+            ApiClient api(peer.options());
+            try {
+                (void)await(api.get("/staff"), std::chrono::minutes(2));
+                QFAIL("no exception");
+            } catch (const TransportError &e) {
+                QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+            }
+            // Stopped at the first full window, give or take a turn.
+            QVERIFY2(peer.now() >= 60000 && peer.now() <= 120000, QByteArray::number(peer.now()));
+        }
+    }
+
+    // A body without end sent as fast as the client reads it is stopped
+    // just past the cap, and what the process holds meanwhile stays within
+    // the cap and a few read buffers (half the real cap here: the sanitiser
+    // keeps freed buffers resident for a while).
+    void endlessBodyHeldToTheCap()
+    {
+        if (!resetPeakResident())
+            QSKIP("the system does not tell the peak resident memory");
+        RawPeer peer(RawPeer::Mode::Flood,
+                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
         auto o = peer.options();
-        o.receiveTimeoutMs = 400;
-        o.deadlineMs = 1200;
+        o.maxReplyBytes = ApiClient::kMaxReplyBytes / 2;
         ApiClient api(o);
+        const qint64 before = peakResidentBytes();
         try {
-            (void)await(api.get("/auth/me"));
+            (void)await(api.get("/templates"), std::chrono::minutes(2));
             QFAIL("no exception");
         } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+            QCOMPARE(e.kind(), TransportError::Kind::TooLarge);
         }
-        QVERIFY(peer.bodyBytesSent() < RawPeer::kMaxTrickle);
+        const qint64 grown = peakResidentBytes() - before;
+        QVERIFY2(grown < 100LL * 1024 * 1024, QByteArray::number(grown));
+        QVERIFY2(peer.bodyBytesSent() < o.maxReplyBytes + 32LL * 1024 * 1024, QByteArray::number(peer.bodyBytesSent()));
+    }
+
+    // Qt asks for compressed replies and decodes them; the size limit counts
+    // the decoded bytes, however small the compressed body.
+    void compressedReplies()
+    {
+        FakeService fake;
+        QByteArray list = "[";
+        for (int i = 0; i < 2000; ++i)
+            list += "{\"name\":\"Staff member " + QByteArray::number(i) + "\"},";
+        list.back() = ']';
+        fake.on("GET", "/staff").raw(200, gzip(list), "application/json").header("Content-Encoding", "gzip");
+        fake.on("GET", "/big")
+            .raw(200, gzip(QByteArray(4 * 1024 * 1024, ' ')), "application/json")
+            .header("Content-Encoding", "gzip");
+        auto api = fake.client();
+        const json::value v = await(api->get("/staff"));
+        QVERIFY(v.is_array());
+        QCOMPARE(v.get_array().size(), size_t(2000));
+        QCOMPARE(v.get_array().back().at("name").get_string(), "Staff member 1999");
+        QVERIFY(fake.last("GET", "/staff")->headers.value("accept-encoding").contains("gzip"));
+
+        ApiClient::Options o;
+        o.baseUrl = fake.baseUrl();
+        o.maxReplyBytes = 1024 * 1024;
+        ApiClient capped(o);
+        try {
+            (void)await(capped.get("/big"));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::TooLarge);
+        }
     }
 
     // A decoded GET: the accepted body is parsed and decoded on another
@@ -530,6 +825,7 @@ private Q_SLOTS:
     // decoder made is dropped, and the gone client is not touched (ASan).
     // The wait is on a flag: QTRY_* evaluates its condition again once it
     // holds, which a semaphore's tryAcquire() would already have spent.
+    // clang-format off
     void decodedGetAbortedWhileDecoding_data()
     {
         QTest::addColumn<QString>("what");
@@ -541,6 +837,7 @@ private Q_SLOTS:
         QTest::newRow("client gone") << "client"
                                      << "aborted";
     }
+    // clang-format on
     void decodedGetAbortedWhileDecoding()
     {
         QFETCH(QString, what);
@@ -733,6 +1030,74 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jar.keep"});
     }
 
+    // HTTPS with the test authority given to the client: its certificate
+    // is taken; an expired one, one from an authority the client does not
+    // trust, or the system's trust alone, is refused as a certificate
+    // problem before any request is written.
+    // clang-format off
+    void certificates_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<bool>("trustTestAuthority");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("trusted") << "good" << true << true;
+        QTest::newRow("expired") << "expired" << true << false;
+        QTest::newRow("untrusted authority") << "untrusted" << true << false;
+        QTest::newRow("system trust only") << "good" << false << false;
+    }
+    // clang-format on
+    void certificates()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(bool, trustTestAuthority);
+        QFETCH(bool, taken);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        static TestCertificates certs;
+        static const bool made = certs.make();
+        if (!made)
+            QSKIP(qPrintable("certificates could not be made: " + certs.error));
+        TlsPeer peer(certs.certificate(certificate), certs.serverKey());
+        ApiClient::Options o;
+        o.baseUrl = peer.baseUrl();
+        if (trustTestAuthority)
+            o.extraCaCertificates = {certs.certificate("trusted")};
+        ApiClient api(o);
+        try {
+            const json::value v = await(api.post("/auth/login", json::object{{"identifier", "a"}}));
+            QVERIFY(taken);
+            QVERIFY(v.is_object());
+            QCOMPARE(peer.requests(), 1);
+        } catch (const TransportError &e) {
+            QVERIFY2(!taken, e.what());
+            QCOMPARE(e.kind(), TransportError::Kind::Certificate);
+            QVERIFY2(QString::fromUtf8(e.what()).contains("certificate"), e.what());
+            QCOMPARE(peer.requests(), 0);
+        }
+    }
+
+    // A proxy that asks for credentials reads as such, not as a refusal by
+    // the service.
+    void proxyAsksForCredentials()
+    {
+        RawPeer proxy(RawPeer::Mode::Drop);
+        proxy.answerWith("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"office\"\r\n"
+                         "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        ApiClient::Options o;
+        o.baseUrl = QStringLiteral("http://127.0.0.1:9/api");
+        o.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port());
+        ApiClient api(o);
+        try {
+            (void)await(api.get("/auth/me"));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::Proxy);
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString("The network's proxy asks for a sign-in that ilvaran cannot give."));
+        }
+        QCOMPARE(proxy.requests().size(), 1);
+    }
+
     void redirects()
     {
         FakeService fake;
@@ -740,6 +1105,7 @@ private Q_SLOTS:
         fake.on("GET", "/here").json(302, "").header("Location", "/api/there");
         fake.on("GET", "/there").json(R"({"ok":true})");
         fake.on("GET", "/away").json(302, "").header("Location", other.baseUrl().toUtf8() + "/steal");
+        fake.on("GET", "/loop").json(302, "").header("Location", "/api/loop");
         fake.on("POST", "/auth/login").json("{}").setCookie("sid=s; Path=/");
         other.on("GET", "/steal").json("{}");
         auto api = fake.client();
@@ -748,6 +1114,52 @@ private Q_SLOTS:
         QCOMPARE(fake.last("GET", "/there")->cookie, QByteArray("sid=s"));
         QVERIFY_THROWS_EXCEPTION(TransportError, await(api->get("/away")));
         QCOMPARE(other.count("GET", "/steal"), 0);
+        try {
+            (void)await(api->get("/loop"));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), TransportError::Kind::Redirect);
+            QCOMPARE(QString::fromUtf8(e.what()), QString("The service kept redirecting the request."));
+        }
+        QVERIFY(fake.count("GET", "/loop") <= 7);
+    }
+
+    // A redirected write is not followed: Qt would send a 301, 302 or 303
+    // on as a GET without the body (whose 200 would read as saved), and
+    // cannot send the body again for a 307 or 308. The call fails as a
+    // refusal with its own message; nothing else is requested.
+    // clang-format off
+    void redirectedWrites_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<int>("status");
+        for (const QByteArray verb : {"POST", "PUT", "PATCH", "DELETE"})
+            for (int status : {301, 302, 303, 307, 308})
+                QTest::addRow("%s %d", verb.constData(), status) << verb << status;
+    }
+    // clang-format on
+    void redirectedWrites()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(int, status);
+        FakeService fake;
+        const QList<QPair<QByteArray, QByteArray>> routes = {
+            {"POST", "/auth/login"}, {"PUT", "/syllabus"}, {"PATCH", "/staff/s1"}, {"DELETE", "/exams/chapters"}};
+        for (const auto &[method, path] : routes) {
+            fake.on(method, path).json(status, "").header("Location", "/api" + path);
+            fake.on("GET", path).json(R"({"ok":true})");
+        }
+        auto api = fake.client();
+        try {
+            (void)await(call(*api, verb, true));
+            QFAIL("no exception");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.statusCode(), status);
+            QCOMPARE(e.message(),
+                     QString("The service redirected this request to another address, so it was not completed."));
+        }
+        QCOMPARE(fake.requests().size(), 1);
+        QCOMPARE(fake.requests().first().method, verb);
     }
 };
 

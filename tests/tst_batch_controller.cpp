@@ -155,12 +155,14 @@ void TestBatchController::overlappingActionsKeepTheirMarks()
 {
     loadOneYear();
     fake_->on("POST", "/batches/import").json(200, twoYears);
-    fake_->on("POST", "/batches/active").json(200, twoYears).delay(300);
+    fake_->on("POST", "/batches/active").json(200, twoYears).held();
     auto slow = controller_->activate("2024-25");
     auto fast = controller_->importGrades("2024-25");
     await(std::move(fast));
     QVERIFY(!controller_->isBusy(BatchController::importKey("2024-25")));
     QVERIFY(controller_->isBusy(BatchController::activateKey("2024-25")));
+    QTRY_COMPARE(fake_->heldCount(), 1);
+    fake_->release();
     await(std::move(slow));
     QVERIFY(controller_->busyKeys().isEmpty());
 }

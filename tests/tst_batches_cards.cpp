@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "support/framed_page.h"
+#include "ui/widgets/navigation.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/date_picker.h"
@@ -300,6 +301,31 @@ private Q_SLOTS:
         // The whole year's card sends no grade.
         QVERIFY(!h.app.fake.last("POST", "/holidays")->bodyKeys().contains("grade"));
         QCOMPARE(h.app.fake.last("GET", "/holidays")->queryItems().size(), 1);
+    }
+
+    // Esc in the holiday form closes it, the focus back on ADD, before it
+    // leaves the screen.
+    void escapeClosesTheForm()
+    {
+        Host h;
+        h.app.fake.on("GET", "/holidays").json(R"({"holidays":[],"totalDays":0})");
+        auto *page = new Page(QStringLiteral("Leave"));
+        auto *card = new LeaveCard("2025-26", "", 4);
+        (new QVBoxLayout(page->body()))->addWidget(card);
+        nav::show(h.frame->home(), page);
+        const QPointer<Page> open = page;
+        QVERIFY(openForm(card));
+        QWidget *name = findByName(card, "Holiday name");
+        QTRY_VERIFY(name && name->hasFocus());
+        QTest::keyClicks(name, "Onam");
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY(!card->isAdding());
+        QVERIFY(open && h.frame->stack()->top() == page);
+        QAbstractButton *toggle = findButton(card, "ADD");
+        QTRY_VERIFY(toggle && toggle->hasFocus());
+        QTest::keyClick(toggle, Qt::Key_Escape);
+        QTRY_VERIFY(open.isNull());
+        QCOMPARE(h.app.fake.count("POST", "/holidays"), 0);
     }
 
     // The open card with its rows and the add form half filled, for a look.

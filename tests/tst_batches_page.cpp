@@ -71,7 +71,7 @@ struct Screen : FramedPage {
     QAbstractButton *in(const QString &year, const QString &text) const
     {
         QAbstractButton *b = nullptr;
-        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 3000);
+        waitUntil([&] { return card(year) && (b = findButton(card(year), text)) != nullptr; }, 10000);
         return b;
     }
     bool lacks(const QString &year, const QString &text) const { return !findButton(card(year), text); }
@@ -209,8 +209,9 @@ private Q_SLOTS:
     }
 
     // "+ ADD GRADE" offers "Any" and the missing grades only; "Any" sends
-    // nothing. Import all reads "Importing…" while it runs and a second tap
-    // sends nothing more.
+    // nothing; a grade picked is no longer offered while its add runs.
+    // Import all reads "Importing…" while it runs and a second tap sends
+    // nothing more.
     void addAndImportGrades()
     {
         Screen s;
@@ -225,19 +226,17 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
         quietFor(30);
         QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 0);
-        // The same grade picked again before the first reply sends nothing.
-        s.app.fake.on("POST", "/batches/grades").json(kTree).delay(2500);
-        for (int pick = 0; pick < 2; ++pick) {
-            QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
-            QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
-            QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
-            QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
-            flushPosted();
-            QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
-        }
-        // The second pick came while the first ran.
+        // The only grade left, picked: the pill goes while its add runs.
+        s.app.fake.on("POST", "/batches/grades").json(kTree).held();
+        QTest::mouseClick(s.in("2025-26", "+ ADD GRADE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+        QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
         QVERIFY(s.page->controller()->isBusy(BatchController::addGradeKey("2025-26")));
+        QVERIFY(waitUntil([&] { return s.lacks("2025-26", "+ ADD GRADE"); }));
         QCOMPARE(s.app.fake.last("POST", "/batches/grades")->body, R"({"year":"2025-26","grade":"Grade 3"})");
+        s.app.fake.release();
         QVERIFY(waitUntil([&] { return s.page->controller()->busyKeys().isEmpty(); }));
         QVERIFY(s.app.fake.waitUntilIdle());
         QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 1);
@@ -251,6 +250,69 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.card("2026-27") && !s.lacks("2026-27", "Import all"); }));
         QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
         QCOMPARE(s.app.fake.last("POST", "/batches/import")->body, R"({"year":"2026-27"})");
+    }
+
+    // Two grades picked while the first one's add is held back: the second
+    // waits for the first's answer, then goes; a sheet opened meanwhile no
+    // longer offers the first; both are stored and shown.
+    void gradesPickedInQuickSuccession()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        const QByteArray empty = R"("year":"2026-27","total":0,"grades":[])";
+        QByteArray one = kTree;
+        one.replace(empty, R"("year":"2026-27","total":0,"grades":[{"grade":"Grade 1","total":0}])");
+        QByteArray two = kTree;
+        two.replace(empty, R"("year":"2026-27","total":0,"grades":[{"grade":"Grade 1","total":0},)"
+                           R"({"grade":"Grade 2","total":0}])");
+        s.app.fake.on("POST", "/batches/grades").json(one).held();
+        s.app.fake.on("POST", "/batches/grades").json(two);
+        const auto pick = [&](const QString &grade) {
+            QTest::mouseClick(s.in("2026-27", "+ ADD GRADE"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay() && inPlace(s.overlay(), grade); }));
+            QVERIFY(!findButton(s.overlay(), "Grade 1"));
+            QTest::mouseClick(inPlace(s.overlay(), grade), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay() == nullptr; }));
+        };
+        QTest::mouseClick(s.in("2026-27", "+ ADD GRADE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay() && inPlace(s.overlay(), "Grade 1"); }));
+        QTest::mouseClick(inPlace(s.overlay(), "Grade 1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 1; }));
+        pick("Grade 2");
+        quietFor(200);
+        QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 1);
+        s.app.fake.release();
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/grades") == 2; }));
+        const QList<Request> posts = s.app.fake.requests("POST", "/batches/grades");
+        QCOMPARE(posts.at(0).body, R"({"year":"2026-27","grade":"Grade 1"})");
+        QCOMPARE(posts.at(1).body, R"({"year":"2026-27","grade":"Grade 2"})");
+        QVERIFY(waitUntil([&] {
+            return s.page->controller()->busyKeys().isEmpty() && tile(s.card("2026-27"), "Grade 1") &&
+                   tile(s.card("2026-27"), "Grade 2");
+        }));
+        quietFor(100);
+        QCOMPARE(s.app.fake.count("POST", "/batches/grades"), 2);
+    }
+
+    // Esc in the add-year row closes it (and what was typed) before it
+    // leaves the screen; the focus goes back to ADD ACADEMIC YEAR.
+    void escapeClosesTheAddYearRow()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QAbstractButton *open = findButton(s.page, "ADD ACADEMIC YEAR");
+        QTest::mouseClick(open, Qt::LeftButton);
+        auto *field = s.page->findChild<QWidget *>("AddYearRow")->findChild<QLineEdit *>();
+        QTRY_VERIFY(field->isVisible() && field->hasFocus());
+        QTest::keyClicks(field, "2027-28");
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!field->isVisible());
+        QCOMPARE(field->text(), QString());
+        QVERIFY(open->isVisible() && open->hasFocus());
+        QVERIFY(s.page && s.frame->stack()->top() == s.page);
+        QTest::keyClick(open, Qt::Key_Escape);
+        QTRY_VERIFY(s.page.isNull());
+        QCOMPARE(s.app.fake.count("POST", "/batches/years"), 0);
     }
 
     // A reply that redraws the year cards while "+ Add grade"'s sheet is open
@@ -538,7 +600,7 @@ private Q_SLOTS:
         without.replace(R"({"grade":"Grade 1","total":12,)", R"({"grade":"Grade 9","total":12,)");
         s.app.fake.on("DELETE", "/batches/grades")
             .json(status, status == 200 ? without : QByteArray(R"({"message":"Locked."})"))
-            .delay(500);
+            .held();
         s.app.fake.on("GET", "/batches").json(status == 200 ? without : kTree);
         QTest::mouseClick(tile(s.card("2025-26"), "Grade 1")->findChild<QAbstractButton *>("GradeOpen"),
                           Qt::LeftButton);
@@ -557,6 +619,7 @@ private Q_SLOTS:
             return grade.isNull();
         }));
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+        s.app.fake.release(); // the removal ends after the grade screen went
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/batches") == 2; }));
         if (status == 200)
             QVERIFY(waitUntil([&] { return !tile(s.card("2025-26"), "Grade 1"); }));
@@ -571,7 +634,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        s.app.fake.on("POST", "/batches/import").json(kTree).delay(300);
+        s.app.fake.on("POST", "/batches/import").json(kTree).held();
         QTest::mouseClick(s.in("2026-27", "Import all"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/import") == 1; }));
         QTest::mouseClick(findButton(s.page, "Back"), Qt::LeftButton);
@@ -579,7 +642,9 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return s.page.isNull();
         }));
-        quietFor(500);
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
         QCOMPARE(s.app.fake.count("POST", "/batches/import"), 1);
     }

@@ -1,10 +1,12 @@
 // Closing the window or signing out just after an edit: what the editor
-// keeps back is sent and the writes under way end first, so the service has
-// every edit. The application as the launcher runs it: its window, the
-// institute signed in, the syllabus editor reached from the hub.
+// keeps back is sent and the writes under way end first, however long they
+// take, so the service has every edit; a write that does not reach it keeps
+// the window, which says so. The application as the launcher runs it: its
+// window, the institute signed in, the syllabus editor reached from the hub.
 
 #include "core/api_client.h"
 #include "core/json.h"
+#include "main/closing_notice.h"
 #include "main/ilvaran_app.h"
 #include "services/syllabus_service.h"
 #include "state/app_scope.h"
@@ -39,7 +41,8 @@ struct Window {
     QMainWindow window;
     IlvaranApp *app = nullptr;
 
-    Window()
+    // `receiveMs`: the client's receive time-out.
+    explicit Window(int receiveMs = 10000)
     {
         fake.on("GET", "/auth/me").json(kMe);
         fake.on("GET", "/auth/demo-accounts").json("{}");
@@ -51,10 +54,12 @@ struct Window {
         auto *host = new QWidget;
         window.setCentralWidget(host);
         window.resize(1000, 800);
-        app = new IlvaranApp(host, fake.client(dir.path() + "/.cookies"), std::move(settings));
+        app = new IlvaranApp(host, fake.client(dir.path() + "/.cookies", 10000, receiveMs), std::move(settings));
         window.show();
     }
     SyllabusService &service() const { return app->scope().service<SyllabusService>(); }
+    ClosingNotice *notice() const { return app->closingNotice(); }
+    bool says(const QString &title) const { return notice()->isVisible() && notice()->title() == title; }
     bool saving() const { return service().saving(SyllabusScope::curriculum); }
 
     // The editor, opened from the hub's tile and loaded.
@@ -153,7 +158,9 @@ private Q_SLOTS:
             QVERIFY2(typeIn(top, hint, name), name);
             expected << name;
         }
-        pauseFor(200);
+        // The edits are still waiting for their save when the window closes,
+        // however slow the machine: no turn of the loop has come since.
+        stall(200);
         QCOMPARE(w.fake.count("PUT", "/syllabus"), 0);
 
         QVERIFY(!w.window.close()); // refused for now
@@ -167,22 +174,106 @@ private Q_SLOTS:
         QVERIFY(w.fake.hangUps().isEmpty());
     }
 
-    // A save the service never answers holds the close only up to the cap;
-    // then it is cut off while the loop still runs, and the window closes.
-    void closeGivesUpAtTheCap()
+    // A save answered only after 8 s: the window waits for it, saying so,
+    // and closes once it is stored.
+    void closeWaitsForASlowSave()
     {
-        Window w;
-        w.app->setCloseCap(400);
-        w.fake.on("PUT", "/syllabus").hang();
+        Window w(30000);
+        w.fake.on("PUT", "/syllabus").json("{}").delay(8000);
+        SyllabusPage *page = w.openEditor();
+        QVERIFY(page);
+        QVERIFY(click(page, "Grade 1"));
+        QVERIFY(typeIn(page, "e.g. Mathematics", "Physics"));
+        QVERIFY(!w.window.close());
+        QTRY_VERIFY(w.says(ClosingNotice::kSaving));
+        QTRY_COMPARE(w.fake.count("PUT", "/syllabus"), 1);
+        QVERIFY(holdsUntil([&] { return w.window.isVisible() || !w.saving(); }, [&] { return !w.window.isVisible(); },
+                           30000));
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
+        QCOMPARE(savedNames(*w.fake.last("PUT", "/syllabus"), 1), QStringList({"Mathematics", "Physics"}));
+        QVERIFY(w.fake.hangUps().isEmpty());
+    }
+
+    // A save held back by the service (for a minute): 12 s after the close
+    // the window is still there, saying that it saves, and takes no input
+    // but the notice's; QUIT NOW cuts the save off and closes.
+    void heldSaveKeepsTheWindow()
+    {
+        Window w(30000);
+        w.fake.on("PUT", "/syllabus").json("{}").held();
         SyllabusPage *page = w.openEditor();
         QVERIFY(page);
         QVERIFY(click(page, "Grade 1"));
         QVERIFY(typeIn(page, "e.g. Mathematics", "Physics"));
         QVERIFY(!w.window.close());
         QTRY_COMPARE(w.fake.count("PUT", "/syllabus"), 1);
+        quietFor(12000);
+        QVERIFY(w.window.isVisible());
+        QVERIFY(w.app->closing());
+        QVERIFY(w.says(ClosingNotice::kSaving));
+        QAbstractButton *quit = findButton(w.notice(), "QUIT NOW");
+        QVERIFY(quit && quit->hasFocus());
+        QVERIFY(typeIn(page, "e.g. Mathematics", "Zoology"));
+        QCOMPARE(field(page, "e.g. Mathematics")->text(), QString());
+        QTest::mouseClick(quit, Qt::LeftButton);
         QTRY_VERIFY(!w.window.isVisible());
-        QVERIFY(!w.saving());
         QTRY_COMPARE(w.fake.hangUps().size(), 1);
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
+    }
+
+    // A save refused before the close is sent once more by it; stored, the
+    // window closes.
+    void closeSendsAFailedSaveAgain()
+    {
+        Window w;
+        w.fake.on("PUT", "/syllabus").json(500, "{}");
+        SyllabusPage *page = w.openEditor();
+        QVERIFY(page);
+        QVERIFY(click(page, "Grade 1"));
+        QVERIFY(typeIn(page, "e.g. Mathematics", "Physics"));
+        QTRY_VERIFY(page->controller().saveFailed() && !w.saving());
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
+        w.fake.on("PUT", "/syllabus").json("{}");
+        QVERIFY(!w.window.close());
+        QTRY_VERIFY(!w.window.isVisible());
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 2);
+        QCOMPARE(savedNames(*w.fake.last("PUT", "/syllabus"), 1), QStringList({"Mathematics", "Physics"}));
+    }
+
+    // A write that does not reach the service as the window closes (refused,
+    // or unanswered past its time-out): the window stays and says so. STAY
+    // gives it back; the next close sends the unsaved tree once more, and
+    // QUIT ANYWAY after it closes.
+    void closeAfterAWriteThatFailed()
+    {
+        Window w(1500);
+        w.fake.on("PUT", "/syllabus").json(500, "{}");
+        SyllabusPage *page = w.openEditor();
+        QVERIFY(page);
+        QVERIFY(click(page, "Grade 1"));
+        QVERIFY(typeIn(page, "e.g. Mathematics", "Physics"));
+        QVERIFY(!w.window.close()); // before the save was due: the close sends it
+        QTRY_VERIFY(w.says(ClosingNotice::kFailed));
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
+        quietFor(100);
+        QVERIFY(w.window.isVisible());
+        QAbstractButton *stay = findButton(w.notice(), "STAY");
+        QVERIFY(stay && stay->hasFocus());
+        QTest::mouseClick(stay, Qt::LeftButton);
+        QTRY_VERIFY(!w.notice()->isVisible());
+        QVERIFY(!w.app->closing());
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
+
+        w.fake.on("PUT", "/syllabus").hang();
+        QVERIFY(!w.window.close());
+        QTRY_COMPARE(w.fake.count("PUT", "/syllabus"), 2);
+        QCOMPARE(savedNames(*w.fake.last("PUT", "/syllabus"), 1), QStringList({"Mathematics", "Physics"}));
+        QTRY_VERIFY(w.says(ClosingNotice::kSaving) || w.says(ClosingNotice::kFailed));
+        QTRY_VERIFY_WITH_TIMEOUT(w.says(ClosingNotice::kFailed), 10000);
+        QVERIFY(w.window.isVisible());
+        QTest::mouseClick(findButton(w.notice(), "QUIT ANYWAY"), Qt::LeftButton);
+        QTRY_VERIFY(!w.window.isVisible());
+        QCOMPARE(w.fake.count("PUT", "/syllabus"), 2);
     }
 
     // Signing out while the editor's last save is still on its way: the

@@ -1,5 +1,6 @@
 // The drain: what it waits for (writes, not reads; a write sent from the
-// callback of one that ended; a delayed write it asks for) and its cap.
+// callback of one that ended; a delayed write it asks for), its cap, and
+// the writes it counts as failed.
 
 #include "core/api_client.h"
 #include "core/async.h"
@@ -100,6 +101,36 @@ private Q_SLOTS:
         QCOMPARE(api->drain().holds(), 1);
         api->shutDown();
         QTRY_COMPARE(api->drain().holds(), 0);
+        fake.waitUntilIdle();
+    }
+
+    // Every write's end that did not store it counts as a failure (a
+    // refusal, a server error, a time-out); accepted writes and reads do
+    // not. Without a cap the wait lasts until the last write's own
+    // time-out.
+    void countsFailedWritesAndWaitsWithoutACap()
+    {
+        FakeService fake;
+        fake.on("POST", "/ok").json("{}");
+        fake.on("GET", "/read").json(500, "{}");
+        fake.on("POST", "/refused").json(409, R"({"message":"no"})");
+        fake.on("PUT", "/server").json(503, "{}");
+        fake.on("PATCH", "/silent").hang();
+        auto api = fake.client({}, 10000, 600);
+        QObject context;
+        int ended = 0;
+        const auto count = [&](Outcome<json::value>) { ++ended; };
+        run(&context, api->post("/ok", json::object{}), count);
+        run(&context, api->get("/read"), count);
+        QTRY_COMPARE(ended, 2);
+        QCOMPARE(api->drain().failures(), 0);
+        run(&context, api->post("/refused", json::object{}), count);
+        run(&context, api->put("/server", json::object{}), count);
+        run(&context, api->patch("/silent", json::object{}), count);
+        Finishing f(api->drain(), &context, Drain::kNoCap);
+        QVERIFY(holdsUntil([&] { return !f.drained || ended == 5; }, [&] { return f.drained.has_value(); }));
+        QCOMPARE(f.drained, std::optional(true));
+        QCOMPARE(api->drain().failures(), 3);
         fake.waitUntilIdle();
     }
 };

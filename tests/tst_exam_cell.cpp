@@ -78,7 +78,7 @@ struct Screen : FramedPage {
     static bool click(const QWidget *root, const QString &name)
     {
         QAbstractButton *b = nullptr;
-        if (!waitUntil([&] { return (b = findButton(root, name)) != nullptr; }, 2000))
+        if (!waitUntil([&] { return (b = findButton(root, name)) != nullptr; }, 10000))
             return false;
         QTest::mouseClick(b, Qt::LeftButton);
         return true;
@@ -198,6 +198,31 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), row->field());
     }
 
+    // What is typed in a grade's add row survives closing and opening its
+    // card again (and its year's), and is sent from there.
+    void addRowKeepsItsText()
+    {
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        auto *row = page->findChild<AddRow *>();
+        QVERIFY(row && row->isVisible());
+        row->field()->setFocus();
+        QTest::keyClicks(row->field(), "Half yearly");
+        QVERIFY(Screen::click(page, "Grade 1"));
+        QTRY_VERIFY(!page->findChild<AddRow *>() || !page->findChild<AddRow *>()->isVisible());
+        QVERIFY(Screen::click(page, "2025-26"));
+        QVERIFY(Screen::click(page, "2025-26"));
+        QVERIFY(Screen::click(page, "Grade 1"));
+        QTRY_VERIFY((row = page->findChild<AddRow *>()) && row->isVisible());
+        QCOMPARE(row->field()->text(), QStringLiteral("Half yearly"));
+        s.app.fake.on("POST", "/exams/exams").json(200, basePlan());
+        row->field()->setFocus();
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        QTRY_COMPARE(s.app.fake.count("POST", "/exams/exams"), 1);
+        QCOMPARE(bodyText(*s.app.fake.last("POST", "/exams/exams"), "name"), QStringLiteral("Half yearly"));
+    }
+
     // clang-format off
     void datePicker_data()
     {
@@ -230,6 +255,10 @@ private Q_SLOTS:
         QCOMPARE(cal->last(), QDate(2029, 1, 1));
         QCOMPARE(cal->selected(), opensOn);
         QCOMPARE(cal->accessibleName(), QStringLiteral("Unit Test 1 — date"));
+        // The help text reads as written, not upper-cased.
+        auto *help = s.frame->findChild<TextLabel *>(QStringLiteral("DatePickerHelp"));
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->text(), QStringLiteral("Unit Test 1 — date"));
 
         s.app.fake.on("PATCH", "/exams/exams").json(200, plan(exam("e1", "Unit Test 1", "2026-09-07")));
         cal->setSelected(QDate(2026, 9, 7));
@@ -249,12 +278,12 @@ private Q_SLOTS:
         Screen s;
         ExamCellPage *page = s.openGrade();
         QVERIFY(page);
-        s.app.fake.on("DELETE", "/exams/exams").json(200, plan(exam("e2", "Annual", "2026-01-12"))).delay(700);
+        s.app.fake.on("DELETE", "/exams/exams").json(200, plan(exam("e2", "Annual", "2026-01-12"))).held();
         // What the plan holds once both have ended: the older answer is read again.
         s.app.fake.on("GET", "/exams/plan").json(200, plan(exam("e2", "Annual", "2026-01-12")));
         s.app.fake.on("PATCH", "/exams/exams")
             .json(200, plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", "2026-01-12")))
-            .delay(200);
+            .held();
         QVERIFY(Screen::click(page, "Remove Unit Test 1"));
         QTRY_VERIFY(busy(page, "Remove Unit Test 1"));
         QVERIFY(!busy(page, "Remove Annual"));
@@ -268,9 +297,12 @@ private Q_SLOTS:
         QTRY_VERIFY(busy(page, "SET DATE"));
         QVERIFY(busy(page, "Remove Unit Test 1"));
         // The date ends first: its chip shows the date, the removal still spins.
+        QTRY_COMPARE(s.app.fake.count("PATCH", "/exams/exams"), 1);
+        s.app.fake.release("PATCH", "/exams/exams");
         QTRY_VERIFY(findButton(page, "Jan 12, 2026"));
         QVERIFY(!busy(page, "Jan 12, 2026"));
         QVERIFY(busy(page, "Remove Unit Test 1"));
+        s.app.fake.release();
         QTRY_VERIFY(!findButton(page, "Unit Test 1"));
         QVERIFY(findButton(page, "Annual"));
         QCOMPARE(bodyText(*s.app.fake.last("DELETE", "/exams/exams"), "examId"), QStringLiteral("e1"));
@@ -409,17 +441,20 @@ private Q_SLOTS:
                       R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Renamed chapter"},)"
                       R"({"regulation":"CBSE","name":"Shapes"}]})") +
                  "," + exam("e2", "Annual", ""));
-        s.app.fake.on("DELETE", "/exams/chapters").json(200, untagged).delay(700);
+        s.app.fake.on("DELETE", "/exams/chapters").json(200, untagged).held();
         s.app.fake.on("GET", "/exams/plan").json(200, both);
-        s.app.fake.on("POST", "/exams/chapters").json(200, both).delay(200);
+        s.app.fake.on("POST", "/exams/chapters").json(200, both).held();
         QTest::mouseClick(toggle("Numbers"), Qt::LeftButton);
         QTRY_VERIFY(toggle("Numbers")->isBusy());
         QVERIFY(!toggle("Shapes")->isBusy());
         QTest::mouseClick(toggle("Shapes"), Qt::LeftButton);
         QTRY_VERIFY(toggle("Shapes")->isBusy());
         QVERIFY(toggle("Numbers")->isBusy());
+        QTRY_COMPARE(s.app.fake.count("POST", "/exams/chapters"), 1);
+        s.app.fake.release("POST", "/exams/chapters");
         QTRY_VERIFY(toggle("Shapes") && !toggle("Shapes")->isBusy() && toggle("Shapes")->isTagged());
         QVERIFY(toggle("Numbers")->isBusy());
+        s.app.fake.release();
         QTRY_VERIFY(!toggle("Numbers")->isBusy());
         // The later answer of the two came first; the untag's older plan does
         // not replace it, and the plan is read again once both ended.

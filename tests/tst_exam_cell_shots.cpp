@@ -53,7 +53,8 @@ private Q_SLOTS:
     // clang-format off
     void shots_data()
     {
-        addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 420, "narrow_light"}});
+        addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 400, "narrow_light"},
+                     {true, 400, "narrow_dark"}});
     }
     // clang-format on
     void shots()

@@ -121,7 +121,7 @@ void TestExamController::eachChangeClearsOnlyItsOwnMark()
 {
     fake_->on("GET", "/exams/plan").json(200, planWith("e1,e2"));
     await(c_->load());
-    fake_->on("DELETE", "/exams/exams").json(200, planWith("e2")).delay(400);
+    fake_->on("DELETE", "/exams/exams").json(200, planWith("e2")).held();
     fake_->on("PATCH", "/exams/exams").json(200, planWith("e1,e2"));
     const QString removing = ExamController::examKey("e1");
     const QString dating = ExamController::dateKey("e2");
@@ -131,18 +131,22 @@ void TestExamController::eachChangeClearsOnlyItsOwnMark()
     QTRY_VERIFY(date.isReady());
     QVERIFY(!c_->isBusy(dating));
     QVERIFY(c_->isBusy(removing));
-    QTRY_VERIFY_WITH_TIMEOUT(remove.isReady(), 3000);
+    QTRY_COMPARE(fake_->heldCount(), 1);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(remove.isReady(), 10000);
     QVERIFY(!c_->isBusy(removing));
 
     // Two changes under one key: the mark stays until both have ended.
-    fake_->on("POST", "/exams/chapters").json(200, planWith("e2")).delay(300);
+    fake_->on("POST", "/exams/chapters").json(200, planWith("e2")).held();
     fake_->on("DELETE", "/exams/chapters").json(200, planWith("e2"));
     const QString key = ExamController::chapterKey("e2", "P", "C");
     auto tag = c_->addChapter("2024-25", "7", "e2", "S", "P", "C");
     auto untag = c_->removeChapter("2024-25", "7", "e2", "S", "P", "C");
     QTRY_VERIFY(untag.isReady());
     QVERIFY(c_->isBusy(key));
-    QTRY_VERIFY_WITH_TIMEOUT(tag.isReady(), 3000);
+    QTRY_COMPARE(fake_->heldCount(), 1);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(tag.isReady(), 10000);
     QVERIFY(!c_->isBusy(key));
 }
 
@@ -153,7 +157,7 @@ void TestExamController::olderPlanNeverReplacesNewer()
 {
     fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
     await(c_->load());
-    fake_->on("POST", "/exams/exams").json(200, planWith("e1,e2")).delay(400);
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1,e2")).held();
     fake_->on("PATCH", "/exams/exams").json(200, planWith("e1"));
     auto add = c_->addExam("2024-25", "7", "Unit Test 2");
     QVERIFY(fake_->waitForRequests(2));
@@ -163,7 +167,8 @@ void TestExamController::olderPlanNeverReplacesNewer()
     QCOMPARE(fake_->count("GET", "/exams/plan"), 1); // a change still runs
 
     fake_->on("GET", "/exams/plan").json(200, planWith("e1,e2")).delay(200);
-    QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 3000);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 10000);
     QCOMPARE(examIds(*c_), QStringList{"e1"}); // the older answer itself is not shown
     QTRY_COMPARE(fake_->count("GET", "/exams/plan"), 2);
     QTRY_COMPARE(examIds(*c_), (QStringList{"e1", "e2"}));
@@ -174,13 +179,15 @@ void TestExamController::olderPlanNeverReplacesNewer()
 // change's answer still replaces the empty plan when it comes.
 void TestExamController::failedLoadDoesNotOutrankEarlierChange()
 {
-    fake_->on("POST", "/exams/exams").json(200, planWith("e1")).delay(300);
+    fake_->on("POST", "/exams/exams").json(200, planWith("e1")).held();
     fake_->on("GET", "/exams/plan").json(503, "{}");
     auto add = c_->addExam("2024-25", "7", "Unit Test 1");
     await(c_->load());
     QVERIFY(c_->years() && c_->years()->isEmpty());
     QCOMPARE(c_->error(), std::optional(ExamController::loadErrorText()));
-    QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 3000);
+    QTRY_COMPARE(fake_->heldCount(), 1);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(add.isReady(), 10000);
     QCOMPARE(examIds(*c_), QStringList{"e1"});
 }
 
@@ -201,12 +208,14 @@ void TestExamController::newerLoadAbortsOlder()
 
 void TestExamController::olderLoadFailureKeepsNewerPlan()
 {
-    fake_->on("GET", "/exams/plan").json(503, "{}").delay(300);
+    fake_->on("GET", "/exams/plan").json(503, "{}").held();
     fake_->on("POST", "/exams/exams").json(200, planWith("e1"));
     auto load = c_->load();
     await(c_->addExam("2024-25", "7", "Unit Test 1"));
     QCOMPARE(examIds(*c_), QStringList{"e1"});
-    QTRY_VERIFY_WITH_TIMEOUT(load.isReady(), 3000);
+    QTRY_COMPARE(fake_->heldCount(), 1);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(load.isReady(), 10000);
     QCOMPARE(examIds(*c_), QStringList{"e1"});
     QVERIFY(!c_->error());
 }

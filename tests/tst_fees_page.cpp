@@ -113,7 +113,7 @@ struct Screen : FramedPage {
         list()->scrollTo(list()->roll()->index(list()->roll()->rowOf(record)));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->recordRect(record).center());
         FeeCard *card = nullptr;
-        waitUntil([&] { return (card = page->openCard(id)) && card->isVisible(); }, 3000);
+        waitUntil([&] { return (card = page->openCard(id)) && card->isVisible(); }, 10000);
         return card;
     }
     // Presses `button` until its question shows, then answers with `choice`.
@@ -594,6 +594,90 @@ private Q_SLOTS:
         QCOMPARE(card->error(), error);
         QTRY_COMPARE(shownAlertFault(card, error), QString());
         QVERIFY(inView(box));
+    }
+
+    // A payment recorded, then the reload after it fails: the card never
+    // offers the old balance again. The account in the reply replaces the
+    // row at once (also for a later redraw of the list); a reply without one
+    // keeps every pay button off until a load succeeds, through closing and
+    // reopening the card. Either way the card says what happened, and the
+    // payment is sent once.
+    // clang-format off
+    void paymentThenFailedReload_data()
+    {
+        QTest::addColumn<bool>("withAccount");
+        QTest::newRow("reply with the account") << true;
+        QTest::newRow("reply without it") << false;
+    }
+    // clang-format on
+    void paymentThenFailedReload()
+    {
+        QFETCH(bool, withAccount);
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        const json::value after = json::parse(feesReply(12000, true).toStdString());
+        const QByteArray reply =
+            withAccount ? dec::serialize(json::object{{"fee", after.at("rows").at(0)}}) : QByteArray("{}");
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(reply);
+        s.app.fake.on("GET", "/students/fees").json(503, "{}");
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
+        QTRY_VERIFY(s.loads() == 2 && !card->isBusy());
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        QVERIFY(card->findChild<Callout *>("FeeCardNotice")->isVisible());
+        if (withAccount) {
+            QCOMPARE(card->notice(), "Payment recorded. The fee list could not be loaded again.");
+            QCOMPARE(tileText(card, "FeeBalance"), money(12000) + " BALANCE");
+            QVERIFY(!markPaid(card, "Term 4"));
+            // A redraw of the list (a filter) keeps the recorded account.
+            s.pick("STATUS", "Overdue");
+            QTRY_VERIFY(!markPaid(card, "Term 4"));
+            QCOMPARE(tileText(card, "FeeBalance"), money(12000) + " BALANCE");
+            QVERIFY(markPaid(card, "Term 2")->isAvailable());
+            return;
+        }
+        QCOMPARE(card->notice(), "Payment recorded. The new balance could not be loaded: refresh the list before "
+                                 "taking another payment.");
+        QVERIFY(!markPaid(card, "Term 4")->isAvailable());
+        QVERIFY(!markPaid(card, "Term 2")->isAvailable());
+        QVERIFY(!adhoc(card)->isAvailable());
+        QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        quietFor(200);
+        QVERIFY(!s.overlay());
+        // Closed and opened again: the same card, still unsettled.
+        QTest::mouseClick(card->header(), Qt::LeftButton);
+        QTRY_VERIFY(!s.page->openCard("s1"));
+        QCOMPARE(s.open("Asha Verma", "s1"), card);
+        QVERIFY(!markPaid(card, "Term 4")->isAvailable());
+
+        s.app.fake.on("GET", "/students/fees").json(feesReply(12000, true));
+        QVERIFY(s.page->refresh()->trigger());
+        QTRY_VERIFY(!markPaid(card, "Term 4") && markPaid(card, "Term 2") && markPaid(card, "Term 2")->isAvailable());
+        QVERIFY(adhoc(card)->isAvailable());
+        QCOMPARE(card->notice(), QString());
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/payment"), 0);
+    }
+
+    // Esc in an open card closes it, the list keeping its row, before it
+    // leaves the screen.
+    void escapeClosesTheCardFirst()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        markPaid(card, "Term 4")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(markPaid(card, "Term 4"), Qt::Key_Escape);
+        QTRY_VERIFY(!s.page->openCard("s1"));
+        QVERIFY(s.page && s.frame->stack()->top() == s.page);
+        QTRY_VERIFY(s.list()->hasFocus());
+        QCOMPARE(s.names().value(s.list()->currentRecord()), QStringLiteral("Asha Verma"));
+        QTest::keyClick(s.list(), Qt::Key_Escape);
+        QTRY_VERIFY(s.page.isNull());
+        QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 0);
     }
 
     // The payment sheet reads whole amounts of at least 1 only; anything

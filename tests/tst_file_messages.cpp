@@ -9,6 +9,8 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -79,6 +81,45 @@ private Q_SLOTS:
         writeCookies();
         QCOMPARE(bar->text(), QString());
         QVERIFY(settingsBlocked ? s->hasFailedToSave() : a->hasFailedToSaveCookies());
+    }
+
+    // An application data folder that cannot be made does not stop the
+    // client: it starts and says once that nothing can be kept.
+    void unwritableDataFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.path() + "/file", "x"));
+        const bool testMode = QStandardPaths::isTestModeEnabled();
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        auto restore = qScopeGuard([&] {
+            QStandardPaths::setTestModeEnabled(testMode);
+            oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
+        });
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_DATA_HOME", (dir.path() + "/file/data").toUtf8());
+
+        std::unique_ptr<ApiClient> api;
+        try {
+            api = ApiClient::create();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY(!api->canKeepFiles());
+        auto settings = std::make_unique<SettingsController>();
+        await(settings->load());
+        SettingsController *s = settings.get();
+        QWidget host;
+        host.resize(900, 700);
+        new IlvaranApp(&host, std::move(api), std::move(settings));
+        host.show();
+        MessageBar *bar = host.findChild<RootFrame *>()->messageBar();
+        QCOMPARE(bar->text(), QString("Settings and sign-in cannot be kept: this computer's application data "
+                                      "folder cannot be written."));
+        bar->hide();
+        // The settings' own failure to save is not said again.
+        s->setShowGrid(false);
+        await(s->flushed());
+        QCOMPARE(bar->text(), QString());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -219,7 +220,9 @@ private Q_SLOTS:
         QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.overlay() && (cal = h.overlay()->findChild<DatePicker *>()); }));
         QCOMPARE(cal->selected(), QDate(2001, 1, 1));
-        QTest::mouseClick(inPlace(h.overlay(), "Cancel"), Qt::LeftButton);
+        // The dialog has no buttons of its own: Esc dismisses it.
+        QVERIFY(waitUntil([&] { return cal->isAncestorOf(QApplication::focusWidget()); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(h.closed());
         quietFor(20);
         QCOMPARE(field->text(), QString("sometime in May"));

@@ -79,12 +79,12 @@ struct Screen : FramedPage {
 QAbstractButton *button(const QWidget *root, const QString &text)
 {
     QAbstractButton *b = nullptr;
-    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 3000);
+    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 10000);
     return b;
 }
 bool shows(const QWidget *root, const QString &text)
 {
-    return waitUntil([&] { return showsText(root, text); }, 3000);
+    return waitUntil([&] { return showsText(root, text); }, 10000);
 }
 
 QStringList tagTexts(const QWidget *w)

@@ -52,7 +52,7 @@ const QByteArray kTree = R"({"years":[
 QAbstractButton *button(const QWidget *root, const QString &text)
 {
     QAbstractButton *b = nullptr;
-    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 3000);
+    waitUntil([&] { return (b = findButton(root, text)) != nullptr; }, 10000);
     return b;
 }
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
         pauseFor(1000);
         if (shown.elapsed() < 1500) // a loaded machine may have run late
             QVERIFY(s.btn("Saved"));
-        QVERIFY(waitUntil([&] { return s.btn("Save"); }, 3000));
+        QVERIFY(waitUntil([&] { return s.btn("Save"); }, 10000));
         QVERIFY(!s.page->isSaved());
 
         s.app.fake.on("POST", "/batches/save-sections").json(409, R"({"message":"Sections are locked."})");

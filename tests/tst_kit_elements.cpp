@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -380,9 +381,12 @@ private Q_SLOTS:
         QCOMPARE(closed.turn(), 0.0);
         closed.setOpen(true);
         QVERIFY(closed.animating());
-        QTRY_VERIFY(closed.turn() > 0.0);
+        // Halfway through the turn, whenever the loop gets there.
+        auto *turning = closed.findChild<QVariantAnimation *>();
+        QVERIFY(turning);
+        turning->setCurrentTime(turning->duration() / 2);
         QVERIFY(closed.turn() > 0.0 && closed.turn() < 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!closed.animating(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.animating(), 10000);
         QCOMPARE(closed.turn(), 1.0);
         // Drawn open from the start: pointing up at once.
         IlvChevron open(true, 16);

@@ -162,21 +162,27 @@ private Q_SLOTS:
         chip.show();
         QSignalSpy copied(&chip, &CopyChip::copied);
         const QSize size = chip.size();
-        QElapsedTimer t;
-        t.start();
         QTest::mouseClick(&chip, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("ILV-48213"));
         QVERIFY(chip.isCopied());
         QCOMPARE(chip.accessibleDescription(), QString("COPIED"));
-        pauseFor(1000);
+        // The second tap comes 1 s later and the loop next turns 1.8 s after
+        // the first: the first tap's wait has come due, an extended one not.
+        stall(1000);
         QTest::mouseClick(&chip, Qt::LeftButton);
         QCOMPARE(copied.count(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!chip.isCopied(), 5000);
-        // Cleared by the first tap's wait, not 1.6 s after the second.
-        QVERIFY(t.elapsed() >= CopyChip::kMarkMs);
-        QVERIFY2(t.elapsed() < 1000 + CopyChip::kMarkMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(chip.isCopied());
+        stall(CopyChip::kMarkMs + 200 - 1000);
+        flushPosted();
+        QVERIFY(!chip.isCopied());
         QCOMPARE(chip.accessibleDescription(), QString("COPY"));
         QCOMPARE(chip.size(), size); // both marks fit: the chip keeps its size
+        // A mark lasts its whole time.
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        QElapsedTimer t;
+        t.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!chip.isCopied(), 10000);
+        QVERIFY(t.elapsed() >= CopyChip::kMarkMs - 50);
     }
 
     // clang-format off

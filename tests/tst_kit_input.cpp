@@ -6,6 +6,7 @@
 
 #include "support/test_app.h"
 #include "support/waits.h"
+#include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/month_calendar.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/date_picker.h"
@@ -318,6 +319,51 @@ private Q_SLOTS:
         window.resize(200, 100);
         QTRY_VERIFY(
             QRect(QPoint(), strip->viewport()->size()).contains(chips.at(3)->geometry().translated(-bar->value(), 0)));
+    }
+
+    // A tab that takes the focus, by Tab or by the screen, is scrolled inside
+    // the strip's visible part; the arrows show while more tabs lie beyond
+    // an end, and a click on one scrolls that way.
+    void tabStripFocusAndCues()
+    {
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        auto *first = new QPushButton(QStringLiteral("Before"));
+        outer->addWidget(first);
+        QList<UnderlineTabs::Item> items;
+        for (int i = 0; i < 9; ++i)
+            items.push_back({QString::number(i), QStringLiteral("Section %1").arg(i), i * 10});
+        auto *tabs = new UnderlineTabs(items, QStringLiteral("0"), [](const QString &) {});
+        outer->addWidget(tabs);
+        window.resize(320, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *strip = tabs->findChild<SideStrip *>();
+        QVERIFY(strip);
+        QScrollBar *bar = strip->horizontalScrollBar();
+        const auto inView = [strip](QWidget *tab) { return strip->visibleRow().contains(tab->geometry()); };
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(strip->endCue()->isVisible());
+        QVERIFY(!strip->startCue()->isVisible());
+        QVERIFY(!inView(tabs->tabs().last()));
+
+        first->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < tabs->tabs().size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tabs->tabs().at(i));
+            QTRY_VERIFY2(inView(tabs->tabs().at(i)), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        QTRY_VERIFY(strip->startCue()->isVisible());
+        QVERIFY(!strip->endCue()->isVisible());
+
+        tabs->tabs().first()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(inView(tabs->tabs().first()));
+        QCOMPARE(bar->value(), 0);
+        QTRY_VERIFY(!strip->startCue()->isVisible());
+        QTest::mouseClick(strip->endCue(), Qt::LeftButton);
+        QVERIFY(bar->value() > 0);
+        QVERIFY(strip->startCue()->isVisible());
     }
 
     // clang-format off

@@ -690,7 +690,20 @@ private Q_SLOTS:
         // The old palette stands for the first half of the change.
         QVERIFY(f.frame.theme()->animating());
         QCOMPARE(BrandContext::brand(), light);
-        QVERIFY(waitUntil([&] { return !f.frame.theme()->animating(); }, 1000));
+        // Every frame drawn during the change shows the one set or the
+        // other, never a mix of the two.
+        const QPoint backdrop(13, f.frame.height() - 13);
+        const auto frameColours = [&] {
+            const QImage shot = f.frame.grab().toImage();
+            return std::pair{shot.pixelColor(tag->mapTo(&f.frame, in)), shot.pixelColor(backdrop)};
+        };
+        while (f.frame.theme()->animating()) {
+            const auto [accent, paper] = frameColours();
+            QVERIFY2(accent == light.accent || accent == dark.accent, qPrintable(accent.name()));
+            QVERIFY2(paper == light.paper || paper == dark.paper, qPrintable(paper.name()));
+            QVERIFY((accent == dark.accent) == (paper == dark.paper));
+            QTest::qWait(10);
+        }
         QCOMPARE(BrandContext::brand(), dark);
         QCOMPARE(tag->grab().toImage().pixelColor(in), dark.accent);
         QCOMPARE(field->grab().toImage().pixelColor(field->width() / 2, field->height() / 2), dark.sunken);

@@ -13,6 +13,8 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -105,22 +107,23 @@ private Q_SLOTS:
         Input *search = page->searchField();
         QCOMPARE(search->hint(), QStringLiteral("Search question banks…"));
         search->setFocus();
-        QElapsedTimer clock;
-        clock.start();
+        // The keys come 120 ms apart, 480 ms in all, with no turn of the
+        // event loop between them: each must restart the wait, so the one
+        // request goes only once the whole delay has run after the last key.
+        QElapsedTimer sinceLastKey;
         for (const QChar c : QStringLiteral("neet")) {
             QTest::keyClick(search, c.toLatin1());
-            pauseFor(120);
+            sinceLastKey.start();
+            stall(120);
         }
-        const qint64 lastKey = clock.elapsed() - 120;
-        QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2);
-        QVERIFY(clock.elapsed() - lastKey >= 440);
+        QVERIFY(sinceLastKey.elapsed() >= 440);
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"q", "neet"}}));
         QTRY_VERIFY(!page->query().loading());
 
-        QAbstractButton *chip = findButton(page, QStringLiteral("NEET"));
-        QVERIFY(chip);
+        QAbstractButton *chip = nullptr;
+        QTRY_VERIFY((chip = findButton(page, QStringLiteral("NEET"))));
         QTest::mouseClick(chip, Qt::LeftButton);
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
@@ -174,10 +177,12 @@ private Q_SLOTS:
         QCOMPARE(titles(page).size(), 12);
         QCOMPARE(page->loadMoreText(), QStringLiteral("LOAD MORE · 18 LEFT"));
 
-        s.app.fake.on("GET", "/templates").json(200, pageOf("Bank", 13, 12, 2, 3, 30)).delay(300);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Bank", 13, 12, 2, 3, 30)).held();
         clickLoadMore(page);
         QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOADING…"));
+        QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2);
         clickLoadMore(page); // disabled while it runs: nothing more is sent
+        s.app.fake.release();
         QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOAD MORE · 6 LEFT"));
         QCOMPARE(s.app.fake.count("GET", "/templates"), 2);
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
@@ -205,18 +210,25 @@ private Q_SLOTS:
         Screen s;
         LibraryPage *page = s.open();
         QVERIFY(page);
-        s.app.fake.on("GET", "/templates").json(200, pageOf("Later", 13, 12, 2, 3, 30)).delay(600);
+        QAbstractButton *jee = nullptr;
+        QTRY_VERIFY((jee = findButton(page, QStringLiteral("JEE Main"))));
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Later", 13, 12, 2, 3, 30)).held();
         clickLoadMore(page);
         QTRY_COMPARE(page->loadMoreText(), QStringLiteral("LOADING…"));
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2); // the next page was asked for
-        s.app.fake.on("GET", "/templates").json(200, pageOf("Slow", 1, 12, 1, 3, 30)).delay(600);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Slow", 1, 12, 1, 3, 30)).held();
         s.app.fake.on("GET", "/templates").json(200, pageOf("Fresh", 1, 2, 1, 1, 2));
-        QTest::mouseClick(findButton(page, QStringLiteral("JEE Main")), Qt::LeftButton);
+        QTest::mouseClick(jee, Qt::LeftButton);
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
-        QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
+        QAbstractButton *neet = nullptr;
+        QTRY_VERIFY((neet = findButton(page, QStringLiteral("NEET"))));
+        QTest::mouseClick(neet, Qt::LeftButton);
         QTRY_COMPARE(titles(page), QStringList({"Fresh 1", "Fresh 2"}));
         QCOMPARE(page->subtitle(), QStringLiteral("2 question banks · browse and preview."));
-        quietFor(900);
+        // The two older answers go out now, after the newest.
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(titles(page), QStringList({"Fresh 1", "Fresh 2"}));
         QCOMPARE(page->loadMoreText(), QString());
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems().last(), (QPair<QString, QString>("exam", "NEET")));
@@ -235,13 +247,18 @@ private Q_SLOTS:
         QVERIFY(titles(page).isEmpty());
         QCOMPARE(page->loadMoreText(), QString());
 
+        // The exam chips come with their own reply, which may come last.
+        QAbstractButton *all = nullptr;
+        QTRY_VERIFY((all = findButton(page, QStringLiteral("All exams"))));
         s.app.fake.on("GET", "/templates").json(200, pageOf("Only", 1, 1, 1, 1, 1));
-        QTest::mouseClick(findButton(page, QStringLiteral("All exams")), Qt::LeftButton);
+        QTest::mouseClick(all, Qt::LeftButton);
         QTRY_COMPARE(titles(page), QStringList({"Only 1"}));
         QCOMPARE(page->subtitle(), QStringLiteral("1 question bank · browse and preview."));
 
         s.app.fake.on("GET", "/templates").json(200, R"({"templates":[],"pagination":{"page":1,"pages":0,"total":0}})");
-        QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
+        QAbstractButton *neet = nullptr;
+        QTRY_VERIFY((neet = findButton(page, QStringLiteral("NEET"))));
+        QTest::mouseClick(neet, Qt::LeftButton);
         QTRY_VERIFY(titles(page).isEmpty() && !page->query().loading());
         QCOMPARE(page->view()->emptyText(), QStringLiteral("No question banks match your search."));
     }
@@ -253,8 +270,20 @@ private Q_SLOTS:
         Screen s;
         LibraryPage *page = s.open();
         QVERIFY(page);
+        QAbstractButton *hub = findButton(s.shell, QStringLiteral("INSTITUTE"));
+        QVERIFY(hub);
+        QPointer<LibraryPage> left = page;
         QTest::keyClicks(page->searchField(), "jee");
-        QTest::mouseClick(findButton(s.shell, QStringLiteral("INSTITUTE")), Qt::LeftButton);
+        // The search comes due before the loop turns again: leaving must
+        // still send nothing. (QTest's click comes from outside the event
+        // loop, where the page's deferred deletion waits for an explicit
+        // call.)
+        stall(LibraryQuery::defaultSearchDelayMs + 50);
+        QTest::mouseClick(hub, Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return left.isNull();
+        }));
         quietFor(600);
         QCOMPARE(s.app.fake.count("GET", "/templates"), 1);
         page = s.open();
@@ -262,6 +291,43 @@ private Q_SLOTS:
         QCOMPARE(page->searchField()->text(), QString());
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}}));
+    }
+
+    // A resize that only narrows the page lays the cards out again at the
+    // new width: every row is as tall as its card there, so none overlaps
+    // the next. The search field keeps its width whether or not the list
+    // scrolls.
+    void widthChangesLayCardsOut()
+    {
+        Screen s(pageOf("A long question bank title that takes two lines once the page is narrow", 1, 12, 1, 1, 12));
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        RollView *view = page->view();
+        const auto rowsFit = [view] {
+            QStyleOptionViewItem option;
+            option.widget = view;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex index = view->model()->index(r, 0);
+                if (view->visualRect(index).height() != view->itemDelegate()->sizeHint(option, index).height())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(rowsFit());
+        const int wideRow = view->recordRect(0).height();
+        s.frame->resize(400, s.frame->height());
+        QTRY_VERIFY(view->recordRect(0).height() > wideRow);
+        QTRY_VERIFY(rowsFit());
+
+        flushPosted();
+        const int scrolling = page->searchField()->width();
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        s.app.fake.on("GET", "/templates").json(200, pageOf("Short", 1, 1, 1, 1, 1));
+        QTest::mouseClick(findButton(page, QStringLiteral("NEET")), Qt::LeftButton);
+        QTRY_COMPARE(titles(page), QStringList({"Short 1"}));
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(), 0);
+        flushPosted();
+        QCOMPARE(page->searchField()->width(), scrolling);
     }
 
     // clang-format off

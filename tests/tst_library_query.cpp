@@ -6,12 +6,13 @@
 #include "support/fake_service.h"
 #include "support/waits.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace ilv;
 using ilv::test::FakeService;
-using ilv::test::pauseFor;
 using ilv::test::quietFor;
+using ilv::test::stall;
 
 namespace {
 
@@ -99,12 +100,16 @@ void TestLibraryQuery::searchWaitsForTheLastKeystroke()
 {
     LibraryQuery q(*service_, 100);
     fake_->on("GET", "/templates").json(200, pageOf("T", 0, 1, 1, 1, 1));
+    // 40 ms apart, 160 ms in all, with no turn of the loop between them:
+    // each restarts the delay, which then runs whole after the last.
+    QElapsedTimer sinceLast;
     for (const char *text : {"o", "op", "opt", " optics "}) {
         q.search(QString::fromLatin1(text));
-        pauseFor(30);
+        sinceLast.start();
+        stall(40);
     }
-    QCOMPARE(fake_->count("GET", "/templates"), 0);
     QTRY_VERIFY(fake_->count("GET", "/templates") == 1 && !q.loading());
+    QVERIFY(sinceLast.elapsed() >= 95);
     quietFor(150);
     QCOMPARE(fake_->count("GET", "/templates"), 1);
     const Items sent = fake_->last("GET", "/templates")->queryItems();

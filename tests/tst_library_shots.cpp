@@ -20,7 +20,8 @@ const QByteArray kPage = R"({"templates":[
  {"title":"JEE Main Physics Chapter-wise Question Bank Vol. 1","exam":"JEE Main","subjects":["Physics","Chemistry","Mathematics"],"questionCount":480,"price":499,"ratingAverage":4.26,"ratingCount":8,"salesCount":312},
  {"title":"NEET Biology Mock Test Series with full solutions, answer keys and a long title that needs two lines or more to show","exam":"NEET","subjects":["Biology"],"questionCount":1200,"price":1299,"ratingAverage":4.8,"ratingCount":214,"salesCount":2890},
  {"title":"Study Planner Vol. 1","exam":"","subjects":[],"questionCount":0,"price":0,"ratingAverage":0,"ratingCount":0,"salesCount":0},
- {"title":"CBSE Class 10 Science Previous Year Papers","exam":"CBSE Class 10","subjects":["Science","English"],"questionCount":260,"price":149,"ratingAverage":3.9,"ratingCount":41,"salesCount":0}
+ {"title":"CBSE Class 10 Science Previous Year Papers","exam":"CBSE Class 10","subjects":["Science","English"],"questionCount":260,"price":149,"ratingAverage":3.9,"ratingCount":41,"salesCount":0},
+ {"title":"Olympiad Section A drill","exam":"Olympiad","subjects":["A","Reasoning"],"questionCount":40,"price":99,"ratingAverage":4.0,"ratingCount":3,"salesCount":12}
 ],"pagination":{"page":1,"pages":3,"total":30}})";
 
 void shoot(QWidget *w, const QString &name)
@@ -58,6 +59,14 @@ private Q_SLOTS:
         QTRY_VERIFY((page = qobject_cast<LibraryPage *>(shell->page())) && !page->query().loading());
         QVERIFY(settle(&frame));
         shoot(&frame, "library_" + suffix + ".png");
+        if (width > 420) {
+            // Narrowed from wide: the cards lay out again at the new width.
+            frame.resize(400, frame.height());
+            QVERIFY(settle(&frame));
+            shoot(&frame, "library_resized_" + suffix + ".png");
+            frame.resize(width, frame.height());
+            QVERIFY(settle(&frame));
+        }
 
         s.app.fake.on("GET", "/templates").json(500, "{}");
         QTest::mouseClick(findButton(page, "NEET"), Qt::LeftButton);

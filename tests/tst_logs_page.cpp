@@ -316,6 +316,46 @@ private Q_SLOTS:
         }
     }
 
+    // A row that cannot open (no details, no target) shows its whole summary
+    // wrapped where it does not fit; a click changes nothing.
+    // clang-format off
+    void plainRowWraps_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("narrow light") << 360 << false << true;
+        QTest::newRow("narrow dark") << 360 << true << true;
+        QTest::newRow("wide") << 1000 << false << false;
+    }
+    // clang-format on
+    void plainRowWraps()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        QFETCH(bool, wraps);
+        const QByteArray entry = "{\"action\":\"reassigned\",\"summary\":\"%1\",\"at\":\"" + daysAgo(0, QTime(9, 5)) +
+                                 "\",\"actor\":{\"name\":\"Oakvantry\",\"kind\":\"institute\"}}";
+        const QByteArray log = "{\"areas\":{\"trainers\":2},\"total\":2,\"groups\":{\"trainers\":[" +
+                               QByteArray(entry).replace("%1", "Reassigned") + "," +
+                               QByteArray(entry).replace("%1", "Reassigned Grade 2 Mathematics to Meera Iyer") + "]}}";
+        Screen s(log, {width, 900}, dark);
+        QVERIFY(s.loaded());
+        LogRoll *list = s.page->list();
+        QTRY_VERIFY(list->recordRect(1).height() > 0);
+        const int longRow = list->recordRect(1).height();
+        QCOMPARE(longRow > list->recordRect(0).height(), wraps);
+        s.click(1);
+        flushPosted();
+        QCOMPARE(list->recordRect(1).height(), longRow);
+        if (width == 360) {
+            QVERIFY(settle(s.frame.get()));
+            QVERIFY(
+                renderShot(s.frame.get(),
+                           QStringLiteral(ILV_SCREENSHOTS "/logs/plain_row_360_%1.png").arg(dark ? "dark" : "light")));
+        }
+    }
+
     // Switching tabs shows that class; a class without entries shows its note
     // even when "areas" counts some.
     void tabs()

@@ -147,22 +147,24 @@ private Q_SLOTS:
         auto *chip = qobject_cast<QAbstractButton *>(view.findChild<QWidget *>("IlvaranId"));
         QVERIFY(chip);
         QCOMPARE(chip->accessibleName(), QString("ID ILV-48213 COPY"));
-        QElapsedTimer clock;
         QTest::mouseClick(chip, Qt::LeftButton);
-        clock.start();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("ILV-48213"));
         QCOMPARE(chip->accessibleName(), QString("ID ILV-48213 COPIED"));
-        pauseFor(700);
+        // The second tap 0.7 s later, and the loop's next turn 1.8 s after
+        // the first: the first tap's end has come due, a lengthened one not.
+        stall(700);
         QTest::mouseClick(chip, Qt::LeftButton);
         QVERIFY(chip->accessibleName().endsWith("COPIED"));
-        QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 3000));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(clock.elapsed() >= 1550);
+        stall(1100);
+        flushPosted();
+        QCOMPARE(chip->accessibleName(), QString("ID ILV-48213 COPY"));
         // A tap right after the mark ended gets its whole 1.6 s: the second
         // tap above left no end behind.
         QTest::mouseClick(chip, Qt::LeftButton);
-        clock.restart();
-        QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 3000));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(chip->accessibleName().endsWith("COPIED"));
+        QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 10000));
         QVERIFY2(clock.elapsed() >= 1550, qPrintable(QString::number(clock.elapsed())));
     }
 

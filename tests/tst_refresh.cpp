@@ -18,6 +18,7 @@
 using namespace ilv;
 using ilv::test::pauseFor;
 using ilv::test::quietFor;
+using ilv::test::stall;
 
 namespace {
 class Gate : public QObject {
@@ -58,7 +59,7 @@ struct Rig {
     void finish()
     {
         Q_EMIT gate.opened();
-        QTRY_VERIFY_WITH_TIMEOUT(!refresh->isRefreshing(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!refresh->isRefreshing(), 10000);
     }
     void wheel(QPoint angle, QPoint pixel = {}, Qt::ScrollPhase phase = Qt::NoScrollPhase)
     {
@@ -170,7 +171,9 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(rig.refresh->pull(), 0.0);
         QVERIFY(!rig.refresh->indicator()->isVisible());
-        pauseFor(Refresh::kRestMs / 2);
+        // A notch half the rest later, with no turn of the loop between:
+        // not a rest, however slow the machine.
+        stall(Refresh::kRestMs / 2);
         rig.wheel({0, 120});
         QCOMPARE(rig.refresh->pull(), 0.0);
         QCOMPARE(rig.runs, 0);

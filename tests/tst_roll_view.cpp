@@ -2,19 +2,23 @@
 // "load more", the empty and failure states, and what it paints.
 
 #include "support/test_app.h"
+#include "support/waits.h"
 #include "ui/institute/people/person_row.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QAccessible>
 #include <QCoro/QCoroTask>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace ilv;
 using namespace ilv::test;
@@ -250,6 +254,46 @@ private Q_SLOTS:
         f.roll->setLoadMore({});
         QCOMPARE(f.roll->rowCount(), 5);
         QCOMPARE(f.roll->kindAt(4), RollModel::Kind::record);
+    }
+
+    // A page appended to a roll in sections: records of the last section
+    // join it under its one label, and a new section opens its own; before
+    // the "load more" row, as a whole reload would lay them out.
+    void appendedPageContinuesTheLastSection()
+    {
+        const auto rows = [](const RollModel &m) {
+            QStringList out;
+            for (int row = 0; row < m.rowCount(); ++row) {
+                switch (m.kindAt(row)) {
+                case RollModel::Kind::section:
+                    out << QStringLiteral("[") + m.sectionAt(row) + QStringLiteral("]");
+                    break;
+                case RollModel::Kind::record: out << m.keyOf(m.recordAt(row)); break;
+                case RollModel::Kind::loadMore: out << QStringLiteral("more"); break;
+                case RollModel::Kind::header: out << QStringLiteral("header"); break;
+                }
+            }
+            return out;
+        };
+        Fixture f(people(5, 3), true);
+        f.roll->setLoadMore(QStringLiteral("LOAD MORE · 4 LEFT"));
+        QCOMPARE(rows(*f.roll), QStringList({"[Group 0]", "p0", "p1", "p2", "[Group 1]", "p3", "p4", "more"}));
+        QList<Person> page = people(9, 3).mid(5);
+        f.roll->append(page);
+        const QStringList appended = {"[Group 0]", "p0",        "p1", "p2", "[Group 1]", "p3",  "p4",
+                                      "p5",        "[Group 2]", "p6", "p7", "p8",        "more"};
+        QCOMPARE(rows(*f.roll), appended);
+        // The same rows as the whole roll set at once.
+        Fixture whole(people(9, 3), true);
+        whole.roll->setLoadMore(QStringLiteral("LOAD MORE · 4 LEFT"));
+        QCOMPARE(rows(*whole.roll), appended);
+        // Each record's row is where the model says it is.
+        for (int i = 0; i < f.roll->recordCount(); ++i)
+            QCOMPARE(f.roll->recordAt(f.roll->rowOf(i)), i);
+        // Laid out so: nothing between the section's old last row and the new.
+        flushPosted();
+        QCOMPARE(f.view.recordRect(5).top() - f.view.recordRect(4).top(),
+                 f.view.recordRect(4).top() - f.view.recordRect(3).top());
     }
 
     // Hover marks the row under the pointer; each row names itself for
@@ -536,6 +580,85 @@ private Q_SLOTS:
         QTRY_COMPARE(runs, 1);
         QCOMPARE(activated.count(), 0);
         QCOMPARE(f.view.verticalScrollBar()->value(), 0);
+    }
+
+    // The wheel over the side margins (outside the viewport) scrolls the
+    // rows as it does over them, both ways.
+    // clang-format off
+    void wheelOverMargins_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::newRow("left margin") << 10;
+        QTest::newRow("over the rows") << 180;
+        QTest::newRow("right margin") << 330; // beside the scroll bar
+    }
+    // clang-format on
+    void wheelOverMargins()
+    {
+        QFETCH(int, x);
+        Fixture f(people(40));
+        f.view.setViewportMargins(60, 0, 60, 0);
+        QTRY_COMPARE(f.view.viewport()->geometry().left(), 60);
+        // Sent where the window would send it: to the widget under the pointer.
+        const QPoint at(x, 200);
+        QWidget *under = f.view.childAt(at);
+        QWidget *target = under ? under : &f.view;
+        QCOMPARE(target == &f.view, x != 180);
+        const auto wheel = [&f, at, target](int notches) {
+            const QPoint local = target->mapFrom(&f.view, at);
+            QWheelEvent e(QPointF(local), f.view.mapToGlobal(QPointF(at)), {}, {0, notches * 120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &e);
+            return e.isAccepted();
+        };
+        QCOMPARE(f.view.verticalScrollBar()->value(), 0);
+        QVERIFY(wheel(-2));
+        const int down = f.view.verticalScrollBar()->value();
+        QVERIFY(down > 0);
+        wheel(1);
+        QVERIFY(f.view.verticalScrollBar()->value() < down);
+    }
+
+    // The rows keep their width and place whether or not the roll scrolls:
+    // the scroll bar stands in the right margin.
+    void barStandsInTheMargin()
+    {
+        Fixture f(people(2));
+        f.view.setViewportMargins(24, 0, 24, 0);
+        QTRY_COMPARE(f.view.verticalScrollBar()->maximum(), 0);
+        flushPosted();
+        const QRect still = f.view.viewport()->geometry();
+        QCOMPARE(still, QRect(24, 0, 360 - 48, 420));
+        f.roll->setRecords(people(40));
+        QTRY_VERIFY(f.view.verticalScrollBar()->isVisible());
+        flushPosted();
+        QCOMPARE(f.view.viewport()->geometry(), still);
+        QVERIFY(f.view.verticalScrollBar()->mapTo(&f.view, QPoint(0, 0)).x() > still.right());
+        f.roll->setRecords(people(1));
+        QTRY_VERIFY(!f.view.verticalScrollBar()->isVisible());
+        flushPosted();
+        QCOMPARE(f.view.viewport()->geometry(), still);
+    }
+
+    // A scroll column keeps its column where it is when its bar comes.
+    void scrollColumnKeepsItsColumn()
+    {
+        QWidget host;
+        ScrollColumn page = makeScrollColumn(&host, 300, {20, 10, 20, 10});
+        auto *filler = new QWidget;
+        filler->setFixedHeight(100);
+        page.layout->addWidget(filler);
+        host.resize(400, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        flushPosted();
+        const QRect column = page.column->geometry();
+        QCOMPARE(column.width(), 300);
+        filler->setFixedHeight(900);
+        QTRY_VERIFY(page.scroll->verticalScrollBar()->isVisible());
+        flushPosted();
+        QCOMPARE(page.column->x(), column.x());
+        QCOMPARE(page.column->width(), column.width());
     }
 
     // Replacing and removing records by key.

@@ -243,10 +243,12 @@ private Q_SLOTS:
         QCOMPARE(grid->pickedDate(), QStringLiteral("2025-07-09"));
         QCOMPARE(s.app.fake.count("GET", "/batches/timetable"), 1);
 
-        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", "")).delay(200);
+        s.app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", "")).held();
         QTest::mouseClick(chip(card, "Grade 1"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return card->isLoading() && card->findChild<Spinner *>(); }));
         QVERIFY(!grid); // the spinner takes the grid's place
+        QVERIFY(waitUntil([&] { return s.app.fake.heldCount() == 1; }));
+        s.app.fake.release();
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QCOMPARE(s.app.fake.count("GET", "/batches/timetable"), 2);
         QVERIFY(waitUntil(

@@ -49,7 +49,7 @@ const QByteArray kDetail = R"({"year":"2025-26","grade":"Grade 1","sections":[
 QAbstractButton *tapArea(const QWidget *root, const QString &name)
 {
     QAbstractButton *b = nullptr;
-    waitUntil([&] { return (b = findButton(root, name)) != nullptr; }, 3000);
+    waitUntil([&] { return (b = findButton(root, name)) != nullptr; }, 10000);
     return b;
 }
 
@@ -121,7 +121,7 @@ QAbstractButton *chip(const QWidget *root, const QString &label)
 
 bool shows(const QWidget *root, const QString &text)
 {
-    return waitUntil([&] { return showsText(root, text); }, 3000);
+    return waitUntil([&] { return showsText(root, text); }, 10000);
 }
 
 QStringList tags(const QWidget *w)

@@ -86,10 +86,15 @@ private Q_SLOTS:
         QTest::keyClicks(user, "as");
         QVERIFY(showsText(&page, "checking…"));
         QVERIFY(!canCreate(&page));
-        pauseFor(300);
+        // 600 ms after the first keystroke and with no turn of the loop
+        // between: the last one restarted the wait, which runs whole after it.
+        stall(300);
         QTest::keyClicks(user, "h");
-        pauseFor(300);
-        QCOMPARE(checks(app), 0); // 600 ms after the first keystroke, 300 after the last
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        stall(300);
+        QVERIFY(waitUntil([&] { return checks(app) == 1; }));
+        QVERIFY(sinceLast.elapsed() >= 440);
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
         QCOMPARE(checks(app), 1);
         const auto query = app.fake.last("GET", "/auth/check-username")->queryItems();
@@ -112,18 +117,23 @@ private Q_SLOTS:
     {
         TestApp app;
         signedOut(app);
-        app.fake.on("GET", "/auth/check-username").json(R"({"available":false,"suggestions":["old_1"]})").delay(400);
-        app.fake.on("GET", "/auth/check-username").json(R"({"available":true})").delay(100);
+        app.fake.on("GET", "/auth/check-username").json(R"({"available":false,"suggestions":["old_1"]})").held();
+        app.fake.on("GET", "/auth/check-username").json(R"({"available":true})").held();
         SignupPage page;
         page.show();
         QLineEdit *user = field(&page, "Username");
         QTest::keyClicks(user, "old");
         QVERIFY(waitUntil([&] { return checks(app) == 1; }));
         QTest::keyClicks(user, "er");
-        // The first reply lands while the field holds "older".
-        quietFor(420);
+        // The first reply lands while the field holds "older"; the second
+        // waits until the first has had its time.
+        app.fake.release();
+        QVERIFY(app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(page.usernameStatus(), Status::Checking);
         QVERIFY(!findButton(&page, "old_1"));
+        QVERIFY(waitUntil([&] { return checks(app) == 2; }));
+        app.fake.release();
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
         QCOMPARE(app.fake.last("GET", "/auth/check-username")->queryItems().first().second, QString("older"));
         QCOMPARE(checks(app), 2);

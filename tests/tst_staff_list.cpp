@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace ilv;
@@ -161,9 +162,16 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        QTest::keyClicks(s.page->searchField(), "meera", {}, 20);
-        QCOMPARE(s.app.fake.count("GET", "/staff"), 1);
+        // 60 ms apart with no turn of the loop between: each letter restarts
+        // the wait, which then runs whole after the last.
+        QElapsedTimer sinceLast;
+        for (const char c : QByteArray("meera")) {
+            QTest::keyClick(s.page->searchField(), c);
+            sinceLast.start();
+            stall(60);
+        }
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 2; }));
+        QVERIFY(sinceLast.elapsed() >= 290);
         QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "meera"}}));
         quietFor(400);
         QCOMPARE(s.app.fake.count("GET", "/staff"), 2);

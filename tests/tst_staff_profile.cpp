@@ -220,12 +220,14 @@ private Q_SLOTS:
         Screen s;
         s.app.fake.on("PATCH", "/staff/s1/role")
             .json(reply(kMeera, R"("role":"Teacher")", R"("role":"Principal")"))
-            .delay(400);
+            .held();
         QVERIFY(s.open(0));
         CollapseCard *assign = s.card("AssignCard");
         QVERIFY(s.pick(assign, "Role / designation", "Principal"));
         QTRY_VERIFY(s.pager->isBusy());
         QTest::mouseClick(s.pager->nextButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
+        s.app.fake.release();
         QTRY_VERIFY(!s.pager->isBusy());
         QCOMPARE(s.app.fake.last("PATCH", "/staff/s1/role")->body, QByteArray(R"({"role":"Principal"})"));
         QCOMPARE(s.pager->index(), 1);
@@ -818,19 +820,50 @@ private Q_SLOTS:
             QVERIFY(s.pager);
     }
 
+    // A slow removal shows that it runs (the trash button busy); a form
+    // opened above the pager meanwhile stays with what was typed when the
+    // removal ends: the pager alone goes, and the form closes back to the
+    // roll.
+    void slowRemovalLeavesAFormAbove()
+    {
+        Screen s;
+        s.app.fake.on("DELETE", "/staff/s2").json("{}").held();
+        QVERIFY(s.open(1));
+        QTest::mouseClick(findButton(s.body(), "Delete"), Qt::LeftButton);
+        QVERIFY(s.answerOverlay("DELETE"));
+        QVERIFY(waitUntil([&] { return s.app.fake.count("DELETE", "/staff/s2") == 1; }));
+        QTRY_VERIFY(s.body()->findChild<Button *>("ProfileDelete") &&
+                    s.body()->findChild<Button *>("ProfileDelete")->isBusy());
+        QTest::mouseClick(inPlace(s.body(), "EDIT"), Qt::LeftButton);
+        QPointer<QWidget> form;
+        QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StaffForm")) && form->isVisible(); }));
+        auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
+        QVERIFY(name);
+        name->setText("Karan M");
+        s.app.fake.release();
+        QTRY_VERIFY(!s.pager);
+        QTRY_COMPARE(s.list->rows().size(), 2);
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("Karan M"));
+        QCOMPARE(s.frame->stack()->depth(), 3);
+        QTest::mouseClick(findButton(form, "Close"), Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(s.frame->stack()->top(), s.list.data());
+        QCOMPARE(s.app.fake.count("DELETE", "/staff/s2"), 1);
+    }
+
     // Only the pager goes while a change is on its way: the roll still
     // hears of the saved record.
     void pagerClosedWhileReplyPending()
     {
         Screen s;
-        s.app.fake.on("PATCH", "/staff/s1/role")
-            .json(reply(kMeera, R"("role":"Teacher")", R"("role":"Clerk")"))
-            .delay(300);
+        s.app.fake.on("PATCH", "/staff/s1/role").json(reply(kMeera, R"("role":"Teacher")", R"("role":"Clerk")")).held();
         QVERIFY(s.open(0));
         QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
         QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
         nav::pop(s.pager);
         QTRY_VERIFY(!s.pager);
+        s.app.fake.release();
         QVERIFY(waitUntil([&] { return s.listNames().value(0) == QStringLiteral("Meera Iyer/Clerk"); }));
     }
 
@@ -839,13 +872,14 @@ private Q_SLOTS:
     void rollClosedWhileReplyPending()
     {
         Screen s;
-        s.app.fake.on("PATCH", "/staff/s1/role").json("{\"staff\":" + kMeera + "}").delay(300);
+        s.app.fake.on("PATCH", "/staff/s1/role").json("{\"staff\":" + kMeera + "}").held();
         QVERIFY(s.open(0));
         QVERIFY(s.pick(s.card("AssignCard"), "Role / designation", "Clerk"));
         QTRY_COMPARE(s.app.fake.count("PATCH", "/staff/s1/role"), 1);
         const int sent = int(s.app.fake.requests().size());
         nav::pop(s.list);
         QTRY_VERIFY(!s.list && !s.pager);
+        s.app.fake.release();
         // The late answer goes out and finds no roll: nothing is reloaded.
         QVERIFY(s.app.fake.waitUntilIdle());
         quietFor(100);

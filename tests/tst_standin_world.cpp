@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "models/syllabus.h"
 #include "services/admin_service.h"
+#include "services/auth_service.h"
 #include "services/batch_service.h"
 #include "services/exam_service.h"
 #include "services/logs_service.h"
@@ -62,6 +63,13 @@ bool logHas(const LogsData &logs, const QString &summary)
     return false;
 }
 
+// A text detail of a log entry; empty when it has none.
+QString textAt(const json::object &details, const char *key)
+{
+    const json::value *v = details.if_contains(key);
+    return v && v->is_string() ? QString::fromUtf8(v->as_string().data(), qsizetype(v->as_string().size())) : QString();
+}
+
 // The newest entry of a log class with that summary.
 std::optional<LogEntry> logEntry(const LogsData &logs, const QString &area, const QString &summary)
 {
@@ -97,6 +105,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void seedShowsEveryState();
+    void seedLogTellsTheRecords();
     void yearsHaveOneName();
     void oneStoryAcrossEndpoints();
     void treeAndRollHoldTheSameStudents();
@@ -173,6 +182,64 @@ void TestStandinWorld::seedShowsEveryState()
             QVERIFY2(it.value().contains(QStringLiteral("paid")), qPrintable(where));
         }
     }
+}
+
+// The seeded log says what the records hold: the trainer's role and pay,
+// the demo student's enrolment and his first payment. The two stores show
+// reviews of their own, and a school record names its grade once.
+void TestStandinWorld::seedLogTellsTheRecords()
+{
+    const LogsData log = await(LogsService(*api_).load());
+    const QList<Staff> roll = await(staff_->list(QString()));
+    const auto meera =
+        std::find_if(roll.begin(), roll.end(), [](const Staff &m) { return m.fullName == "Meera Iyer"; });
+    QVERIFY(meera != roll.end());
+    const std::optional<LogEntry> added = logEntry(log, "trainers", "Added Meera Iyer as " + meera->role);
+    QVERIFY2(added, qPrintable(meera->role));
+    QCOMPARE(textAt(added->details, "role"), meera->role);
+    QCOMPARE(added->details.at("monthlySalary").as_int64(), meera->monthlySalary);
+
+    const QList<Student> students = await(students_->list(kYear, {}, QStringLiteral("Arjun Nair"), {}, {}));
+    QCOMPARE(students.size(), 1);
+    const Student arjun = students.first();
+    const std::optional<LogEntry> enrolled = logEntry(log, "students", "Enrolled Arjun Nair");
+    QVERIFY(enrolled);
+    QCOMPARE(textAt(enrolled->details, "rollNo"), arjun.rollNo);
+    QCOMPARE(textAt(enrolled->details, "grade"), arjun.className);
+
+    const std::optional<LogEntry> paid = logEntry(log, "fees", "Recorded a term payment");
+    QVERIFY(paid);
+    const FeesView fees = await(students_->fees(kYear, {}));
+    const auto row =
+        std::find_if(fees.rows.begin(), fees.rows.end(), [&](const FeeRow &r) { return r.id == arjun.id; });
+    QVERIFY(row != fees.rows.end());
+    const QString termName = textAt(paid->details, "term");
+    const auto term =
+        std::find_if(row->terms.begin(), row->terms.end(), [&](const FeeTerm &t) { return t.name == termName; });
+    QVERIFY2(term != row->terms.end(), qPrintable(termName));
+    QVERIFY(term->paid);
+    QCOMPARE(paid->details.at("amount").as_int64(), term->amount);
+    QCOMPARE(textAt(paid->details, "dueDate"), term->dueDate);
+
+    const AcademicHistory history = await(students_->academics(arjun.id));
+    QVERIFY(!history.institutions.isEmpty());
+    for (const AcademicInstitution &school : history.institutions)
+        for (const AcademicRecord &r : school.records)
+            QVERIFY2(!r.grade.startsWith(QStringLiteral("Grade"), Qt::CaseInsensitive), qPrintable(r.grade));
+
+    const auto reviewTitles = [](const StoreDashboard &d) {
+        QStringList titles;
+        for (const Review &r : d.recentReviews)
+            titles << r.templateTitle + QLatin1Char('/') + r.userName;
+        return titles;
+    };
+    const QStringList institute = reviewTitles(await(ProfileService(*api_).dashboard()));
+    std::unique_ptr<ApiClient> trainerApi = standin_.client();
+    await(AuthService(*trainerApi).login(QStringLiteral("meera.iyer@oakvantry.example"), QStringLiteral("demo1234")));
+    const QStringList trainer = reviewTitles(await(ProfileService(*trainerApi).dashboard()));
+    QVERIFY(!institute.isEmpty() && !trainer.isEmpty());
+    for (const QString &t : trainer)
+        QVERIFY2(!institute.contains(t), qPrintable(t));
 }
 
 // Academic years are named in full ("2025-2026") by the tree, the rolls, the

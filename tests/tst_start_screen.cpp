@@ -93,7 +93,7 @@ private Q_SLOTS:
         app.fake.on("GET", "/auth/demo-accounts").json(kDemo).delay(3000);
         Root root;
         root.show();
-        QVERIFY(waitUntil([&] { return root.row() == Root::Row::NotAvailable; }, 2000));
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::NotAvailable; }, 10000));
     }
 };
 

@@ -257,6 +257,31 @@ private Q_SLOTS:
         QCOMPARE(s.academics("c"), 1);
     }
 
+    // An edit answered with a redirect is not followed into a GET whose
+    // answer would read as saved: the form stays with what was typed and
+    // says why.
+    void editRedirected()
+    {
+        Screen s;
+        s.app.fake.on("PATCH", "/students/c").json(302, "").header("Location", "/api/students/c");
+        s.app.fake.on("GET", "/students/c").json(R"({"student":{"_id":"c","fullName":"Kabir Rao"}})");
+        QVERIFY(s.open(2));
+        QTest::mouseClick(inPlace(s.body(), "EDIT"), Qt::LeftButton);
+        QWidget *form = nullptr;
+        QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StudentForm")) && form->isVisible(); }));
+        auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
+        QVERIFY(name);
+        name->setText("Kabir S. Rao");
+        QTest::mouseClick(findButton(form, "SAVE CHANGES"), Qt::LeftButton);
+        QTRY_VERIFY(
+            showsText(form, "The service redirected this request to another address, so it was not completed."));
+        QVERIFY(s.frame->findChild<QWidget *>("StudentForm"));
+        QCOMPARE(name->text(), QStringLiteral("Kabir S. Rao"));
+        QVERIFY(s.list->rows().at(2).fullName != QStringLiteral("Kabir S. Rao"));
+        QCOMPARE(s.app.fake.count("PATCH", "/students/c"), 1);
+        QCOMPARE(s.app.fake.count("GET", "/students/c"), 0);
+    }
+
     // clang-format off
     void deleting_data()
     {
@@ -293,7 +318,9 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("DELETE", "/students/b"), 1);
     }
 
+    // clang-format off
     void shots_data() { addThemeRows(); }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);

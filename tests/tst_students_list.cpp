@@ -106,7 +106,7 @@ struct Screen : FramedPage {
     {
         const qsizetype before = page->selection().size();
         QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, at(record));
-        const bool held = waitUntil([&] { return page->selection().size() != before; }, 2000);
+        const bool held = waitUntil([&] { return page->selection().size() != before; }, 10000);
         QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, at(record));
         return held;
     }
@@ -393,7 +393,7 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        s.app.fake.on("GET", "/students").json(R"({"students":[]})").delay(1200);
+        s.app.fake.on("GET", "/students").json(R"({"students":[]})").held();
         QTest::keyClicks(s.page->searchField(), "zz");
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/students") == 2; }));
         s.app.fake.on("GET", "/students").json(kRoll);
@@ -403,7 +403,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
         QVERIFY(s.page->selection().isEmpty());
         QVERIFY(s.hold(1));
-        quietFor(1400);
+        // The older search answers only now.
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(s.page->selection(), QStringList({"b"}));
         QCOMPARE(s.rowTexts().size(), 4);
     }

@@ -16,8 +16,8 @@
 using namespace ilv;
 using ilv::test::await;
 using ilv::test::FakeService;
-using ilv::test::pauseFor;
 using ilv::test::quietFor;
+using ilv::test::stall;
 
 namespace {
 
@@ -97,9 +97,11 @@ void TestSyllabusController::oneSaveAfterTheLastOfSeveralEdits()
 {
     loadTree(R"({"grades":[]})");
     fake_->on("PUT", "/syllabus").json(200, "{}");
+    // Edits Delay / 3 apart, with no turn of the loop between them: each
+    // restarts the delay, which then runs whole after the last.
     for (int i = 0; i < 5; ++i) {
         if (i)
-            pauseFor(Delay / 3);
+            stall(Delay / 3);
         c_->addGrade(QStringLiteral("G%1").arg(i));
         QVERIFY(c_->saving());
     }
@@ -223,7 +225,7 @@ void TestSyllabusController::switchSendsThePendingSaveUnderItsScope()
 void TestSyllabusController::oneSaveAtATime()
 {
     loadTree(R"({"grades":[]})");
-    fake_->on("PUT", "/syllabus").json(200, "{}").delay(600);
+    fake_->on("PUT", "/syllabus").json(200, "{}").held();
     c_->addGrade("A");
     QVERIFY(fake_->waitForRequests(1));
     c_->addGrade("B");
@@ -231,11 +233,13 @@ void TestSyllabusController::oneSaveAtATime()
     QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
     QVERIFY(c_->saving());
 
-    QVERIFY(fake_->waitForRequests(2, 3000));
+    fake_->release();
+    QVERIFY(fake_->waitForRequests(2, 10000));
     QVERIFY(c_->saving()); // A has been stored, B not yet
     QVERIFY(!c_->error());
     QCOMPARE(savedNames(fake_->requests()[1]), (QStringList{"A", "B"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!c_->saving(), 3000);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!c_->saving(), 10000);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 2);
 }
 
@@ -320,7 +324,7 @@ void TestSyllabusController::loadWaitsForTheScopesSave()
 {
     QFETCH(bool, reopen);
     loadTree(R"({"grades":[{"id":"g1","name":"Old"}]})");
-    fake_->on("PUT", "/syllabus").json(200, "{}").delay(500);
+    fake_->on("PUT", "/syllabus").json(200, "{}").held();
     fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"id":"g1","name":"Old"},{"id":"g2","name":"New"}]})");
     c_->addGrade("New");
     QCoro::Task<> back;
@@ -342,7 +346,8 @@ void TestSyllabusController::loadWaitsForTheScopesSave()
     };
     QCOMPARE(curriculumLoads(), 0); // not while the save runs
     QVERIFY(!c_->loaded());
-    QTRY_VERIFY_WITH_TIMEOUT(back.isReady(), 3000);
+    fake_->release();
+    QTRY_VERIFY_WITH_TIMEOUT(back.isReady(), 10000);
     QCOMPARE(curriculumLoads(), 1);
     QVERIFY(!service_->saving(SyllabusScope::curriculum));
     QCOMPARE(c_->scope(), SyllabusScope::curriculum);
@@ -355,7 +360,7 @@ void TestSyllabusController::saveEndKeepsAnotherScopesLoadFailure()
 {
     loadTree(R"({"grades":[]})");
     QSignalSpy replaced(c_.get(), &SyllabusController::treeReplaced);
-    fake_->on("PUT", "/syllabus").json(200, "{}").delay(200);
+    fake_->on("PUT", "/syllabus").json(200, "{}").held();
     fake_->on("GET", "/syllabus").json(500, "{}");
     c_->addGrade("Grade 1");
     auto toExtra = c_->switchScope(SyllabusScope::extra);
@@ -363,6 +368,9 @@ void TestSyllabusController::saveEndKeepsAnotherScopesLoadFailure()
     QTRY_VERIFY(toExtra.isReady());
     QVERIFY(c_->loadFailed());
     QCOMPARE(replaced.count(), 1);
+    QVERIFY(c_->saving());
+    QTRY_COMPARE(fake_->count("PUT", "/syllabus"), 1);
+    fake_->release(); // the save ends after the load failed
     QTRY_VERIFY(!c_->saving());
     QCOMPARE(c_->error(), std::optional(SyllabusController::loadErrorText()));
     QVERIFY(!c_->editable());

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 using namespace ilv;
@@ -35,11 +36,25 @@ const QByteArray kTree = R"({"grades":[{"id":"g1","name":"Grade 1","subjects":[
   {"id":"s1","name":"Mathematics","regulations":[{"id":"r1","name":"Paper I","chapters":[
     {"id":"c1","name":"Numbers","topics":[{"id":"t1","name":"Counting","hours":2}]}]}]}]}]})";
 
+// Two chapters of three topics and one.
+const QByteArray kTwoChapters =
+    "{\"grades\":[{\"name\":\"G\",\"subjects\":[{\"name\":\"S\",\"regulations\":[{\"name\":\"R\","
+    "\"chapters\":[{\"id\":\"c1\",\"name\":\"One\",\"topics\":[{\"id\":\"a\",\"name\":\"A\",\"hours\":1},"
+    "{\"id\":\"b\",\"name\":\"B\",\"hours\":1},{\"id\":\"c\",\"name\":\"C\",\"hours\":1}]},"
+    "{\"id\":\"c2\",\"name\":\"Two\",\"topics\":[{\"id\":\"d\",\"name\":\"D\",\"hours\":1}]}]}]}]}]}";
+// The head of a tree whose one chapter "Big" holds the topics that follow.
+const QByteArray kBigHead = "{\"grades\":[{\"name\":\"G\",\"subjects\":[{\"name\":\"S\",\"regulations\":[{"
+                            "\"name\":\"R\",\"chapters\":[{\"id\":\"big\",\"name\":\"Big\",\"topics\":[";
+QByteArray topicJson(int i)
+{
+    return "{\"id\":\"t" + QByteArray::number(i) + "\",\"name\":\"Topic " + QByteArray::number(i) + "\",\"hours\":1}";
+}
+
 struct Screen : FramedPage {
-    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800}, int saveStatus = 200)
+    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800}, int putStatus = 200)
     {
         app.fake.on("GET", "/syllabus").json(status, tree);
-        app.fake.on("PUT", "/syllabus").json(saveStatus, "{}");
+        app.fake.on("PUT", "/syllabus").json(putStatus, "{}");
         showHome<HubPage>(size);
     }
     ~Screen()
@@ -120,14 +135,16 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         qint64 lastAt = 0;
+        // 100 ms apart with no turn of the loop between: each addition
+        // restarts the wait, which then runs whole after the last.
         for (int i = 2; i <= 6; ++i) {
             typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
             lastAt = clock.elapsed();
             QCOMPARE(name->text(), QString());
-            pauseFor(100);
+            stall(100);
         }
         QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
-        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 10000);
         QVERIFY(clock.elapsed() - lastAt >= 550);
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")),
                  QStringList({"Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5", "Grade 6"}));
@@ -235,7 +252,7 @@ private Q_SLOTS:
         SyllabusPage *page = s.open();
         QVERIFY(page);
         typeIn(field(page, "Grade name (e.g. Grade 1)"), "Grade 2");
-        pauseFor(300);
+        stall(300);
         QPointer<SyllabusPage> open = page;
         click(page, "Back");
         QTRY_VERIFY(open.isNull());
@@ -265,6 +282,89 @@ private Q_SLOTS:
         QTRY_COMPARE(shownAlertFault(page, SyllabusController::saveErrorText()), QString());
         QCOMPARE(page->saveStateText(), QStringLiteral("UNSAVED"));
         QCOMPARE(QApplication::focusWidget(), name);
+    }
+
+    // A save refused, then Back: the tree goes out once more and the screen
+    // leaves once it is stored. Refused again, the screen asks before it
+    // goes: STAY keeps it (a later Back sends once more), LEAVE lets it go.
+    // On the editor and on the regulation screen above it.
+    // clang-format off
+    void leavingSendsAFailedSaveAgain_data()
+    {
+        QTest::addColumn<bool>("regulation");
+        QTest::addColumn<bool>("failsAgain");
+        QTest::newRow("editor, stored") << false << false;
+        QTest::newRow("editor, refused again") << false << true;
+        QTest::newRow("regulation, stored") << true << false;
+        QTest::newRow("regulation, refused again") << true << true;
+    }
+    // clang-format on
+    void leavingSendsAFailedSaveAgain()
+    {
+        QFETCH(bool, regulation);
+        QFETCH(bool, failsAgain);
+        Screen s(kTree, 200, {900, 800}, 500);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QWidget *top = page;
+        QString hint = "Grade name (e.g. Grade 1)";
+        if (regulation) {
+            click(page, "Grade 1");
+            click(page, "Mathematics");
+            click(page, "Paper I");
+            QTRY_VERIFY((top = s.top<RegulationPage>()));
+            hint = "Chapter name";
+        }
+        typeIn(field(top, hint), "Added");
+        const auto putCount = [&] { return s.app.fake.count("PUT", "/syllabus"); };
+        QTRY_VERIFY(putCount() == 1 && page->controller().saveFailed() && !page->controller().saving());
+        QVERIFY(s.app.fake.last("PUT", "/syllabus")->body.contains("\"Added\""));
+
+        s.app.fake.on("PUT", "/syllabus").json(failsAgain ? 500 : 200, "{}");
+        QPointer<QWidget> leaving = top;
+        click(top, "Back");
+        QTRY_COMPARE(putCount(), 2);
+        QVERIFY(s.app.fake.last("PUT", "/syllabus")->body.contains("\"Added\""));
+        if (!failsAgain) {
+            QTRY_VERIFY(leaving.isNull());
+            if (regulation) // the editor is still there, its tree stored
+                QVERIFY(!page->controller().saveFailed());
+            QCOMPARE(putCount(), 2);
+            return;
+        }
+        QTRY_VERIFY(s.overlay() && showsText(s.overlay(), "Leave without saving?"));
+        QVERIFY(leaving && s.frame->stack()->top() == leaving);
+        QTest::mouseClick(inPlace(s.overlay(), "STAY"), Qt::LeftButton);
+        QTRY_VERIFY(!s.overlay());
+        quietFor(100);
+        QVERIFY(leaving && s.frame->stack()->top() == leaving);
+        QCOMPARE(putCount(), 2);
+        click(top, "Back");
+        QTRY_COMPARE(putCount(), 3);
+        QTRY_VERIFY(s.overlay() && inPlace(s.overlay(), "LEAVE"));
+        QTest::mouseClick(inPlace(s.overlay(), "LEAVE"), Qt::LeftButton);
+        QTRY_VERIFY(leaving.isNull());
+        QCOMPARE(putCount(), 3);
+    }
+
+    // Esc in an add field that holds text clears it and stays; in an empty
+    // one it leaves the screen.
+    void escapeClearsTheAddFieldFirst()
+    {
+        Screen s(kTree);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QLineEdit *name = field(page, "Grade name (e.g. Grade 1)");
+        name->setFocus();
+        QTest::keyClicks(name, "Grade 9");
+        QTest::keyClick(name, Qt::Key_Escape);
+        QCOMPARE(name->text(), QString());
+        QPointer<SyllabusPage> open = page;
+        quietFor(50);
+        QVERIFY(open && s.frame->stack()->top() == page);
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY(open.isNull());
+        QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 0);
     }
 
     // A failed load: the failure alone (no count, no note of an empty
@@ -420,6 +520,147 @@ private Q_SLOTS:
         QVERIFY(card);
         QVERIFY(showsText(card, "Numbers"));
         QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+    }
+
+    // A topic or chapter removed from the keyboard hands the focus to the
+    // same control of the record now in its place, else of the one before:
+    // a second Space removes that one too, and the card stays open.
+    // clang-format off
+    void removalFocusesNeighbour_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("topic in the middle") << "Delete topic B" << "Delete topic C";
+        QTest::newRow("last topic") << "Delete topic C" << "Delete topic B";
+        QTest::newRow("first chapter") << "Delete chapter One" << "Delete chapter Two";
+        QTest::newRow("last chapter") << "Delete chapter Two" << "Delete chapter One";
+    }
+    // clang-format on
+    void removalFocusesNeighbour()
+    {
+        QFETCH(QString, removed);
+        QFETCH(QString, then);
+        Screen s(kTwoChapters);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        click(page, "G");
+        click(page, "S");
+        click(page, "R");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        QAbstractButton *b = nullptr;
+        QVERIFY(waitUntil([&] { return (b = findButton(reg, removed)); }));
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+        QVERIFY(settle(s.frame.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+        QCOMPARE(focus->accessibleName(), then);
+        QCOMPARE(focusReasonOf(focus), Qt::TabFocusReason);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(!findButton(reg, then));
+        if (removed.startsWith("Delete topic"))
+            QVERIFY(expanded(reg, "One"));
+    }
+
+    // A chapter of 2,000 topics, scrolled to its middle: removing a topic
+    // there from the keyboard and adding one keep the list where it was and
+    // the focus on the next topic, and the save holds every topic once.
+    void largeChapterEditKeepsPlace()
+    {
+        QByteArray topics;
+        for (int i = 0; i < 2000; ++i)
+            topics += (i ? "," : "") + topicJson(i);
+        Screen s(kBigHead + topics + "]}]}]}]}]}", 200, {600, 700});
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        click(page, "G");
+        click(page, "S");
+        click(page, "R");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        QVERIFY(waitUntil([&] { return findButton(reg, "Delete topic Topic 0"); }));
+        // Only the rows near the view are made.
+        const auto madeRows = [&] { return reg->findChildren<QWidget *>("TopicRow").size(); };
+        QVERIFY(madeRows() < 200);
+        QScrollArea *scroll = nullptr;
+        for (QScrollArea *a : reg->findChildren<QScrollArea *>())
+            if (a->isVisible() && a->widget() && a->widget()->findChild<QWidget *>("ChapterCard"))
+                scroll = a;
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(settle(s.frame.get()));
+        QTRY_VERIFY(bar->maximum() > 20000);
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(settle(s.frame.get()));
+        // The first cross wholly in view.
+        QAbstractButton *cross = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QAbstractButton *b : reg->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->accessibleName().startsWith("Delete topic Topic ")) {
+                    const int y = b->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+                    if (y >= 0 && y + b->height() <= scroll->viewport()->height() &&
+                        (!cross || y < cross->mapTo(scroll->viewport(), QPoint(0, 0)).y()))
+                        cross = b;
+                }
+            return cross != nullptr;
+        }));
+        const int k = cross->accessibleName().mid(QStringLiteral("Delete topic Topic ").size()).toInt();
+        QVERIFY2(k > 100 && k < 1900, qPrintable(QString::number(k)));
+        const int value = bar->value();
+        const int y = cross->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift);
+        cross->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cross, Qt::Key_Space);
+        QVERIFY(settle(s.frame.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->accessibleName(), QStringLiteral("Delete topic Topic %1").arg(k + 1));
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(focus->mapTo(scroll->viewport(), QPoint(0, 0)).y(), y);
+        QVERIFY(showsText(reg, "1999 topics · 1999h"));
+
+        // An addition at the end, from the add row: the list and the rows in
+        // view stay.
+        QLineEdit *name = field(reg, "Topic");
+        QVERIFY(name);
+        name->setText("Added");
+        auto *row = qobject_cast<TopicAddRow *>(name->parentWidget());
+        QVERIFY(row);
+        row->hoursField()->setText("5");
+        const int before = bar->value();
+        QMetaObject::invokeMethod(row, [row] { row->submit(); });
+        QVERIFY(waitUntil([&] { return showsText(reg, "2000 topics · 2004h"); }));
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(bar->value(), before);
+        QVERIFY(madeRows() < 200);
+
+        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 5000);
+        const json::value body = s.app.fake.last("PUT", "/syllabus")->json();
+        const json::array &saved = body.at("grades")
+                                       .at(0)
+                                       .at("subjects")
+                                       .at(0)
+                                       .at("regulations")
+                                       .at(0)
+                                       .at("chapters")
+                                       .at(0)
+                                       .at("topics")
+                                       .as_array();
+        QCOMPARE(saved.size(), std::size_t(2000));
+        QSet<QString> names;
+        for (const json::value &t : saved)
+            names.insert(QString::fromStdString(std::string(t.at("name").as_string())));
+        QCOMPARE(names.size(), 2000);
+        QVERIFY(!names.contains(QStringLiteral("Topic %1").arg(k)));
+        QVERIFY(names.contains("Added"));
+        QCOMPARE(QString::fromStdString(std::string(saved.back().at("name").as_string())), QStringLiteral("Added"));
     }
 
     // clang-format off

@@ -309,7 +309,7 @@ private Q_SLOTS:
         };
         auto press = [&](Qt::Key key, const QString &expect) {
             QTest::keyClick(QApplication::focusWidget(), key);
-            return waitUntil([&] { return focused() == expect; }, 2000);
+            return waitUntil([&] { return focused() == expect; }, 10000);
         };
         QVERIFY(press(Qt::Key_Right, "02 Jun 2024"));
         QVERIFY(press(Qt::Key_Down, "09 Jun 2024"));

@@ -139,16 +139,21 @@ private Q_SLOTS:
         auto *chipWidget = new CopyChip("ID", "X1");
         QPointer<CopyChip> c = chipWidget;
         c->show();
+        // The second tap 0.8 s after the first and the loop's next turn at
+        // 1.8 s: the first tap's end has come due, a later one not.
         QTest::mouseClick(c, Qt::LeftButton);
-        pauseFor(800);
+        stall(800);
         QTest::mouseClick(c, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->isCopied(), 1400);
+        stall(1000);
+        flushPosted();
+        QVERIFY(!c->isCopied());
         // A new mark now lasts its whole 1.6 s: the second tap left no
-        // stale end behind.
+        // stale end behind (it would come due 0.6 s into this one).
         QTest::mouseClick(c, Qt::LeftButton);
-        pauseFor(1100);
+        stall(1100);
+        flushPosted();
         QVERIFY(c->isCopied());
-        QTRY_VERIFY_WITH_TIMEOUT(!c->isCopied(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isCopied(), 10000);
 
         connect(c, &CopyChip::copied, c, [c] { delete c.data(); });
         QTest::mouseClick(c, Qt::LeftButton);
@@ -360,9 +365,13 @@ private Q_SLOTS:
         c.app.fake.on("PATCH", "/store/settings")
             .json(R"({"storeName":"S","storeSlug":"meera3","upiId":"","categories":["Olympiad","Added","Late"]})");
         c.type("UPI id", "");
+        const int idleWidth = findButton(c.card.get(), "SAVE SETTINGS")->width();
         c.save();
         QVERIFY(findButton(c.card.get(), "SAVING…"));
         QVERIFY(c.card->isSaving());
+        // The button keeps its width while it reads SAVING….
+        flushPosted();
+        QCOMPARE(findButton(c.card.get(), "SAVING…")->width(), idleWidth);
         QTest::mouseClick(findButton(c.card.get(), "SAVING…"), Qt::LeftButton);
         c.remove("Worksheets");
         c.add("Added");

@@ -214,13 +214,14 @@ private Q_SLOTS:
     {
         Shell s(900, false);
         s.app.fake.on("GET", "/profile").json(500, "{}");
-        s.app.fake.on("GET", "/store/settings").json(kSettings).delay(600);
+        s.app.fake.on("GET", "/store/settings").json(kSettings).held();
         tap(*s.shell, "ACCOUNT");
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/store/settings") == 1; }));
         // Both went out together; the profile's failure alone changes nothing.
         QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
         quietFor(250);
         QVERIFY(s.page()->findChild<QWidget *>("ProfileLoading"));
+        s.app.fake.release();
         QVERIFY(s.accountShows("Could not load your profile."));
         QVERIFY(!s.page()->findChild<StoreSettingsCard *>());
     }
@@ -243,12 +244,14 @@ private Q_SLOTS:
     void accountReplyAfterLeaving()
     {
         Shell s(900, false);
-        s.app.fake.on("GET", "/profile").json(kProfile).delay(300);
+        s.app.fake.on("GET", "/profile").json(kProfile).held();
         s.app.fake.on("GET", "/store/settings").json(kSettings);
         tap(*s.shell, "ACCOUNT");
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/profile") == 1; }));
         tap(*s.shell, "INSTITUTES");
-        quietFor(500);
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(s.page()->objectName(), QString("InstitutesPage"));
         QVERIFY(!s.shell->findChild<TrainerProfileView *>());
     }

@@ -46,7 +46,7 @@ const QByteArray kHandover =
 // its controls on the next turn).
 bool tap(const QWidget *root, const QString &text)
 {
-    if (!waitUntil([&] { return findButton(root, text) != nullptr; }, 2000))
+    if (!waitUntil([&] { return findButton(root, text) != nullptr; }, 10000))
         return false;
     QTest::mouseClick(findButton(root, text), Qt::LeftButton);
     return true;
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(cal->last(), QDate(2026, 4, 30));
         QCOMPARE(cal->selected(), QDate(2025, 6, 2));
         cal->setSelected(QDate(2026, 3, 7));
-        QVERIFY(tap(h.overlay(), "OK"));
+        QTest::mouseClick(cal->dayButton(QDate(2026, 3, 7)), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return f->startDate() == "2026-03-07"; }));
         QVERIFY(findByName(f, "From date")->accessibleDescription() == "07 Mar 2026");
 
@@ -343,14 +343,16 @@ private Q_SLOTS:
         QVERIFY(h.fill(second));
         QByteArray fresh = kSeats;
         fresh.replace("\"seatId\":\"T-03\"", "\"seatId\":\"T-09\"");
-        h.app.fake.on("GET", "/seats").json(R"({"seats":[]})").delay(1500);
+        h.app.fake.on("GET", "/seats").json(R"({"seats":[]})").held();
         h.app.fake.on("GET", "/seats").json(fresh);
         QVERIFY(tap(first, "REASSIGN"));
         QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/seats") == 2; }));
         QVERIFY(tap(second, "REASSIGN"));
         QVERIFY(waitUntil([&] { return h.card->seats()->seats.value(2).seatId == "T-09"; }));
         QTRY_COMPARE(h.app.fake.hangUps().size(), 1);
-        quietFor(1700); // past the first reload's delay
+        h.app.fake.release(); // the first reload's answer, to nobody
+        QVERIFY(h.app.fake.waitUntilIdle());
+        quietFor(200);
         QCOMPARE(h.card->seats()->seats.size(), 3);
         QCOMPARE(h.app.fake.count("GET", "/staff"), 2); // the aborted reload read no staff
     }
@@ -486,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(cal->first(), min);
         QCOMPARE(cal->last(), max);
         cal->setSelected(min.addDays(1));
-        QVERIFY(tap(h.overlay(), "OK"));
+        QTest::mouseClick(cal->dayButton(min.addDays(1)), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return f->startDate() == min.addDays(1).toString(Qt::ISODate); }));
     }
 

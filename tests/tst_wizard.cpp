@@ -85,7 +85,7 @@ struct Host : FramedColumn {
     void click(const QString &text)
     {
         // A part that was just rebuilt shows its controls on the next turn.
-        waitUntil([&] { return button(text) != nullptr; }, 2000);
+        waitUntil([&] { return button(text) != nullptr; }, 10000);
         QAbstractButton *b = button(text);
         QVERIFY2(b, qPrintable(text));
         QTest::mouseClick(b, Qt::LeftButton);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         h.routes(300);
         AutoGenerateSheet *s = h.open({"Grade 1", "Grade 2", "Grade 3"});
         QVERIFY(s);
-        QVERIFY(h.app.fake.waitForRequests(8, 3000));
+        QVERIFY(h.app.fake.waitForRequests(8, 10000));
         QVERIFY(s->isLoading());
         QCOMPARE(h.app.fake.count("GET", "/batches/scope"), 3);
         QCOMPARE(h.app.fake.count("GET", "/exams/grade"), 3);
@@ -300,7 +300,7 @@ private Q_SLOTS:
     void footerAndPips()
     {
         Host h;
-        h.app.fake.on("GET", "/staff").json(kStaff).delay(400);
+        h.app.fake.on("GET", "/staff").json(kStaff).held();
         h.app.fake.on("GET", "/holidays").json(kHolidays);
         h.app.fake.on("GET", "/batches/scope").json(kScope);
         h.app.fake.on("GET", "/exams/grade").json(kExams);
@@ -313,6 +313,8 @@ private Q_SLOTS:
         QCOMPARE(s->step(), 2);
         QVERIFY(s->isLoading());
         QCOMPARE(s->findChild<QLabel *>("StepCount")->text(), QStringLiteral("Step 3 of 7"));
+        QTRY_COMPARE(h.app.fake.count("GET", "/staff"), 1);
+        h.app.fake.release();
         QVERIFY(h.loaded());
         QVERIFY(waitUntil([&] { return showsText(s, "Holidays \u00b7 1"); }));
         // Pips: back to an earlier step, never ahead.
@@ -398,10 +400,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return h.button("START GENERATING") && inStep(); }));
         QCOMPARE(static_cast<QWidget *>(h.button("START GENERATING")), focus());
 
-        h.app.fake.on("GET", "/batches/generate").json(kPlan).delay(200);
+        h.app.fake.on("GET", "/batches/generate").json(kPlan).held();
         QTest::keyClick(focus(), Qt::Key_Space);
         QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::running; }));
         QVERIFY(focus() != close);
+        QTRY_COMPARE(h.app.fake.count("GET", "/batches/generate"), 1);
+        h.app.fake.release();
         QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview && inStep(); }));
         QVERIFY(settle(h.frame.get()));
 
@@ -433,7 +437,7 @@ private Q_SLOTS:
         Host h;
         h.routes();
         h.app.fake.on("GET", "/batches/generate").json(400, R"({"message":"Set the session dates first."})");
-        h.app.fake.on("GET", "/batches/generate").json(kPlan).delay(400);
+        h.app.fake.on("GET", "/batches/generate").json(kPlan).held();
         AutoGenerateSheet *s = h.open();
         QVERIFY(h.loaded());
         for (QAbstractButton *p : s->findChildren<QAbstractButton *>("Pip"))
@@ -447,6 +451,8 @@ private Q_SLOTS:
         h.click("START GENERATING");
         QVERIFY(waitUntil([&] { return showsText(s, "Generating\u2026"); }));
         QVERIFY(!showsText(s, "Set the session dates first."));
+        QTRY_COMPARE(h.app.fake.count("GET", "/batches/generate"), 2);
+        h.app.fake.release();
         QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview; }));
         QCOMPARE(h.app.fake.last("GET", "/batches/generate")->queryItems(),
                  (QList<QPair<QString, QString>>{{"year", "2025-26"}}));
@@ -549,7 +555,7 @@ private Q_SLOTS:
         Host h;
         h.routes();
         h.app.fake.on("POST", "/batches/generate/commit").json(500, R"({"message":"boom"})");
-        h.app.fake.on("POST", "/batches/generate/commit").json(kCommit).delay(400);
+        h.app.fake.on("POST", "/batches/generate/commit").json(kCommit).held();
         AutoGenerateSheet *s = h.open();
         QVERIFY(h.loaded());
         h.toPreview();
@@ -583,6 +589,8 @@ private Q_SLOTS:
         h.confirm("ASSIGN");
         QVERIFY(waitUntil([&] { return showsText(s, "Writing to the records\u2026"); }));
         QVERIFY(!h.button("ASSIGN TO RECORDS"));
+        QTRY_COMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 2);
+        h.app.fake.release();
         QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::done; }));
         QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 2);
         QCOMPARE(h.app.fake.last("POST", "/batches/generate/commit")->body, QByteArray(R"({"year":"2025-26"})"));

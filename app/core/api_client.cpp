@@ -8,17 +8,23 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QNetworkCookie>
 #include <QUrl>
 
+#include <boost/json/stream_parser.hpp>
+
 #include <algorithm>
+#include <deque>
 
 namespace ilv {
 
@@ -61,9 +67,25 @@ struct ReplyDeleter {
 struct Watch {
     bool timedOut = false;
     bool redirectRefused = false;
+    int writeRedirected = 0; // the status of a redirect refused for a write
+    int redirects = 0;       // followed so far
+    bool redirectLoop = false;
     bool tooLarge = false;
-    QByteArray body; // read as it arrives, so its size is known at each step
+    QString certificateProblem;
+    // Read as it arrives, so its size is known at each step: into one block
+    // reserved from the announced length, else in pieces.
+    QList<QByteArray> pieces;
+    bool reserved = false;
+    qint64 size = 0;
+    qint64 moved = 0;                              // bytes sent and received, for the progress rule
+    std::deque<std::pair<qint64, qint64>> samples; // (clock, moved), oldest first
 };
+
+constexpr int kMaxRedirects = 5;
+
+// Pieces stay below the allocator's own-pages threshold, so the heap reuses
+// their memory from reply to reply.
+constexpr qint64 kPieceBytes = 128 * 1024;
 
 // A request body that Qt can read once and never rewind. When a connection
 // drops before any reply, Qt sends the request again, rewinding its body
@@ -139,27 +161,85 @@ QByteArray buildUrl(const QString &base, const QString &path, const Query &query
 }
 
 // Nothing but white space: read without copying the bytes.
-bool isBlank(const QByteArray &bytes)
+bool isBlank(const QList<QByteArray> &pieces)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    return std::all_of(pieces.begin(), pieces.end(), [](const QByteArray &bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    });
+}
+
+qint64 totalSize(const QList<QByteArray> &pieces)
+{
+    qint64 n = 0;
+    for (const QByteArray &p : pieces)
+        n += p.size();
+    return n;
+}
+
+// Pieces parsed as one text, without joining them first.
+json::value parsePieces(const QList<QByteArray> &pieces, json::storage_ptr storage)
+{
+    json::stream_parser parser(storage);
+    json::error_code ec;
+    for (const QByteArray &p : pieces) {
+        parser.write(p.constData(), size_t(p.size()), ec);
+        if (ec)
+            break;
+    }
+    if (!ec)
+        parser.finish(ec);
+    if (ec)
+        throw DecodeError("the body is not JSON: " + ec.message());
+    return parser.release();
 }
 
 // A body's JSON: an accepted reply's in its arena (`arena` when given, which
 // must outlive the value, else one of its own; a DecodeError when it is not
 // JSON), a refusal's if it is any, else null. Constructed, never assigned, so
 // that the value keeps its arena.
-json::value decodeBody(int status, const QByteArray &bytes, json::monotonic_resource *arena = nullptr)
+json::value decodeBody(int status, const QList<QByteArray> &pieces, json::monotonic_resource *arena = nullptr)
 {
-    if (isBlank(bytes))
+    if (isBlank(pieces))
         return nullptr;
-    if (status >= 200 && status <= 299)
-        return arena ? dec::parse(bytes, *arena) : dec::parse(bytes);
+    if (status >= 200 && status <= 299) {
+        if (pieces.size() == 1)
+            return arena ? dec::parse(pieces.first(), *arena) : dec::parse(pieces.first());
+        if (arena)
+            return parsePieces(pieces, arena);
+        return parsePieces(pieces,
+                           json::make_shared_resource<json::monotonic_resource>(size_t(totalSize(pieces)) + 1024));
+    }
     json::error_code ec;
+    const QByteArray bytes = pieces.size() == 1 ? pieces.first() : pieces.join();
     json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
     if (ec)
         return nullptr;
     return v;
 }
+
+// A worker's arena memory, kept from reply to reply: a fresh block per reply
+// would be fresh pages, each faulted in again.
+constexpr size_t kKeptArenaBytes = 48u * 1024 * 1024;
+struct KeptArena {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+    unsigned char *take(size_t want)
+    {
+        if (want > size) {
+            bytes.reset();
+            bytes.reset(new unsigned char[want]);
+            size = want;
+        }
+        return bytes.get();
+    }
+    void trim()
+    {
+        if (size > kKeptArenaBytes) {
+            bytes.reset();
+            size = 0;
+        }
+    }
+};
 
 } // namespace
 
@@ -170,6 +250,8 @@ ApiClient::ApiClient(Options options, QObject *parent)
     manager_->setCookieJar(jar_);
     jar_->setParent(this); // setCookieJar takes ownership; keep it ours
     manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    if (options_.proxy)
+        manager_->setProxy(*options_.proxy);
     decoders_.setMaxThreadCount(2);
     connect(jar_, &PersistentCookieJar::saveFailed, this, &ApiClient::cookieSaveFailed);
 }
@@ -190,17 +272,15 @@ void ApiClient::shutDown()
 std::unique_ptr<ApiClient> ApiClient::create()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (dir.isEmpty())
-        throw std::runtime_error("The application data folder could not be found.");
-    if (!files::makePrivateFolder(dir))
-        throw std::runtime_error("The application data folder could not be created: " + dir.toStdString());
     const QString cookies = dir + QStringLiteral("/.cookies");
-    if (!files::makePrivateFolder(cookies))
-        throw std::runtime_error("The cookie folder could not be created: " + cookies.toStdString());
+    const bool keep = !dir.isEmpty() && files::makePrivateFolder(dir) && files::makePrivateFolder(cookies);
     Options o;
     o.baseUrl = AppConfig::apiBase();
-    o.cookieDir = cookies;
-    return std::make_unique<ApiClient>(std::move(o));
+    if (keep)
+        o.cookieDir = cookies;
+    auto api = std::make_unique<ApiClient>(std::move(o));
+    api->canKeepFiles_ = keep;
+    return api;
 }
 
 QString ApiClient::segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
@@ -259,7 +339,7 @@ QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query qu
 {
     QCoro::Task<Received> exchange = _exchange(std::move(verb), std::move(path), std::move(query), std::move(body));
     const Received r = co_await std::move(exchange);
-    co_return _unwrap(r.status, decodeBody(r.status, r.bytes));
+    co_return _unwrap(r.status, decodeBody(r.status, r.pieces));
 }
 
 QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<void(const json::value &)> decode)
@@ -269,7 +349,7 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
     QCoro::Task<Received> exchange = _exchange(QByteArrayLiteral("GET"), std::move(path), std::move(query), {});
     Received r = co_await std::move(exchange);
     if (r.status < 200 || r.status > 299) {
-        (void)_unwrap(r.status, decodeBody(r.status, r.bytes)); // throws
+        (void)_unwrap(r.status, decodeBody(r.status, r.pieces)); // throws
         co_return;
     }
     // The bytes, the parsed value and its arena live and die on the worker;
@@ -278,15 +358,21 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
     auto promise = std::make_shared<QPromise<void>>();
     const QFuture<void> done = promise->future();
     promise->start();
-    decoders_.start([promise, failed, status = r.status, bytes = std::move(r.bytes), decode = std::move(decode)] {
-        // An arena of this task's own: the value's destruction walks nothing,
-        // and both go only after the call has been told.
-        json::monotonic_resource arena(size_t(bytes.size()) + 1024);
-        try {
-            decode(decodeBody(status, bytes, &arena));
-        } catch (...) {
-            *failed = std::current_exception();
+    decoders_.start([promise, failed, status = r.status, pieces = std::move(r.pieces), decode = std::move(decode)] {
+        // An arena of this task's own, in this worker's kept memory: the
+        // value's destruction walks nothing, and both go only after the call
+        // has been told.
+        thread_local KeptArena kept;
+        const size_t want = 2 * size_t(totalSize(pieces)) + 4096;
+        {
+            json::monotonic_resource arena(kept.take(want), want);
+            try {
+                decode(decodeBody(status, pieces, &arena));
+            } catch (...) {
+                *failed = std::current_exception();
+            }
         }
+        kept.trim();
         promise->finish();
     });
     co_await done;
@@ -309,8 +395,15 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     Drain::Hold writing = verb == "GET" ? Drain::Hold() : drain_.hold();
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
     QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(5);
+    // Counted by us (Qt 6.4 ends a loop past its own limit with no error
+    // and a status of 100); its limit lies beyond ours.
+    request.setMaximumRedirectsAllowed(kMaxRedirects + 1);
     request.setTransferTimeout(options_.receiveTimeoutMs);
+    if (!options_.extraCaCertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(tls.caCertificates() + options_.extraCaCertificates);
+        request.setSslConfiguration(tls);
+    }
     QByteArray payload;
     if (body) {
         payload = dec::serialize(*body);
@@ -322,12 +415,15 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
     const bool hasBody = !payload.isEmpty();
+    const bool isWrite = verb != "GET";
     auto *upload = new OnceBody(std::move(payload), nullptr);
     QNetworkReply *raw = manager_->sendCustomRequest(request, verb, upload);
     upload->setParent(raw);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     if (abortToken)
         abortToken->replies_.push_back(raw);
+    // Qt reads no further ahead of us than this; the rest waits in the socket.
+    raw->setReadBufferSize(options_.readBufferBytes);
 
     auto watch = std::make_shared<Watch>();
     auto giveUp = [raw, watch](bool Watch::*why) {
@@ -349,34 +445,107 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
         connectTimer->start(options_.connectTimeoutMs);
     }
-    // The overall deadline: the receive time-out only counts silence.
-    auto *deadline = new QTimer(raw);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
-    deadline->start(options_.deadlineMs);
-    // The size limit, on the announced length and on what has arrived.
+    // The progress rule: the receive time-out only counts silence, so a
+    // trickle is ended by what it moves over a whole window instead.
+    std::function<qint64()> clock = options_.clockMs;
+    if (!clock) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        clock = [started] { return started->elapsed(); };
+    }
+    watch->samples.push_back({clock(), 0});
+    auto *progress = new QTimer(raw);
+    QObject::connect(
+        progress, &QTimer::timeout, raw,
+        [watch, clock, giveUp, window = qint64(options_.progressWindowMs), floor = options_.progressFloorBytes] {
+            const qint64 now = clock();
+            auto &samples = watch->samples;
+            samples.push_back({now, watch->moved});
+            // The newest sample at least a window old is where the window starts.
+            while (samples.size() > 2 && now - samples[1].first >= window)
+                samples.pop_front();
+            const auto &from = samples.front();
+            if (now - from.first >= window && watch->moved - from.second < floor)
+                giveUp(&Watch::timedOut);
+        });
+    progress->start(options_.progressCheckMs);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
+                     [watch, sentBefore = qint64(0)](qint64 sent, qint64) mutable {
+                         if (sent > sentBefore) {
+                             watch->moved += sent - sentBefore;
+                             sentBefore = sent;
+                         }
+                     });
+    // The size limit, on the announced length and on what has arrived
+    // (decoded: Qt drops the length of a compressed reply).
     const qint64 maxBytes = options_.maxReplyBytes;
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, maxBytes, giveUp] {
-        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            giveUp(&Watch::tooLarge);
-    });
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, watch, maxBytes, giveUp] {
-        if (watch->tooLarge)
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, watch, maxBytes, giveUp, isWrite] {
+        // A write's redirect, caught before Qt acts on it (below).
+        const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (isWrite && status >= 300 && status <= 399 && raw->hasRawHeader("Location")) {
+            watch->writeRedirected = status;
+            raw->abort();
             return;
-        watch->body += raw->read(qMin(raw->bytesAvailable(), maxBytes + 1 - watch->body.size()));
-        if (watch->body.size() > maxBytes)
+        }
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid() || watch->size > 0)
+            return;
+        if (length.toLongLong() > maxBytes) {
             giveUp(&Watch::tooLarge);
+        } else if (length.toLongLong() > 0 && raw->rawHeader("Content-Encoding").isEmpty()) {
+            // One block, reserved once (a compressed length says nothing of the decoded one).
+            watch->pieces = {QByteArray()};
+            watch->pieces.first().reserve(length.toLongLong());
+            watch->reserved = true;
+        }
     });
+    auto readSome = [raw, watch, maxBytes, giveUp] {
+        while (!watch->tooLarge && raw->bytesAvailable() > 0) {
+            const qint64 want = std::min({raw->bytesAvailable(), kPieceBytes, maxBytes + 1 - watch->size});
+            qint64 got = 0;
+            if (watch->reserved) {
+                QByteArray &block = watch->pieces.first();
+                const qsizetype at = block.size();
+                block.resize(at + want);
+                got = std::max<qint64>(raw->read(block.data() + at, want), 0);
+                block.resize(at + got);
+            } else {
+                QByteArray piece = raw->read(want);
+                got = piece.size();
+                if (got > 0)
+                    watch->pieces.push_back(std::move(piece));
+            }
+            if (got <= 0)
+                break;
+            watch->size += got;
+            watch->moved += got;
+            if (watch->size > maxBytes)
+                giveUp(&Watch::tooLarge);
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, readSome);
     // Redirects only within the same origin: never to another host (the
-    // cookies would follow) and never from HTTPS to HTTP.
-    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, watch, url, giveUp](const QUrl &to) {
-        if (sameOrigin(url, url.resolved(to))) {
-            watch->body.clear();
+    // cookies would follow) and never from HTTPS to HTTP. A write is never
+    // redirected: Qt would send a 301, 302 or 303 on as a GET without its
+    // body, and cannot send the body again for a 307 or 308.
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, watch, url, isWrite, giveUp](const QUrl &to) {
+        if (isWrite) {
+            watch->writeRedirected = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            raw->abort();
+        } else if (++watch->redirects > kMaxRedirects) {
+            giveUp(&Watch::redirectLoop);
+        } else if (sameOrigin(url, url.resolved(to))) {
+            watch->pieces.clear();
+            watch->reserved = false;
+            watch->size = 0;
             Q_EMIT raw->redirectAllowed();
         } else {
             giveUp(&Watch::redirectRefused);
         }
+    });
+    QObject::connect(raw, &QNetworkReply::sslErrors, raw, [watch](const QList<QSslError> &errors) {
+        if (watch->certificateProblem.isEmpty() && !errors.isEmpty())
+            watch->certificateProblem = errors.first().errorString();
     });
 
     if (!raw->isFinished())
@@ -385,6 +554,7 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // abort racing the network thread's own end) would resume this frame
     // after it is gone.
     QObject::disconnect(raw, &QNetworkReply::finished, nullptr, nullptr);
+    progress->stop();
 
     jar_->saveIfChanged();
 
@@ -393,24 +563,53 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
 
     if (watch->timedOut)
         throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."));
+    if (watch->writeRedirected)
+        throw ApiException(
+            QStringLiteral("The service redirected this request to another address, so it was not completed."),
+            watch->writeRedirected);
     if (watch->redirectRefused)
         throw TransportError(TransportError::Kind::Redirect, QStringLiteral("The service redirected elsewhere."));
-    if (!watch->tooLarge && raw->bytesAvailable() > 0)
-        watch->body += raw->read(qMin(raw->bytesAvailable(), options_.maxReplyBytes + 1 - watch->body.size()));
-    if (watch->tooLarge || watch->body.size() > options_.maxReplyBytes)
+    if (watch->redirectLoop)
+        throw TransportError(TransportError::Kind::Redirect,
+                             QStringLiteral("The service kept redirecting the request."));
+    if (!watch->certificateProblem.isEmpty())
+        throw TransportError(TransportError::Kind::Certificate,
+                             QStringLiteral("The service's certificate was refused (%1), so nothing was sent. A "
+                                            "network that inspects secure connections can cause this.")
+                                 .arg(watch->certificateProblem));
+    readSome();
+    if (watch->tooLarge)
         throw TransportError(TransportError::Kind::TooLarge, QStringLiteral("The reply was too large."));
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = raw->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The service did not answer in time."));
+    if (error == QNetworkReply::TooManyRedirectsError)
+        throw TransportError(TransportError::Kind::Redirect,
+                             QStringLiteral("The service kept redirecting the request."));
+    if (error == QNetworkReply::InsecureRedirectError)
+        throw TransportError(TransportError::Kind::Redirect, QStringLiteral("The service redirected elsewhere."));
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError || (statusAttr.isValid() && statusAttr.toInt() == 407))
+        throw TransportError(TransportError::Kind::Proxy,
+                             QStringLiteral("The network's proxy asks for a sign-in that ilvaran cannot give."));
+    if (error == QNetworkReply::SslHandshakeFailedError)
+        throw TransportError(TransportError::Kind::Certificate,
+                             QStringLiteral("A secure connection to the service could not be made."));
     if (!statusAttr.isValid() || isTransportFailure(error))
         throw TransportError(TransportError::Kind::Connection, raw->errorString());
     const int status = statusAttr.toInt();
+    if (status < 200)
+        throw TransportError(watch->redirects > 0 ? TransportError::Kind::Redirect : TransportError::Kind::Connection,
+                             watch->redirects > 0 ? QStringLiteral("The service kept redirecting the request.")
+                                                  : QStringLiteral("The service gave no final answer."));
     if (status >= 500)
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 
-    co_return Received{status, std::move(watch->body)};
+    // A write that ends any other way counts as failed for the drain.
+    if (status >= 200 && status <= 299)
+        writing.done();
+    co_return Received{status, std::move(watch->pieces)};
 }
 
 } // namespace ilv

@@ -7,9 +7,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QString>
 #include <QThreadPool>
 
@@ -45,8 +47,10 @@ private:
 class TransportError : public std::runtime_error {
 public:
     // Aborted: cancelled through an AbortToken. TooLarge: the reply went past
-    // the size limit (ApiClient::kMaxReplyBytes).
-    enum class Kind { Connection, Timeout, Server, Redirect, Aborted, TooLarge };
+    // the size limit (ApiClient::kMaxReplyBytes). Certificate: the service's
+    // certificate was refused before anything was sent. Proxy: a proxy asked
+    // for credentials. Their what() is a text for the user.
+    enum class Kind { Connection, Timeout, Server, Redirect, Aborted, TooLarge, Certificate, Proxy };
     TransportError(Kind kind, const QString &description, int status = 0);
     Kind kind() const { return kind_; }
     int status() const { return status_; }
@@ -99,28 +103,46 @@ using Query = QList<QPair<QString, QString>>;
 class ApiClient : public QObject {
     Q_OBJECT
 public:
-    // Far above the largest real reply; a longer one is aborted.
+    // Far above the largest real reply; a longer one (decoded) is aborted.
     static constexpr qint64 kMaxReplyBytes = 64LL * 1024 * 1024;
-    // The longest a request may take from start to end, however steadily
-    // the reply trickles in.
-    static constexpr int kDeadlineMs = 60000;
+    // A request that moves fewer than kProgressFloorBytes (sent and received)
+    // in any kProgressWindowMs is given up: a trickle ends, a slow but steady
+    // list does not.
+    static constexpr int kProgressWindowMs = 60000;
+    static constexpr qint64 kProgressFloorBytes = 16 * 1024;
+    // How far Qt reads a reply ahead of us; the rest waits in the socket.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
     struct Options {
         QString baseUrl;              // e.g. "https://host/api"; paths are appended as text
         QString cookieDir;            // the cookie store's folder; empty keeps cookies in memory
         int connectTimeoutMs = 15000; // until the connection is made and a body written
         int receiveTimeoutMs = 30000; // the longest silence while waiting for the reply
-        int deadlineMs = kDeadlineMs;
+        int progressWindowMs = kProgressWindowMs;
+        qint64 progressFloorBytes = kProgressFloorBytes;
+        int progressCheckMs = 1000; // how often the progress rule looks
+        // The clock of the progress rule, in milliseconds; empty: a monotonic
+        // clock. Tests drive their own.
+        std::function<qint64()> clockMs;
         qint64 maxReplyBytes = kMaxReplyBytes;
+        qint64 readBufferBytes = kReadBufferBytes;
+        // Trusted besides the system's certificate authorities.
+        QList<QSslCertificate> extraCaCertificates;
+        // None: the system's proxy settings.
+        std::optional<QNetworkProxy> proxy;
     };
 
     explicit ApiClient(Options options, QObject *parent = nullptr);
     ~ApiClient() override;
 
     // The application's client: base address from AppConfig, cookies under
-    // "<app-data>/.cookies". Throws std::runtime_error when the application
-    // data folder cannot be found or made.
+    // "<app-data>/.cookies". When that folder cannot be found or made the
+    // cookies live in memory for the run (canKeepFiles() is then false).
     static std::unique_ptr<ApiClient> create();
+
+    // Whether the application data folder could be made at start; when not,
+    // neither the sign-in nor the settings outlive the run.
+    bool canKeepFiles() const { return canKeepFiles_; }
 
     [[nodiscard]] QCoro::Task<json::value> get(QString path, Query query = {});
     // A GET whose accepted reply is parsed and turned into a T by `decode` on
@@ -187,9 +209,11 @@ public:
     static json::value _unwrap(int status, json::value body);
 
 private:
+    // A reply's bytes as read: one block when its length was announced,
+    // else pieces small enough for the heap to reuse.
     struct Received {
         int status = 0;
-        QByteArray bytes;
+        QList<QByteArray> pieces;
     };
     [[nodiscard]] QCoro::Task<json::value> send(QByteArray verb, QString path, Query query,
                                                 std::optional<json::value> body);
@@ -201,6 +225,7 @@ private:
 
     Options options_;
     bool shutDown_ = false;
+    bool canKeepFiles_ = true;
     Drain drain_;
     QNetworkAccessManager *manager_;
     PersistentCookieJar *jar_;

@@ -40,6 +40,15 @@ QString OutcomeBase::message(const QString &fixed) const
 {
     if (auto e = api())
         return e->message();
+    // A refused certificate or a proxy's demand is not the screen's to word.
+    try {
+        if (error_)
+            std::rethrow_exception(error_);
+    } catch (const TransportError &e) {
+        if (e.kind() == TransportError::Kind::Certificate || e.kind() == TransportError::Kind::Proxy)
+            return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
     return fixed;
 }
 

@@ -58,7 +58,8 @@ public:
     bool isDecodeError() const { return failure() == Failure::Unreadable; }
     // A write whose effect is unknown: reload rather than send it again.
     bool writeUncertain() const { return failure() == Failure::WriteUncertain; }
-    // The refusal's message, or `fixed` for any other failure.
+    // The refusal's message, a refused certificate's or a proxy's own text, or
+    // `fixed` for any other failure.
     QString message(const QString &fixed) const;
     // The failure's own text: a refusal's message, else its what().
     QString description() const;

@@ -9,13 +9,17 @@
 
 namespace ilv {
 
-Drain::Hold::Hold(Hold &&other) noexcept : drain_(std::exchange(other.drain_, nullptr)) {}
+Drain::Hold::Hold(Hold &&other) noexcept
+    : drain_(std::exchange(other.drain_, nullptr)), ok_(std::exchange(other.ok_, false))
+{
+}
 
 Drain::Hold &Drain::Hold::operator=(Hold &&other) noexcept
 {
     if (this != &other) {
         release();
         drain_ = std::exchange(other.drain_, nullptr);
+        ok_ = std::exchange(other.ok_, false);
     }
     return *this;
 }
@@ -23,7 +27,7 @@ Drain::Hold &Drain::Hold::operator=(Hold &&other) noexcept
 void Drain::Hold::release()
 {
     if (Drain *d = std::exchange(drain_, nullptr).data())
-        d->_released();
+        d->_released(std::exchange(ok_, false));
 }
 
 Drain::Drain(QObject *parent) : QObject(parent) {}
@@ -38,24 +42,33 @@ Drain::Hold Drain::hold()
 {
     ++holds_;
     quietTurns_ = 0;
+    Q_EMIT holdsChanged(holds_);
     return Hold(this);
 }
 
-void Drain::_released()
+void Drain::_released(bool ok)
 {
-    if (--holds_ == 0)
+    if (!ok)
+        ++failures_;
+    --holds_;
+    Q_EMIT holdsChanged(holds_);
+    if (holds_ == 0)
         _scheduleCheck();
 }
 
 QCoro::Task<bool> Drain::finish(int capMs)
 {
     auto done = std::make_shared<Completion<bool>>();
-    auto *cap = new QTimer(this);
-    cap->setSingleShot(true);
-    connect(cap, &QTimer::timeout, this, [this, done] { _end(done, false); });
-    cap->start(capMs);
+    QTimer *cap = nullptr;
+    if (capMs != kNoCap) {
+        cap = new QTimer(this);
+        cap->setSingleShot(true);
+        connect(cap, &QTimer::timeout, this, [this, done] { _end(done, false); });
+        cap->start(capMs);
+    }
     waiters_.push_back({done, cap});
     quietTurns_ = 0;
+    Q_EMIT leaveRequested();
     Q_EMIT flushRequested();
     _scheduleCheck();
     co_return co_await done->wait();
@@ -93,7 +106,8 @@ void Drain::_end(const std::shared_ptr<Completion<bool>> &done, bool drained)
     auto it = std::find_if(waiters_.begin(), waiters_.end(), [&](const Waiter &w) { return w.done == done; });
     if (it == waiters_.end())
         return;
-    it->cap->deleteLater(); // its own timeout is running
+    if (it->cap)
+        it->cap->deleteLater(); // its own timeout is running
     waiters_.erase(it);
     done->complete(drained);
 }

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/drain.h"
+#include "main/closing_notice.h"
 #include "state/app_scope.h"
 #include "main/root.h"
 #include "state/settings_controller.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -36,13 +38,26 @@ bool isInput(QEvent::Type t)
     }
 }
 
-// Before the window goes: the delayed saves are sent and the writes in
-// flight end (or the cap passes), the settings file is written, and then
-// whatever is still in flight is cut off while the loop still runs, so every
-// call ends (and every coroutine awaiting one) before the program does.
-QCoro::Task<> drainForClose(ApiClient *api, SettingsController *settings, int capMs)
+// A close shown as saving only when it waits longer than this: a close with
+// nothing in flight ends at once.
+constexpr int kNoticeAfterMs = 150;
+
+// The drain's end: every write answered (or timed out) and each of those
+// that ended meanwhile stored.
+QCoro::Task<bool> drainForClose(ApiClient *api)
 {
-    (void)co_await api->drain().finish(capMs);
+    Drain &drain = api->drain();
+    const int failedBefore = drain.failures();
+    const bool drained = co_await drain.finish(Drain::kNoCap);
+    const bool noneFailed = drain.failures() == failedBefore;
+    co_return drained &&noneFailed;
+}
+
+// Before the window goes: the settings file is written, and then whatever is
+// still in flight is cut off while the loop still runs, so every call ends
+// (and every coroutine awaiting one) before the program does.
+QCoro::Task<> finishForClose(ApiClient *api, SettingsController *settings)
+{
     co_await settings->flushed();
     api->shutDown();
 }
@@ -51,7 +66,7 @@ QCoro::Task<> drainForClose(ApiClient *api, SettingsController *settings, int ca
 
 IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::unique_ptr<SettingsController> settings)
     : QObject(host), api_(std::move(api)), settings_(std::move(settings)),
-      scope_(std::make_unique<AppScope>(*api_, *settings_)), window_(host->window()), closeCap_(Drain::kCapMs)
+      scope_(std::make_unique<AppScope>(*api_, *settings_)), window_(host->window())
 {
     window_->installEventFilter(this);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -64,6 +79,9 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     layout->addWidget(frame_);
     root_ = new Root;
     frame_->setHome(root_);
+    notice_ = new ClosingNotice(frame_);
+    connect(notice_, &ClosingNotice::quitRequested, this, &IlvaranApp::_quit);
+    connect(notice_, &ClosingNotice::stayRequested, this, &IlvaranApp::_stay);
 
     // A file of ours that cannot be written is said once per run.
     auto told = std::make_shared<bool>(false);
@@ -75,6 +93,9 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     const QString settingsText = QStringLiteral("Your appearance settings could not be saved.");
     connect(api_.get(), &ApiClient::cookieSaveFailed, frame_, [tell, cookies] { tell(cookies); });
     connect(settings_.get(), &SettingsController::saveFailed, frame_, [tell, settingsText] { tell(settingsText); });
+    if (!api_->canKeepFiles())
+        tell(QStringLiteral("Settings and sign-in cannot be kept: this computer's application data folder cannot be "
+                            "written."));
     if (api_->hasFailedToSaveCookies())
         tell(cookies);
 }
@@ -87,20 +108,73 @@ bool IlvaranApp::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // While the window waits to close, what is typed or clicked in it goes
-    // nowhere: an edit then could not be kept.
+    // nowhere but the notice: an edit then could not be kept.
     if (closing() && isInput(event->type()) && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == window_)
-        return true;
+        static_cast<QWidget *>(watched)->window() == window_) {
+        // No shortcut of the screen below acts either: a key taken as its
+        // override is never matched against the shortcuts.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (quitting_ || !_inNotice(watched))
+            return true;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool IlvaranApp::_inNotice(QObject *watched) const
+{
+    auto *w = static_cast<QWidget *>(watched);
+    return notice_ && notice_->isVisible() && (w == notice_ || notice_->isAncestorOf(w));
 }
 
 void IlvaranApp::_closeAfterDrain()
 {
     if (closing_)
-        return;
+        return; // already waiting, or asking
     closing_ = true;
+    focusBefore_ = QApplication::focusWidget();
     qApp->installEventFilter(this);
-    run(this, drainForClose(api_.get(), settings_.get(), closeCap_), [this](Outcome<void>) {
+    run(this, drainForClose(api_.get()), [this](Outcome<bool> r) { _drained(r.ok() && r.value()); });
+    // The flush has sent the delayed saves by now.
+    if (api_->drain().holds() > 0) {
+        notice_->showSaving();
+    } else {
+        QTimer::singleShot(kNoticeAfterMs, notice_, [this] {
+            if (closing() && !quitting_ && !notice_->isVisible())
+                notice_->showSaving();
+        });
+    }
+}
+
+void IlvaranApp::_drained(bool allStored)
+{
+    if (quitting_ || !closing_)
+        return;
+    if (allStored)
+        _quit();
+    else
+        notice_->showFailed();
+}
+
+void IlvaranApp::_stay()
+{
+    if (quitting_ || !closing_)
+        return;
+    closing_ = false;
+    notice_->hide();
+    qApp->removeEventFilter(this);
+    if (focusBefore_)
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+}
+
+void IlvaranApp::_quit()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    run(this, finishForClose(api_.get(), settings_.get()), [this](Outcome<void>) {
         mayClose_ = true;
         qApp->removeEventFilter(this);
         if (window_)

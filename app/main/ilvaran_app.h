@@ -4,9 +4,12 @@
 //
 // Closing the window (its close button, the close shortcut, quitting) first
 // drains the client: delayed saves are sent and the writes in flight end,
-// for at most a few seconds, while the window stays and takes no input; then
-// what is still in flight is cut off on the running loop and the window
-// closes for good, which ends the program.
+// each at its answer or its own time-outs, while the window stays, says that
+// it is saving and takes input only in that notice (QUIT NOW). When every
+// write has reached the service, the window closes for good, which ends the
+// program; when one has not, the window stays and says so, and the user
+// stays or quits anyway. Quitting cuts off what is still in flight on the
+// running loop first.
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +25,7 @@ class SettingsController;
 class AppScope;
 class Root;
 class RootFrame;
+class ClosingNotice;
 
 class IlvaranApp : public QObject {
     Q_OBJECT
@@ -30,10 +34,11 @@ public:
     IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::unique_ptr<SettingsController> settings);
     ~IlvaranApp() override;
 
-    // The longest the window waits for the drain when asked to close.
-    void setCloseCap(int ms) { closeCap_ = ms; }
-    // A close was asked for and the window waits for the drain.
+    // A close was asked for and the window waits for the drain, or asks
+    // what to do after a write that did not reach the service.
     bool closing() const { return closing_ && !mayClose_; }
+    // What the window says meanwhile.
+    ClosingNotice *closingNotice() const { return notice_; }
 
     AppScope &scope() const { return *scope_; }
     Root *root() const { return root_; }
@@ -43,6 +48,10 @@ protected:
 
 private:
     void _closeAfterDrain();
+    void _drained(bool allStored);
+    void _stay();
+    void _quit();
+    bool _inNotice(QObject *watched) const;
 
     std::unique_ptr<ApiClient> api_;
     std::unique_ptr<SettingsController> settings_;
@@ -50,8 +59,10 @@ private:
     RootFrame *frame_ = nullptr; // owned by the host widget
     Root *root_ = nullptr;       // the bottom of the frame's navigation stack
     QPointer<QWidget> window_;   // the host's window, whose close waits for the drain
-    int closeCap_;
+    ClosingNotice *notice_ = nullptr;
+    QPointer<QWidget> focusBefore_; // where the focus was when the close was asked for
     bool closing_ = false;
+    bool quitting_ = false;
     bool mayClose_ = false;
 };
 

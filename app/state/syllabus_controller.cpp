@@ -13,7 +13,9 @@ SyllabusController::SyllabusController(SyllabusService &service, int saveDelayMs
     timer_.setSingleShot(true);
     timer_.setInterval(saveDelayMs);
     connect(&timer_, &QTimer::timeout, this, &SyllabusController::_sendNow);
-    // Quitting or signing out: the delayed save goes now.
+    // Quitting or signing out: the delayed save goes now, and an unsaved
+    // tree once more.
+    connect(&service_.drain(), &Drain::leaveRequested, this, &SyllabusController::leave);
     connect(&service_.drain(), &Drain::flushRequested, this, &SyllabusController::_flush);
 }
 
@@ -76,6 +78,21 @@ void SyllabusController::_flush()
 {
     if (timer_.isActive())
         _sendNow();
+}
+
+void SyllabusController::leave()
+{
+    if (disposed_)
+        return;
+    if (timer_.isActive()) {
+        _sendNow();
+        return;
+    }
+    if (!saveFailed_ || sending_ > 0 || !editable())
+        return;
+    saving_ = true;
+    _notify();
+    _sendNow();
 }
 
 void SyllabusController::_sendNow()

@@ -11,6 +11,9 @@
 // - a pending save is sent at once, not dropped, when the scope is switched,
 //   the holder is disposed or the client's drain asks (quitting, signing
 //   out); saves sent then still run to their end;
+// - a tree whose last save failed is sent once more when the user leaves
+//   (leave(): a screen of the editor, or the drain's leave), the user's own
+//   send rather than a retry;
 // - edits are refused while the current scope's tree is not one that loaded
 //   successfully (editable()), so an empty, unloaded tree never replaces the
 //   stored one.
@@ -58,6 +61,8 @@ public:
     bool editable() const { return loaded_ && treeValid_; }
     // An edit has been made and its save has not yet ended.
     bool saving() const { return saving_; }
+    // The last save of the current scope's tree failed: it is not stored.
+    bool saveFailed() const { return saveFailed_; }
     // The load failure, else the last save's failure, else none.
     std::optional<QString> error() const;
 
@@ -77,6 +82,11 @@ public:
     // Expand or collapse a card; nothing is saved.
     void toggleGrade(Grade &grade);
     void toggleSubject(Subject &subject);
+
+    // The user leaves a screen of the editor: a pending save goes now, and a
+    // tree whose last save failed is sent once more (unless a save of it is
+    // under way already, whose end decides).
+    void leave();
 
     // Sends a pending save at once and ends the notifications.
     void dispose();

@@ -1,44 +1,12 @@
 #include "theme/theme_driver.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace ilv {
 
 namespace {
-
-// The old frame, drawn over the live one while a change runs.
-class Snapshot : public QWidget {
-public:
-    Snapshot(QWidget *parent, QPixmap pixmap) : QWidget(parent), pixmap_(std::move(pixmap))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setGeometry(parent->rect());
-    }
-    void setOpacity(double o)
-    {
-        if (o != opacity_) {
-            opacity_ = o;
-            update();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setOpacity(opacity_);
-        p.drawPixmap(0, 0, pixmap_);
-    }
-
-private:
-    QPixmap pixmap_;
-    double opacity_ = 1;
-};
 
 void applyTokens(const BrandTokens &tokens)
 {
@@ -89,10 +57,9 @@ void ThemeDriver::_follow()
         Q_EMIT switched();
         return;
     }
+    // The old set stands until half-time and the new one from then on;
+    // nothing is drawn between them, so no colour is ever a mix of both.
     pending_ = target;
-    snapshot_ = new Snapshot(frame_, frame_->grab());
-    snapshot_->show();
-    snapshot_->raise();
     animation_ = new QVariantAnimation(this);
     animation_->setDuration(kDurationMs);
     animation_->setStartValue(0.0);
@@ -108,8 +75,6 @@ void ThemeDriver::_step(double t)
     const BrandTokens &now = BrandContext::brand();
     if (pending_ && &now.lerp(&*pending_, t) != &now)
         _flip();
-    if (auto *s = static_cast<Snapshot *>(snapshot_.data()))
-        s->setOpacity(t < 0.5 ? 1.0 : 2.0 * (1.0 - t));
 }
 
 void ThemeDriver::_flip()
@@ -131,7 +96,6 @@ void ThemeDriver::_finish()
         animation_->deleteLater();
         animation_ = nullptr;
     }
-    delete snapshot_.data();
 }
 
 } // namespace ilv

@@ -1,9 +1,9 @@
 #pragma once
 // Follows the theme mode of the SettingsController: applies the light or the
 // dark theme (the system's preference for "system") and animates a change
-// over 200 ms. The old frame is held as a snapshot over the live one; the
-// token set flips at half-time, after which the snapshot fades out, so no
-// control keeps the old palette once the change has ended.
+// over 200 ms: the old token set stands for the first half and the new one
+// from half-time on, every widget repainting at the flip. Colours are never
+// mixed between the two sets.
 
 #include "state/settings_controller.h"
 #include "theme/app_theme.h"
@@ -43,7 +43,6 @@ private:
 
     SettingsController &settings_;
     QPointer<QWidget> frame_;
-    QPointer<QWidget> snapshot_;
     QVariantAnimation *animation_ = nullptr;
     std::optional<BrandTokens> pending_;
 };

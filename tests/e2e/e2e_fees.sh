@@ -1,7 +1,8 @@
 # The fees screen against the stand-in: the demo institute opens Fees from
 # the hub, picks a year, finds a student by ID, marks an overdue term paid
 # after confirming and records an ad-hoc payment, each followed by the list
-# loading again; screenshots light and dark, wide and narrow, under fees/.
+# loading again; Esc closes the card before the screen; screenshots light and
+# dark, wide and narrow, under fees/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/fees"
 
@@ -62,6 +63,14 @@ shot_as fees/e2e_fees_recorded
 resize 560 820
 park_pointer 280 810
 shot_as fees/e2e_fees_560_light
+
+# Esc closes the open card first (the focus is back in it from the sheet),
+# and only then leaves the screen.
+keys Escape
+wait_gone "RECORD AD-HOC PAYMENT" 20 "push button"
+shows "Name, ID, roll…" || die "Esc left the fees screen with a card open"
+keys Escape
+wait_name "Fees Management" 20 "push button"
 
 # Dark: the setting is read at start; the session is kept.
 restart_dark "$payment"

@@ -162,13 +162,46 @@ shot_as syllabus/e2e_syllabus_closed_after_edit_dark
 tree=$(stored_tree)
 grep -qF '"Grade 12 Drones"' <<< "$tree" || die "the edit made just before the close was not stored: $tree"
 
-# --- Quitting with a save on its way -----------------------------------------
+# --- Closing with a save on its way -------------------------------------------
+# wait_exit: the program ends by itself within 30 s, with status 0.
+wait_exit() {
+  for _ in $(seq 300); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$APP_PID" 2>/dev/null && die "the program kept running for 30 s after its save was answered"
+  local rc=0
+  wait "$APP_PID" || rc=$?
+  APP_PID=
+  [ "$rc" -eq 0 ] || die "the program ended with status $rc: $(cat "$WORK/app.err")"
+}
 # The stand-in stopped, so the save of a grade added just before the close
-# gets no answer: the close waits for it up to its cap, then the program ends
-# with 0 and without a leak report, the save still on its way.
+# is held for longer than a fixed wait would last: 12 s later the window is
+# still there and says that it saves; once the stand-in answers, the save is
+# stored and the program ends with 0.
 kill -STOP "$STANDIN_PID"
 add_grade "Grade 13 Held"
+xt close ilvaran || die "cannot close the window"
 wait_held_request
-close_app
+wait_name "Saving your changes…" 20
+sleep 12 # the service's silence under test, not a wait for the client
+kill -0 "$APP_PID" 2>/dev/null || die "the window went with its save still held"
+shows "Saving your changes…" || die "the held save is not said: $(names)"
+park_pointer 640 40
+shot_as syllabus/e2e_syllabus_closing_held
+kill -CONT "$STANDIN_PID"
+wait_exit
+tree=$(stored_tree)
+grep -qF '"Grade 13 Held"' <<< "$tree" || die "the save held during the close was not stored: $tree"
+restart_syllabus "$load"
+
+# QUIT NOW while a save is held: the program ends at once with 0 and without
+# a leak report, the save cut off.
+kill -STOP "$STANDIN_PID"
+add_grade "Grade 14 Dropped"
+xt close ilvaran || die "cannot close the window"
+wait_held_request
+click_name "QUIT NOW" "push button"
+wait_exit
 kill -CONT "$STANDIN_PID"
 note "ok"

@@ -155,15 +155,16 @@ start_a11y() {
   xt names > /dev/null || die "the accessibility bus did not start"
 }
 
-# start_app HOME: the launcher with a private home folder; waits for its window.
+# start_app HOME [PROGRAM]: the launcher (the build's, or PROGRAM) with a
+# private home folder; waits for its window.
 start_app() {
-  local home=$1
+  local home=$1 program=${2:-$BIN/ilvaran_app}
   start_a11y
   mkdir -p "$home/.local/share" "$home/.config" "$home/.cache" "$home/run"
   chmod 700 "$home/run"
   HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
     XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
-    "$BIN/ilvaran_app" > "$WORK/app.out" 2> "$WORK/app.err" {XT_IN}>&- {XT_OUT}<&- &
+    "$program" > "$WORK/app.out" 2> "$WORK/app.err" {XT_IN}>&- {XT_OUT}<&- &
   APP_PID=$!
   xt wait ilvaran 60 > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
 }

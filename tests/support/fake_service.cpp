@@ -136,8 +136,8 @@ struct FakeService::Conn : QObject {
             self->end();
             s->disconnectFromHost();
         };
-        if (reply.heldBack && !owner->released_)
-            connect(owner, &FakeService::released, socket, send, Qt::SingleShotConnection);
+        if (reply.heldBack)
+            owner->held_.push_back({key, send});
         else if (reply.delayMs > 0)
             QTimer::singleShot(reply.delayMs, socket, send);
         else
@@ -147,9 +147,29 @@ struct FakeService::Conn : QObject {
 
 void FakeService::release()
 {
-    released_ = true;
-    emit released();
+    // What a send does may bring new requests; those wait for the next call.
+    const QList<Held> now = std::exchange(held_, {});
+    for (const Held &h : now)
+        h.send();
 }
+
+void FakeService::release(const QByteArray &method, const QByteArray &path)
+{
+    const QByteArray route = method + ' ' + path;
+    QList<Held> now;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (it->route == route) {
+            now.push_back(std::move(*it));
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Held &h : now)
+        h.send();
+}
+
+int FakeService::heldCount() const { return int(held_.size()); }
 
 FakeService::FakeService(QObject *parent) : QObject(parent)
 {

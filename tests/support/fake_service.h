@@ -9,6 +9,7 @@
 //   QCOMPARE(fake.last("GET", "/auth/me")->cookie, "sid=1");
 
 #include "core/api_client.h"
+#include "support/waits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QTcpServer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -33,7 +35,7 @@ struct Reply {
     int delayMs = 0;
     bool noAnswer = false; // keep the connection open and never answer
     bool cutBody = false;  // announce the whole body, send half, then close
-    bool heldBack = false; // answer only once the test calls release()
+    bool heldBack = false; // answer only once the test calls release() after the request came
 
     Reply &json(int s, const QByteArray &b)
     {
@@ -100,9 +102,6 @@ struct Request {
 
 class FakeService : public QObject {
     Q_OBJECT
-signals:
-    void released();
-
 public:
     explicit FakeService(QObject *parent = nullptr);
     ~FakeService() override;
@@ -128,20 +127,26 @@ public:
     int count(const QByteArray &method, const QByteArray &path) const;
     void clearRequests() { requests_.clear(); }
 
-    // Sends every held reply whose request has arrived; a held reply whose
-    // request comes later is sent at once.
+    // Sends every held reply whose request has arrived, in the order the
+    // requests came; a held reply whose request comes later waits for the
+    // next release. With a method and path, only the replies of that route.
+    // A test holds a reply to look at what the client shows while it waits,
+    // however long the machine takes to get there.
     void release();
+    void release(const QByteArray &method, const QByteArray &path);
+    // How many held replies wait for a release.
+    int heldCount() const;
 
     // Requests whose client closed the connection before the answer went
     // out (an aborted request), in the order they were dropped.
     const QList<Request> &hangUps() const { return hangUps_; }
 
     // Spins the event loop until `n` requests in all have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kWaitMs);
     // Spins the event loop until every request that arrived has ended: its
     // answer sent, or the client gone first (a hang-up). A request scripted
     // to hang ends only when its client goes.
-    bool waitUntilIdle(int timeoutMs = 5000);
+    bool waitUntilIdle(int timeoutMs = kWaitMs);
 
 private:
     void onConnection();
@@ -154,7 +159,11 @@ private:
     QList<Request> requests_;
     QList<Request> hangUps_;
     int open_ = 0; // requests not yet answered or hung up
-    bool released_ = false;
+    struct Held {
+        QByteArray route; // "GET /auth/me"
+        std::function<void()> send;
+    };
+    QList<Held> held_;
     QTemporaryDir dir_;
     struct Conn;
 };

@@ -83,7 +83,7 @@ public:
     // Gives the window the keyboard focus; false when it never gets it.
     bool activate();
     // Whether the window came up and `cond` then came to hold.
-    template <typename Cond> bool exposedUntil(Cond cond, int timeoutMs = 5000) const
+    template <typename Cond> bool exposedUntil(Cond cond, int timeoutMs = kWaitMs) const
     {
         return QTest::qWaitForWindowExposed(frame.get()) && waitUntil(cond, timeoutMs);
     }

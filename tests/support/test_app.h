@@ -45,10 +45,10 @@ QWidget *findByName(const QWidget *root, const QString &text);
 // Whether any visible label under `root` shows exactly `text`.
 bool showsText(const QWidget *root, const QString &text);
 // Spins the event loop until `cond` holds or `timeoutMs` passes.
-template <typename Cond> bool waitUntil(Cond cond, int timeoutMs = 5000);
+template <typename Cond> bool waitUntil(Cond cond, int timeoutMs = kWaitMs);
 // Like waitUntil, checking at every turn that `holds` still does: false as
 // soon as it fails.
-template <typename Holds, typename Cond> bool holdsUntil(Holds holds, Cond cond, int timeoutMs = 5000);
+template <typename Holds, typename Cond> bool holdsUntil(Holds holds, Cond cond, int timeoutMs = kWaitMs);
 // The button `text` in `root` once it lies inside the window (a sheet rises
 // into place first); null when it never does.
 QAbstractButton *inPlace(const QWidget *root, const QString &text);

@@ -44,6 +44,8 @@ void quietFor(int ms) { QTest::qWait(ms); }
 
 void pauseFor(int ms) { QTest::qWait(ms); }
 
+void stall(int ms) { QTest::qSleep(ms); }
+
 bool settle(const QWidget *root, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

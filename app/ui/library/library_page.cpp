@@ -114,14 +114,40 @@ struct TemplateCard {
     {
         return int(std::max<qsizetype>(1, titleLines(t.title, titleStyle().font(), titleWidth(contentWidth)).size()));
     }
-    static int topHeight(int titleLineCount)
+    // The tags' boxes, from (0, 0), in rows `width` wide: a tag that does
+    // not fit beside the ones before it opens the next row, and one wider
+    // than a whole row is cut to it. Every tag is shown.
+    static QList<QRectF> tagBoxes(const QList<std::pair<QString, TagTone>> &tags, qreal width)
     {
-        return std::max(kSquare, titleLineCount * lineHeightOf(titleStyle()) + kTitleGap + tagHeight());
+        QList<QRectF> out;
+        const int th = tagHeight();
+        qreal x = 0;
+        qreal y = 0;
+        for (const auto &tag : tags) {
+            const qreal tw = std::min<qreal>(TagPainter::size(tag.first).width(), width);
+            if (x > 0 && x + tw > width) {
+                x = 0;
+                y += th + kTagGap;
+            }
+            out.push_back(QRectF(x, y, tw, th));
+            x += tw + kTagGap;
+        }
+        return out;
+    }
+    static int tagRows(const Template &t, qreal contentWidth)
+    {
+        const QList<QRectF> boxes = tagBoxes(tags(t), titleWidth(contentWidth));
+        return boxes.isEmpty() ? 1 : int(std::lround(boxes.last().top() / (tagHeight() + kTagGap))) + 1;
+    }
+    static int topHeight(int titleLineCount, int tagRowCount)
+    {
+        const int tagsHeight = tagRowCount * tagHeight() + (tagRowCount - 1) * kTagGap;
+        return std::max(kSquare, titleLineCount * lineHeightOf(titleStyle()) + kTitleGap + tagsHeight);
     }
     static int bottomHeight() { return std::max(lineHeightOf(priceStyle()), kStar); }
     static int height(const Template &t, qreal contentWidth)
     {
-        return topHeight(titleLineCount(t, contentWidth)) + 2 * kRuleGap + 1 + bottomHeight();
+        return topHeight(titleLineCount(t, contentWidth), tagRows(t, contentWidth)) + 2 * kRuleGap + 1 + bottomHeight();
     }
 
     static QList<std::pair<QString, TagTone>> tags(const Template &t)
@@ -202,18 +228,13 @@ struct TemplateCard {
         if (lines.isEmpty())
             y += lh;
         y += kTitleGap;
-        qreal tx = x;
-        const int th = tagHeight();
-        for (const auto &[text, tone] : tags(t)) {
-            const QSize s = TagPainter::size(text);
-            const qreal tw = std::min<qreal>(s.width(), c.right() - tx);
-            if (tw < 24)
-                break;
-            TagPainter::paint(p, QRectF(tx, y, tw, th), text, tone, b);
-            tx += tw + kTagGap;
-        }
+        const QList<std::pair<QString, TagTone>> shownTags = tags(t);
+        const QList<QRectF> boxes = tagBoxes(shownTags, w);
+        for (qsizetype i = 0; i < shownTags.size(); ++i)
+            TagPainter::paint(p, boxes[i].translated(x, y), shownTags[i].first, shownTags[i].second, b);
 
-        const qreal ruleY = c.top() + topHeight(int(std::max<qsizetype>(1, lines.size()))) + kRuleGap;
+        const qreal ruleY =
+            c.top() + topHeight(int(std::max<qsizetype>(1, lines.size())), tagRows(t, c.width())) + kRuleGap;
         p.fillRect(QRectF(c.left(), ruleY, c.width(), 1), b.rule);
         const QRectF row(c.left(), ruleY + 1 + kRuleGap, c.width(), bottomHeight());
         qreal right = row.right();

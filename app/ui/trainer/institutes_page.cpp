@@ -5,6 +5,7 @@
 #include "services/institutes_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
+#include "ui/institute/profile/store_dashboard.h"
 #include "ui/trainer/institute_sheet.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
@@ -154,7 +155,8 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("InstitutesPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins({});
-    auto *host = new CentredHost(640, 20);
+    // The column of My Space and its dashboard.
+    auto *host = new CentredHost(StoreDashboardTab::kColumn, StoreDashboardTab::kSide);
     outer->addWidget(host);
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("InstituteRoll"));

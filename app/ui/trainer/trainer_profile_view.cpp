@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ilv {
@@ -412,6 +413,11 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     saveButton_ = new Button(QStringLiteral("SAVE SETTINGS"), Button::Filled);
     saveButton_->setFixedHeight(46);
     saveButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its wider label: "SAVING…" does not narrow it.
+    saveButton_->setText(QStringLiteral("SAVING…"));
+    const int savingWidth = saveButton_->sizeHint().width();
+    saveButton_->setText(QStringLiteral("SAVE SETTINGS"));
+    saveButton_->setMinimumWidth(std::max(savingWidth, saveButton_->sizeHint().width()));
     saveRow->addWidget(saveButton_, 0, Qt::AlignVCenter);
     messageLabel_ = new TextLabel({}, T::small(ColorRole::ink2));
     messageLabel_->setObjectName(QStringLiteral("StoreMessage"));

@@ -361,15 +361,19 @@ QWidget *datePickerSheet(const QString &title, QDate selected, QDate first, QDat
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("DatePickerSheet"));
     auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, Space::m);
+    l->setContentsMargins(Space::l, Space::ml, Space::l, Space::m);
     l->setSpacing(Space::sm);
-    l->addWidget(sheetTitle(title));
+    if (!title.isEmpty()) {
+        // The help text as the caller wrote it.
+        auto *help = new TextLabel(title, T::title(ColorRole::ink));
+        help->setObjectName(QStringLiteral("DatePickerHelp"));
+        help->setMaxLines(2);
+        l->addWidget(help);
+    }
     auto *picker = new DatePicker(selected, first, last);
-    picker->setAccessibleName(title);
-    auto *pad = new QHBoxLayout;
-    pad->setContentsMargins(Space::l, 0, Space::l, 0);
-    pad->addWidget(picker);
-    l->addLayout(pad);
+    if (!title.isEmpty())
+        picker->setAccessibleName(title);
+    l->addWidget(picker);
     QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });
     box->setFocusProxy(picker);
     return box;

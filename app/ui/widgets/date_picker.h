@@ -85,8 +85,9 @@ private:
     QList<QAbstractButton *> days_; // the month's cells, day 1 first
 };
 
-// A sheet's content: the sheet title row over the picker; a picked day
-// answers the sheet (a QDate).
+// The content of a sheet or dialog: the help text `title` (none when empty)
+// over the picker. A picked day answers at once (a QDate); dismissing
+// answers none. Every date picker of the screens is this one.
 QWidget *datePickerSheet(const QString &title, QDate selected, QDate first, QDate last);
 
 } // namespace ilv

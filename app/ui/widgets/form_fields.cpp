@@ -136,28 +136,6 @@ QString ymd(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd
 
 namespace {
 
-QWidget *calendarContent(const QDate &start, const QDate &first, const QDate &last)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(Space::l, Space::ml, Space::l, Space::sm);
-    l->setSpacing(Space::sm);
-    auto *picker = new DatePicker(start, first, last);
-    QObject::connect(picker, &DatePicker::picked, picker, [picker](QDate d) { answerOverlay(picker, d); });
-    l->addWidget(picker);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    auto *cancel = new Button(QStringLiteral("Cancel"), Button::Text);
-    auto *ok = new Button(QStringLiteral("OK"), Button::Filled);
-    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [cancel] { dismissOverlay(cancel); });
-    QObject::connect(ok, &QAbstractButton::clicked, ok, [ok, picker] { answerOverlay(ok, picker->selected()); });
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    l->addLayout(row);
-    box->setFocusProxy(picker);
-    return box;
-}
-
 QCoro::Task<std::optional<QDate>> typedDate(QCoro::Task<std::optional<QVariant>> raw)
 {
     const std::optional<QVariant> v = co_await std::move(raw);
@@ -173,7 +151,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *from, QDate start, QDate fir
     if (last < first)
         std::swap(first, last);
     start = qBound(first, start, last);
-    return typedDate(showDialog(from, calendarContent(start, first, last)));
+    return typedDate(showDialog(from, datePickerSheet(QString(), start, first, last)));
 }
 
 DateField::DateField(const DateRange &range, QWidget *parent)

@@ -73,6 +73,54 @@ void LazyArea::setPinned(int index)
         _sync();
 }
 
+QWidget *LazyArea::makeItem(int index)
+{
+    if (index < 0 || index >= count_)
+        return nullptr;
+    if (QWidget *made = made_.value(index))
+        return made;
+    if (!make_)
+        return nullptr;
+    QWidget *child = make_(index);
+    child->setParent(this);
+    child->setGeometry(itemRect(index, width()));
+    child->show();
+    made_.insert(index, child);
+    Q_EMIT madeChanged();
+    return child;
+}
+
+void LazyArea::shiftItems(int index, int delta)
+{
+    if (delta == 0)
+        return;
+    index = qBound(0, index, count_);
+    if (delta < 0)
+        delta = -qMin(-delta, count_ - index);
+    QMap<int, QWidget *> moved;
+    bool dropped = false;
+    for (auto it = made_.cbegin(); it != made_.cend(); ++it) {
+        const int i = it.key();
+        if (i < index) {
+            moved.insert(i, it.value());
+        } else if (delta < 0 && i < index - delta) {
+            // A child may be inside its own click (a row's cross).
+            it.value()->hide();
+            it.value()->deleteLater();
+            dropped = true;
+        } else {
+            moved.insert(i + delta, it.value());
+        }
+    }
+    made_ = std::move(moved);
+    if (pinned_ >= index)
+        pinned_ = delta < 0 && pinned_ < index - delta ? -1 : pinned_ + delta;
+    count_ += delta;
+    placesChanged();
+    if (dropped)
+        Q_EMIT madeChanged();
+}
+
 void LazyArea::addKeptItem(QWidget *child)
 {
     keepAll_ = true;
@@ -247,18 +295,55 @@ void LazyColumn::setItems(int count, Height height, Make make)
     resetItems(count, std::move(make));
 }
 
+void LazyColumn::insertItems(int index, int count)
+{
+    index = qBound(0, index, this->count());
+    if (count <= 0)
+        return;
+    if (placedWidth_ >= 0) {
+        heights_.insert(index, count, 0);
+        for (int i = index; i < index + count; ++i)
+            heights_[i] = qMax(0, height_(i, placedWidth_));
+        tops_.resize(heights_.size() + 1);
+        _topsFrom(index);
+    }
+    shiftItems(index, count);
+}
+
+void LazyColumn::removeItems(int index, int count)
+{
+    index = qBound(0, index, this->count());
+    count = qMin(count, this->count() - index);
+    if (count <= 0)
+        return;
+    if (placedWidth_ >= 0) {
+        heights_.remove(index, count);
+        tops_.resize(heights_.size() + 1);
+        _topsFrom(index);
+    }
+    shiftItems(index, -count);
+}
+
 void LazyColumn::_tops(int width) const
 {
     if (placedWidth_ == width)
         return;
     placedWidth_ = width;
+    heights_.resize(count());
+    for (int i = 0; i < count(); ++i)
+        heights_[i] = qMax(0, height_(i, width));
     tops_.resize(count() + 1);
-    int y = 0;
-    for (int i = 0; i < count(); ++i) {
+    _topsFrom(0);
+}
+
+void LazyColumn::_topsFrom(int index) const
+{
+    int y = index > 0 ? tops_[index - 1] + heights_[index - 1] + gap_ : 0;
+    for (int i = index; i < heights_.size(); ++i) {
         tops_[i] = y;
-        y += qMax(0, height_(i, width)) + gap_;
+        y += heights_[i] + gap_;
     }
-    tops_[count()] = y;
+    tops_[heights_.size()] = y;
 }
 
 QRect LazyColumn::itemRect(int index, int width) const

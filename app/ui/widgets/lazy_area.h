@@ -37,6 +37,9 @@ public:
     // Item `index` is made whenever the area is shown, wherever it lies, and
     // kept until the items are set again (the row a list starts on).
     void setPinned(int index);
+    // The child of an item, made now if it is not (to give it the focus; a
+    // child holding the focus stays made).
+    QWidget *makeItem(int index);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return count_ > 0 ? contentHeight(width) : 0; }
@@ -60,6 +63,10 @@ protected:
     virtual std::pair<int, int> itemsWithin(int top, int bottom, int width) const = 0;
     // The places changed (a size, the count): puts the made children again.
     void placesChanged();
+    // `delta` items inserted before `index` (delta > 0) or removed from it
+    // (delta < 0), in place: the children of the other items stay made and
+    // move to their places; the children of removed items go.
+    void shiftItems(int index, int delta);
 
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -114,6 +121,11 @@ public:
     explicit LazyColumn(int gap, QWidget *parent = nullptr);
 
     void setItems(int count, Height height, Make make);
+    // Items inserted at `index` or removed from it, the records behind
+    // `height` and `make` already changed: only their heights are asked
+    // for, and only their children are made or dropped.
+    void insertItems(int index, int count = 1);
+    void removeItems(int index, int count = 1);
 
 protected:
     QRect itemRect(int index, int width) const override;
@@ -121,13 +133,16 @@ protected:
     std::pair<int, int> itemsWithin(int top, int bottom, int width) const override;
 
 private:
-    // The tops at one width, computed when first asked for; one more than
-    // the items, the last where a further item would start.
+    // The heights and tops at one width, computed when first asked for;
+    // tops one more than the items, the last where a further item would
+    // start.
     void _tops(int width) const;
+    void _topsFrom(int index) const;
 
     int gap_;
     Height height_;
     mutable int placedWidth_ = -1;
+    mutable QList<int> heights_;
     mutable QList<int> tops_;
 };
 

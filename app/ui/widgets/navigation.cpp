@@ -25,6 +25,8 @@ Page::Page(const QString &title, QWidget *parent) : QWidget(parent), body_(new Q
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape_, &QShortcut::activated, this, [this] {
+        if (nav::escapeInside(this))
+            return;
         if (nav::depth(this) > 1)
             back();
     });
@@ -156,6 +158,47 @@ bool pop(QWidget *page, const QVariant &result)
     return false;
 }
 
+namespace {
+// A closer for Esc, a child of the widget it closes something of.
+class EscapeHook : public QObject {
+public:
+    EscapeHook(QWidget *w, std::function<bool()> close) : QObject(w), close_(std::move(close)) {}
+    bool close() const { return close_ && close_(); }
+
+private:
+    std::function<bool()> close_;
+};
+} // namespace
+
+void onEscape(QWidget *w, std::function<bool()> close)
+{
+    if (w)
+        new EscapeHook(w, std::move(close));
+}
+
+bool escapeInside(QWidget *page)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!page || !focus || (focus != page && !page->isAncestorOf(focus)))
+        return false;
+    for (QWidget *w = focus; w && w != page; w = w->parentWidget())
+        for (QObject *child : w->children())
+            if (auto *hook = dynamic_cast<EscapeHook *>(child); hook && hook->close())
+                return true;
+    return false;
+}
+
+bool remove(QWidget *page, const QVariant &result)
+{
+    RootFrame *frame = RootFrame::of(page);
+    if (!frame)
+        return false;
+    for (QWidget *w = page; w; w = w->parentWidget())
+        if (qobject_cast<Page *>(w) && frame->stack()->remove(w, result))
+            return true;
+    return false;
+}
+
 int depth(const QWidget *from)
 {
     RootFrame *frame = RootFrame::of(from);
@@ -256,6 +299,31 @@ bool NavStack::pop(QWidget *page, const QVariant &result)
         giveFocusBack(focus);
     else if (QWidget *now = top())
         giveFocusBack(now);
+    Q_EMIT changed();
+    return true;
+}
+
+bool NavStack::remove(QWidget *page, const QVariant &result)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 1; i < entries_.size(); ++i)
+        if (entries_.at(i).widget == page)
+            at = i;
+    if (at < 0)
+        return false;
+    if (at == entries_.size() - 1)
+        return pop(page, result);
+    Entry e = entries_.takeAt(at);
+    // The page above gives the focus back to what opened the removed one.
+    Entry &above = entries_[at];
+    if (!above.focus || e.widget->isAncestorOf(above.focus))
+        above.focus = e.focus;
+    disconnect(e.widget, &QObject::destroyed, this, &NavStack::_forget);
+    layout_->removeWidget(e.widget);
+    e.widget->hide();
+    e.widget->deleteLater();
+    e.answer->complete(result);
+    _show();
     Q_EMIT changed();
     return true;
 }

@@ -137,6 +137,9 @@ public:
     std::shared_ptr<NavAnswer> push(Page *page);
     // Pops `page` and whatever lies above it; false when it is not pushed.
     bool pop(QWidget *page, const QVariant &result);
+    // Takes `page` alone off the stack, the pages above it staying where
+    // they are; false when it is not pushed.
+    bool remove(QWidget *page, const QVariant &result);
 
 Q_SIGNALS:
     void changed();
@@ -167,8 +170,23 @@ void show(QWidget *from, Page *page);
 // Pops the page `page` is (or lies in) and anything above it, answering
 // `result` to whoever pushed it. False when it is not on a stack.
 bool pop(QWidget *page, const QVariant &result = {});
+// Takes the page `page` is (or lies in) off its stack and leaves the pages
+// above it (a form opened over it meanwhile) where they are; on top, the
+// same as pop. For work that ends a page on its own, later than the user.
+bool remove(QWidget *page, const QVariant &result = {});
 // How many screens the stack holds, the home screen included (0: no frame).
 int depth(const QWidget *from);
+// Esc while the focus lies in `w` (or inside it) first asks `close`, which
+// answers true when it closed something of `w` (an inline form, an open
+// card) or cleared it (a field with text); false lets Esc go on outwards, to
+// an enclosing one and at last to the page, which goes back. The innermost
+// open thing closes first.
+//
+//     nav::onEscape(addRow, [this] { if (!adding_) return false; cancel(); return true; });
+void onEscape(QWidget *w, std::function<bool()> close);
+// Offers Esc to the closers from the focused control outwards up to
+// `page`; true when one of them took it.
+bool escapeInside(QWidget *page);
 
 namespace detail {
 // The page's raw answer: empty when it closed without one.

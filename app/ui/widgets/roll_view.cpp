@@ -4,6 +4,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_accessible.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSet>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -32,11 +34,38 @@ RollView::RollView(QWidget *parent) : QListView(parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    // On a page, whose Esc goes back, Esc ends a selection first.
+    nav::onEscape(this, [this] {
+        if (!roll_ || !roll_->inSelectionMode())
+            return false;
+        roll_->clearSelection();
+        return true;
+    });
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
     spinner_ = new Spinner(Spinner::kLarge, ColorRole::ink, viewport());
     spinner_->hide();
+    // After the scroll area has shown or hidden its bar (which it does on a
+    // later turn too).
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &RollView::_applyMargins, Qt::QueuedConnection);
+}
+
+void RollView::setViewportMargins(int left, int top, int right, int bottom)
+{
+    margins_ = QMargins(left, top, right, bottom);
+    _applyMargins();
+}
+
+void RollView::_applyMargins()
+{
+    const QScrollBar *bar = verticalScrollBar();
+    const bool shown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                       (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && bar->maximum() > bar->minimum());
+    const int room = shown ? bar->sizeHint().width() : 0;
+    const QMargins m(margins_.left(), margins_.top(), std::max(0, margins_.right() - room), margins_.bottom());
+    if (m != viewportMargins())
+        QListView::setViewportMargins(m);
 }
 
 RollView::~RollView()
@@ -391,6 +420,7 @@ bool RollView::viewportEvent(QEvent *e)
         _hover(indexAt(*pointer_));
         break;
     case QEvent::Wheel: pointer_ = static_cast<QWheelEvent *>(e)->position().toPoint(); break;
+    case QEvent::Resize: _relayout(); break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // A widget laid over the rows (the header, an open card) keeps its
@@ -405,6 +435,28 @@ bool RollView::viewportEvent(QEvent *e)
     default: break;
     }
     return QListView::viewportEvent(e);
+}
+
+bool RollView::event(QEvent *e)
+{
+    // The side margins are the view's own, outside the viewport, and a
+    // scroll area hands their wheel on to its parent: it scrolls the rows
+    // (and reaches a pull to refresh) as a wheel over the viewport does.
+    if (e->type() == QEvent::Wheel) {
+        auto *we = static_cast<QWheelEvent *>(e);
+        const QPointF at = we->position();
+        if (!viewport()->geometry().contains(at.toPoint())) {
+            QWheelEvent forwarded(at - QPointF(viewport()->pos()), we->globalPosition(), we->pixelDelta(),
+                                  we->angleDelta(), we->buttons(), we->modifiers(), we->phase(), we->inverted(),
+                                  we->source(), we->pointingDevice());
+            // A wheel the rows leave unused has gone on from the viewport
+            // to the parents already.
+            QCoreApplication::sendEvent(viewport(), &forwarded);
+            e->accept();
+            return true;
+        }
+    }
+    return QListView::event(e);
 }
 
 void RollView::paintEvent(QPaintEvent *e)
@@ -485,9 +537,15 @@ bool RollView::eventFilter(QObject *watched, QEvent *e)
 
 void RollView::_relayout()
 {
+    // Rows and the header may be taller at a narrower width: a change of the
+    // viewport's width (a resize, a margin, the scroll bar coming or going)
+    // lays the rows out again, as a change of the header's height does. The
+    // list itself re-lays out only when its height changes.
     const int h = headerHeight();
-    if (h != lastHeaderHeight_) {
+    const int w = viewport()->width();
+    if (h != lastHeaderHeight_ || w != lastWidth_) {
         lastHeaderHeight_ = h;
+        lastWidth_ = w;
         scheduleDelayedItemsLayout();
     }
     _placeHeader();

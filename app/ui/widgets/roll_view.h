@@ -42,8 +42,11 @@ public:
     explicit RollView(QWidget *parent = nullptr);
     ~RollView() override;
 
-    // Room around the rows (and the header), inside the scroll bar.
-    using QListView::setViewportMargins;
+    // Room around the rows (and the header). The scroll bar, while it
+    // shows, stands in the right margin, as far as that reaches: the rows
+    // keep their width and place whether or not the roll scrolls.
+    void setViewportMargins(int left, int top, int right, int bottom);
+    QMargins requestedMargins() const { return margins_; }
     // Free room that scrolls below the last row (a floating bar may lie
     // over the bottom of the view).
     void setBottomRoom(int px);
@@ -95,6 +98,7 @@ Q_SIGNALS:
     void loadMoreRequested();
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -122,6 +126,7 @@ private:
     void _placeHeader();
     void _placeState();
     void _relayout();
+    void _applyMargins();
 
     RollModel *roll_ = nullptr;
     QPointer<QWidget> header_;
@@ -130,6 +135,8 @@ private:
     QString empty_;
     bool loading_ = false;
     int lastHeaderHeight_ = -1;
+    int lastWidth_ = -1;
+    QMargins margins_;
     QPersistentModelIndex hover_;
     // Where the pointer was last seen over the viewport, none once it left.
     std::optional<QPoint> pointer_;

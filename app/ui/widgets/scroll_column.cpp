@@ -3,7 +3,10 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ilv {
 
@@ -36,7 +39,26 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins({});
     layout->setSpacing(0);
+    keepBarRoom(scroll, centre, margins);
     return {scroll, column, layout};
+}
+
+void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins)
+{
+    // Queued: the area shows or hides its bar on a later turn too, and this
+    // follows it.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const auto apply = [scroll, bar, content, margins] {
+        const Qt::ScrollBarPolicy policy = scroll->verticalScrollBarPolicy();
+        const bool shown =
+            policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && bar->maximum() > bar->minimum());
+        QMargins m = margins;
+        m.setRight(std::max(0, margins.right() - (shown ? bar->sizeHint().width() : 0)));
+        if (content->contentsMargins() != m)
+            content->setContentsMargins(m);
+    };
+    QObject::connect(bar, &QScrollBar::rangeChanged, content, apply, Qt::QueuedConnection);
+    apply();
 }
 
 void addCentred(QBoxLayout *column, QWidget *w, int maxWidth, bool fill)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -24,6 +25,12 @@ struct ScrollColumn {
 // takes no Tab stop of its own unless `focusable`: it scrolls to the control
 // Tab reaches, and keys a control leaves (PgUp, PgDn, arrows) scroll it.
 ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margins, bool focusable = false);
+
+// The scroll bar of `scroll`, while it shows, stands in the right margin of
+// its content's layout `content` (as far as that reaches; `margins` are the
+// margins without a bar), so what the content holds keeps its width and
+// place whether or not it scrolls. The scroll columns above do this.
+void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins);
 
 // Adds `w` to the vertical `column`, centred across it and at most
 // `maxWidth` wide (0: as wide as it asks), or filling the width up to that

@@ -14,6 +14,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/tab_order.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -342,6 +344,15 @@ void LeaveCard::_setAdding(bool on)
     }
     if (on) {
         form_ = new Form(this);
+        // Esc closes the form before it leaves the screen; on a later turn,
+        // the form holding the focus.
+        nav::onEscape(form_, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (form_)
+                    _setAdding(false);
+            });
+            return true;
+        });
         formSlot_->addWidget(form_);
         form_->show();
         form_->nameField()->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/column.h"
+#include "core/memory.h"
 #include "ui/widgets/flow_layout.h"
 
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace ilv {
 
@@ -176,21 +178,81 @@ QWidget *personLine(const QString &name, const QString &code, const QString &rol
     return w;
 }
 
-// Rows separated by one-pixel lines, in a region capped at `cap`.
-CappedScroll *ruledList(const QList<QWidget *> &rows, int cap, const QString &name)
+// Rows of one height separated by one-pixel lines, in a region capped at
+// `cap`, each row made only while it lies near the region's view: a list of
+// thousands costs what the rows in view cost. `make` takes what it needs by
+// value; a row's height is measured once per width, on the first row.
+CappedScroll *lazyRuledList(int count, std::function<QWidget *(int)> make, int cap, const QString &name)
 {
-    auto *content = new QWidget;
-    auto *l = new QVBoxLayout(content);
-    l->setContentsMargins({});
-    l->setSpacing(0);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
+    auto *rows = new LazyColumn(0);
+    auto measured = std::make_shared<std::pair<int, int>>(-1, 0);
+    rows->setItems(
+        count,
+        [make, measured](int i, int width) {
+            if (measured->first != width) {
+                const std::unique_ptr<QWidget> probe(make(0));
+                measured->first = width;
+                measured->second =
+                    probe->hasHeightForWidth() ? probe->heightForWidth(width) : probe->sizeHint().height();
+            }
+            return measured->second + (i > 0 ? 1 : 0);
+        },
+        [make](int i) -> QWidget * {
+            QWidget *row = make(i);
+            if (i == 0)
+                return row;
+            auto *ruled = new QWidget;
+            auto *l = new QVBoxLayout(ruled);
+            l->setContentsMargins({});
+            l->setSpacing(0);
             l->addWidget(new Rule(ColorRole::line));
-        l->addWidget(rows[i]);
-    }
-    auto *scroll = new CappedScroll(content, cap);
+            l->addWidget(row);
+            return ruled;
+        });
+    auto *scroll = new CappedScroll(rows, cap);
     scroll->setObjectName(name);
     return scroll;
+}
+
+QWidget *salaryEntry(const SalaryStaff &m)
+{
+    auto *right = new QWidget;
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins({});
+    rl->setSpacing(Space::xxs);
+    auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rl->addWidget(amount, 0, Qt::AlignRight);
+    rl->addWidget(m.paid() ? new Tag(QStringLiteral("credited"), TagTone::solid)
+                           : new Tag(QStringLiteral("pending"), TagTone::outline),
+                  0, Qt::AlignRight);
+    QWidget *row = personLine(m.name, m.staffId, m.role, right, 32);
+    row->setObjectName(QStringLiteral("SalaryEntry"));
+    row->setAccessibleName(m.name);
+    row->layout()->setContentsMargins(0, 9, 0, 9);
+    return row;
+}
+
+QWidget *activityEvent(const ActivityEvent &e)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("ActivityEvent"));
+    row->setAccessibleName(e.title);
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 9, 0, 9);
+    l->setSpacing(Space::m);
+    auto *icon = new IlvIcon(activityIcon(e.kind), 16, ColorRole::muted);
+    icon->setObjectName(QStringLiteral("ActivityIcon"));
+    l->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(TextLabel::oneLine(e.title, T::body(ColorRole::ink)));
+    texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, TextSize::label, 500)));
+    l->addLayout(texts, 1);
+    auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
+    age->setObjectName(QStringLiteral("ActivityAge"));
+    l->addWidget(age, 0, Qt::AlignVCenter);
+    return row;
 }
 
 } // namespace
@@ -410,8 +472,32 @@ SalaryControl::SalaryControl(const SalarySummary &summary, QWidget *parent)
     setSummary(summary);
 }
 
+namespace {
+
+// After the rows that read it have gone: a long list is freed on a worker,
+// and the pages it held go back to the system, as a large roll's do.
+template <typename List> void releaseList(std::shared_ptr<const List> &held)
+{
+    if (!held)
+        return;
+    if (held->size() >= memory::kLargeList) {
+        memory::releaseOffThread(std::move(held));
+        memory::releaseFreedMemorySoon();
+    }
+    held.reset();
+}
+
+} // namespace
+
+SalaryControl::~SalaryControl()
+{
+    setChild(nullptr);
+    releaseList(staff_);
+}
+
 void SalaryControl::setSummary(const SalarySummary &s)
 {
+    auto old = std::move(staff_);
     setSubtitle(QStringLiteral("Payroll \u00b7 ") + monthName(s.month) + QLatin1Char(' ') + QString::number(s.year));
     setBadge(qlonglong(s.staff.size()));
     auto *body = new QWidget;
@@ -431,25 +517,11 @@ void SalaryControl::setSummary(const SalarySummary &s)
     meter->setObjectName(QStringLiteral("SalaryMeter"));
     body->layout()->addWidget(meter);
     if (!s.staff.isEmpty()) {
-        QList<QWidget *> rows;
-        for (const SalaryStaff &m : s.staff) {
-            auto *right = new QWidget;
-            auto *rl = new QVBoxLayout(right);
-            rl->setContentsMargins({});
-            rl->setSpacing(Space::xxs);
-            auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
-            amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            rl->addWidget(amount, 0, Qt::AlignRight);
-            rl->addWidget(m.paid() ? new Tag(QStringLiteral("credited"), TagTone::solid)
-                                   : new Tag(QStringLiteral("pending"), TagTone::outline),
-                          0, Qt::AlignRight);
-            QWidget *row = personLine(m.name, m.staffId, m.role, right, 32);
-            row->setObjectName(QStringLiteral("SalaryEntry"));
-            row->setAccessibleName(m.name);
-            row->layout()->setContentsMargins(0, 9, 0, 9);
-            rows << row;
-        }
-        body->layout()->addWidget(ruledList(rows, kListCap, QStringLiteral("SalaryList")));
+        const auto staff = std::make_shared<const QList<SalaryStaff>>(s.staff);
+        staff_ = staff;
+        body->layout()->addWidget(lazyRuledList(
+            int(qMin<qsizetype>(staff->size(), std::numeric_limits<int>::max())),
+            [staff](int i) { return salaryEntry(staff->at(i)); }, kListCap, QStringLiteral("SalaryList")));
     }
     body->layout()->addWidget(new TextLabel(
         QStringLiteral(
@@ -457,6 +529,7 @@ void SalaryControl::setSummary(const SalarySummary &s)
             "this is the institution\u2019s own account."),
         T::small(ColorRole::muted)));
     setChild(body);
+    releaseList(old);
 }
 
 // Activity
@@ -469,35 +542,27 @@ Activity::Activity(const QList<ActivityEvent> &events, QWidget *parent)
     setEvents(events);
 }
 
+Activity::~Activity()
+{
+    setChild(nullptr);
+    releaseList(events_);
+}
+
 void Activity::setEvents(const QList<ActivityEvent> &events)
 {
+    auto old = std::move(events_);
     setBadge(qlonglong(events.size()));
     if (events.isEmpty()) {
         setChild(new EmptyNote(QStringLiteral("Nothing recorded yet.")));
+        releaseList(old);
         return;
     }
-    QList<QWidget *> rows;
-    for (const ActivityEvent &e : events) {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("ActivityEvent"));
-        row->setAccessibleName(e.title);
-        auto *l = new QHBoxLayout(row);
-        l->setContentsMargins(0, 9, 0, 9);
-        l->setSpacing(Space::m);
-        auto *icon = new IlvIcon(activityIcon(e.kind), 16, ColorRole::muted);
-        icon->setObjectName(QStringLiteral("ActivityIcon"));
-        l->addWidget(icon, 0, Qt::AlignVCenter);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        texts->addWidget(TextLabel::oneLine(e.title, T::body(ColorRole::ink)));
-        texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, TextSize::label, 500)));
-        l->addLayout(texts, 1);
-        auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
-        age->setObjectName(QStringLiteral("ActivityAge"));
-        l->addWidget(age, 0, Qt::AlignVCenter);
-        rows << row;
-    }
-    setChild(ruledList(rows, kListCap, QStringLiteral("ActivityList")));
+    const auto list = std::make_shared<const QList<ActivityEvent>>(events);
+    events_ = list;
+    setChild(lazyRuledList(
+        int(qMin<qsizetype>(list->size(), std::numeric_limits<int>::max())),
+        [list](int i) { return activityEvent(list->at(i)); }, kListCap, QStringLiteral("ActivityList")));
+    releaseList(old);
 }
 
 } // namespace ilv

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -125,7 +126,12 @@ public:
     static constexpr int kListCap = 300;
 
     explicit SalaryControl(const SalarySummary &summary, QWidget *parent = nullptr);
+    ~SalaryControl() override;
     void setSummary(const SalarySummary &summary);
+
+private:
+    // The entries the list's rows are made from.
+    std::shared_ptr<const QList<SalaryStaff>> staff_;
 };
 
 // Card 5: the recent activity, newest first.
@@ -135,7 +141,11 @@ public:
     static constexpr int kListCap = 420;
 
     explicit Activity(const QList<ActivityEvent> &events, QWidget *parent = nullptr);
+    ~Activity() override;
     void setEvents(const QList<ActivityEvent> &events);
+
+private:
+    std::shared_ptr<const QList<ActivityEvent>> events_;
 };
 
 } // namespace ilv

@@ -1,6 +1,7 @@
 #include "ui/institute/admin/admin_page.h"
 
 #include "core/async.h"
+#include "core/memory.h"
 #include "services/admin_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
@@ -357,7 +358,14 @@ AdminPage::AdminPage(QWidget *parent)
     _redraw(false);
 }
 
-AdminPage::~AdminPage() = default;
+AdminPage::~AdminPage()
+{
+    // A large panel's records are freed on a worker, not in this turn.
+    if (panel_ && panel_->salary.staff.size() + panel_->staff.size() >= memory::kLargeList) {
+        memory::releaseOffThread(std::move(*panel_));
+        memory::releaseFreedMemorySoon();
+    }
+}
 
 QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
 {

@@ -103,13 +103,18 @@ bool isOpen(const LogRowItem &item) { return item.open && item.entry.hasMore(); 
 
 // The summary as shown: one line cut with "…" in a closed row, wrapped over
 // as many lines as it needs (up to kSummaryLines) in an open one, so it can
-// be read whole at any width.
+// be read whole at any width. A row that cannot open always wraps it.
 QStringList summaryLines(const LogRowItem &item, qreal contentWidth)
 {
-    if (!isOpen(item))
+    if (!isOpen(item) && item.entry.hasMore())
         return {item.entry.summary}; // cut as it is painted
     const Middle m = middleOf(item.entry, contentWidth);
-    return layoutText(item.entry.summary, summaryStyle().font(), qMax<qreal>(1, m.width), M::kSummaryLines, true);
+    const qreal width = qMax<qreal>(1, m.width);
+    // Most summaries fit on their line: those are not laid out.
+    if (!item.entry.summary.contains(QLatin1Char('\n')) &&
+        QFontMetricsF(summaryStyle().font()).horizontalAdvance(item.entry.summary.left(kTextLineChars)) <= width)
+        return {item.entry.summary};
+    return layoutText(item.entry.summary, summaryStyle().font(), width, M::kSummaryLines, true);
 }
 
 // The part above the details, with the summary on `summaryLineCount` lines.
@@ -123,7 +128,8 @@ int topHeight(const LogEntry &e, qsizetype summaryLineCount)
 
 int topHeight(const LogRowItem &item, qreal contentWidth)
 {
-    return topHeight(item.entry, isOpen(item) ? qMax<qsizetype>(1, summaryLines(item, contentWidth).size()) : 1);
+    const bool wraps = isOpen(item) || !item.entry.hasMore();
+    return topHeight(item.entry, wraps ? qMax<qsizetype>(1, summaryLines(item, contentWidth).size()) : 1);
 }
 
 QList<std::pair<QString, QString>> detailRows(const LogEntry &e)

@@ -63,9 +63,10 @@ QString summaryOf(const BatchYear &y)
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
-QStringList missingGrades(const BatchYear &y, const QStringList &syllabus)
+// The curriculum's grades the year lacks, less those already picked.
+QStringList missingGrades(const BatchYear &y, const QStringList &syllabus, const QStringList &picked)
 {
-    QSet<QString> have;
+    QSet<QString> have(picked.begin(), picked.end());
     for (const BatchGrade &g : y.grades)
         have.insert(g.grade);
     QStringList out;
@@ -265,10 +266,11 @@ public:
                 markSlot_->addWidget(lockedMark(), 0, Qt::AlignVCenter);
             }
         }
-        const QByteArray shape = bodyShape(y, syllabus);
+        const QStringList picked = page_->gradeQueue_.value(name_);
+        const QByteArray shape = bodyShape(y, syllabus, picked);
         if (shape != bodyShape_) {
             bodyShape_ = shape;
-            _buildBody(y, syllabus);
+            _buildBody(y, syllabus, picked);
         }
         if (import_) {
             const bool importing = busy.isBusy(BatchController::importKey(name_));
@@ -281,9 +283,9 @@ public:
 
 private:
     // What the body shows: the grade tiles and the grades left to add.
-    static QByteArray bodyShape(const BatchYear &y, const QStringList &syllabus)
+    static QByteArray bodyShape(const BatchYear &y, const QStringList &syllabus, const QStringList &picked)
     {
-        QByteArray s = syllabus.join(QLatin1Char('\n')).toUtf8() + '|';
+        QByteArray s = syllabus.join(QLatin1Char('\n')).toUtf8() + '|' + picked.join(QLatin1Char('\n')).toUtf8() + '|';
         for (const BatchGrade &g : y.grades) {
             s += g.grade.toUtf8() + ':' + QByteArray::number(g.total) + (g.saved ? "s" : "u");
             for (const BatchSection &sec : g.sections)
@@ -293,7 +295,7 @@ private:
         return s;
     }
 
-    void _buildBody(const BatchYear &y, const QStringList &syllabus)
+    void _buildBody(const BatchYear &y, const QStringList &syllabus, const QStringList &picked)
     {
         // Hidden now and deleted on a later turn: a tap inside the body may
         // have started this.
@@ -320,7 +322,7 @@ private:
         QObject::connect(schedule, &QAbstractButton::clicked, this, [this] { page_->_openSchedule(name_); });
         inner->addWidget(schedule);
 
-        const QStringList missing = missingGrades(y, syllabus);
+        const QStringList missing = missingGrades(y, syllabus, picked);
         if (!missing.isEmpty() || !syllabus.isEmpty()) {
             auto *row = new QHBoxLayout;
             row->setSpacing(Space::s);
@@ -395,13 +397,6 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     ScrollColumn page = makeScrollColumn(host, 1 << 20, {kListInset, 20, kListInset, 40});
     scroll_ = page.scroll;
     QVBoxLayout *col = page.layout;
-    // The tiles are sized from the window's width, so the scroll bar, when
-    // it shows, takes its room from the right inset rather than the list.
-    QScrollBar *bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
-        const int right = bar->maximum() > bar->minimum() ? kListInset - bar->sizeHint().width() : kListInset;
-        scroll_->widget()->layout()->setContentsMargins(kListInset, 20, qMax(0, right), 40);
-    });
 
     auto *title = new TextLabel(QStringLiteral("Academic years"), T::display(ColorRole::ink));
     col->addWidget(title);
@@ -433,6 +428,14 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     connect(yearField_, &QLineEdit::returnPressed, this, &BatchesPage::_addYear);
     connect(addButton_, &QAbstractButton::clicked, this, &BatchesPage::_addYear);
     connect(cancel, &QAbstractButton::clicked, this, [this] { _showAdding(false); });
+    // Esc in the row cancels it, as Cancel does, before it leaves the screen.
+    nav::onEscape(row, [this] {
+        if (!adding_)
+            return false;
+        _showAdding(false);
+        addYearButton_->setFocus(Qt::OtherFocusReason);
+        return true;
+    });
     row->hide();
     col->addWidget(row);
     col->addSpacing(Space::l);
@@ -570,10 +573,30 @@ void BatchesPage::_import(const QString &year)
 
 void BatchesPage::_addGrade(const QString &year, const QString &grade)
 {
-    // The pill still offers the grade until the reply: a second pick waits.
-    if (controller_->isBusy(BatchController::addGradeKey(year)))
+    // Picks of one year go out one at a time, in order: each reply replaces
+    // the tree, so the last one sent holds every grade added before it.
+    QStringList &queue = gradeQueue_[year];
+    if (queue.contains(grade))
         return;
-    ilv::run(this, controller_->addGrade(year, grade), [](Outcome<void>) {});
+    queue.append(grade);
+    if (queue.size() == 1)
+        _sendGrade(year);
+    _redraw(); // the pill no longer offers it
+}
+
+void BatchesPage::_sendGrade(const QString &year)
+{
+    const QString grade = gradeQueue_.value(year).value(0);
+    ilv::run(this, controller_->addGrade(year, grade), [this, year](Outcome<void>) {
+        QStringList &queue = gradeQueue_[year];
+        if (!queue.isEmpty())
+            queue.removeFirst();
+        if (queue.isEmpty())
+            gradeQueue_.remove(year);
+        else
+            _sendGrade(year);
+        _redraw();
+    });
 }
 
 void BatchesPage::_openGrade(const QString &year, const QString &grade)

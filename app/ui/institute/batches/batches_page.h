@@ -6,6 +6,7 @@
 #include "ui/widgets/navigation.h"
 
 #include <QHash>
+#include <QStringList>
 
 class QLineEdit;
 class QScrollArea;
@@ -46,6 +47,7 @@ private:
     void _activate(const QString &year);
     void _import(const QString &year);
     void _addGrade(const QString &year, const QString &grade);
+    void _sendGrade(const QString &year);
     void _openGrade(const QString &year, const QString &grade);
     void _openSchedule(const QString &year);
     void _layoutTiles();
@@ -63,6 +65,8 @@ private:
     EmptyNote *empty_;
     QVBoxLayout *cardsLayout_;
     QHash<QString, YearCard *> cards_;
+    // Grades picked per year, the first one's add running, the rest waiting.
+    QHash<QString, QStringList> gradeQueue_;
     bool adding_ = false;
     bool addingYear_ = false;
 };

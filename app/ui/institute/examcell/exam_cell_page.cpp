@@ -13,9 +13,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ilv {
 
 namespace {
+
+// The body's column: at most this wide, centred, with at least kSide beside it.
+constexpr int kColumn = 760;
+constexpr int kSide = 16;
 
 const QStringList &tabLabels()
 {
@@ -86,8 +92,8 @@ void ExamCellPage::showTab(int tab)
         items.push_back({QString::number(i), tabLabels()[i].toUpper(), std::nullopt});
     auto *tabs = new UnderlineTabs(items, QString::number(tab), [this](const QString &key) { showTab(key.toInt()); });
     tabs->setObjectName(QStringLiteral("ExamCellTabs"));
-    tabs->setContentsMargins(Space::l, Space::xxs, Space::l, 0);
     tabs_ = tabs;
+    _alignTabs();
     layout_->addWidget(tabs);
     switch (tab) {
     case 0:
@@ -110,6 +116,22 @@ void ExamCellPage::showTab(int tab)
     content_->show();
     if (focused)
         tabs->tabs().at(tab)->setFocus(Qt::OtherFocusReason);
+}
+
+void ExamCellPage::resizeEvent(QResizeEvent *e)
+{
+    Page::resizeEvent(e);
+    _alignTabs();
+}
+
+void ExamCellPage::_alignTabs()
+{
+    // The rule under the tabs spans the page; the tabs start where the
+    // cards below them do.
+    if (!tabs_)
+        return;
+    const int side = std::max(kSide, (width() - kColumn) / 2);
+    tabs_->setContentsMargins(side, Space::xxs, side, 0);
 }
 
 } // namespace ilv

@@ -24,7 +24,13 @@ public:
     int tab() const { return tab_; }
     void showTab(int tab);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    // Lines the tabs up with the column of the body below them.
+    void _alignTabs();
+
     ExamController *c_;
     int tab_ = 2;
     QVBoxLayout *layout_;

@@ -13,6 +13,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/lazy_area.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
@@ -26,6 +27,8 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ilv {
 
@@ -215,7 +218,9 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     tl->addWidget(name);
     auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
     count->setObjectName(QStringLiteral("ExamTagged"));
-    count->setMaxLines(1);
+    // Beside the date chip a narrow row has little room: the count wraps
+    // rather than being cut.
+    count->setMaxLines(2);
     tl->addWidget(count);
     l->addWidget(texts, 1);
 
@@ -334,7 +339,8 @@ void ExamManagement::_refresh()
 
 AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
 {
-    QPointer<AddRow> &row = rows_[year + QChar(0) + grade];
+    const QString key = year + QChar(0) + grade;
+    QPointer<AddRow> &row = rows_[key];
     if (!row) {
         QPointer<ExamController> c = &c_;
         auto made = std::make_shared<QPointer<AddRow>>();
@@ -352,9 +358,60 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
             true);
         row->setClearsOnAdd(false);
         *made = row;
+        row->field()->setText(drafts_.take(key));
     }
     return row;
 }
+
+namespace {
+
+// The heights of exam rows without making them: a row is one line of name
+// high or two, which the name's width at the row's width decides. For each
+// width of date chip, the two heights and the name's room are measured once
+// per row width on rows that are never shown.
+class ExamHeights {
+public:
+    explicit ExamHeights(ExamController &c) : c_(c) {}
+
+    int height(const Exam &e, int width)
+    {
+        auto chip = chips_.find(e.date);
+        if (chip == chips_.end())
+            chip = chips_.insert(e.date, DateChip(e.date, false).sizeHint().width());
+        Shape &s = shapes_[chip.value()];
+        if (s.width != width) {
+            s.width = width;
+            Exam probe = e;
+            probe.name = QStringLiteral("x");
+            ExamRow one(c_, QString(), QString(), probe);
+            auto *name = one.findChild<TextLabel *>();
+            one.resize(width, one.heightForWidth(width));
+            one.layout()->activate();
+            s.room = name->width();
+            s.font = name->textStyle().font();
+            s.one = one.heightForWidth(width);
+            probe.name = QStringLiteral("x\nx");
+            s.two = ExamRow(c_, QString(), QString(), probe).heightForWidth(width);
+        }
+        if (!e.name.contains(QLatin1Char('\n')) && lineAdvance(QFontMetricsF(s.font), e.name) <= s.room)
+            return s.one;
+        return layoutText(e.name, s.font, s.room, 2, true).size() > 1 ? s.two : s.one;
+    }
+
+private:
+    struct Shape {
+        int width = -1;
+        int one = 0;
+        int two = 0;
+        int room = 0;
+        QFont font;
+    };
+    ExamController &c_;
+    QHash<QString, int> chips_;
+    QHash<int, Shape> shapes_;
+};
+
+} // namespace
 
 QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
 {
@@ -381,15 +438,50 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
         if (grade.exams.isEmpty())
             il->addWidget(new TextLabel(QStringLiteral("No exams yet."), T::small(ColorRole::muted)));
         else
-            il->addWidget(slicedRows(
-                grade.exams, [this, year, name = grade.name](const Exam &e) { return new ExamRow(c_, year, name, e); },
-                6));
+            il->addWidget(_examRows(year, grade, header));
         il->addSpacing(Space::xs);
         il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, 9)));
         il->addWidget(_addRow(year, grade.name));
         cl->addWidget(inner);
     }
     return card;
+}
+
+// The exams of a grade, each row made only near the screen; the rows made
+// are reached by Tab after the grade's header, in order, before its add row.
+QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, QWidget *header)
+{
+    auto *rows = new LazyColumn(6);
+    rows->setObjectName(QStringLiteral("ExamRows"));
+    auto heights = std::make_shared<ExamHeights>(c_);
+    rows->setItems(
+        int(grade.exams.size()),
+        [heights, exams = grade.exams](int i, int width) { return heights->height(exams.at(i), width); },
+        [this, year, name = grade.name, exams = grade.exams](int i) -> QWidget * {
+            return new ExamRow(c_, year, name, exams.at(i));
+        });
+    QPointer<QWidget> first = header;
+    QPointer<AddRow> after = _addRow(year, grade.name);
+    connect(rows, &LazyArea::madeChanged, rows, [rows, first, after] {
+        if (!first)
+            return;
+        QWidget *prev = first;
+        const auto chain = [&prev](QWidget *w) {
+            QWidget::setTabOrder(prev, w);
+            prev = w;
+        };
+        for (QWidget *made : rows->madeItems()) {
+            auto *row = static_cast<ExamRow *>(made);
+            chain(row);
+            chain(row->dateChip());
+            chain(row->trash());
+        }
+        if (after) {
+            chain(after->field());
+            chain(after->button());
+        }
+    });
+    return rows;
 }
 
 QWidget *ExamManagement::_yearCard(const ExamYear &year)
@@ -460,6 +552,8 @@ void ExamManagement::_rebuild()
     // Rows of grades no longer shown go.
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (*it && !(*it)->parentWidget()) {
+            if (const QString typed = (*it)->field()->text(); !typed.isEmpty())
+                drafts_.insert(it.key(), typed);
             delete it->data();
             it = rows_.erase(it);
         } else if (!*it) {

@@ -76,6 +76,7 @@ private:
     void _rebuild();
     QWidget *_yearCard(const ExamYear &year);
     QWidget *_gradeCard(const QString &year, const ExamGrade &grade);
+    QWidget *_examRows(const QString &year, const ExamGrade &grade, QWidget *header);
     AddRow *_addRow(const QString &year, const QString &grade);
 
     ExamController &c_;
@@ -90,6 +91,9 @@ private:
     QSet<QString> openGrades_;
     // The add rows by year and grade, kept across redraws.
     QHash<QString, QPointer<AddRow>> rows_;
+    // What was typed in the add row of a grade card that closed, for its
+    // row when the card opens again.
+    QHash<QString, QString> drafts_;
 };
 
 } // namespace ilv

@@ -12,6 +12,7 @@
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/roll_view.h"
@@ -36,6 +37,12 @@ namespace {
 
 const QString kAdhoc = QStringLiteral("adhoc");
 const QString kUnreachable = QStringLiteral("Could not reach ilvaran.");
+const QString kRecorded = QStringLiteral("Payment recorded.");
+const QString kRecordedNotLoaded = QStringLiteral(
+    "Payment recorded. The new balance could not be loaded: refresh the list before taking another payment.");
+const QString kListNotLoaded = QStringLiteral("Payment recorded. The fee list could not be loaded again.");
+const QString kNotLoaded =
+    QStringLiteral("The account could not be loaded again: refresh the list before trying another payment.");
 
 QString termKey(const QString &name) { return QStringLiteral("term:") + name; }
 
@@ -215,6 +222,11 @@ public:
     {
         if (button_)
             button_->setBusy(on);
+    }
+    void setPayable(bool on)
+    {
+        if (button_)
+            button_->setAvailable(on);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return layout()->totalHeightForWidth(w); }
@@ -411,12 +423,23 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     errorBox_->setObjectName(QStringLiteral("FeeCardError"));
     errorBox_->hide();
     bl->addWidget(errorBox_);
+    noticeBox_ = new Callout(QString(), Icon::alertCircle);
+    noticeBox_->setObjectName(QStringLiteral("FeeCardNotice"));
+    noticeBox_->hide();
+    bl->addWidget(noticeBox_);
     adhoc_ = new Button(QStringLiteral("RECORD AD-HOC PAYMENT"), Button::Outlined);
     adhoc_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bl->addWidget(adhoc_);
     l->addWidget(body);
 
     connect(header, &QAbstractButton::clicked, this, &FeeCard::closeRequested);
+    // Esc in the open card closes it before it leaves the screen.
+    nav::onEscape(this, [this] {
+        if (!open_)
+            return false;
+        Q_EMIT closeRequested();
+        return true;
+    });
     connect(adhoc_, &QAbstractButton::clicked, this, &FeeCard::_recordPayment);
     _build();
 }
@@ -440,6 +463,15 @@ void FeeCard::setRow(FeeRow row, QString year)
     setAccessibleName(row_.fullName);
     static_cast<CardHeader *>(header_)->sync();
     _build();
+}
+
+void FeeCard::settle()
+{
+    if (!unsettled_ && notice_.isEmpty())
+        return;
+    unsettled_ = false;
+    notice_.clear();
+    _refresh();
 }
 
 int FeeCard::heightForWidth(int w) const { return layout()->totalHeightForWidth(w); }
@@ -486,18 +518,23 @@ void FeeCard::_refresh()
     termsLabel_->setText(QStringLiteral("TERM FEES \u00b7 ") +
                          (row_.academicYear.isEmpty() ? QStringLiteral("this year") : row_.academicYear));
     for (int i = 0; i < termsLayout_->count(); ++i)
-        if (auto *term = dynamic_cast<TermRow *>(termsLayout_->itemAt(i)->widget()))
+        if (auto *term = dynamic_cast<TermRow *>(termsLayout_->itemAt(i)->widget())) {
             term->setBusy(busy_.isBusy(termKey(term->name())));
+            term->setPayable(!unsettled_);
+        }
     errorBox_->setText(error_);
     errorBox_->setVisible(!error_.isEmpty());
+    noticeBox_->setText(notice_);
+    noticeBox_->setVisible(!notice_.isEmpty());
     adhoc_->setBusy(busy_.isBusy(kAdhoc));
+    adhoc_->setAvailable(!unsettled_);
     update();
     Q_EMIT resized();
 }
 
 void FeeCard::_markPaid(const FeeTerm &term)
 {
-    if (asking_ || busy_.isBusy(termKey(term.name)))
+    if (asking_ || unsettled_ || busy_.isBusy(termKey(term.name)))
         return;
     asking_ = true;
     const QString message = QStringLiteral("Record ") + money(term.amount) + QStringLiteral(" as received for ") +
@@ -507,7 +544,8 @@ void FeeCard::_markPaid(const FeeTerm &term)
         {.cancel = QStringLiteral("CANCEL"), .focusAction = true, .name = QStringLiteral("ConfirmPaid")});
     run(this, std::move(ask), [this, name = term.name](Outcome<bool> yes) {
         asking_ = false;
-        if (!yes.ok() || !yes.value())
+        // A write that ended meanwhile may have left nothing to pay.
+        if (!yes.ok() || !yes.value() || unsettled_)
             return;
         _send(termKey(name), lookup<StudentService>(this).payTerm(row_.id, paymentYear(), name));
     });
@@ -515,12 +553,12 @@ void FeeCard::_markPaid(const FeeTerm &term)
 
 void FeeCard::_recordPayment()
 {
-    if (asking_ || busy_.isBusy(kAdhoc))
+    if (asking_ || unsettled_ || busy_.isBusy(kAdhoc))
         return;
     asking_ = true;
     showSheet<PaymentAnswer>(this, new PaymentSheet(row_), [this](std::optional<PaymentAnswer> answer) {
         asking_ = false;
-        if (!answer)
+        if (!answer || unsettled_)
             return;
         _send(kAdhoc, lookup<StudentService>(this).recordPayment(row_.id, paymentYear(), answer->amount, answer->mode,
                                                                  answer->note));
@@ -531,6 +569,7 @@ void FeeCard::_send(const QString &key, QCoro::Task<std::optional<FeeRow>> call)
 {
     busy_.mark(key);
     error_.clear();
+    notice_.clear();
     _refresh();
     run(this, std::move(call), [this, key](Outcome<std::optional<FeeRow>> r) {
         if (const auto refused = r.api()) {
@@ -539,14 +578,39 @@ void FeeCard::_send(const QString &key, QCoro::Task<std::optional<FeeRow>> call)
             _ended(key);
             return;
         }
-        // Recorded, or unknown after it was sent: either way the list loads
-        // again so no older balance stays on screen.
-        if (!r.ok()) {
+        // Recorded, or unknown after it was sent: the list loads again, and
+        // until it has, the old balance is not offered for payment.
+        bool fromReply = false;
+        if (r.ok()) {
+            const std::optional<FeeRow> &now = r.value();
+            if (now && now->id == row_.id && now->academicYear == row_.academicYear) {
+                row_ = *now;
+                static_cast<CardHeader *>(header_)->sync();
+                _build();
+                fromReply = true;
+                Q_EMIT rowRecorded(row_);
+            } else {
+                notice_ = kRecorded;
+            }
+        } else {
             error_ = kUnreachable;
-            _refresh();
         }
-        reload_(guard(this, [this, key] { _ended(key); }));
+        if (!fromReply)
+            unsettled_ = true;
+        _refresh();
+        reload_(guard(this, [this, key, fromReply](bool loaded) { _reloaded(key, loaded, fromReply); }));
     });
+}
+
+void FeeCard::_reloaded(const QString &key, bool loaded, bool fromReply)
+{
+    if (!loaded) {
+        if (fromReply)
+            notice_ = kListNotLoaded;
+        else if (unsettled_)
+            notice_ = error_.isEmpty() ? kRecordedNotLoaded : kNotLoaded;
+    }
+    _ended(key);
 }
 
 void FeeCard::_ended(const QString &key)

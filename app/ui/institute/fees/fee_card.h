@@ -67,18 +67,27 @@ struct FeeLine {
 // The open card. Each payment action keeps its own busy mark, so one action
 // never frees a control whose write is still out; after a write the card
 // asks the list to load again and stays busy until that load has ended.
+//
+// A recorded payment never leaves the old balance payable: the account the
+// reply carries replaces the row at once; a reply without one leaves the
+// card unsettled (pay buttons off, "Payment recorded." said) until a load
+// succeeds and hands it a fresh row. A failed load after a write is said in
+// the card.
 class FeeCard : public QWidget {
     Q_OBJECT
 public:
-    // Loads the list again and calls `done` once that load has ended,
-    // whatever its outcome.
-    using Reload = std::function<void(std::function<void()> done)>;
+    // Loads the list again and calls `done` once that load has ended, with
+    // whether it succeeded.
+    using Reload = std::function<void(std::function<void(bool loaded)> done)>;
 
     FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent = nullptr);
 
     const FeeRow &row() const { return row_; }
     // The row and the screen's year after a reload.
     void setRow(FeeRow row, QString year);
+    // A load succeeded after the last write; its row, when it still has one,
+    // comes through setRow.
+    void settle();
     // The year payments are booked to: the screen's, else the row's own.
     QString paymentYear() const;
 
@@ -86,7 +95,12 @@ public:
     void setOpen(bool open);
     // Any payment action running (a confirmation or sheet included).
     bool isBusy() const { return !busy_.isEmpty() || asking_; }
+    // A write was recorded whose new account has not been seen yet: nothing
+    // can be paid until a load succeeds.
+    bool isUnsettled() const { return unsettled_; }
     QString error() const { return error_; }
+    // What the card says about a recorded write ("Payment recorded." ...).
+    QString notice() const { return notice_; }
 
     // The header line that closes the card.
     QWidget *header() const;
@@ -100,6 +114,8 @@ Q_SIGNALS:
     void closeRequested();
     // The card's height may have changed.
     void resized();
+    // A write's reply carried the account as it now stands.
+    void rowRecorded(const FeeRow &row);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -109,6 +125,7 @@ private:
     void _recordPayment();
     void _send(const QString &key, QCoro::Task<std::optional<FeeRow>> call);
     void _ended(const QString &key);
+    void _reloaded(const QString &key, bool loaded, bool fromReply);
     void _build();
     void _refresh();
 
@@ -121,6 +138,8 @@ private:
     // "adhoc", or "term:" + a term's name, once per running write.
     BusyKeys busy_;
     QString error_;
+    QString notice_;
+    bool unsettled_ = false;
 
     QWidget *header_;
     StatTile *net_;
@@ -130,6 +149,7 @@ private:
     QWidget *terms_;
     QVBoxLayout *termsLayout_;
     Callout *errorBox_;
+    Callout *noticeBox_;
     Button *adhoc_;
 };
 

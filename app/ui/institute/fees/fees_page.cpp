@@ -559,7 +559,7 @@ void FeesPage::_boot()
                         });
 }
 
-void FeesPage::_load(std::function<void()> done)
+void FeesPage::_load(std::function<void(bool)> done)
 {
     if (done)
         settled_.append(std::move(done));
@@ -578,21 +578,35 @@ QCoro::Task<> FeesPage::_refreshed()
     std::erase_if(refreshes_, [](const auto &c) { return c->done(); });
     auto done = std::make_shared<Completion<bool>>();
     refreshes_.push_back(done);
-    _load([done] { done->complete(true); });
+    _load([done](bool) { done->complete(true); });
     return waitFor(done);
 }
 
 void FeesPage::_loaded(Outcome<FeesView> r)
 {
-    if (r.ok()) {
+    const bool loaded = r.ok();
+    if (loaded) {
         view_ = std::move(r.value());
         error_.clear();
+        // Every account shown from now on was read after the writes before.
+        for (FeeCard *card : std::as_const(cards_))
+            card->settle();
     } else {
         error_ = r.message(QStringLiteral("Could not load fees."));
     }
     _redraw();
     for (auto &done : std::exchange(settled_, {}))
-        done();
+        done(loaded);
+}
+
+void FeesPage::_recorded(const QString &key, const FeeRow &row)
+{
+    if (!view_)
+        return;
+    for (FeeRow &r : view_->rows)
+        if (rowKey(r) == key)
+            r = row;
+    _showRows();
 }
 
 QList<FeeRow> FeesPage::_rows() const
@@ -632,7 +646,8 @@ void FeesPage::_showRows()
         FeeCard *card = it.value();
         const auto found = recordOf_.constFind(it.key());
         if (found == recordOf_.constEnd()) {
-            if (!card->isBusy()) {
+            // An unsettled card stays: a new one would offer the old balance.
+            if (!card->isBusy() && !card->isUnsettled()) {
                 card->hide();
                 card->deleteLater();
                 it = cards_.erase(it);
@@ -667,11 +682,12 @@ void FeesPage::_toggle(int record)
     FeeCard *card = cards_.value(key);
     if (!card) {
         card = new FeeCard(
-            row, year_, [this](std::function<void()> done) { _load(std::move(done)); }, list_->viewport());
+            row, year_, [this](std::function<void(bool)> done) { _load(std::move(done)); }, list_->viewport());
         card->hide();
         cards_.insert(key, card);
         connect(card, &FeeCard::resized, this, [this] { list_->relayout(); });
         connect(card, &FeeCard::closeRequested, this, [this, card] { _setOpen(card, false); });
+        connect(card, &FeeCard::rowRecorded, this, [this, key](const FeeRow &r) { _recorded(key, r); });
     }
     _setOpen(card, !card->isOpen());
 }

@@ -52,8 +52,8 @@ private:
 
     void _boot();
     // Loads the view for the current choices; `done` runs once a load has
-    // ended (the newest one, whatever its outcome).
-    void _load(std::function<void()> done = {});
+    // ended (the newest one), with whether it succeeded.
+    void _load(std::function<void(bool loaded)> done = {});
     void _onSearch();
     void _loaded(Outcome<FeesView> r);
     QList<FeeRow> _rows() const;
@@ -61,6 +61,8 @@ private:
     void _showRows();
     void _pickYear(const QString &year);
     void _toggle(int record);
+    // A card's write answered with its account: the view holds it from now on.
+    void _recorded(const QString &key, const FeeRow &row);
     void _setOpen(FeeCard *card, bool open);
     void _placeCards();
     QCoro::Task<> _refreshed();
@@ -85,7 +87,7 @@ private:
     QHash<QString, FeeCard *> cards_;
     QHash<QString, int> recordOf_;
     // Waiting for the next load to end.
-    QList<std::function<void()>> settled_;
+    QList<std::function<void(bool)>> settled_;
     std::vector<std::shared_ptr<Completion<bool>>> refreshes_;
     bool placing_ = false;
     // Both stop with the screen.

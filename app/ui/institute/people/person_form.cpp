@@ -7,6 +7,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,10 @@
 namespace ilv {
 
 namespace {
+
+const QString kUncertainText = QStringLiteral(
+    "The record was sent, but the answer could not be read. The list is loaded again: look for it there before "
+    "adding it again.");
 constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 constexpr int kRowGap = 10;
@@ -161,7 +166,9 @@ template <typename Record> void PersonForm<Record>::save()
             return;
         }
         if (r.writeUncertain()) {
-            // The record may exist now: never invite a second create.
+            // The record may exist now: never invite a second create, and
+            // say so as the form goes.
+            showMessage(this, kUncertainText);
             if (onUncertain_)
                 onUncertain_();
             this->back();

@@ -8,6 +8,7 @@
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
@@ -199,6 +200,7 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     auto *bin = new Button(QString(), Button::Outlined);
     bin->setIcon(Icon::bin, 15);
     bin->setAccessibleName(QStringLiteral("Delete"));
+    bin->setObjectName(QStringLiteral("ProfileDelete"));
     setPlaceKey(editButton, QStringLiteral("profile/edit"));
     setPlaceKey(bin, QStringLiteral("profile/delete"));
     QObject::connect(editButton, &QAbstractButton::clicked, editButton, [edit] { edit(); });
@@ -349,6 +351,8 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                 return;
             }
             clearError();
+            deleting_ = true;
+            draw();
             // The application as context: the list must hear of the removal
             // also after the pager has gone.
             run(QCoreApplication::instance(), removal(id),
@@ -356,13 +360,16 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                     if (r.ok()) {
                         if (deleted)
                             deleted(id);
+                        // The pager alone: a form opened above it meanwhile
+                        // stays with what was typed in it.
                         if (self)
-                            nav::pop(self);
+                            nav::remove(self);
                         return;
                     }
                     if (self) {
                         self->error_ = r.message(fallback);
                         self->removing_ = false;
+                        self->deleting_ = false;
                         self->draw();
                     }
                 });
@@ -408,7 +415,7 @@ void ProfilePager::redrawNow()
         auto *content = new QWidget;
         content->setAutoFillBackground(false);
         auto *centre = new QHBoxLayout(content);
-        centre->setContentsMargins(16, 16, 16, 40);
+        keepBarRoom(scroll_, centre, {16, 16, 16, 40});
         body_ = new QWidget;
         body_->setObjectName(QStringLiteral("Profile:") + h.id);
         body_->setMaximumWidth(kMaxWidth);
@@ -439,6 +446,8 @@ void ProfilePager::redrawNow()
                             h.name, h.line, h.tags, [this] { edit(); }, [this] { remove(); }),
                         18);
     }
+    if (auto *bin = body_->findChild<Button *>(QStringLiteral("ProfileDelete")))
+        bin->setBusy(deleting_);
     updateBody();
     // The header is filled in after the body: Tab reaches EDIT and Delete
     // (at the top) before the cards below.

@@ -187,6 +187,8 @@ protected:
     bool removing_ = false;
     // The next action starts: the last one's failure goes at once.
     void clearError();
+    // The removal was sent and has not ended: the trash button is busy.
+    bool deleting_ = false;
 
 private:
     void _bar();

@@ -4,6 +4,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/navigation.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -79,6 +80,13 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
     l->addWidget(plus);
     connect(field_, &QLineEdit::returnPressed, this, &AddRow::submit);
     connect(plus, &QAbstractButton::clicked, this, &AddRow::submit);
+    // Esc clears what is typed before it leaves the screen.
+    nav::onEscape(this, [this] {
+        if (field_->text().isEmpty())
+            return false;
+        field_->clear();
+        return true;
+    });
 }
 
 void AddRow::submit()
@@ -113,6 +121,13 @@ TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_
     connect(name_, &QLineEdit::returnPressed, hours_, [this] { hours_->setFocus(Qt::TabFocusReason); });
     connect(hours_, &QLineEdit::returnPressed, this, &TopicAddRow::submit);
     connect(plus, &QAbstractButton::clicked, this, &TopicAddRow::submit);
+    nav::onEscape(this, [this] {
+        if (name_->text().isEmpty() && hours_->text().isEmpty())
+            return false;
+        name_->clear();
+        hours_->clear();
+        return true;
+    });
 }
 
 qint64 TopicAddRow::parseHours(const QString &text)

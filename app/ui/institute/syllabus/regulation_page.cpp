@@ -3,16 +3,22 @@
 #include "state/syllabus_controller.h"
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/leave_guard.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/lazy_area.h"
+#include "ui/widgets/text_label.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace ilv {
 
@@ -133,11 +140,108 @@ private:
     QList<StatTile *> tiles_;
 };
 
+// One topic: the dot, its name (up to two lines), its hours and the cross
+// that removes it.
+class TopicRow : public QWidget {
+public:
+    explicit TopicRow(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("TopicRow"));
+        auto *rl = new QHBoxLayout(this);
+        rl->setContentsMargins(Space::margins(0, Space::hair));
+        rl->setSpacing(Space::s);
+        auto *square = new Dot;
+        square->setFixedSize(kDot, kDot);
+        rl->addWidget(square, 0, Qt::AlignVCenter);
+        name_ = new TextLabel(QString(), T::body(ColorRole::ink).withSize(TextSize::small));
+        name_->setMaxLines(2);
+        rl->addWidget(name_, 1);
+        TextStyle hoursStyle = T::mono(ColorRole::ink2, 11, 700);
+        hoursStyle.tabularFigures = true;
+        hours_ = new TextLabel(QString(), hoursStyle);
+        hours_->setWrapping(false);
+        rl->addWidget(hours_, 0, Qt::AlignVCenter);
+        cross_ = new IconButton(Icon::cross, QString(), {.size = 12, .color = ColorRole::muted});
+        rl->addWidget(cross_, 0, Qt::AlignVCenter);
+    }
+    static constexpr int kDot = 5;
+
+    void setTopic(const Topic &t)
+    {
+        name_->setText(t.name);
+        hours_->setText(hoursText(t.hours));
+        cross_->setAccessibleName(QStringLiteral("Delete topic ") + t.name);
+        setPlaceKey(cross_, QStringLiteral("topic:") + t.id + QStringLiteral("/remove"));
+    }
+    static QString hoursText(qint64 hours) { return QString::number(hours) + QLatin1Char('h'); }
+    IconButton *cross() const { return cross_; }
+    TextLabel *nameLabel() const { return name_; }
+    TextLabel *hoursLabel() const { return hours_; }
+
+private:
+    TextLabel *name_;
+    TextLabel *hours_;
+    IconButton *cross_;
+};
+
+} // namespace
+
+// The heights of topic rows without making them: a row is one line of name
+// high or two, which the name's width at the row's width decides; the two
+// heights are measured once per width on a row that is never shown.
+class TopicHeights {
+public:
+    int height(const Topic &t, int width)
+    {
+        if (width != width_) {
+            width_ = width;
+            probe_.nameLabel()->setText(QStringLiteral("x"));
+            probe_.layout()->invalidate();
+            one_ = probe_.heightForWidth(width);
+            probe_.nameLabel()->setText(QStringLiteral("x\nx"));
+            probe_.layout()->invalidate();
+            two_ = probe_.heightForWidth(width);
+            const QMargins m = probe_.layout()->contentsMargins();
+            fixed_ = m.left() + m.right() + TopicRow::kDot + 3 * Space::s + probe_.cross()->sizeHint().width();
+        }
+        const qreal room = width - fixed_ - _hoursWidth(t.hours);
+        const bool breaks = t.name.contains(QLatin1Char('\n')) || t.name.contains(QChar::LineSeparator) ||
+                            t.name.contains(QChar::ParagraphSeparator);
+        if (!breaks && lineAdvance(metrics_, t.name) <= room)
+            return one_;
+        return layoutText(t.name, font_, room, 2, true).size() > 1 ? two_ : one_;
+    }
+
+private:
+    int _hoursWidth(qint64 hours)
+    {
+        auto it = hoursWidths_.find(hours);
+        if (it == hoursWidths_.end()) {
+            probe_.hoursLabel()->setText(TopicRow::hoursText(hours));
+            it = hoursWidths_.insert(hours, probe_.hoursLabel()->sizeHint().width());
+        }
+        return it.value();
+    }
+
+    TopicRow probe_;
+    QFont font_ = probe_.nameLabel()->textStyle().font();
+    QFontMetricsF metrics_{font_};
+    int width_ = -1;
+    int one_ = 0;
+    int two_ = 0;
+    int fixed_ = 0;
+    QHash<qint64, int> hoursWidths_;
+};
+
+namespace {
+
 // One chapter: header with its figures, the delete button and the chevron;
-// when open, its topics and the topic add row.
+// when open, its topics and the topic add row. The topic rows are made only
+// near the screen, and an added or removed topic adds or removes its row.
 class ChapterCard : public Card {
 public:
-    ChapterCard(Regulation &regulation, Chapter &chapter, SyllabusController &c, QWidget *parent = nullptr)
+    ChapterCard(Regulation &regulation, Chapter &chapter, SyllabusController &c, std::shared_ptr<TopicHeights> heights,
+                QWidget *parent = nullptr)
         : Card(parent), regulation_(regulation), chapter_(chapter), c_(&c)
     {
         setObjectName(QStringLiteral("ChapterCard"));
@@ -162,6 +266,7 @@ public:
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
         // The delete button lies on the header and takes its own clicks.
         trash_ = new IconButton(Icon::bin, QStringLiteral("Delete chapter"), {.size = 14, .color = ColorRole::muted});
+        setPlaceKey(trash_, QStringLiteral("chapter:") + chapter.id + QStringLiteral("/remove"));
         hl->addWidget(trash_, 0, Qt::AlignVCenter);
         hl->addWidget(chevron_, 0, Qt::AlignVCenter);
         l->addWidget(header_);
@@ -181,73 +286,120 @@ public:
         bl->addWidget(new Rule(ColorRole::rule));
         auto *inner = new QWidget;
         auto *il = column(inner, {Space::ml, Space::sm, Space::m, Space::m}, Space::xs);
-        topics_ = new QWidget;
-        topicsLayout_ = column(topics_, {}, Space::hair);
+        topics_ = new LazyColumn(Space::hair);
+        topics_->setObjectName(QStringLiteral("TopicRows"));
         il->addWidget(topics_);
         noTopics_ = new TextLabel(QStringLiteral("No topics yet."), T::small(ColorRole::muted));
         il->addWidget(noTopics_);
-        il->addWidget(new TopicAddRow([this](const QString &name, qint64 hours) {
+        addRow_ = new TopicAddRow([this](const QString &name, qint64 hours) {
             if (c_)
                 c_->addTopic(chapter_, name, hours);
-        }));
+        });
+        il->addWidget(addRow_);
         bl->addWidget(inner);
         l->addWidget(body_);
         header_->setAccessibleDescription(QStringLiteral("expanded"));
+
+        topics_->setItems(
+            0, [this, heights](int i, int width) { return heights->height(order_.at(i).copy, width); },
+            [this](int i) -> QWidget * {
+                auto *row = new TopicRow;
+                const Topic *topic = order_.at(i).topic;
+                row->setTopic(order_.at(i).copy);
+                connect(row->cross(), &QAbstractButton::clicked, this, [this, topic] {
+                    if (c_)
+                        c_->deleteTopic(chapter_, *topic);
+                });
+                return row;
+            });
+        connect(topics_, &LazyArea::madeChanged, this, &ChapterCard::chainTabs);
     }
 
-    // Draws the chapter as it is now.
+    const Chapter *chapter() const { return &chapter_; }
+    QAbstractButton *trash() const { return trash_; }
+    QWidget *firstStop() const { return header_; }
+    QWidget *lastStop() const { return addRow_->button(); }
+    QLineEdit *topicField() const { return addRow_->nameField(); }
+
+    // Draws the chapter as it is now: only the rows of topics added or
+    // removed since the last time are made or dropped.
     void refresh()
     {
-        header_->setText(chapter_.name);
-        trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
-        name_->setText(chapter_.name);
-        figures_->setText(topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ") +
-                          QString::number(chapter_.hours()) + QLatin1Char('h'));
-        QByteArray shape;
-        for (const Topic &t : chapter_.topics)
-            shape += QByteArray::number(quintptr(&t), 16) + ',';
-        if (shape == topicShape_)
-            return;
-        topicShape_ = shape;
-        clearLayoutLater(topicsLayout_);
-        for (const Topic &t : chapter_.topics) {
-            QWidget *row = _topicRow(t);
-            topicsLayout_->addWidget(row);
-            row->show();
+        if (header_->text() != chapter_.name) {
+            header_->setText(chapter_.name);
+            trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
+            name_->setText(chapter_.name);
         }
-        noTopics_->setVisible(chapter_.topics.empty());
+        const QString figures = topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ") +
+                                QString::number(chapter_.hours()) + QLatin1Char('h');
+        if (figures_->text() != figures)
+            figures_->setText(figures);
+        qsizetype same = 0;
+        auto at = chapter_.topics.cbegin();
+        for (; at != chapter_.topics.cend() && same < order_.size() && &*at == order_.at(same).topic; ++at)
+            ++same;
+        if (at == chapter_.topics.cend() && same == order_.size())
+            return;
+        QList<Shown> now;
+        now.reserve(qsizetype(chapter_.topics.size()));
+        for (const Topic &t : chapter_.topics)
+            now << Shown{&t, t};
+        // The run that changed: what is before and after it stays.
+        const qsizetype common = std::min(now.size(), order_.size());
+        qsizetype head = 0;
+        while (head < common && now[head].topic == order_[head].topic)
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && now[now.size() - 1 - tail].topic == order_[order_.size() - 1 - tail].topic)
+            ++tail;
+        const int removed = int(order_.size() - head - tail);
+        const int added = int(now.size() - head - tail);
+        // A removed row's cross that held the focus hands it to the row now
+        // in its place, else the one above, else the topic field: never to
+        // the header, where a second Space would close the card.
+        QWidget *focus = QApplication::focusWidget();
+        bool hadFocus = false;
+        for (int i = int(head); i < int(head) + removed && !hadFocus; ++i)
+            if (QWidget *row = topics_->madeItem(i))
+                hadFocus = focus && (focus == row || row->isAncestorOf(focus));
+        const Qt::FocusReason reason = hadFocus ? focusReasonOf(focus) : Qt::OtherFocusReason;
+        if (removed > 0) {
+            order_.remove(head, removed);
+            topics_->removeItems(int(head), removed);
+        }
+        order_ = std::move(now);
+        if (added > 0)
+            topics_->insertItems(int(head), added);
+        noTopics_->setVisible(order_.isEmpty());
+        if (hadFocus) {
+            const int at = int(head) < order_.size() ? int(head) : int(head) - 1;
+            if (auto *row = static_cast<TopicRow *>(topics_->makeItem(at)))
+                focusWith(row->cross(), reason);
+            else if (QLineEdit *field = addRow_->nameField(); field->text().isEmpty())
+                field->setFocus(reason);
+            else
+                focusWith(field, reason);
+        }
+    }
+
+    // The card's Tab stops in the order they stand: the header, its delete
+    // button, the topics' crosses made now, the topic add row.
+    void chainTabs()
+    {
+        QWidget *prev = header_;
+        const auto after = [&prev](QWidget *w) {
+            QWidget::setTabOrder(prev, w);
+            prev = w;
+        };
+        after(trash_);
+        for (QWidget *row : topics_->madeItems())
+            after(static_cast<TopicRow *>(row)->cross());
+        after(addRow_->nameField());
+        after(addRow_->hoursField());
+        after(addRow_->button());
     }
 
 private:
-    QWidget *_topicRow(const Topic &t)
-    {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("TopicRow"));
-        auto *rl = new QHBoxLayout(row);
-        rl->setContentsMargins(Space::margins(0, Space::hair));
-        rl->setSpacing(Space::s);
-        auto *square = new Dot;
-        square->setFixedSize(5, 5);
-        rl->addWidget(square, 0, Qt::AlignVCenter);
-        auto *name = new TextLabel(t.name, T::body(ColorRole::ink).withSize(TextSize::small));
-        name->setMaxLines(2);
-        rl->addWidget(name, 1);
-        TextStyle hoursStyle = T::mono(ColorRole::ink2, 11, 700);
-        hoursStyle.tabularFigures = true;
-        auto *hours = new TextLabel(QString::number(t.hours) + QLatin1Char('h'), hoursStyle);
-        hours->setWrapping(false);
-        rl->addWidget(hours, 0, Qt::AlignVCenter);
-        auto *cross = new IconButton(Icon::cross, QStringLiteral("Delete topic ") + t.name,
-                                     {.size = 12, .color = ColorRole::muted});
-        setPlaceKey(cross, QStringLiteral("topic:") + t.id + QStringLiteral("/remove"));
-        connect(cross, &QAbstractButton::clicked, this, [this, topic = &t] {
-            if (c_)
-                c_->deleteTopic(chapter_, *topic);
-        });
-        rl->addWidget(cross, 0, Qt::AlignVCenter);
-        return row;
-    }
-
     Regulation &regulation_;
     Chapter &chapter_;
     QPointer<SyllabusController> c_;
@@ -258,10 +410,17 @@ private:
     IconButton *trash_;
     IlvChevron *chevron_;
     QWidget *body_;
-    QWidget *topics_;
-    QVBoxLayout *topicsLayout_;
+    LazyColumn *topics_;
     TextLabel *noTopics_;
-    QByteArray topicShape_ = "-";
+    TopicAddRow *addRow_;
+    // The topics as the rows show them, in order: the record, to know it
+    // again, and what its row shows, which outlives a removed record.
+    struct Shown {
+        const Topic *topic;
+        Topic copy;
+        bool operator==(const Shown &o) const { return topic == o.topic; }
+    };
+    QList<Shown> order_;
 };
 
 // One chapter's line in the breakdown: its place, name, hours and topics,
@@ -328,7 +487,8 @@ qint64 RegulationFigures::largest(const Regulation &r)
 
 RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regulation, SyllabusController &holder,
                                QWidget *parent)
-    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation), c_(&holder)
+    : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation),
+      c_(&holder), leave_(new LeaveGuard(this, holder))
 {
     setObjectName(QStringLiteral("RegulationPage"));
     _build();
@@ -340,12 +500,20 @@ RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regul
     selectTab(1);
 }
 
+void RegulationPage::back()
+{
+    if (stale_)
+        Page::back();
+    else
+        leave_->leave([this] { Page::back(); });
+}
+
 void RegulationPage::_gone()
 {
     if (stale_)
         return;
     stale_ = true;
-    cards_.clear();
+    _dropCards();
     stack_->hide();
     QTimer::singleShot(0, this, [this] { nav::pop(this); });
 }
@@ -426,12 +594,7 @@ void RegulationPage::selectTab(int tab)
         static_cast<TabButton *>(tabs_[i])->setSelected(i == tab_);
     if (tab_ == 1) {
         // Chosen anew: the cards start open again.
-        for (const QPointer<QWidget> &card : std::as_const(cards_))
-            if (card) {
-                card->hide();
-                card->deleteLater();
-            }
-        cards_.clear();
+        _dropCards();
     }
     stack_->setCurrentIndex(tab_);
     _refresh();
@@ -499,58 +662,125 @@ void RegulationPage::_refreshProfile()
 
 void RegulationPage::_refreshChapters()
 {
-    // A removed topic's or chapter's control hands the focus to its card, or
-    // else to the list; the list stays where it was.
+    // The list stays where it was; a removed control's focus goes to the
+    // control now in its place.
     KeepPlace keep(chaptersScroll_);
     const Regulation &r = regulation_;
     const qsizetype n = qsizetype(r.chapters.size());
-    chapterCount_->setText(QStringLiteral("%1 %2 · %3h")
-                               .arg(n)
-                               .arg(n == 1 ? QStringLiteral("chapter") : QStringLiteral("chapters"))
-                               .arg(r.totalHours()));
+    const QString count = QStringLiteral("%1 %2 · %3h")
+                              .arg(n)
+                              .arg(n == 1 ? QStringLiteral("chapter") : QStringLiteral("chapters"))
+                              .arg(r.totalHours());
+
+    // Cards of removed chapters go first: their records are gone, and no
+    // layout may ask them for their size.
+    QList<const Chapter *> now;
+    now.reserve(n);
+    for (const Chapter &ch : r.chapters)
+        now << &ch;
+    if (now != order_) {
+        // The run that changed: the cards before and after it stay.
+        const qsizetype common = std::min(now.size(), order_.size());
+        qsizetype head = 0;
+        while (head < common && now[head] == order_[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && now[now.size() - 1 - tail] == order_[order_.size() - 1 - tail])
+            ++tail;
+        const qsizetype removed = order_.size() - head - tail;
+        const qsizetype added = now.size() - head - tail;
+        QWidget *focus = QApplication::focusWidget();
+        bool hadFocus = false;
+        Qt::FocusReason reason = Qt::OtherFocusReason;
+        // Cards past the made ones are not made yet: nothing to drop there.
+        const qsizetype dropEnd = std::min(head + removed, cards_.size());
+        for (qsizetype i = head; i < dropEnd; ++i) {
+            QWidget *card = cards_.at(i);
+            if (focus && (card == focus || card->isAncestorOf(focus))) {
+                hadFocus = true;
+                reason = focusReasonOf(focus);
+            }
+            cardsLayout_->removeWidget(card);
+            // A card may be inside its own click (its delete button).
+            card->hide();
+            card->deleteLater();
+        }
+        if (dropEnd > head)
+            cards_.remove(head, dropEnd - head);
+        order_ = now;
+        // New chapters between made cards are made now; those after the
+        // last made card come with the slices below.
+        if (head < cards_.size()) {
+            auto it = regulation_.chapters.begin();
+            std::advance(it, head);
+            for (qsizetype i = 0; i < added; ++i, ++it) {
+                QWidget *card = _makeCard(*it);
+                cards_.insert(head + i, card);
+                cardsLayout_->insertWidget(int(head + i), card);
+                card->show();
+            }
+            _chainCards(head, head + added);
+        }
+        if (cards_.size() < order_.size())
+            _moreChapters();
+        if (hadFocus) {
+            const qsizetype at = head < cards_.size() ? head : head - 1;
+            if (at >= 0 && at < cards_.size())
+                focusWith(static_cast<ChapterCard *>(cards_.at(at))->trash(), reason);
+            else if (auto *row = addBox_->findChild<AddRow *>())
+                focusWith(row->field(), reason);
+        }
+    }
+    for (QWidget *card : std::as_const(cards_))
+        static_cast<ChapterCard *>(card)->refresh();
+    if (chapterCount_->text() != count)
+        chapterCount_->setText(count);
     noChapters_->setVisible(n == 0);
     addBox_->setVisible(c_->editable());
+}
 
-    // Keep the cards of chapters still there, in the chapters' order.
-    QHash<const Chapter *, QPointer<QWidget>> kept;
-    for (QLayoutItem *item; (item = cardsLayout_->takeAt(0));)
-        delete item;
-    chaptersQueued_ = false;
-    QElapsedTimer clock;
-    clock.start();
-    int made = 0;
-    bool stopped = false;
-    for (Chapter &ch : regulation_.chapters) {
-        QPointer<QWidget> card = cards_.take(&ch);
-        // Cards still to make past this turn's share wait for a later turn,
-        // and so do the kept ones below them.
-        stopped = stopped || (!card && clock.elapsed() >= kChapterSliceMs && made >= kChapterSliceMin);
-        if (stopped) {
-            if (card) {
-                card->hide();
-                kept.insert(&ch, card);
-            }
-            continue;
-        }
-        if (!card) {
-            card = new ChapterCard(regulation_, ch, *c_);
-            ++made;
-        }
-        static_cast<ChapterCard *>(card.data())->refresh();
-        cardsLayout_->addWidget(card);
-        card->show();
-        kept.insert(&ch, card);
+QWidget *RegulationPage::_makeCard(Chapter &chapter)
+{
+    if (!heights_)
+        heights_ = std::make_shared<TopicHeights>();
+    auto *card = new ChapterCard(regulation_, chapter, *c_, heights_);
+    card->refresh();
+    return card;
+}
+
+// Puts the Tab stops of the cards from `from` to `to` after those of the
+// card before them (the tabs for the first), and the next card's, or the add
+// box's, after theirs.
+void RegulationPage::_chainCards(qsizetype from, qsizetype to)
+{
+    QWidget *prev = from > 0 ? static_cast<ChapterCard *>(cards_.at(from - 1))->lastStop() : tabs_.last();
+    const auto chain = [&prev](QWidget *w) {
+        QWidget::setTabOrder(prev, w);
+        prev = w;
+    };
+    for (qsizetype i = from; i < to && i < cards_.size(); ++i) {
+        auto *card = static_cast<ChapterCard *>(cards_.at(i));
+        chain(card->firstStop());
+        card->chainTabs();
+        prev = card->lastStop();
     }
-    for (const QPointer<QWidget> &gone : std::as_const(cards_))
-        if (gone) {
-            gone->hide();
-            gone->deleteLater();
-        }
-    cards_ = kept;
-    // Cards and topic rows made now are reached where they stand.
-    orderTabsByLayout(chaptersScroll_->widget());
-    if (stopped)
-        _queueChapters();
+    if (to < cards_.size()) {
+        chain(static_cast<ChapterCard *>(cards_.at(to))->firstStop());
+    } else {
+        for (QWidget *s : tabStopsByLayout(addBox_))
+            chain(s);
+    }
+}
+
+void RegulationPage::_dropCards()
+{
+    for (QWidget *card : std::as_const(cards_)) {
+        cardsLayout_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards_.clear();
+    order_.clear();
 }
 
 void RegulationPage::_queueChapters()
@@ -559,34 +789,35 @@ void RegulationPage::_queueChapters()
     QTimer::singleShot(0, this, [this] {
         if (chaptersQueued_ && !stale_ && c_ && tab_ == 1)
             _moreChapters();
+        else
+            chaptersQueued_ = false;
     });
 }
 
-// A later turn adds the cards below those shown; a refresh in between
-// starts over.
+// A later turn adds the cards below those made, for a slice of time; the
+// first turn too, so opening a long regulation never holds the window up.
 void RegulationPage::_moreChapters()
 {
     chaptersQueued_ = false;
     QElapsedTimer clock;
     clock.start();
     int made = 0;
+    const qsizetype from = cards_.size();
     auto it = regulation_.chapters.begin();
-    std::advance(it, std::min<qsizetype>(cardsLayout_->count(), qsizetype(regulation_.chapters.size())));
-    for (; it != regulation_.chapters.end(); ++it) {
+    std::advance(it, std::min(from, qsizetype(regulation_.chapters.size())));
+    for (; it != regulation_.chapters.end() && cards_.size() < order_.size(); ++it) {
         if (clock.elapsed() >= kChapterSliceMs && made >= kChapterSliceMin) {
             _queueChapters();
             break;
         }
-        QPointer<QWidget> &card = cards_[&*it];
-        if (!card) {
-            card = new ChapterCard(regulation_, *it, *c_);
-            ++made;
-        }
-        static_cast<ChapterCard *>(card.data())->refresh();
+        QWidget *card = _makeCard(*it);
+        cards_ << card;
         cardsLayout_->addWidget(card);
         card->show();
+        ++made;
     }
-    orderTabsByLayout(chaptersScroll_->widget());
+    if (made > 0)
+        _chainCards(from, cards_.size());
 }
 
 } // namespace ilv

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -18,8 +20,10 @@ namespace ilv {
 
 class AddRow;
 class EmptyNote;
+class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
+class TopicHeights;
 
 // The figures of the Profile tab.
 struct RegulationFigures {
@@ -43,6 +47,8 @@ public:
     void selectTab(int tab);
     // Columns of the Profile tab's tile grid.
     int tileColumns() const;
+    // Back and Esc: a tree whose save failed is sent once more first.
+    void back() override;
 
 private:
     void _build();
@@ -51,12 +57,16 @@ private:
     void _refreshChapters();
     void _queueChapters();
     void _moreChapters();
+    void _dropCards();
+    QWidget *_makeCard(Chapter &chapter);
+    void _chainCards(qsizetype from, qsizetype to);
     void _gone();
 
     Grade &grade_;
     Subject &subject_;
     Regulation &regulation_;
     QPointer<SyllabusController> c_;
+    LeaveGuard *leave_;
     int tab_ = 1;
     QList<QAbstractButton *> tabs_;
     QStackedWidget *stack_ = nullptr;
@@ -68,9 +78,14 @@ private:
     EmptyNote *noChapters_ = nullptr;
     QVBoxLayout *cardsLayout_ = nullptr;
     QWidget *addBox_ = nullptr;
-    // Chapter cards by their chapter: kept across redraws (their open flag
-    // and their topic row live in them), made anew when the tab is chosen.
-    QHash<const Chapter *, QPointer<QWidget>> cards_;
+    // The chapters as the cards show them, and the cards of the first of
+    // them (the rest are made on later turns): kept across redraws (their
+    // open flag and their topic row live in them), made anew when the tab
+    // is chosen.
+    QList<const Chapter *> order_;
+    QList<QWidget *> cards_;
+    // Measures topic rows for every card.
+    std::shared_ptr<TopicHeights> heights_;
     bool stale_ = false;
     bool chaptersQueued_ = false;
 };

@@ -5,6 +5,7 @@
 #include "state/syllabus_controller.h"
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/leave_guard.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/announce.h"
@@ -142,7 +143,7 @@ SyllabusPage::SyllabusPage(QWidget *parent) : SyllabusPage(SyllabusController::d
 
 SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
     : Page(QStringLiteral("Syllabus"), parent),
-      c_(new SyllabusController(lookup<SyllabusService>(this), saveDelayMs, this))
+      c_(new SyllabusController(lookup<SyllabusService>(this), saveDelayMs, this)), leave_(new LeaveGuard(this, *c_))
 {
     setObjectName(QStringLiteral("SyllabusPage"));
     _build();
@@ -168,6 +169,11 @@ SyllabusPage::~SyllabusPage()
     for (const QPointer<AddRow> &row : std::as_const(rows_))
         if (row && !row->parentWidget())
             delete row.data();
+}
+
+void SyllabusPage::back()
+{
+    leave_->leave([this] { Page::back(); });
 }
 
 QString SyllabusPage::saveStateText() const { return saveState_->text(); }

@@ -19,6 +19,7 @@ class AddRow;
 class Callout;
 class EmptyNote;
 struct Grade;
+class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
 class TextLabel;
@@ -32,6 +33,8 @@ public:
     ~SyllabusPage() override;
 
     SyllabusController &controller() const { return *c_; }
+    // Back and Esc: a tree whose save failed is sent once more first.
+    void back() override;
     // The save indicator as shown: "UNSAVED", "SAVING…" or "SAVED".
     QString saveStateText() const;
 
@@ -47,6 +50,7 @@ private:
     AddRow *_rowFor(const void *owner, const QString &hint, std::function<void(const QString &)> onAdd);
 
     SyllabusController *c_;
+    LeaveGuard *leave_;
     TextLabel *saveState_ = nullptr;
     QList<QAbstractButton *> segments_;
     QStackedWidget *stack_ = nullptr;

@@ -1,0 +1,124 @@
+#include "main/closing_notice.h"
+
+#include "theme/spacing.h"
+#include "theme/tokens.h"
+#include "ui/widgets/box.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/spinner.h"
+#include "ui/widgets/text_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ilv {
+
+const QString ClosingNotice::kSaving = QStringLiteral("Saving your changes\u2026");
+const QString ClosingNotice::kFailed = QStringLiteral("Some changes were not saved");
+
+namespace {
+
+constexpr int kCardWidth = 380;
+
+const QString kSavingText = QStringLiteral("The window closes once they have reached ilvaran.");
+const QString kFailedText =
+    QStringLiteral("They could not reach ilvaran. Stay to keep working and try again, or quit and lose them.");
+
+} // namespace
+
+ClosingNotice::ClosingNotice(QWidget *over) : QWidget(over)
+{
+    setObjectName(QStringLiteral("ClosingNotice"));
+    setAttribute(Qt::WA_NoMousePropagation);
+    hide();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(Space::margins(Space::l, Space::l));
+    auto *card = new Box(ColorRole::surface, 12);
+    card_ = card;
+    card->setObjectName(QStringLiteral("ClosingCard"));
+    card->setFixedWidth(kCardWidth);
+    outer->addWidget(card, 0, Qt::AlignCenter);
+    auto *l = new QVBoxLayout(card);
+    l->setContentsMargins(Space::margins(Space::xl, Space::l));
+    l->setSpacing(Space::sm);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(Space::sm);
+    spinner_ = new Spinner(Spinner::kSmall);
+    top->addWidget(spinner_, 0, Qt::AlignVCenter);
+    title_ = new TextLabel(QString(), T::title(ColorRole::ink));
+    title_->setObjectName(QStringLiteral("ClosingTitle"));
+    top->addWidget(title_, 1);
+    l->addLayout(top);
+    text_ = new TextLabel(QString(), T::body(ColorRole::ink2));
+    text_->setObjectName(QStringLiteral("ClosingText"));
+    l->addWidget(text_);
+    l->addSpacing(Space::xs);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(Space::s);
+    buttons->addStretch();
+    stay_ = new Button(QStringLiteral("STAY"), Button::Outlined);
+    quit_ = new Button(QString(), Button::Filled);
+    buttons->addWidget(stay_);
+    buttons->addWidget(quit_);
+    l->addLayout(buttons);
+    connect(stay_, &QAbstractButton::clicked, this, &ClosingNotice::stayRequested);
+    connect(quit_, &QAbstractButton::clicked, this, &ClosingNotice::quitRequested);
+    over->installEventFilter(this);
+}
+
+QString ClosingNotice::title() const { return title_->text(); }
+
+void ClosingNotice::showSaving() { _show(State::Saving); }
+
+void ClosingNotice::showFailed() { _show(State::Failed); }
+
+void ClosingNotice::_show(State state)
+{
+    state_ = state;
+    const bool saving = state == State::Saving;
+    spinner_->setVisible(saving);
+    title_->setText(saving ? kSaving : kFailed);
+    text_->setText(saving ? kSavingText : kFailedText);
+    stay_->setVisible(!saving);
+    quit_->setText(saving ? QStringLiteral("QUIT NOW") : QStringLiteral("QUIT ANYWAY"));
+    card_->setAccessibleName(title_->text());
+    card_->setAccessibleDescription(text_->text());
+    setGeometry(parentWidget()->rect());
+    raise();
+    show();
+    // The focus comes here, so no key reaches the screen below.
+    (saving ? quit_ : stay_)->setFocus(Qt::OtherFocusReason);
+}
+
+bool ClosingNotice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ClosingNotice::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> order;
+    for (Button *b : {stay_, quit_})
+        if (b->isVisible())
+            order << b;
+    if (order.isEmpty())
+        return true;
+    const int at = int(order.indexOf(focusWidget()));
+    const int n = int(order.size());
+    const int to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
+    order.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ClosingNotice::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor scrim = BrandContext::brand(this).ink;
+    scrim.setAlphaF(0.32);
+    p.fillRect(rect(), scrim);
+}
+
+} // namespace ilv

@@ -1,0 +1,58 @@
+#pragma once
+// What the window says while it waits to close: the writes still under way
+// (with a way to quit without waiting), and then, when one of them did not
+// reach the service, the choice to stay or to quit anyway.
+//
+//     auto *notice = new ClosingNotice(frame);   // covers the frame, follows its size
+//     notice->showSaving();
+//     connect(notice, &ClosingNotice::quitRequested, ...);
+
+#include <QWidget>
+
+namespace ilv {
+
+class Button;
+class Spinner;
+class TextLabel;
+
+class ClosingNotice : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Saving, Failed };
+
+    static const QString kSaving;
+    static const QString kFailed;
+
+    // Hidden until shown; lies over `over` and keeps its size.
+    explicit ClosingNotice(QWidget *over);
+
+    void showSaving();
+    void showFailed();
+    State state() const { return state_; }
+    QString title() const;
+
+Q_SIGNALS:
+    // QUIT NOW while saving, QUIT ANYWAY after a failure.
+    void quitRequested();
+    // STAY after a failure: the window is used again.
+    void stayRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab goes round the notice's buttons only.
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void _show(State state);
+
+    State state_ = State::Saving;
+    QWidget *card_;
+    Spinner *spinner_;
+    TextLabel *title_;
+    TextLabel *text_;
+    Button *stay_;
+    Button *quit_;
+};
+
+} // namespace ilv

@@ -1,0 +1,485 @@
+// The screens built as trees of cards, at their largest, against the
+// stand-in (ilvaran_standin from the same folder, its own process on a free
+// loopback port), in a window of their own (run it under Xvfb):
+//
+//     xvfb-run -a build/bench/bin/bench_trees [--runs N]
+//
+// With the accessibility bus on, as a screen reader's user has it (a session
+// bus with at-spi2-core's bus launcher, and Qt told to join it):
+//
+//     dbus-run-session -- sh -c '/usr/libexec/at-spi-bus-launcher --launch-immediately &
+//         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 xvfb-run -a build/bench/bin/bench_trees'
+//
+// The syllabus tree sent first holds a chapter of 2,000 topics, a regulation
+// of 200 chapters of 10 topics, and 40 grades of 12 subjects of 4
+// regulations; the exam plan gets 600 exams in one grade. Each step is timed
+// as the longest time the main thread did not come back to the event loop
+// (the longest block), from the click or key through the quiet moment after
+// it; the save an edit schedules is timed apart, in the second after it.
+// Opening a screen is also timed to its first painted frame with data.
+// Prints medians over the runs.
+
+#include "bench_support.h"
+#include "core/api_client.h"
+#include "core/json.h"
+#include "core/memory.h"
+#include "theme/app_theme.h"
+#include "ui/institute/examcell/exam_cell_page.h"
+#include "ui/institute/syllabus/regulation_page.h"
+#include "ui/institute/syllabus/syllabus_page.h"
+#include "state/syllabus_controller.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/navigation.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace ilv;
+
+namespace {
+
+using bench::median;
+
+void waitUntil(const std::function<bool()> &cond, int limitMs = 60000)
+{
+    if (cond())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+}
+
+void quiet(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    waitUntil([&] { return t.elapsed() >= ms; });
+}
+
+// The longest time the event loop did not come round: a precise 1 ms timer
+// notes each of its turns.
+class BlockWatch : public QObject {
+public:
+    BlockWatch()
+    {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        connect(&tick_, &QTimer::timeout, this, [this] { _turn(); });
+    }
+    void start()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        tick_.start();
+    }
+    double stop()
+    {
+        _turn();
+        tick_.stop();
+        return longest_;
+    }
+
+private:
+    void _turn()
+    {
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer tick_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double longest_ = 0;
+};
+
+// The end of the first frame painted in `page` once `ready` holds.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget *page, std::function<bool()> ready, const QElapsedTimer &clock)
+        : page_(page), ready_(std::move(ready)), clock_(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !armed_ && o->isWidgetType() && page_ &&
+            (o == page_ || page_->isAncestorOf(static_cast<QWidget *>(o))) && ready_()) {
+            armed_ = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { at = double(clock_.nsecsElapsed()) / 1e6; });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> page_;
+    std::function<bool()> ready_;
+    const QElapsedTimer &clock_;
+    bool armed_ = false;
+};
+
+class Raw {
+public:
+    explicit Raw(QString base) : base_(std::move(base)) {}
+    QByteArray send(const QByteArray &verb, const QString &target, const QByteArray &body = {})
+    {
+        QNetworkRequest r(QUrl(base_ + target));
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *reply = nam_.sendCustomRequest(r, verb, body);
+        waitUntil([reply] { return reply->isFinished(); });
+        const QByteArray out = reply->readAll();
+        reply->deleteLater();
+        return out;
+    }
+
+private:
+    QString base_;
+    QNetworkAccessManager nam_;
+};
+
+// Enter in a field, as the keyboard sends it.
+void pressReturn(QWidget *w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+QAbstractButton *button(QWidget *root, const QString &text)
+{
+    QAbstractButton *found = nullptr;
+    waitUntil([&] {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+            if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
+                return (found = b) != nullptr;
+        return false;
+    });
+    return found;
+}
+
+QLineEdit *field(QWidget *root, const QString &hint)
+{
+    QLineEdit *found = nullptr;
+    waitUntil([&] {
+        for (Input *e : root->findChildren<Input *>())
+            if (e->isVisible() && e->hint() == hint)
+                return (found = e) != nullptr;
+        return false;
+    });
+    return found;
+}
+
+QByteArray topics(int n, const QByteArray &prefix)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += (i ? "," : "") + QByteArray(R"({"name":")") + prefix + QByteArray::number(i) + R"(","hours":2})";
+    return out;
+}
+
+// The tree sent before the runs: "Large" holds the large regulations, then
+// the editor's 40 grades.
+QByteArray largeTree()
+{
+    QByteArray wide;
+    for (int c = 0; c < 200; ++c)
+        wide += (c ? "," : "") + QByteArray(R"({"name":"Chapter )") + QByteArray::number(c) + R"(","topics":[)" +
+                topics(10, "Topic " + QByteArray::number(c) + ".") + "]}";
+    QByteArray grades = R"({"name":"Large","subjects":[{"name":"Physics","regulations":[)"
+                        R"({"name":"Long chapter","chapters":[{"name":"Mechanics","topics":[)" +
+                        topics(2000, "Topic ") + R"(]}]},{"name":"Many chapters","chapters":[)" + wide + "]}]}]}";
+    for (int g = 0; g < 40; ++g) {
+        grades += R"(,{"name":"Grade )" + QByteArray::number(g + 1) + R"(","subjects":[)";
+        for (int s = 0; s < 12; ++s) {
+            grades += (s ? "," : "") + QByteArray(R"({"name":"Subject )") + QByteArray::number(s + 1) +
+                      R"(","regulations":[)";
+            for (int r = 0; r < 4; ++r)
+                grades += (r ? "," : "") + QByteArray(R"({"name":"Paper )") + QByteArray::number(r + 1) +
+                          R"(","chapters":[{"name":"One","topics":[{"name":"t","hours":1}]}]})";
+            grades += "]}";
+        }
+        grades += "]}";
+    }
+    return R"({"grades":[)" + grades + "]}";
+}
+
+struct Figures {
+    std::map<std::string, std::vector<double>> values;
+    std::vector<std::string> order;
+    void add(const std::string &name, double v)
+    {
+        if (!values.count(name))
+            order.push_back(name);
+        values[name].push_back(v);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    memory::setUpAllocator();
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, atoi(argv[i + 1]));
+
+    const QDir bin(QCoreApplication::applicationDirPath());
+    QProcess standin;
+    standin.start(bin.filePath(QStringLiteral("ilvaran_standin")),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--large")});
+    QByteArray first;
+    if (standin.waitForReadyRead(20000))
+        first = standin.readLine().trimmed();
+    if (!first.startsWith("listening on")) {
+        std::fprintf(stderr, "bench_trees: the stand-in did not start\n");
+        standin.kill();
+        standin.waitForFinished();
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(first.mid(13)));
+    const QByteArray login = R"({"identifier":"oakvantry","password":"demo1234"})";
+
+    AppTheme::light().apply();
+    bench::ScreenHost host(base, QSize(480, 800));
+    {
+        auto signIn = host.api.post(QStringLiteral("/auth/login"), dec::parse(login));
+        (void)QCoro::waitFor(signIn);
+    }
+    Raw raw(base);
+    raw.send("POST", QStringLiteral("/auth/login"), login);
+    raw.send("PUT", QStringLiteral("/syllabus?scope=curriculum"), largeTree());
+    // 600 exams in the first grade of the plan's first year.
+    const json::value plan = dec::parse(raw.send("GET", QStringLiteral("/exams/plan")));
+    QString examYear, examGrade;
+    if (const json::object *o = plan.if_object())
+        if (const json::value *years = o->if_contains("years"); years && years->is_array())
+            for (const json::value &y : years->as_array()) {
+                const json::object &yo = y.as_object();
+                const json::value *grades = yo.if_contains("grades");
+                if (!grades || !grades->is_array() || grades->as_array().empty())
+                    continue;
+                examYear = QString::fromStdString(std::string(yo.at("year").as_string()));
+                examGrade = QString::fromStdString(std::string(grades->as_array().at(0).at("grade").as_string()));
+                break;
+            }
+    for (int i = 0; i < 600 && !examYear.isEmpty(); ++i)
+        raw.send("POST", QStringLiteral("/exams/exams"),
+                 QStringLiteral(R"({"year":"%1","grade":"%2","name":"Bench exam %3"})")
+                     .arg(examYear, examGrade)
+                     .arg(i)
+                     .toUtf8());
+
+    waitUntil([&] { return host.frame.isVisible(); });
+    QCoreApplication::processEvents();
+
+    BlockWatch watch;
+    Figures f;
+    // An action's block through the quiet moment after it, and the save it
+    // schedules in the second after that.
+    const auto edit = [&](const std::string &name, const std::function<void()> &act, bool saves) {
+        watch.start();
+        act();
+        quiet(400);
+        f.add(name, watch.stop());
+        if (saves) {
+            watch.start();
+            quiet(1000);
+            f.add(name + " (its save)", watch.stop());
+        }
+    };
+    // A screen pushed or a card opened: to its first frame with data, and
+    // the longest block through the quiet moment after it.
+    const auto open = [&](const std::string &name, QWidget *in, const std::function<void()> &act,
+                          const std::function<bool()> &ready) {
+        QElapsedTimer clock;
+        clock.start();
+        FirstFrame frame(in, ready, clock);
+        watch.start();
+        act();
+        waitUntil([&] { return frame.at.has_value(); });
+        quiet(400);
+        f.add(name + " to frame", frame.at.value_or(-1));
+        f.add(name, watch.stop());
+    };
+
+    Figures all;
+    const auto shownRegulation = [&]() -> RegulationPage * {
+        for (RegulationPage *p : host.frame.findChildren<RegulationPage *>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    };
+    for (int run = -1; run < runs; ++run) {
+        f = Figures();
+        // The syllabus editor: 41 grade cards, one opened.
+        SyllabusPage *page = nullptr;
+        open(
+            "editor: open", host.frame.home(),
+            [&] {
+                page = new SyllabusPage;
+                nav::show(host.frame.home(), page);
+            },
+            [&] { return page && page->controller().loaded(); });
+        open(
+            "editor: open a grade of 12 subjects", page, [&] { button(page, QStringLiteral("Grade 40"))->click(); },
+            [&] { return true; });
+        open(
+            "editor: open a subject of 4 regulations", page,
+            [&] { button(page, QStringLiteral("Subject 12"))->click(); }, [&] { return true; });
+        edit(
+            "editor: add a grade",
+            [&] {
+                QLineEdit *e = field(page, QStringLiteral("Grade name (e.g. Grade 1)"));
+                e->setText(QStringLiteral("Grade %1").arg(100 + run));
+                pressReturn(e);
+            },
+            true);
+        button(page, QStringLiteral("Large"))->click();
+        button(page, QStringLiteral("Physics"))->click();
+        quiet(200);
+
+        // A chapter of 2,000 topics.
+        RegulationPage *reg = nullptr;
+        open(
+            "chapter of 2,000: open", page, [&] { button(page, QStringLiteral("Long chapter"))->click(); },
+            [&] {
+                reg = shownRegulation();
+                return reg && reg->findChild<QWidget *>(QStringLiteral("TopicRow"));
+            });
+        if (reg) {
+            edit(
+                "chapter of 2,000: add a topic",
+                [&] {
+                    QLineEdit *name = field(reg, QStringLiteral("Topic"));
+                    QLineEdit *hours = field(reg, QStringLiteral("hrs"));
+                    name->setText(QStringLiteral("Added %1").arg(run));
+                    hours->setText(QStringLiteral("3"));
+                    pressReturn(hours);
+                },
+                true);
+            edit(
+                "chapter of 2,000: delete a topic",
+                [&] { button(reg, QStringLiteral("Delete topic Topic %1").arg(run + 1))->click(); }, true);
+            edit(
+                "chapter of 2,000: close the card", [&] { button(reg, QStringLiteral("Mechanics"))->click(); }, false);
+            edit(
+                "chapter of 2,000: open the card", [&] { button(reg, QStringLiteral("Mechanics"))->click(); }, false);
+            nav::pop(reg);
+            quiet(300);
+        }
+
+        // A regulation of 200 chapters of 10 topics.
+        reg = nullptr;
+        open(
+            "200 chapters: open", page, [&] { button(page, QStringLiteral("Many chapters"))->click(); },
+            [&] {
+                reg = shownRegulation();
+                return reg && reg->findChild<QWidget *>(QStringLiteral("ChapterCard"));
+            });
+        if (reg) {
+            QElapsedTimer all;
+            all.start();
+            waitUntil([&] {
+                return reg->findChild<QWidget *>(QStringLiteral("ChapterCard")) &&
+                       button(reg, QStringLiteral("Chapter 199"));
+            });
+            f.add("200 chapters: all cards made", double(all.elapsed()));
+            edit(
+                "200 chapters: add a chapter",
+                [&] {
+                    QLineEdit *e = field(reg, QStringLiteral("Chapter name"));
+                    e->setText(QStringLiteral("Added chapter %1").arg(run));
+                    pressReturn(e);
+                },
+                true);
+            edit(
+                "200 chapters: add a topic",
+                [&] {
+                    QLineEdit *name = field(reg, QStringLiteral("Topic"));
+                    QLineEdit *hours = field(reg, QStringLiteral("hrs"));
+                    name->setText(QStringLiteral("Added %1").arg(run));
+                    hours->setText(QStringLiteral("1"));
+                    pressReturn(hours);
+                },
+                true);
+            nav::pop(reg);
+            quiet(300);
+        }
+        edit(
+            "editor: close", [&] { nav::pop(page); }, false);
+        quiet(1000);
+
+        // The exam plan: one grade of 600 exams.
+        if (!examYear.isEmpty()) {
+            Page *cell = nullptr;
+            open(
+                "exam plan: open", host.frame.home(),
+                [&] {
+                    cell = new ExamCellPage;
+                    nav::show(host.frame.home(), cell);
+                },
+                [&] { return cell && cell->findChild<QWidget *>(QStringLiteral("ExamYearCard")); });
+            open(
+                "exam plan: open the year", cell, [&] { button(cell, examYear)->click(); }, [&] { return true; });
+            open(
+                "exam plan: open a grade of 600", cell,
+                [&] { button(cell, QStringLiteral("Grade ") + examGrade)->click(); }, [&] { return true; });
+            edit(
+                "exam plan: add an exam",
+                [&] {
+                    QLineEdit *e = field(cell, QStringLiteral("Exam name (e.g. Unit Test 1)"));
+                    e->setText(QStringLiteral("Added exam %1").arg(run));
+                    pressReturn(e);
+                },
+                false);
+            edit(
+                "exam plan: close", [&] { nav::pop(cell); }, false);
+            quiet(500);
+        }
+        // The first round is not counted (fonts, caches).
+        if (run >= 0)
+            for (const std::string &n : f.order)
+                for (double v : f.values[n])
+                    all.add(n, v);
+    }
+
+    std::printf("trees of cards at their largest, %d runs (medians), 480 by 800, accessibility %s\n", runs,
+                QAccessible::isActive() ? "on" : "off");
+    for (const std::string &n : all.order)
+        std::printf("%-48s %8.1f ms\n", n.c_str(), median(all.values[n]));
+    standin.terminate();
+    standin.waitForFinished();
+    return 0;
+}

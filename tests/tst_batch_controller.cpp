@@ -86,7 +86,8 @@ void TestBatchController::loadFailureGivesEmptyTree()
     QVERIFY(controller_->tree());
     QVERIFY(controller_->tree()->years.isEmpty());
     QVERIFY(controller_->tree()->syllabusGrades.isEmpty());
-    QCOMPARE(controller_->loadError(), std::optional<QString>(BatchController::unreachableText()));
+    // The service answered: it was reached.
+    QCOMPARE(controller_->loadError(), std::optional<QString>(BatchController::loadFailedText()));
 
     // A later load replaces it.
     fake_->on("GET", "/batches").json(200, oneYear);

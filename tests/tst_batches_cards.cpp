@@ -439,7 +439,8 @@ private Q_SLOTS:
         QTest::newRow("two") << QByteArray(R"({"exams":[{"name":"A","date":"2025-07-01"},{"name":"B","subjects":[{"name":"S","chapters":[{"name":"x"},{"name":"y"}]}]}]})")
                              << 200 << "2 exams \u00b7 1 dated \u00b7 2 chapters tagged";
         QTest::newRow("none") << QByteArray(R"({})") << 200 << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged";
-        QTest::newRow("failed") << QByteArray(R"({"message":"no"})") << 403 << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged";
+        // A failed read is told as one, not as a grade without exams.
+        QTest::newRow("failed") << QByteArray(R"({"message":"no"})") << 403 << "Not loaded";
     }
     // clang-format on
     void examSubtitle()
@@ -453,9 +454,14 @@ private Q_SLOTS:
         QVERIFY(card->findChild<Skeleton *>());
         QVERIFY(waitUntil([&] { return card->exams().has_value(); }));
         QVERIFY(showsText(card, subtitle));
-        QCOMPARE(card->badgeTag()->text(), QString::number(card->exams()->size()));
+        const bool failed = status != 200;
+        QCOMPARE(card->badgeTag()->isVisibleTo(card), !failed);
+        if (!failed)
+            QCOMPARE(card->badgeTag()->text(), QString::number(card->exams()->size()));
         card->toggle();
-        if (card->exams()->isEmpty())
+        if (failed)
+            QVERIFY(showsText(card, "Could not load the exams."));
+        else if (card->exams()->isEmpty())
             QVERIFY(showsText(card, "No exams for this grade yet \u2014 add them in Exam Cell."));
     }
 

@@ -536,6 +536,8 @@ private Q_SLOTS:
         QTest::newRow("refresh, server down") << false << 503 << "Could not reach ilvaran.";
         QTest::newRow("first refused") << true << 403 << "Not your institute.";
         QTest::newRow("first, server down") << true << 503 << "Could not reach ilvaran.";
+        QTest::newRow("first, server failed")
+            << true << 500 << "Could not load the years. Pull down to try again.";
     }
     // clang-format on
     void loadFailure()

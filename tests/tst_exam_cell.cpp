@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "state/exam_controller.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -52,11 +55,11 @@ const QByteArray kSyllabus = R"({"grades":[{"id":"g0","name":"1 ","subjects":[]}
   {"id":"s3","name":"Moral Science","regulations":[{"id":"r3","name":"CBSE","chapters":[{"id":"c3","name":"Numbers"}]}]}]}]})";
 
 struct Screen : FramedPage {
-    explicit Screen(const QByteArray &body = basePlan(), int delayMs = 0, int status = 200)
+    explicit Screen(const QByteArray &body = basePlan(), int delayMs = 0, int status = 200, QSize size = {900, 900})
     {
         app.fake.on("GET", "/exams/plan").json(status, body).delay(delayMs);
         app.fake.on("GET", "/syllabus").json(200, kSyllabus);
-        showHome<HubPage>({900, 900});
+        showHome<HubPage>(size);
     }
     ExamCellPage *openCell() const
     {
@@ -183,8 +186,9 @@ private Q_SLOTS:
                             exam("e3", "Unit Test 2", "")));
         QTest::keyClicks(row->field(), "  Unit Test 2 ");
         QTest::keyClick(row->field(), Qt::Key_Return);
-        QCOMPARE(row->field()->text(), QString());
         QTRY_VERIFY(findButton(page, "Unit Test 2"));
+        // Cleared once the service took the name.
+        QTRY_COMPARE(row->field()->text(), QString());
         const Request post = *s.app.fake.last("POST", "/exams/exams");
         QCOMPARE(post.bodyKeys(), QStringList({"year", "grade", "name"}));
         QCOMPARE(bodyText(post, "name"), QStringLiteral("Unit Test 2"));
@@ -325,6 +329,68 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(page, "That change didn’t save."));
         QVERIFY(!showsText(page, "Locked"));
         QVERIFY(findButton(page, "Annual"));
+    }
+
+    // A refused addition with the plan scrolled down to the add row: the
+    // message shows fixed above the list, told as an alert, and the typed
+    // name stays in the field to mend; once taken, the field clears.
+    void refusedAdditionInView()
+    {
+        QByteArray exams;
+        for (int i = 1; i <= 14; ++i)
+            exams += (i > 1 ? "," : "") + exam(QStringLiteral("e%1").arg(i), QStringLiteral("Test %1").arg(i), "");
+        Screen s(plan(exams), 0, 200, {900, 480});
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        auto *row = page->findChild<AddRow *>();
+        auto *area = row ? qobject_cast<QScrollArea *>(row->parentWidget()) : nullptr;
+        for (QWidget *w = row; w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        QVERIFY(row && area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        s.app.fake.on("POST", "/exams/exams").json(409, R"({"message":"Taken"})");
+        row->field()->setFocus();
+        QTest::keyClicks(row->field(), "Test 1");
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        const QString text = QStringLiteral("That change didn\u2019t save.");
+        QTRY_COMPARE(shownAlertFault(page, text), QString());
+        QCOMPARE(row->field()->text(), QStringLiteral("Test 1"));
+        QVERIFY(inView(row->field()));
+
+        s.app.fake.on("POST", "/exams/exams").json(200, plan(exams + "," + exam("e15", "Test 15", "")));
+        row->field()->setText("Test 15");
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        QTRY_VERIFY(findButton(page, "Test 15"));
+        QTRY_COMPARE(row->field()->text(), QString());
+        QVERIFY(!showsText(page, text));
+    }
+
+    // A refused tag on an exam's page, scrolled down to its chapters: the
+    // message shows fixed above the page's column, told as an alert.
+    void detailRefusalInView()
+    {
+        Screen s(basePlan(), 0, 200, {900, 420});
+        ExamCellPage *cell = s.openGrade();
+        QVERIFY(cell);
+        QVERIFY(Screen::click(cell, "Unit Test 1"));
+        ExamDetailPage *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
+        QVERIFY(Screen::click(page, "Mathematics"));
+        ChapterToggle *shapes = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (auto *t : page->findChildren<ChapterToggle *>())
+                if (t->isVisible() && t->text() == "Shapes")
+                    shapes = t;
+            return shapes != nullptr;
+        }));
+        auto *area = page->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        s.app.fake.on("POST", "/exams/chapters").json(409, R"({"message":"Locked"})");
+        QTest::mouseClick(shapes, Qt::LeftButton);
+        QTRY_COMPARE(shownAlertFault(page, QStringLiteral("That change didn\u2019t save.")), QString());
     }
 
     // The detail: tags, coverage (a chapter gone from the syllabus still

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -564,6 +565,35 @@ private Q_SLOTS:
         QCOMPARE(card->findChild<Callout *>("FeeCardError")->isVisible(), !error.isEmpty());
         QVERIFY(markPaid(card, "Term 4")->isAvailable());
         QCOMPARE(s.page->openCard("s1"), card);
+    }
+
+    // In a short window, where the card's lower part lies below the list's
+    // viewport: a payment's failure in the card is brought into view and
+    // told as an alert.
+    // clang-format off
+    void paymentFailureInView_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << 409 << "Term 4 is already paid.";
+        QTest::newRow("unreachable") << 503 << "Could not reach ilvaran.";
+    }
+    // clang-format on
+    void paymentFailureInView()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        Screen s(feesReply(), kFilters, {900, 520});
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        auto *box = card->findChild<Callout *>("FeeCardError");
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, R"({"message":"Term 4 is already paid."})");
+        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
+        QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 && !card->isBusy());
+        QCOMPARE(card->error(), error);
+        QTRY_COMPARE(shownAlertFault(card, error), QString());
+        QVERIFY(inView(box));
     }
 
     // A payment recorded, then the reload after it fails: the card never

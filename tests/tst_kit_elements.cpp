@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 #include "theme/theme_driver.h"
 #include "theme/tokens.h"
+#include "ui/widgets/announce.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
@@ -10,10 +12,14 @@
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_label.h"
 
+#include "support/alert_checks.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -525,6 +531,90 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
         column->show();
         QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }, 60000));
+    }
+
+    // A failure callout is an alert named by its message: told as its
+    // message shows, not again for the same message, again for a new one
+    // and after it was hidden and shown; scrolled into view in the area
+    // around it.
+    void failureIsAnAlert()
+    {
+        QScrollArea area;
+        area.resize(300, 200);
+        auto *column = new QWidget;
+        auto *l = new QVBoxLayout(column);
+        auto *above = new QWidget;
+        above->setFixedHeight(800);
+        l->addWidget(above);
+        Callout *c = Callout::failure(QString());
+        l->addWidget(c);
+        area.setWidgetResizable(true);
+        area.setWidget(column);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(QAccessible::queryAccessibleInterface(c)->role(), QAccessible::AlertMessage);
+        QVERIFY(!test::inView(c));
+        const auto toldSince = [](qsizetype from) { return test::toldAlerts().mid(from); };
+        qsizetype at = test::toldAlerts().size();
+        c->setText(QStringLiteral("Could not save."));
+        QVERIFY(toldSince(at).contains("Could not save."));
+        QTRY_VERIFY(test::inView(c));
+        QCOMPARE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name), "Could not save.");
+
+        at = test::toldAlerts().size();
+        c->setText(QStringLiteral("Could not save."));
+        QCOMPARE(toldSince(at), QStringList());
+        c->setText(QStringLiteral("Locked."));
+        QVERIFY(toldSince(at).contains("Locked."));
+        at = test::toldAlerts().size();
+        c->hide();
+        c->show();
+        QVERIFY(toldSince(at).contains("Locked."));
+
+        // A plain note is no alert.
+        Callout note(QStringLiteral("Locked"), Icon::lock);
+        QVERIFY(QAccessible::queryAccessibleInterface(&note)->role() != QAccessible::AlertMessage);
+    }
+
+    // A button reads as its label while no screen named it otherwise, and
+    // as busy while its call runs.
+    void buttonNameAndBusy()
+    {
+        Button b(QStringLiteral("SAVE"), Button::Filled);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&b);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), "SAVE");
+        b.setText(QStringLiteral("SAVING\u2026"));
+        QCOMPARE(iface->text(QAccessible::Name), "SAVING\u2026");
+        QVERIFY(!iface->state().busy);
+        b.setBusy(true);
+        QVERIFY(iface->state().busy);
+        b.setBusy(false);
+        QVERIFY(!iface->state().busy);
+        b.setAccessibleName(QStringLiteral("SAVE, Term 2"));
+        b.setText(QStringLiteral("SAVE"));
+        QCOMPARE(iface->text(QAccessible::Name), "SAVE, Term 2");
+    }
+
+    // A status label is a status named by its text; a field's error is its
+    // description while it stands, its own description after.
+    void statusAndFieldError()
+    {
+        TextLabel state(QStringLiteral("SAVED"), T::label(ColorRole::muted));
+        markStatus(&state);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&state);
+        QCOMPARE(iface->role(), QAccessible::StatusBar);
+        state.setText(QStringLiteral("SAVING\u2026"));
+        QCOMPARE(iface->text(QAccessible::Name), "SAVING\u2026");
+
+        QLineEdit field;
+        field.setAccessibleDescription(QStringLiteral("At least 6 characters"));
+        setFieldError(&field, QStringLiteral("Too short."));
+        QCOMPARE(field.accessibleDescription(), "Too short. At least 6 characters");
+        setFieldError(&field, QStringLiteral("Still short."));
+        QCOMPARE(field.accessibleDescription(), "Still short. At least 6 characters");
+        setFieldError(&field, {});
+        QCOMPARE(field.accessibleDescription(), "At least 6 characters");
     }
 
     void longTextsAreCut()

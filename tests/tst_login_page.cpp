@@ -7,6 +7,7 @@
 #include "support/waits.h"
 #include "core/config.h"
 #include "ui/login/login_page.h"
+#include "ui/widgets/callout.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -149,6 +150,25 @@ private Q_SLOTS:
         QTest::mouseClick(findButton(page, "SIGN IN"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login && root.current() != page; }));
         QVERIFY(showsText(root.current(), "Could not reach ilvaran. Is the server running?"));
+    }
+
+    // A refusal whose message is the empty text: the refused attempt ends
+    // on a fresh screen that shows no callout and no status text of its own.
+    void emptyRefusalShowsNothing()
+    {
+        TestApp app;
+        signedOut(app);
+        app.fake.on("POST", "/auth/login").json(409, R"({"message":""})");
+        Root root;
+        root.show();
+        auto *page = qobject_cast<LoginPage *>(root.current());
+        QVERIFY(page);
+        QTest::mouseClick(findButton(page, "SIGN IN"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login && root.current() != page; }));
+        QCOMPARE(lookup<AuthController>().error(), std::optional<QString>(QString()));
+        QVERIFY(!showsText(root.current(), "Request failed (409)."));
+        for (const Callout *c : root.current()->findChildren<Callout *>())
+            QVERIFY(!c->isVisibleTo(root.current()));
     }
 
     // clang-format off

@@ -12,6 +12,7 @@
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
@@ -49,9 +50,12 @@ const QByteArray kSecB =
 struct Screen : FramedPage {
     QPointer<SchedulePage> page;
 
+    // `failing`: a read that answers 500 first.
     explicit Screen(const QString &year = QStringLiteral("2025-26"), const QByteArray &tree = kTree, int status = 200,
-                    const QByteArray &exams = R"({"exams":[]})")
+                    const QByteArray &exams = R"({"exams":[]})", const QByteArray &failing = {})
     {
+        if (!failing.isEmpty())
+            app.fake.on("GET", failing).json(500, "{}");
         app.fake.on("GET", "/batches").json(status, tree);
         app.fake.on("GET", "/batches/timetable").json(timetables("Grade 1", kSecA + "," + kSecB));
         app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
@@ -319,6 +323,52 @@ private Q_SLOTS:
         s.open(card);
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/exams/grade") == 4; }));
         QCOMPARE(card->examsCard()->property("key").toString(), QStringLiteral("2025-26:Grade 1"));
+    }
+
+    // A failed read of a card shows a failure with TRY AGAIN, never the
+    // card's empty state; TRY AGAIN reads once more and the failure goes.
+    // clang-format off
+    void failedReadsAreFailures_data()
+    {
+        QTest::addColumn<QString>("cardName");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("seats") << "TrainersCard" << false << QByteArray("/seats") << QByteArray(R"({"seats":[]})")
+            << "Could not load the seats." << "No teaching staff yet \u2014 add them under Trainers & staff.";
+        QTest::newRow("timetable") << "TimetableCard" << true << QByteArray("/batches/timetable")
+            << timetables("Grade 1", kSecA) << "Could not load the timetable."
+            << "Not generated yet \u2014 run Auto generate to lay out the week.";
+        QTest::newRow("exams") << "ExamScheduleCard" << true << QByteArray("/exams/grade") << QByteArray(R"({"exams":[]})")
+            << "Could not load the exams." << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged";
+    }
+    // clang-format on
+    void failedReadsAreFailures()
+    {
+        QFETCH(QString, cardName);
+        QFETCH(bool, open);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, failure);
+        QFETCH(QString, empty);
+        Screen s(QStringLiteral("2025-26"), kTree, 200, R"({"exams":[]})", path);
+        QVERIFY(s.loaded());
+        auto *card = s.card(qPrintable(cardName));
+        QVERIFY(card);
+        if (open)
+            s.open(card);
+        FailureNote *note = nullptr;
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) != nullptr; }));
+        QCOMPARE(note->text(), failure);
+        QVERIFY(!showsText(card, empty));
+        QVERIFY(note->retryButton());
+        const int reads = s.app.fake.count("GET", path);
+        s.app.fake.on("GET", path).json(reply);
+        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.count("GET", path), reads + 1);
+        QTRY_VERIFY(!card->findChild<FailureNote *>());
     }
 
     // A read of the year after the wizard keeps the user's place: the cards

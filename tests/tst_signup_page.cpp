@@ -3,11 +3,13 @@
 
 #include "main/root.h"
 #include "state/auth_controller.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/root_frame.h"
@@ -15,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -53,12 +57,12 @@ bool canCreate(const QWidget *page)
 struct Pushed {
     TestFrame frame;
     QPointer<SignupPage> page;
-    explicit Pushed(TestApp &app) : frame(*app.settings)
+    explicit Pushed(TestApp &app, QSize size = {480, 900}) : frame(*app.settings)
     {
         frame.setHome(new QWidget);
         page = new SignupPage;
         nav::show(frame.home(), page);
-        frame.resize(480, 900);
+        frame.resize(size);
         frame.show();
     }
 };
@@ -370,6 +374,33 @@ private Q_SLOTS:
         QCOMPARE(nav::depth(&pushed.frame), 2);
         QCOMPARE(app.fake.count("POST", "/auth/register"), 1);
         QCOMPARE(pushed.frame.focusWidget(), create);
+    }
+
+    // A refusal in a short window, the form scrolled down to CREATE
+    // ACCOUNT: the message at the top is brought into view and told as an
+    // alert, and the focus goes to it from the button that went out of view;
+    // Tab goes on into the form.
+    void refusalInView()
+    {
+        TestApp app;
+        signedOut(app);
+        app.fake.on("POST", "/auth/register").json(409, R"({"message":"Email taken"})");
+        Pushed pushed(app, {480, 520});
+        QVERIFY(QTest::qWaitForWindowExposed(&pushed.frame));
+        SignupPage *page = pushed.page;
+        auto *create = qobject_cast<Button *>(findButton(page, "CREATE ACCOUNT"));
+        auto *area = page->findChild<QScrollArea *>();
+        QVERIFY(create && area);
+        create->setFocus(Qt::TabFocusReason);
+        area->ensureWidgetVisible(create);
+        QTRY_VERIFY(area->verticalScrollBar()->value() > 0 && isInView(create));
+        QTest::keyClick(create, Qt::Key_Return);
+        QTRY_COMPARE(shownAlertFault(page, "Email taken"), QString());
+        QTRY_VERIFY(!create->hasFocus());
+        QWidget *focus = pushed.frame.focusWidget();
+        QVERIFY(focus && focus->accessibleName() == "Email taken" && isInView(focus));
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QVERIFY(pushed.frame.focusWidget() && page->isAncestorOf(pushed.frame.focusWidget()));
     }
 
     void failedSignupKeepsEveryField()

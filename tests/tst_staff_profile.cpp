@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -83,12 +84,12 @@ struct Screen : FramedPage {
     QPointer<StaffListPage> list;
     QPointer<StaffProfilePage> pager;
 
-    explicit Screen(const QByteArray &grades = R"({"grades":[]})")
+    explicit Screen(const QByteArray &grades = R"({"grades":[]})", QSize size = {900, 1000})
     {
         app.fake.on("GET", "/staff").json(roll());
         app.fake.on("GET", "/staff/subjects").json(R"({"subjects":["Mathematics"]})");
         app.fake.on("GET", "/staff/grades").json(grades);
-        list = showPage<StaffListPage>({900, 1000});
+        list = showPage<StaffListPage>(size);
     }
     bool open(int record)
     {
@@ -573,6 +574,54 @@ private Q_SLOTS:
         QTest::mouseClick(bin, Qt::LeftButton);
         QTRY_VERIFY(showsText(s.body(), "Not allowed."));
         QVERIFY(showsText(s.body(), "Best teacher"));
+    }
+
+    // An action's failure shows where the user is: scrolled down to what
+    // acted (or away while it ran), the message above the header is brought
+    // into view and told as an alert.
+    // clang-format off
+    void failureInView_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("type change refused") << "type" << "Type is locked.";
+        QTest::newRow("history removal fails") << "history" << "Could not save that.";
+        QTest::newRow("delete fails") << "delete" << "Could not save that.";
+    }
+    // clang-format on
+    void failureInView()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        Screen s(R"({"grades":[]})", {900, 420});
+        s.app.fake.on("PATCH", "/staff/s1/employee-type").json(403, R"({"message":"Type is locked."})");
+        s.app.fake.on("DELETE", "/staff/s1/achievements/ac1").json(500, "{}");
+        s.app.fake.on("DELETE", "/staff/s1").json(500, "{}").delay(200);
+        QVERIFY(s.open(0));
+        auto *area = s.pager->findChild<QScrollArea *>();
+        QVERIFY(area);
+        const auto scrollDown = [area] {
+            QScrollBar *bar = area->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            return bar->value() > 0;
+        };
+        if (action == "type") {
+            CollapseCard *assign = s.card("AssignCard");
+            QVERIFY(scrollDown());
+            QVERIFY(s.pick(assign, "Staff type", "Non-teaching"));
+        } else if (action == "history") {
+            QTest::mouseClick(findButton(s.card("HistoryCard"), "AWARDS (1)"), Qt::LeftButton);
+            QAbstractButton *bin = nullptr;
+            QTRY_VERIFY((bin = findButton(s.body(), "Remove Best teacher")));
+            QVERIFY(scrollDown());
+            QTest::mouseClick(bin, Qt::LeftButton);
+        } else {
+            s.card("HistoryCard");
+            QTest::mouseClick(findButton(s.body(), "Delete"), Qt::LeftButton);
+            QVERIFY(s.answerOverlay("DELETE"));
+            QVERIFY(scrollDown());
+        }
+        QTRY_COMPARE(shownAlertFault(s.body(), text), QString());
     }
 
     // A second tap on an entry's trash while its removal runs sends

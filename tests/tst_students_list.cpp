@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -37,12 +39,23 @@ const QByteArray kRoll = R"({"students":[
 const QByteArray kFilters = R"({"classes":["10","Grade 3"],"years":["2024-2025"],"sections":["A","B"],
  "total":120,"active":100})";
 
+// `n` active students, s0 to s(n-1).
+QByteArray longRoll(int n)
+{
+    QStringList rows;
+    for (int i = 0; i < n; ++i)
+        rows << QStringLiteral("{\"_id\":\"s%1\",\"instituteId\":\"OAK-%1\",\"fullName\":\"Student %1\","
+                               "\"status\":\"active\"}")
+                    .arg(i);
+    return "{\"students\":[" + rows.join(QLatin1Char(',')).toUtf8() + "]}";
+}
+
 struct Screen : FramedPage {
     QPointer<StudentsListPage> page;
 
-    explicit Screen(const QByteArray &filters = kFilters, QSize size = {900, 1000})
+    explicit Screen(const QByteArray &filters = kFilters, QSize size = {900, 1000}, const QByteArray &roll = kRoll)
     {
-        app.fake.on("GET", "/students").json(kRoll);
+        app.fake.on("GET", "/students").json(roll);
         app.fake.on("GET", "/students/filters").json(filters);
         page = showPage<StudentsListPage>(size);
     }
@@ -332,14 +345,45 @@ private Q_SLOTS:
         s.click(2);
         s.click(3);
         QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.page->errorText() == text; }));
+        // The call's own failure shows beside the bar; a failed reload after
+        // it, above the rows as any failed load.
+        QVERIFY(waitUntil([&] { return (reloadFails ? s.page->errorText() : s.page->actionError()) == text; }));
         QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
-        QVERIFY(s.page->findChild<QWidget *>("RollError")->isVisible());
+        QVERIFY(s.page->findChild<QWidget *>(reloadFails ? "RollError" : "RollActionError")->isVisible());
         QCOMPARE(s.page->selection(), QStringList({"a", "c", "d"}));
         QVERIFY(s.page->bulkBar()->activateButton()->isAvailable());
         QVERIFY(s.page->bulkBar()->exitButton()->isAvailable());
         QCOMPARE(s.app.fake.count("GET", "/students"), reloadFails ? 2 : 1);
         QCOMPARE(s.rowTexts().size(), 4);
+    }
+
+    // A bulk action's failure with the roll scrolled far down shows fixed
+    // below the rows, beside the bar that acted, and is told as an alert;
+    // no row moves for it. The next bulk action shows it is busy and takes
+    // the message away while it runs.
+    void bulkFailureInView()
+    {
+        Screen s(kFilters, {900, 600}, longRoll(60));
+        QVERIFY(s.ready());
+        s.app.fake.on("POST", "/students/bulk-activate").json(409, R"({"message":"Two of them have fees due."})");
+        s.view()->scrollToBottom();
+        QVERIFY(s.view()->verticalScrollBar()->value() > 0);
+        QVERIFY(s.hold(59));
+        s.click(58);
+        const QRect row = s.view()->recordRect(58);
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        const QString text = "Two of them have fees due.";
+        QTRY_COMPARE(shownAlertFault(s.page, text), QString());
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        QCOMPARE(s.view()->recordRect(58), row);
+        QCOMPARE(s.page->selection(), QStringList({"s59", "s58"}));
+
+        s.app.fake.on("POST", "/students/bulk-activate").json("{}").delay(300);
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        QVERIFY(s.page->bulkBar()->activateButton()->isBusy());
+        QVERIFY(!s.page->bulkBar()->exitButton()->isAvailable());
+        QVERIFY(s.page->actionError().isEmpty());
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
     }
 
     // The roll shown is the newest load's: a slow older search answering

@@ -4,6 +4,7 @@
 #include "services/syllabus_service.h"
 #include "core/json.h"
 #include "state/syllabus_controller.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -257,6 +258,30 @@ private Q_SLOTS:
         QTRY_VERIFY(open.isNull());
         QTRY_COMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")), QStringList({"Grade 1", "Grade 2"}));
+    }
+
+    // A failed save, with the list scrolled down to the add field: the
+    // failure shows fixed above the list and is told as an alert; the field
+    // being typed in keeps the focus, UNSAVED says so.
+    void saveFailureInView()
+    {
+        QByteArray tree = R"({"grades":[)";
+        for (int i = 1; i <= 20; ++i)
+            tree += QStringLiteral(R"(%1{"id":"g%2","name":"Grade %2"})").arg(i > 1 ? "," : "").arg(i).toUtf8();
+        tree += "]}";
+        Screen s(tree, 200, {900, 500}, 500);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QTRY_VERIFY(showsText(page, "20 GRADES"));
+        auto *area = page->findChild<QScrollArea *>();
+        QLineEdit *name = field(page, "Grade name (e.g. Grade 1)");
+        QVERIFY(area && name);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        typeIn(name, "Grade 21");
+        QTRY_COMPARE(shownAlertFault(page, SyllabusController::saveErrorText()), QString());
+        QCOMPARE(page->saveStateText(), QStringLiteral("UNSAVED"));
+        QCOMPARE(QApplication::focusWidget(), name);
     }
 
     // A save refused, then Back: the tree goes out once more and the screen

@@ -110,8 +110,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note"); // empty: rows
         const QString noStaff = "No teaching staff yet \u2014 add them under Trainers & staff.";
         QTest::newRow("rows") << 200 << kSeats << 200 << "3 academic teachers \u00b7 3 teaching staff" << "3" << "";
-        QTest::newRow("seats fail") << 500 << kSeats << 200 << "0 academic teachers \u00b7 0 teaching staff" << "0"
-                                    << noStaff;
+        // A failed read is told as one, not as a year without teachers.
+        QTest::newRow("seats fail") << 500 << kSeats << 200 << "Not loaded" << "" << "Could not load the seats.";
         QTest::newRow("staff fail") << 200 << kSeats << 400 << "3 academic teachers \u00b7 0 teaching staff" << "3"
                                     << noStaff;
         QTest::newRow("no seats") << 200 << QByteArray(R"({"seats":[]})") << 200

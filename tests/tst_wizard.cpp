@@ -2,6 +2,7 @@
 // service: the gathering, the steps, the footer and strip, generating,
 // previewing and committing, and how it answers.
 
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
@@ -66,7 +67,7 @@ const QByteArray kCommit = R"({"timetables":1200,"examsDated":4,"periodRecords":
 struct Host : FramedColumn {
     std::optional<std::optional<bool>> answer; // set once the wizard answers
 
-    Host() { showColumn({640, 900}); }
+    explicit Host(QSize size = {640, 900}) { showColumn(size); }
     void routes(int delayMs = 0)
     {
         app.fake.on("GET", "/staff").json(kStaff).delay(delayMs);
@@ -604,6 +605,24 @@ private Q_SLOTS:
         h.click("CLOSE");
         QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
         QCOMPARE(*h.answer, std::optional<bool>(true));
+    }
+
+    // A commit the service could not take (503): back on the preview, the
+    // message above ASSIGN TO RECORDS is brought into view wherever the
+    // preview was scrolled, and told as an alert.
+    void commitFailureInView()
+    {
+        Host h({640, 560});
+        h.routes();
+        h.app.fake.on("POST", "/batches/generate/commit").json(503, "{}");
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        h.toPreview();
+        h.click("ASSIGN TO RECORDS");
+        h.confirm("ASSIGN");
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview && h.run()->error(); }));
+        QVERIFY(!h.run()->error()->isEmpty());
+        QTRY_COMPARE(shownAlertFault(s, *h.run()->error()), QString());
     }
 
     // Closing while the reads or the commit are out: the answer is the

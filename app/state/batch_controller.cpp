@@ -19,8 +19,16 @@ QCoro::Task<> BatchController::load()
         tree = co_await std::move(call);
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const TransportError &e) {
+        // Unreachable only when the service was not reached: no answer, or
+        // a gateway's 502, 503 or 504 saying so. A 500 is the service's own
+        // failure.
+        const bool gateway = e.status() >= 502 && e.status() <= 504;
+        const bool reached =
+            e.kind() != TransportError::Kind::Connection && e.kind() != TransportError::Kind::Timeout && !gateway;
+        failure = reached ? loadFailedText() : unreachableText();
     } catch (...) {
-        failure = unreachableText();
+        failure = loadFailedText();
     }
     if (!self)
         co_return;

@@ -29,6 +29,9 @@ public:
     // text); none once a load succeeds.
     const std::optional<QString> &loadError() const { return loadError_; }
     static QString unreachableText() { return QStringLiteral("Could not reach ilvaran."); }
+    // A load the service answered with a failure, or with a reply that is
+    // not a year tree.
+    static QString loadFailedText() { return QStringLiteral("Could not load the years. Pull down to try again."); }
     // A year action with this key is running (each action clears only its
     // own mark when it ends).
     bool isBusy(const QString &key) const { return busy_.isBusy(key); }

@@ -1,12 +1,20 @@
 #include "support/screen_checks.h"
 
+#include "support/alert_checks.h"
+#include "ui/widgets/announce.h"
+#include "ui/widgets/callout.h"
+#include "ui/widgets/ilv_icon.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -121,7 +129,94 @@ bool goesBack(const QWidget *from, const QWidget *to)
 
 QWidget *focused() { return QApplication::focusWidget(); }
 
+struct Told {
+    QPointer<QObject> object;
+    QString name;
+};
+
+QList<Told> &told()
+{
+    static QList<Told> list;
+    return list;
+}
+
+// What the kit tells as alerts (the platform's bridge takes it from there
+// when assistive technology listens).
+void recordAlert(QWidget *w, const QString &message) { told().append({w, message}); }
+
+bool isFailure(const Callout *c)
+{
+    const auto *icon = c->findChild<IlvIcon *>();
+    return c->isStrong() && icon && icon->icon() == Icon::warning;
+}
+
+// From the start of the program: a message told before the first window
+// is recorded too.
+[[maybe_unused]] const bool kWatching = [] {
+    setAlertHook(recordAlert);
+    return true;
+}();
+
 } // namespace
+
+QStringList toldAlerts()
+{
+    QStringList out;
+    for (const Told &t : std::as_const(told()))
+        out << t.name;
+    return out;
+}
+
+QStringList alertFaults(QWidget *window)
+{
+    QStringList faults;
+    for (const Callout *c : window->findChildren<Callout *>()) {
+        if (!c->isVisible() || !isFailure(c) || c->text().isEmpty())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(const_cast<Callout *>(c));
+        if (!iface || iface->role() != QAccessible::AlertMessage) {
+            faults << QStringLiteral("a failure that is not an alert: ") + describe(c);
+            continue;
+        }
+        if (iface->text(QAccessible::Name) != c->text())
+            faults << QStringLiteral("an alert not named by its message: ") + describe(c);
+        const bool wasTold = std::any_of(told().cbegin(), told().cend(),
+                                         [&](const Told &t) { return t.object == c && t.name == c->text(); });
+        if (!wasTold)
+            faults << QStringLiteral("a failure that appeared without an alert: ") + describe(c);
+    }
+    return faults;
+}
+
+QString shownAlertFault(const QWidget *root, const QString &text)
+{
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface || iface->role() != QAccessible::AlertMessage || iface->text(QAccessible::Name) != text)
+            continue;
+        if (!inView(w))
+            return QStringLiteral("\"%1\" is out of view").arg(text);
+        const bool wasTold =
+            std::any_of(told().cbegin(), told().cend(), [&](const Told &t) { return t.object == w && t.name == text; });
+        if (!wasTold)
+            return QStringLiteral("\"%1\" was never told as an alert").arg(text);
+        return {};
+    }
+    return QStringLiteral("no alert \"%1\" shows").arg(text);
+}
+
+bool inView(const QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (!QRect(p->mapToGlobal(QPoint(0, 0)), p->size()).contains(r))
+            return false;
+    return true;
+}
 
 QStringList accessibilityFaults(QWidget *window)
 {
@@ -206,7 +301,7 @@ void auditScreen(QWidget *window)
     // test ended may not be laid out yet (no event runs here otherwise).
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QStringList faults = accessibilityFaults(window) + tabOrderFaults(window);
+    const QStringList faults = accessibilityFaults(window) + alertFaults(window) + tabOrderFaults(window);
     if (faults.isEmpty())
         return;
     const QString text =

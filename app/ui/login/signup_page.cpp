@@ -1,6 +1,7 @@
 #include "ui/login/signup_page.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/scroll_column.h"
 
 #include "core/async.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -185,6 +187,7 @@ public:
         mark_ = new TextLabel(QString(), T::small(ColorRole::muted));
         mark_->setMaxLines(1);
         mark_->setObjectName(QStringLiteral("UsernameMark"));
+        markStatus(mark_);
         // The mark's line is kept while it is empty, so the field below
         // stays where it is when a mark appears.
         mark_->setMinimumHeight(qCeil(mark_->lineHeight()));
@@ -226,6 +229,7 @@ public:
         mark_->setAccessibleName(mark);
         const bool bad = status == S::Taken || status == S::Invalid;
         field_->setFlagged(bad);
+        setFieldError(field_, bad ? message : QString());
         message_->setText(message);
         message_->setVisible(bad && !message.isEmpty());
 
@@ -513,9 +517,22 @@ void SignupPage::_submit()
     r.storeName = store_->text();
     if (role_ == QLatin1String("trainer"))
         r.trainerType = type_;
-    run(this, auth_.registerUser(std::move(r)), [this](Outcome<bool> done) {
-        if (done.ok() && done.value())
+    // Whether the button the user acted on shows now, to know whether the
+    // message's coming takes it out of view.
+    const bool shown = isInView(create_);
+    run(this, auth_.registerUser(std::move(r)), [this, shown](Outcome<bool> done) {
+        if (done.ok() && done.value()) {
             back();
+            return;
+        }
+        // The message at the top is brought into view on this turn; where
+        // that takes the focused CREATE ACCOUNT out of view, the focus goes
+        // to the message.
+        _refresh();
+        QTimer::singleShot(0, this, [this, shown] {
+            if (shown && create_->hasFocus() && !isInView(create_))
+                errorSlot_->focusError();
+        });
     });
 }
 

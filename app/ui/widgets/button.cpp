@@ -3,6 +3,7 @@
 #include "ui/widgets/box.h"
 #include "ui/widgets/focus_reason.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,8 +12,57 @@
 
 namespace ilv {
 
+namespace {
+
+// The name the button was given with its first label.
+constexpr char kFirstName[] = "ilvFirstName";
+
+// A push button named by its label as it is now (a screen's own name for it
+// wins), busy while its call runs.
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(Button *b) : QAccessibleWidget(b, QAccessible::Button) {}
+    Button *button() const { return static_cast<Button *>(widget()); }
+    QString text(QAccessible::Text kind) const override
+    {
+        QString s = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && (s.isEmpty() || s == button()->property(kFirstName).toString()))
+            s = button()->text();
+        return s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const Button *b = button();
+        s.pressed = b->isDown();
+        s.busy = b->isBusy();
+        if (!b->isAvailable() && !b->isBusy())
+            s.disabled = true;
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *buttonAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ilv::Button") && object && object->isWidgetType())
+        return new ButtonAccessible(static_cast<Button *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 Button::Button(const QString &text, Kind kind, QWidget *parent) : QPushButton(text, parent), kind_(kind)
 {
+    static const bool described = (QAccessible::installFactory(buttonAccessible), true);
+    Q_UNUSED(described);
     static const char *const kinds[] = {"filled", "outlined", "text"};
     setProperty("kind", QString::fromLatin1(kinds[kind]));
     setFont(kind == Text ? T::small(ColorRole::muted).font() : T::label(ColorRole::ink, 11).font());
@@ -20,6 +70,9 @@ Button::Button(const QString &text, Kind kind, QWidget *parent) : QPushButton(te
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
     setAccessibleName(text);
+    // Until a screen names it otherwise, the name follows the label
+    // ("SAVE", then "SAVING…").
+    setProperty(kFirstName, text);
     followUserFocus();
 }
 
@@ -36,6 +89,12 @@ void Button::setBusy(bool busy)
     if (busy == busy_)
         return;
     busy_ = busy;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.busy = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     if (busy) {
         if (!spinTimer_) {
             spinTimer_ = new QTimer(this);

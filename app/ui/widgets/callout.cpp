@@ -1,5 +1,6 @@
 #include "ui/widgets/callout.h"
 
+#include "ui/widgets/announce.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/text_line.h"
@@ -55,7 +56,9 @@ Callout::Callout(QWidget *content, Icon icon, const Options &options, QWidget *p
 
 Callout *Callout::failure(const QString &text, QWidget *parent)
 {
-    return new Callout(text, Icon::warning, {.strong = true}, parent);
+    auto *c = new Callout(text, Icon::warning, {.strong = true}, parent);
+    markAlert(c);
+    return c;
 }
 
 void Callout::_build(QWidget *content, Icon icon)
@@ -93,6 +96,7 @@ void Callout::setText(const QString &text)
     if (label_) {
         label_->setText(text);
         setAccessibleName(text);
+        alertChanged(this);
     }
 }
 

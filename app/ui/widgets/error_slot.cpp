@@ -36,4 +36,12 @@ void ErrorSlot::setError(const QString &text)
     show();
 }
 
+void ErrorSlot::focusError()
+{
+    if (!callout_)
+        return;
+    callout_->setFocusPolicy(Qt::ClickFocus);
+    callout_->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace ilv

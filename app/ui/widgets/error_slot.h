@@ -1,6 +1,8 @@
 #pragma once
 // Where a form shows its error: a failure callout with a gap below it while
-// an error is set, and nothing (no room either) while none is.
+// an error is set, and nothing (no room either) while none is. The callout
+// is an alert: told to assistive technology and brought into view when its
+// text appears or changes (see announce.h).
 //
 //     errors_ = new ErrorSlot(12);
 //     layout->addWidget(errors_);
@@ -27,6 +29,9 @@ public:
     Callout *callout() const { return callout_; }
     // The object name the callout is given.
     void setCalloutName(const QString &name) { calloutName_ = name; }
+    // Gives the focus to the message, where the focused control went out
+    // of view as the message was brought into it; Tab goes on from there.
+    void focusError();
 
 private:
     QString error_;

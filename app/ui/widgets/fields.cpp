@@ -1,5 +1,7 @@
 #include "ui/widgets/fields.h"
 
+#include "ui/widgets/announce.h"
+
 #include "theme/spacing.h"
 
 #include <QApplication>
@@ -366,6 +368,7 @@ Field::Field(const QString &label, QWidget *child, QWidget *parent)
     layout_->addSpacing(7);
     layout_->addWidget(child_);
     message_->setObjectName(QStringLiteral("FieldMessage"));
+    markAlert(message_);
     message_->setContentsMargins(0, Space::xs, 0, 0);
     message_->hide();
     layout_->addWidget(message_);
@@ -410,6 +413,9 @@ void Field::setError(const QString &message)
     error_ = message;
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+    // The message is an alert, and the field's description while it stands.
+    alertChanged(message_);
+    setFieldError(child_, message);
     if (auto *input = qobject_cast<Input *>(child_))
         input->setFlagged(!message.isEmpty());
     else if (auto *area = qobject_cast<InputArea *>(child_))

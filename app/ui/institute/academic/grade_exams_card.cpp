@@ -1,6 +1,7 @@
 #include "ui/institute/academic/grade_exams_card.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
@@ -141,12 +142,16 @@ void GradeExamsCard::reload() { _read(exams_.has_value()); }
 void GradeExamsCard::_read(bool again)
 {
     run(this, lookup<BatchService>(this).exams(year_, grade_), [this, again](Outcome<QList<GradeExam>> r) {
-        if (r.ok())
+        if (r.ok()) {
             exams_ = r.value();
-        else if (!again)
+            failed_ = false;
+        } else if (!again) {
+            // A failed first read is told as one, never as no exams.
             exams_ = QList<GradeExam>{};
-        else
+            failed_ = true;
+        } else {
             return;
+        }
         _redraw();
     });
 }
@@ -166,6 +171,15 @@ void GradeExamsCard::_redraw()
         setSubtitle(QStringLiteral("Loading\u2026"));
         setBadge({});
         list_->addWidget(new Skeleton);
+    } else if (failed_) {
+        setSubtitle(QStringLiteral("Not loaded"));
+        setBadge({});
+        list_->addWidget(new FailureNote(QStringLiteral("Could not load the exams."), this, [this] {
+            exams_.reset();
+            failed_ = false;
+            _redraw();
+            _read(false);
+        }));
     } else {
         setSubtitle(subtitleFor(*exams_));
         setBadge(qint64(exams_->size()));

@@ -33,6 +33,8 @@ private:
     QString year_;
     QString grade_;
     std::optional<QList<GradeExam>> exams_;
+    // The first read failed (exams_ then holds none).
+    bool failed_ = false;
     QVBoxLayout *list_;
 };
 

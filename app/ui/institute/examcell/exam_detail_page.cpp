@@ -7,6 +7,7 @@
 #include "state/exam_controller.h"
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
@@ -120,6 +121,15 @@ ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, 
 {
     setObjectName(QStringLiteral("ExamDetailPage"));
     auto *l = column(body(), {}, 0);
+    // A failure stays above the page's column, fixed, so it is seen
+    // wherever the column is scrolled to the chip that acted.
+    calloutRow_ = new QWidget;
+    auto *cl = column(calloutRow_, {16, 16, 16, 0}, 0);
+    callout_ = Callout::failure(QString());
+    callout_->setObjectName(QStringLiteral("ExamError"));
+    addCentred(cl, callout_, kColumn, true);
+    calloutRow_->hide();
+    l->addWidget(calloutRow_);
     stack_ = new QStackedWidget;
     stack_->addWidget(centredState(new EmptyNote(QStringLiteral("This exam no longer exists.")), kColumn));
     auto *host = new QWidget;
@@ -231,6 +241,16 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
 void ExamDetailPage::_rebuild()
 {
     const std::optional<Exam> exam = c_ ? c_->findExam(year_, grade_, examId_) : std::nullopt;
+    const std::optional<QString> error = c_ ? c_->error() : std::nullopt;
+    if (error)
+        callout_->setText(*error);
+    const bool appears = calloutRow_->isHidden() && exam && error;
+    calloutRow_->setVisible(exam && error);
+    // The column's viewport shrinks under the message: the chip that acted
+    // stays in view.
+    if (appears)
+        if (QWidget *f = QApplication::focusWidget(); f && scroll_->isAncestorOf(f))
+            bringIntoView(f);
     if (!exam) {
         setTitle(QStringLiteral("Exam"));
         stack_->setCurrentIndex(0);
@@ -293,10 +313,6 @@ void ExamDetailPage::_rebuild()
         subjects->setItems(int(list.size()),
                            [this, shown = *exam, list](int i) { return _tagSubject(shown, list.at(i), i); });
         add(subjects);
-    }
-    if (const std::optional<QString> &error = c_->error()) {
-        listLayout_->addSpacing(Space::ml);
-        add(Callout::failure(*error));
     }
     listLayout_->addStretch(1);
     for (QWidget *w : added)

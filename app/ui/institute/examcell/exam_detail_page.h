@@ -22,6 +22,7 @@ class QScrollArea;
 
 namespace ilv {
 
+class Callout;
 class ExamController;
 class Spinner;
 struct Exam;
@@ -72,6 +73,8 @@ private:
     QSet<int> openSubjects_;
     QStackedWidget *stack_;
     QScrollArea *scroll_ = nullptr;
+    QWidget *calloutRow_ = nullptr;
+    Callout *callout_ = nullptr;
     QWidget *list_;
     QVBoxLayout *listLayout_;
 };

@@ -6,6 +6,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/institute/fees/fee_card.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
@@ -704,6 +705,9 @@ void FeesPage::_setOpen(FeeCard *card, bool open)
         return;
     if (open) {
         card->header()->setFocus(Qt::TabFocusReason);
+        // Opened from the keyboard, the card shows with its buttons (or from
+        // its top when taller than the list).
+        bringIntoView(card);
         return;
     }
     list_->setFocus(Qt::OtherFocusReason);

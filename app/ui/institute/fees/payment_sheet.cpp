@@ -1,6 +1,7 @@
 #include "ui/institute/fees/payment_sheet.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -93,6 +94,7 @@ void PaymentSheet::_submit()
         errorBox_->setText(error_);
         errorWrap_->show();
         amount_->setFlagged(true);
+        setFieldError(amount_, error_);
         return;
     }
     answerOverlay(this, PaymentAnswer{*amount, mode_->value(), note_->text().trimmed()});

@@ -1,6 +1,7 @@
 #include "ui/institute/grade/import_panel.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
@@ -324,6 +325,8 @@ void ImportPanel::_redraw()
     if (message_) {
         auto *callout = new Callout(*message_, failed_ ? Icon::warning : Icon::tickCircle, {.strong = failed_});
         callout->setObjectName(QStringLiteral("ImportOutcome"));
+        // The import's outcome, failed or done, is told and brought into view.
+        markAlert(callout);
         content_->addWidget(callout);
     }
 

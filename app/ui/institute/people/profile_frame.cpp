@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
@@ -349,6 +350,7 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                 removing_ = false;
                 return;
             }
+            clearError();
             deleting_ = true;
             draw();
             // The application as context: the list must hear of the removal
@@ -372,6 +374,13 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                     }
                 });
         });
+}
+
+void ProfilePager::clearError()
+{
+    error_.reset();
+    if (errorSlot_)
+        errorSlot_->setError({});
 }
 
 void ProfilePager::draw()
@@ -415,6 +424,9 @@ void ProfilePager::redrawNow()
         column->setContentsMargins({});
         column->setSpacing(0);
         callout_ = profile::slotIn(column);
+        // Above the header: an action's failure is brought into view there.
+        errorSlot_ = new ErrorSlot(12);
+        callout_->addWidget(errorSlot_);
         header_ = profile::slotIn(column);
         headerShows_.reset();
         buildBody(column);
@@ -426,7 +438,7 @@ void ProfilePager::redrawNow()
         scroll_->setWidget(content);
         content->setAutoFillBackground(false);
     }
-    profile::refill(callout_, error_ ? Callout::failure(*error_) : nullptr, 12);
+    errorSlot_->setError(error_.value_or(QString()));
     if (headerShows_ != h) {
         headerShows_ = h;
         profile::refill(header_,

@@ -32,6 +32,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class CollapseCard;
+class ErrorSlot;
 class StatTile;
 
 namespace profile {
@@ -184,6 +185,8 @@ protected:
 
     std::optional<QString> error_;
     bool removing_ = false;
+    // The next action starts: the last one's failure goes at once.
+    void clearError();
     // The removal was sent and has not ended: the trash button is busy.
     bool deleting_ = false;
 
@@ -200,6 +203,7 @@ private:
     QScrollArea *scroll_;
     QWidget *body_ = nullptr;
     QVBoxLayout *callout_ = nullptr;
+    ErrorSlot *errorSlot_ = nullptr;
     QVBoxLayout *header_ = nullptr;
     // What the header shows; it is built again only when that changes.
     std::optional<Heading> headerShows_;
@@ -242,6 +246,7 @@ protected:
     // says nothing). `done` follows either while the pager lives.
     void apply(QCoro::Task<Record> &&change, const QString &fallback, std::function<void()> done = {})
     {
+        this->clearError();
         // The application as context: the list must hear of the change also
         // after the pager has gone.
         run(QCoreApplication::instance(), std::move(change),

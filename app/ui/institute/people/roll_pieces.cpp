@@ -2,7 +2,9 @@
 
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
@@ -145,6 +147,10 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     bodyLayout_->setSpacing(0);
     stack_ = new QStackedWidget;
     bodyLayout_->addWidget(stack_, 1);
+    actionError_ = new ErrorSlot;
+    actionError_->setCalloutName(QStringLiteral("RollActionError"));
+    actionError_->setContentsMargins(Space::m, Space::s, Space::m, 0);
+    bodyLayout_->addWidget(actionError_);
 
     view_ = new RollView;
     view_->setObjectName(QStringLiteral("Roll"));
@@ -190,6 +196,9 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
 
     errorCallout_ = Callout::failure(QString());
     errorCallout_->setObjectName(QStringLiteral("RollError"));
+    // A failed reload above the rows is told, not scrolled to: the rows stay
+    // where the user was. An action's failure shows beside the bar instead.
+    markAlert(errorCallout_, Reveal::No);
     errorCallout_->hide();
     hl->addSpacing(Space::m);
     hl->addWidget(errorCallout_);
@@ -227,6 +236,10 @@ void RollPage::setRefreshAction(std::function<QCoro::Task<>()> action)
 {
     refresh_ = new Refresh(view_, std::move(action));
 }
+
+void RollPage::showActionError(const QString &error) { actionError_->setError(error); }
+
+QString RollPage::actionError() const { return actionError_->error(); }
 
 void RollPage::showState(bool loaded, const QString &error, const QString &emptyText)
 {

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Callout;
+class ErrorSlot;
 class Input;
 class Refresh;
 class RollView;
@@ -85,6 +86,11 @@ public:
     Input *searchField() const { return search_; }
     // The text shown in the failure callout, empty when none.
     QString errorText() const { return error_; }
+    // The failure of an action on the roll (a bulk change), shown fixed
+    // below the rows, beside the controls that act, so it is seen wherever
+    // the list is scrolled and moves no row. Empty: gone.
+    void showActionError(const QString &error);
+    QString actionError() const;
 
 protected:
     // The "Roll" part's content, below its section label.
@@ -129,6 +135,7 @@ private:
     SectionLabel *count_;
     TextAction *add_;
     QVBoxLayout *bodyLayout_;
+    ErrorSlot *actionError_;
     QString error_;
 };
 

@@ -86,10 +86,12 @@ BulkBar::BulkBar(QWidget *parent) : QWidget(parent)
     }
 }
 
-void BulkBar::setBusy(bool busy)
+void BulkBar::setBusy(Button *acting, bool busy)
 {
-    exit_->setAvailable(!busy);
-    activate_->setAvailable(!busy);
+    for (Button *b : {exit_, activate_}) {
+        b->setBusy(busy && b == acting);
+        b->setAvailable(!busy || b == acting);
+    }
 }
 
 void BulkBar::paintEvent(QPaintEvent *)
@@ -212,15 +214,18 @@ QCoro::Task<> StudentsListPage::_bulk(QPointer<StudentsListPage> page, std::shar
         if (!page || !*alive)
             co_return;
     } else {
-        page->setError(done.message(QStringLiteral("Could not reach ilvaran.")));
+        page->showActionError(done.message(QStringLiteral("Could not reach ilvaran.")));
     }
     page->busy_ = false;
+    page->acting_ = nullptr;
     page->redraw();
 }
 
-void StudentsListPage::_startBulk(QCoro::Task<> call)
+void StudentsListPage::_startBulk(QCoro::Task<> call, Button *acting)
 {
     busy_ = true;
+    acting_ = acting;
+    showActionError({});
     redraw();
     run(this, _bulk(this, alive(), std::move(call)), [](Outcome<void>) {});
 }
@@ -229,7 +234,7 @@ void StudentsListPage::_bulkActivate()
 {
     if (busy_ || !roll()->inSelectionMode())
         return;
-    _startBulk(lookup<StudentService>(this).bulkActivate(selection()));
+    _startBulk(lookup<StudentService>(this).bulkActivate(selection()), bulk_->activateButton());
 }
 
 void StudentsListPage::_bulkExit()
@@ -240,7 +245,7 @@ void StudentsListPage::_bulkExit()
     showSheet<QDate>(this, exitSheet(selection().size(), today), [this](std::optional<QDate> day) {
         if (!day || busy_ || !roll()->inSelectionMode())
             return;
-        _startBulk(lookup<StudentService>(this).bulkExit(selection(), ymdOf(*day)));
+        _startBulk(lookup<StudentService>(this).bulkExit(selection(), ymdOf(*day)), bulk_->exitButton());
     });
 }
 
@@ -272,7 +277,7 @@ void StudentsListPage::redraw()
     showState(isLoaded(), error(),
               filtered ? QStringLiteral("Nobody matches. Clear the filters to see the whole roll.")
                        : QStringLiteral("No students yet. Use + ADD to enrol your first student."));
-    bulk_->setBusy(busy_);
+    bulk_->setBusy(busy_ ? acting_ : nullptr, busy_);
     _redrawSelection();
 }
 

@@ -36,7 +36,8 @@ public:
     explicit BulkBar(QWidget *parent = nullptr);
     Button *exitButton() const { return exit_; }
     Button *activateButton() const { return activate_; }
-    void setBusy(bool busy);
+    // While a bulk change runs: `acting` shows it is busy, the other is off.
+    void setBusy(Button *acting, bool busy);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -80,10 +81,11 @@ private:
     void _redrawSelection();
     void _bulkActivate();
     void _bulkExit();
-    void _startBulk(QCoro::Task<> call);
+    void _startBulk(QCoro::Task<> call, Button *acting);
 
     LatestQuery<StudentFilters> filters_;
     bool busy_ = false;
+    Button *acting_ = nullptr;
     StudentFilters choices_;
     QString class_, year_, section_, status_;
     QList<StatTile *> tiles_;

@@ -5,6 +5,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/timetable_grid.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/tab_order.h"
@@ -116,6 +117,7 @@ void TimetableCard::_load()
     // Latest wins: an answer for a grade chosen before is dropped.
     query_.start([service, year, grade] { return service->timetables(year, grade); },
                  [this](Outcome<GradeTimetables> r) {
+                     failed_ = !r.ok();
                      timetables_ = r.ok() ? r.value() : GradeTimetables{};
                      section_ = timetables_.sections.isEmpty() ? QString() : timetables_.sections.first().section;
                      loading_ = false;
@@ -136,6 +138,7 @@ void TimetableCard::reload()
                      // A failed read again keeps what is shown.
                      if (!r.ok())
                          return;
+                     failed_ = false;
                      timetables_ = r.value();
                      if (!timetables_.forSection(section_))
                          section_ = timetables_.sections.isEmpty() ? QString() : timetables_.sections.first().section;
@@ -200,6 +203,9 @@ void TimetableCard::_redraw()
             sl->setContentsMargins(Space::margins(0, Space::m));
             sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
             other_ = spin;
+        } else if (failed_) {
+            // A failed read is told as one, never as a grade not generated.
+            other_ = new FailureNote(QStringLiteral("Could not load the timetable."), this, [this] { _load(); });
         } else {
             other_ = new EmptyNote(QStringLiteral("Not generated yet \u2014 run Auto generate to lay out the week."));
         }

@@ -76,6 +76,8 @@ private:
     GradeTimetables timetables_;
     QString section_;
     bool loading_ = true;
+    // The last read of the timetables failed.
+    bool failed_ = false;
     LatestQuery<GradeTimetables> query_{this};
     QWidget *content_ = nullptr;
     QVBoxLayout *gradeSlot_ = nullptr;

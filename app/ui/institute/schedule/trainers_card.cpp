@@ -9,6 +9,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/controls.h"
@@ -348,6 +349,7 @@ void TrainersCard::_load()
                     if (!r.ok())
                         return;
                     Load &got = r.value();
+                    failed_ = !got.seats;
                     if (!got.seats) {
                         seats_ = SeatData{};
                     } else {
@@ -357,6 +359,14 @@ void TrainersCard::_load()
                     loaded_ = true;
                     _redraw();
                 });
+}
+
+void TrainersCard::_retry()
+{
+    loaded_ = false;
+    failed_ = false;
+    _redraw();
+    _load();
 }
 
 void TrainersCard::_handedOver(const QString &seatCode, const Handover &h)
@@ -373,6 +383,9 @@ void TrainersCard::_redraw()
     if (!loaded_) {
         setSubtitle(QStringLiteral("Loading\u2026"));
         setBadge({});
+    } else if (failed_) {
+        setSubtitle(QStringLiteral("Not loaded"));
+        setBadge({});
     } else {
         setSubtitle(QString::number(seatCount) +
                     (seatCount == 1 ? QStringLiteral(" academic teacher") : QStringLiteral(" academic teachers")) +
@@ -382,6 +395,9 @@ void TrainersCard::_redraw()
     removeAll(note_);
     if (!loaded_)
         note_->addWidget(new Spinner, 0, Qt::AlignHCenter);
+    else if (failed_)
+        // A failed read is told as one, never as a year without teachers.
+        note_->addWidget(new FailureNote(QStringLiteral("Could not load the seats."), this, [this] { _retry(); }));
     else if (staff_.isEmpty())
         note_->addWidget(
             new EmptyNote(QStringLiteral("No teaching staff yet \u2014 add them under Trainers & staff.")));
@@ -390,7 +406,7 @@ void TrainersCard::_redraw()
                                        QStringLiteral(" yet \u2014 run Auto generate and they're minted from the "
                                                       "assignment.")));
     const int idle = idleCount();
-    const bool rows = loaded_ && !staff_.isEmpty() && seatCount > 0;
+    const bool rows = loaded_ && !failed_ && !staff_.isEmpty() && seatCount > 0;
     idle_->setVisible(rows && idle > 0);
     idle_->setText(
         QString::number(idle) +

@@ -81,6 +81,8 @@ public:
 
 private:
     void _load();
+    // TRY AGAIN after a failed read: the spinner, then the seats.
+    void _retry();
     void _handedOver(const QString &seatCode, const Handover &h);
     void _redraw();
     void _rows();
@@ -89,6 +91,8 @@ private:
     std::optional<SeatData> seats_;
     QList<Staff> staff_;
     bool loaded_ = false;
+    // The last read of the seats failed.
+    bool failed_ = false;
     QWidget *content_;
     QVBoxLayout *note_;
     QVBoxLayout *list_;

@@ -97,9 +97,13 @@ void AddRow::submit()
     QPointer<AddRow> self(this);
     if (onAdd_)
         onAdd_(name);
-    if (self)
+    if (self && clears_)
         field_->clear();
 }
+
+QString AddRow::text() const { return field_->text().trimmed(); }
+
+void AddRow::clearText() { field_->clear(); }
 
 TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_(std::move(onAdd))
 {

@@ -30,10 +30,17 @@ public:
     // The trimmed name goes to onAdd and the field is cleared; a blank name
     // does nothing and the field keeps what it holds.
     void submit();
+    // Off: the field keeps the name after onAdd until the owner clears it
+    // (once the service has taken it).
+    void setClearsOnAdd(bool on) { clears_ = on; }
+    // The trimmed name in the field.
+    QString text() const;
+    void clearText();
 
 private:
     OnAdd onAdd_;
     bool compact_;
+    bool clears_ = true;
     QLineEdit *field_;
     QAbstractButton *button_;
 };

@@ -8,6 +8,7 @@
 #include "ui/institute/syllabus/leave_guard.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/keep_place.h"
@@ -181,6 +182,7 @@ void SyllabusPage::_build()
 {
     saveState_ = new TextLabel(QString(), T::label(ColorRole::muted, 9));
     saveState_->setObjectName(QStringLiteral("SaveState"));
+    markStatus(saveState_);
     saveState_->setMaxLines(1);
     saveState_->setWrapping(false);
     saveState_->setContentsMargins(0, 0, Space::s, 0);
@@ -206,6 +208,15 @@ void SyllabusPage::_build()
     l->addWidget(switchRow);
     l->addWidget(new Rule);
 
+    // A failure stays above the list, fixed, so it is seen wherever the
+    // list is scrolled to the field that was being edited.
+    calloutRow_ = new QWidget;
+    auto *cl = column(calloutRow_, {Space::l, Space::m, Space::l, 0}, 0);
+    callout_ = Callout::failure(QString());
+    addCentred(cl, callout_, kMaxWidth, true);
+    calloutRow_->hide();
+    l->addWidget(calloutRow_);
+
     stack_ = new QStackedWidget;
     auto *waiting = new QWidget;
     auto *wl = column(waiting, {}, 0);
@@ -216,9 +227,6 @@ void SyllabusPage::_build()
     auto list = makeScrollColumn(listHost, kMaxWidth, {16, 16, 16, 48});
     scroll_ = list.scroll;
     list.layout->setSpacing(0);
-    callout_ = Callout::failure(QString());
-    list.layout->addWidget(callout_);
-    list.layout->addSpacing(Space::m);
     count_ = new SectionLabel(QString());
     list.layout->addWidget(count_);
     list.layout->addSpacing(Space::s);
@@ -272,11 +280,17 @@ void SyllabusPage::_refresh()
 
     const bool waiting = !c_->loaded() || retrying_;
     stack_->setCurrentIndex(waiting ? 0 : 1);
-    if (waiting)
-        return;
-    callout_->setVisible(error.has_value());
     if (error)
         callout_->setText(*error);
+    const bool appears = calloutRow_->isHidden() && !waiting && error.has_value();
+    calloutRow_->setVisible(!waiting && error.has_value());
+    // The list's viewport shrinks under the message: the field being
+    // edited stays in view.
+    if (appears)
+        if (QWidget *f = QApplication::focusWidget(); f && scroll_->isAncestorOf(f))
+            bringIntoView(f);
+    if (waiting)
+        return;
     const qsizetype n = qsizetype(c_->grades().size());
     count_->setText(countOf(n, "grade", "grades"));
     // Nothing is counted or offered for editing unless the tree loaded: a

@@ -55,6 +55,7 @@ private:
     QList<QAbstractButton *> segments_;
     QStackedWidget *stack_ = nullptr;
     Callout *callout_ = nullptr;
+    QWidget *calloutRow_ = nullptr;
     SectionLabel *count_ = nullptr;
     EmptyNote *empty_ = nullptr;
     QScrollArea *scroll_ = nullptr;

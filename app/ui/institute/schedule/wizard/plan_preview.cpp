@@ -3,6 +3,7 @@
 #include "models/batch_text.h"
 #include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
@@ -279,6 +280,10 @@ void Preview::_redraw()
             : new Callout(QStringLiteral("No teacher is scheduled in two sections at the same time."),
                           Icon::tickCircle);
     clash->setObjectName(QStringLiteral("ClashCallout"));
+    // Clashes left by the generation are told with the preview; it opens at
+    // its top, where they stand.
+    if (plan_.teacherClashes != 0)
+        markAlert(clash, Reveal::No);
     body_->addWidget(clash);
     if (!plan_.warnings.isEmpty()) {
         body_->addSpacing(Space::s);

@@ -339,8 +339,8 @@ namespace {
 
 // The heights of exam rows without making them: a row is one line of name
 // high or two, which the name's width at the row's width decides. For each
-// width of date chip, the two heights and the name's room are measured once
-// per row width on rows that are never shown.
+// width of date chip and count text, the two heights and the name's room
+// are measured once per row width on rows that are never shown.
 class ExamHeights {
 public:
     explicit ExamHeights(ExamController &c) : c_(c) {}
@@ -350,7 +350,8 @@ public:
         auto chip = chips_.find(e.date);
         if (chip == chips_.end())
             chip = chips_.insert(e.date, DateChip(e.date, false).sizeHint().width());
-        Shape &s = shapes_[chip.value()];
+        // The count under the name may wrap too on a narrow row.
+        Shape &s = shapes_[QString::number(chip.value()) + QLatin1Char('/') + ExamRow::taggedText(e.chapterCount())];
         if (s.width != width) {
             s.width = width;
             Exam probe = e;
@@ -380,7 +381,7 @@ private:
     };
     ExamController &c_;
     QHash<QString, int> chips_;
-    QHash<int, Shape> shapes_;
+    QHash<QString, Shape> shapes_;
 };
 
 } // namespace

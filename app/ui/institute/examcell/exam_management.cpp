@@ -7,6 +7,7 @@
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
@@ -285,6 +286,15 @@ ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QW
 {
     setObjectName(QStringLiteral("ExamManagement"));
     auto *l = column(this, {}, 0);
+    // A failure stays above the list, fixed, so it is seen wherever the
+    // list is scrolled to the row that acted.
+    calloutRow_ = new QWidget;
+    auto *cl = column(calloutRow_, {16, 16, 16, 0}, 0);
+    callout_ = Callout::failure(QString());
+    callout_->setObjectName(QStringLiteral("ExamCellError"));
+    addCentred(cl, callout_, 760, true);
+    calloutRow_->hide();
+    l->addWidget(calloutRow_);
     stack_ = new QStackedWidget;
     auto *waiting = new QWidget;
     column(waiting, {}, 0)->addWidget(new Spinner, 0, Qt::AlignCenter);
@@ -313,6 +323,16 @@ void ExamManagement::_refresh()
 {
     const bool waiting = !c_.years().has_value();
     stack_->setCurrentIndex(waiting ? 0 : 1);
+    const std::optional<QString> &error = c_.error();
+    if (error)
+        callout_->setText(*error);
+    const bool appears = calloutRow_->isHidden() && !waiting && error.has_value();
+    calloutRow_->setVisible(!waiting && error.has_value());
+    // The list's viewport shrinks under the message: the row that acted
+    // stays in view.
+    if (appears)
+        if (QWidget *f = QApplication::focusWidget(); f && scroll_->isAncestorOf(f))
+            bringIntoView(f);
     if (!waiting)
         _rebuild();
 }
@@ -323,13 +343,21 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
     QPointer<AddRow> &row = rows_[key];
     if (!row) {
         QPointer<ExamController> c = &c_;
+        auto made = std::make_shared<QPointer<AddRow>>();
+        // The name stays in the field until the service has taken it: a
+        // refused addition leaves it there to mend.
         row = new AddRow(
             QStringLiteral("Exam name (e.g. Unit Test 1)"),
-            [c, year, grade](const QString &name) {
+            [c, year, grade, made](const QString &name) {
                 if (c)
-                    run(c, c->addExam(year, grade, name), [](Outcome<void>) {});
+                    run(c, c->addExam(year, grade, name), [c, made, name](Outcome<void>) {
+                        if (c && !c->error() && *made && (*made)->text() == name)
+                            (*made)->clearText();
+                    });
             },
             true);
+        row->setClearsOnAdd(false);
+        *made = row;
         row->field()->setText(drafts_.take(key));
     }
     return row;
@@ -339,8 +367,8 @@ namespace {
 
 // The heights of exam rows without making them: a row is one line of name
 // high or two, which the name's width at the row's width decides. For each
-// width of date chip and count text, the two heights and the name's room
-// are measured once per row width on rows that are never shown.
+// width of date chip, the two heights and the name's room are measured once
+// per row width on rows that are never shown.
 class ExamHeights {
 public:
     explicit ExamHeights(ExamController &c) : c_(c) {}
@@ -350,8 +378,7 @@ public:
         auto chip = chips_.find(e.date);
         if (chip == chips_.end())
             chip = chips_.insert(e.date, DateChip(e.date, false).sizeHint().width());
-        // The count under the name may wrap too on a narrow row.
-        Shape &s = shapes_[QString::number(chip.value()) + QLatin1Char('/') + ExamRow::taggedText(e.chapterCount())];
+        Shape &s = shapes_[chip.value()];
         if (s.width != width) {
             s.width = width;
             Exam probe = e;
@@ -381,7 +408,7 @@ private:
     };
     ExamController &c_;
     QHash<QString, int> chips_;
-    QHash<QString, Shape> shapes_;
+    QHash<int, Shape> shapes_;
 };
 
 } // namespace
@@ -504,10 +531,6 @@ void ExamManagement::_rebuild()
         listLayout_->addWidget(w);
         added << w;
     };
-    if (const std::optional<QString> &error = c_.error()) {
-        add(Callout::failure(*error));
-        listLayout_->addSpacing(Space::m);
-    }
     auto *note = new TextLabel(QStringLiteral("Years and grades mirror Batches. Add exams per grade, then tag the "
                                               "syllabus chapters each one covers."),
                                T::small(ColorRole::muted));

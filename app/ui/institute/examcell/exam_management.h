@@ -21,6 +21,7 @@ class QScrollArea;
 namespace ilv {
 
 class AddRow;
+class Callout;
 class ExamController;
 
 // The first and last day the exam date picker offers, for `today`.
@@ -80,6 +81,8 @@ private:
 
     ExamController &c_;
     QStackedWidget *stack_;
+    QWidget *calloutRow_ = nullptr;
+    Callout *callout_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;

@@ -292,9 +292,18 @@ private Q_SLOTS:
         QVERIFY(s.approval()->isOpen());
         QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r1"), 1);
         QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r2"), 0);
-        // Tab goes on from there.
-        QTest::keyClick(s.frame->focusWidget(), Qt::Key_Tab);
-        QVERIFY(s.frame->focusWidget() != static_cast<QWidget *>(s.row("r1")));
+        // Tab goes on from there to what follows the row on the screen, and
+        // Shift+Tab back to the pending request above it; never to Back.
+        QWidget *row = s.row("r1");
+        const int rowBottom = row->mapToGlobal(QPoint(0, row->height())).y();
+        QTest::keyClick(row, Qt::Key_Tab);
+        QWidget *next = s.frame->focusWidget();
+        QVERIFY(next && next != row);
+        QVERIFY(!s.page->titleBar()->isAncestorOf(next));
+        QVERIFY(next->mapToGlobal(QPoint(0, 0)).y() >= rowBottom);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Backtab);
+        QCOMPARE(s.frame->focusWidget(), static_cast<QWidget *>(s.row("r2")->approve()));
     }
 
     // A refused decision shows the service's message above "Control", loads

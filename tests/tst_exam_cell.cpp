@@ -308,6 +308,58 @@ private Q_SLOTS:
         QCOMPARE(bodyText(*s.app.fake.last("DELETE", "/exams/exams"), "examId"), QStringLiteral("e1"));
     }
 
+    // Removing an exam by keyboard: while it runs the focus stays on its
+    // row, and once it is gone on the exam now in its place, else the one
+    // above, else the add field; never on the grade's header.
+    // clang-format off
+    void removalHandsTheFocusOn_data()
+    {
+        QTest::addColumn<QByteArray>("exams");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("focus");
+        const QByteArray a = exam("e1", "Unit Test 1", ""), b = exam("e2", "Midterm", ""), c = exam("e3", "Annual", "");
+        QTest::newRow("middle") << a + "," + b + "," + c << "Midterm" << a + "," + c << "Annual";
+        QTest::newRow("last") << a + "," + b + "," + c << "Annual" << a + "," + b << "Midterm";
+        QTest::newRow("only") << c << "Annual" << QByteArray() << "";
+    }
+    // clang-format on
+    void removalHandsTheFocusOn()
+    {
+        QFETCH(QByteArray, exams);
+        QFETCH(QString, removed);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, focus);
+        Screen s(plan(exams));
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        s.app.fake.on("DELETE", "/exams/exams").json(200, plan(after)).held();
+        s.app.fake.on("GET", "/exams/plan").json(200, plan(after)); // read again once it ended
+        QAbstractButton *trash = nullptr;
+        QVERIFY(waitUntil([&] { return (trash = findButton(page, "Remove " + removed)) && trash->isVisible(); }));
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        trash->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(trash, Qt::Key_Space);
+        QTRY_VERIFY(busy(page, "Remove " + removed));
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findButton(page, removed)));
+
+        QTRY_COMPARE(s.app.fake.count("DELETE", "/exams/exams"), 1); // held once it has come
+        s.app.fake.release();
+        QTRY_VERIFY(!findButton(page, removed));
+        QVERIFY(settle(s.frame.get()));
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now && now->isVisible());
+        if (focus.isEmpty())
+            QCOMPARE(now, static_cast<QWidget *>(page->findChild<AddRow *>()->field()));
+        else
+            QCOMPARE(now, static_cast<QWidget *>(findButton(page, focus)));
+        QVERIFY(showsKeyboardFocus(focusReasonOf(now)));
+        QVERIFY(findButton(page, "Grade 1")->isVisible());
+    }
+
     // A failed load: the callout, the note and the empty years; a refused
     // change keeps the plan and says it did not save, whatever the refusal.
     void failures()
@@ -465,6 +517,37 @@ private Q_SLOTS:
         QCOMPARE(bodyText(del, "subject"), QStringLiteral("Mathematics"));
         QCOMPARE(bodyText(del, "chapter"), QStringLiteral("Numbers"));
         QCOMPARE(bodyText(*s.app.fake.last("POST", "/exams/chapters"), "chapter"), QStringLiteral("Shapes"));
+    }
+
+    // Back from an exam's page gives the focus to the row that opened it,
+    // also when a change made there redrew the rows beneath meanwhile.
+    void backFocusesTheOpener()
+    {
+        Screen s;
+        ExamCellPage *cell = s.openGrade();
+        QVERIFY(cell);
+        QVERIFY(s.activate());
+        QPointer<QAbstractButton> row = findButton(cell, "Unit Test 1");
+        QVERIFY(row);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        ExamDetailPage *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
+        QVERIFY(Screen::click(page, "Mathematics"));
+        s.app.fake.on("POST", "/exams/chapters")
+            .json(200, plan(exam("e1", "Unit Test 1", "2025-03-05",
+                                 R"({"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Shapes"}]})") +
+                            "," + exam("e2", "Annual", "")));
+        QAbstractButton *shapes = nullptr;
+        QVERIFY(waitUntil([&] { return (shapes = findButton(page, "Shapes")) != nullptr; }));
+        QTest::mouseClick(shapes, Qt::LeftButton);
+        QTRY_VERIFY(!row); // the cell's rows were made anew
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(s.frame->stack()->top(), static_cast<QWidget *>(cell));
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findButton(cell, "Unit Test 1")));
+        QVERIFY(inView(QApplication::focusWidget()));
     }
 
     // A grade the syllabus names otherwise has no chapters to tag; an exam

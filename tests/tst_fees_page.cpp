@@ -20,6 +20,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -235,6 +236,46 @@ private Q_SLOTS:
         QTRY_COMPARE(s.loads(), 3);
         QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{}));
         QCOMPARE(s.chip("ALL YEARS")->accessibleDescription(), "selected");
+    }
+
+    // Tab from Back goes through the header (a year chip, the search, the
+    // filters) before it reaches the list.
+    void tabReachesTheHeaderFirst()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        QVERIFY(s.activate());
+        QWidget *back = s.page->titleBar()->backButton();
+        back->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> reached;
+        while (reached.size() < 40 && QApplication::focusWidget() != s.list()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        QCOMPARE(reached.last(), static_cast<QWidget *>(s.list()));
+        QVERIFY(!reached.contains(back));
+        QVERIFY(reached.contains(s.chip("2025-2026")));
+        auto *search = s.page->findChild<QWidget *>("FeeSearch");
+        QVERIFY(std::any_of(reached.cbegin(), reached.cend(),
+                            [&](QWidget *w) { return w == search || search->isAncestorOf(w); }));
+        QVERIFY(reached.contains(findButton(s.page, "CONCESSION")));
+    }
+
+    // A card opened with Return on a row below the fold shows whole, its
+    // header and its buttons in view.
+    void openedByReturnInView()
+    {
+        Screen s(feesReply(), kFilters, {900, 560});
+        QVERIFY(s.ready());
+        QVERIFY(s.activate());
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        s.list()->setFocus(Qt::TabFocusReason);
+        s.list()->setCurrentRecord(int(s.names().indexOf("Meena Iyer")));
+        QTest::keyClick(s.list(), Qt::Key_Return);
+        FeeCard *card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = s.page->openCard("s3")) && card->isVisible(); }));
+        QTRY_VERIFY(inView(card->header()) && inView(adhoc(card)));
+        QCOMPARE(QApplication::focusWidget(), card->header());
     }
 
     // Status and concession only redraw; the class reloads, "Any" without
@@ -530,9 +571,11 @@ private Q_SLOTS:
         QCOMPARE(s.list()->verticalScrollBar()->value(), value);
     }
 
-    // What follows a payment's answer: a reply without a readable account
-    // is a success; a refusal shows its message and keeps the row; a
-    // failure after sending shows the fixed text and still reloads.
+    // What follows a payment's answer, in a short window where the card's
+    // lower part lies below the list's viewport: a reply without a readable
+    // account is a success; a refusal shows its message and keeps the row;
+    // a failure after sending shows the fixed text and still reloads. A
+    // message is brought into view and told as an alert.
     // clang-format off
     void paymentOutcomes_data()
     {
@@ -544,7 +587,8 @@ private Q_SLOTS:
         QTest::newRow("2xx not json") << 201 << QByteArray("ok") << QString() << 2;
         QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Term 4 is already paid."})")
                                  << "Term 4 is already paid." << 1;
-        QTest::newRow("server error") << 503 << QByteArray("{}") << "Could not reach ilvaran." << 2;
+        QTest::newRow("server error") << 503 << QByteArray(R"({"message":"Term 4 is already paid."})")
+                                      << "Could not reach ilvaran." << 2;
     }
     // clang-format on
     void paymentOutcomes()
@@ -553,49 +597,22 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
         QFETCH(int, loads);
-        Screen s;
-        QVERIFY(s.ready());
-        FeeCard *card = s.open("Asha Verma", "s1");
-        QVERIFY(card);
-        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, body);
-        QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
-        QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 && !card->isBusy());
-        QCOMPARE(s.loads(), loads);
-        QCOMPARE(card->error(), error);
-        QCOMPARE(card->findChild<Callout *>("FeeCardError")->isVisible(), !error.isEmpty());
-        QVERIFY(markPaid(card, "Term 4")->isAvailable());
-        QCOMPARE(s.page->openCard("s1"), card);
-    }
-
-    // In a short window, where the card's lower part lies below the list's
-    // viewport: a payment's failure in the card is brought into view and
-    // told as an alert.
-    // clang-format off
-    void paymentFailureInView_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("refused") << 409 << "Term 4 is already paid.";
-        QTest::newRow("unreachable") << 503 << "Could not reach ilvaran.";
-    }
-    // clang-format on
-    void paymentFailureInView()
-    {
-        QFETCH(int, status);
-        QFETCH(QString, error);
         Screen s(feesReply(), kFilters, {900, 520});
         QVERIFY(s.ready());
         FeeCard *card = s.open("Asha Verma", "s1");
         QVERIFY(card);
         auto *box = card->findChild<Callout *>("FeeCardError");
-        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, R"({"message":"Term 4 is already paid."})");
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, body);
         QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
         QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 && !card->isBusy());
+        QCOMPARE(s.loads(), loads);
         QCOMPARE(card->error(), error);
-        const bool shown = QTest::qWaitFor([&] { return shownAlertFault(card, error).isEmpty(); }, 5000);
-        if (!shown && shownAlertFault(card, error).contains(QStringLiteral("out of view")))
-            QSKIP("the card's message is told, but its list keeps the card's place over it");
-        QCOMPARE(shownAlertFault(card, error), QString());
+        QCOMPARE(box->isVisible(), !error.isEmpty());
+        QVERIFY(markPaid(card, "Term 4")->isAvailable());
+        QCOMPARE(s.page->openCard("s1"), card);
+        if (error.isEmpty())
+            return;
+        QTRY_COMPARE(shownAlertFault(card, error), QString());
         QVERIFY(inView(box));
     }
 

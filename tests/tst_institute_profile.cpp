@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "state/auth_controller.h"
+#include "support/alert_checks.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -18,7 +19,10 @@
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/segmented.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ilv;
@@ -304,6 +308,38 @@ private Q_SLOTS:
         QVERIFY(showsText(s.page, "Your phone and website are saved but kept off your public page."));
         QCOMPARE(s.page->profile()->board, QString("ICSE  Board"));
         QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
+    }
+
+    // Saved from a profile scrolled down to EDIT: back on the profile the
+    // list stays where it was and EDIT, in the new view, has the focus.
+    void saveKeepsPlace()
+    {
+        Screen s(kProfile, kDashboard, {900, 520});
+        QVERIFY(s.loaded());
+        QVERIFY(s.activate());
+        auto *scroll = s.page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QPointer<QAbstractButton> edit = findButton(s.page, "EDIT");
+        scroll->ensureWidgetVisible(edit);
+        QVERIFY(settle(s.frame.get()));
+        const int value = scroll->verticalScrollBar()->value();
+        QVERIFY(value > 0);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return s.editor() && s.editor()->isVisible(); }));
+        type(s.editor(), "About", "Now with a lab.");
+        s.app.fake.on("PATCH", "/profile").json(QByteArray(kProfile).replace("A day school.", "Now with a lab."));
+        QTest::mouseClick(findButton(s.editor(), "SAVE PROFILE"), Qt::LeftButton);
+        QTRY_VERIFY(!s.editor());
+        QVERIFY(waitUntil([&] { return showsText(s.page, "Now with a lab."); }));
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(scroll, s.page->findChild<QScrollArea *>());
+        QCOMPARE(scroll->verticalScrollBar()->value(), value);
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, static_cast<QWidget *>(findButton(s.page, "EDIT")));
+        QVERIFY(inView(focus));
     }
 
     // clang-format off

@@ -5,6 +5,7 @@
 #include "theme/theme_driver.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
@@ -539,6 +540,67 @@ private Q_SLOTS:
         QCOMPARE(lastUserFocusReason(), reasons.last());
         QCOMPARE(showsKeyboardFocus(reasons.last()), byTab);
         open->removeEventFilter(&spy);
+    }
+
+    // Back gives the focus to the control that opened the page: the same
+    // one, or, when the screen beneath made its controls anew meanwhile, the
+    // one that took its place key; a page removed from under another hands
+    // its opener on, and a pop of several pages goes back to the lowest
+    // one's opener.
+    // clang-format off
+    void focusReturnsToTheOpener_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("same control") << "same";
+        QTest::newRow("made anew beneath") << "rebuilt";
+        QTest::newRow("page beneath removed") << "removed";
+        QTest::newRow("two pages popped") << "both";
+    }
+    // clang-format on
+    void focusReturnsToTheOpener()
+    {
+        QFETCH(QString, way);
+        Fixture f;
+        const auto opener = [&f](const QString &text) {
+            auto *b = new Button(text);
+            setPlaceKey(b, QStringLiteral("opener:") + text);
+            f.home->layout()->addWidget(b);
+            return b;
+        };
+        opener(QStringLiteral("FIRST"));
+        QPointer<Button> open = opener(QStringLiteral("OPEN"));
+        flushPosted();
+        open->setFocus(Qt::TabFocusReason);
+        auto *detail = new Page(QStringLiteral("Detail"));
+        auto *inner = new Button(QStringLiteral("INNER"), Button::Filled, detail->body());
+        nav::show(open, detail);
+        QTRY_COMPARE(f.frame.stack()->depth(), 2);
+        QPointer<Page> above;
+        if (way == QLatin1String("removed") || way == QLatin1String("both")) {
+            inner->setFocus(Qt::TabFocusReason);
+            above = new Page(QStringLiteral("Above"));
+            new Button(QStringLiteral("FORM"), Button::Filled, above->body());
+            nav::show(inner, above);
+            QTRY_COMPARE(f.frame.stack()->depth(), 3);
+        }
+        if (way == QLatin1String("rebuilt")) {
+            delete open.data();
+            opener(QStringLiteral("OPEN"));
+        }
+        if (way == QLatin1String("removed")) {
+            QVERIFY(nav::remove(detail));
+            QTRY_COMPARE(f.frame.stack()->depth(), 2);
+            QCOMPARE(f.frame.stack()->top(), static_cast<QWidget *>(above.data()));
+            QVERIFY(nav::pop(above));
+        } else {
+            QVERIFY(nav::pop(detail));
+        }
+        QCOMPARE(f.frame.stack()->depth(), 1);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now, static_cast<QWidget *>(findButton(f.home, QStringLiteral("OPEN"))));
+        if (way != QLatin1String("rebuilt"))
+            QCOMPARE(now, static_cast<QWidget *>(open.data()));
     }
 
     // The ring shows only where the user works by keyboard. A pick sheet

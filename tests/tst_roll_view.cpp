@@ -1,6 +1,7 @@
 // The roll view driven as a person would: mouse, keyboard, selection mode,
 // "load more", the empty and failure states, and what it paints.
 
+#include "support/alert_checks.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/people/person_row.h"
@@ -455,6 +456,28 @@ private Q_SLOTS:
         QVERIFY(!spinner->isVisible());
         QCOMPARE(f.view.recordRect(0).top(), 60); // the rows start below the header
         QCOMPARE(f.pixel(f.view.recordRect(0).topLeft() + QPoint(6, 6)), b.surface);
+    }
+
+    // The failure the view paints in place of the rows is an alert named by
+    // its message, told when it shows and whole in view; records (or no
+    // failure) take it away.
+    void failureIsAnAlert()
+    {
+        Fixture f({});
+        auto *header = new QLabel(QStringLiteral("Roll header"));
+        header->setFixedHeight(60);
+        f.view.setHeader(header);
+        const QString text = QStringLiteral("Could not load staff.");
+        f.view.setErrorText(text);
+        QTRY_COMPARE(shownAlertFault(&f.view, text), QString());
+        QVERIFY(toldAlerts().contains(text));
+
+        f.roll->setRecords(people(2));
+        QTRY_COMPARE(shownAlertFault(&f.view, text), QStringLiteral("no alert \"%1\" shows").arg(text));
+        f.roll->setRecords({});
+        f.view.setErrorText({});
+        QVERIFY(f.view.stateRect().isEmpty());
+        QTRY_VERIFY(shownAlertFault(&f.view, text).startsWith(QStringLiteral("no alert")));
     }
 
     // The header scrolls with the rows; a taller header moves them down.

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "theme/spacing.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/tab_order.h"
 
@@ -147,16 +148,23 @@ void push(QWidget *from, Page *page, std::function<void()> closed)
 
 void show(QWidget *from, Page *page) { start(from, page); }
 
-bool pop(QWidget *page, const QVariant &result)
+namespace {
+// The page `w` is (or lies in) taken off its stack by `take`.
+bool takeOff(QWidget *w, const QVariant &result, bool (NavStack::*take)(QWidget *, const QVariant &))
 {
-    RootFrame *frame = RootFrame::of(page);
+    RootFrame *frame = RootFrame::of(w);
     if (!frame)
         return false;
-    for (QWidget *w = page; w; w = w->parentWidget())
-        if (qobject_cast<Page *>(w) && frame->stack()->pop(w, result))
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<Page *>(w) && (frame->stack()->*take)(w, result))
             return true;
     return false;
 }
+} // namespace
+
+bool pop(QWidget *page, const QVariant &result) { return takeOff(page, result, &NavStack::pop); }
+
+bool remove(QWidget *page, const QVariant &result) { return takeOff(page, result, &NavStack::remove); }
 
 namespace {
 // A closer for Esc, a child of the widget it closes something of.
@@ -185,17 +193,6 @@ bool escapeInside(QWidget *page)
         for (QObject *child : w->children())
             if (auto *hook = dynamic_cast<EscapeHook *>(child); hook && hook->close())
                 return true;
-    return false;
-}
-
-bool remove(QWidget *page, const QVariant &result)
-{
-    RootFrame *frame = RootFrame::of(page);
-    if (!frame)
-        return false;
-    for (QWidget *w = page; w; w = w->parentWidget())
-        if (qobject_cast<Page *>(w) && frame->stack()->remove(w, result))
-            return true;
     return false;
 }
 
@@ -264,7 +261,7 @@ std::shared_ptr<NavAnswer> NavStack::push(Page *page)
             answer->complete(QVariant());
         return answer;
     }
-    entries_.append(Entry{page, answer, QApplication::focusWidget()});
+    entries_.append(Entry{page, answer, markPlace(QApplication::focusWidget())});
     layout_->addWidget(page);
     connect(page, &QObject::destroyed, this, &NavStack::_forget);
     _show();
@@ -273,30 +270,42 @@ std::shared_ptr<NavAnswer> NavStack::push(Page *page)
     return answer;
 }
 
-bool NavStack::pop(QWidget *page, const QVariant &result)
+qsizetype NavStack::_indexOf(const QWidget *page) const
 {
-    qsizetype at = -1;
     for (qsizetype i = 1; i < entries_.size(); ++i)
         if (entries_.at(i).widget == page)
-            at = i;
+            return i;
+    return -1;
+}
+
+void NavStack::_drop(Entry &e, const QVariant &result)
+{
+    if (e.widget) {
+        disconnect(e.widget, &QObject::destroyed, this, &NavStack::_forget);
+        layout_->removeWidget(e.widget);
+        e.widget->hide();
+        e.widget->deleteLater();
+    }
+    e.answer->complete(result);
+}
+
+bool NavStack::pop(QWidget *page, const QVariant &result)
+{
+    const qsizetype at = _indexOf(page);
     if (at < 0)
         return false;
-    const QPointer<QWidget> focus = entries_.at(at).focus;
+    const PlaceMark opener = entries_.at(at).opener;
     while (entries_.size() > at) {
         Entry e = entries_.takeLast();
-        if (e.widget) {
-            disconnect(e.widget, &QObject::destroyed, this, &NavStack::_forget);
-            layout_->removeWidget(e.widget);
-            e.widget->hide();
-            e.widget->deleteLater();
-        }
-        e.answer->complete(entries_.size() == at ? result : QVariant());
+        _drop(e, entries_.size() == at ? result : QVariant());
     }
     _show();
-    // Back to the control that opened the page; when that has gone (the
-    // screen beneath was rebuilt), to the screen now on top.
-    if (focus && focus->isVisible())
-        giveFocusBack(focus);
+    // Back to the control that opened the page, or the one that took its
+    // place when the screen beneath was rebuilt meanwhile; when neither is
+    // there, to the screen now on top.
+    QWidget *back = findAgain(opener, true);
+    if (back && back->isVisible() && back->isEnabled())
+        giveFocusBack(back);
     else if (QWidget *now = top())
         giveFocusBack(now);
     Q_EMIT changed();
@@ -305,10 +314,7 @@ bool NavStack::pop(QWidget *page, const QVariant &result)
 
 bool NavStack::remove(QWidget *page, const QVariant &result)
 {
-    qsizetype at = -1;
-    for (qsizetype i = 1; i < entries_.size(); ++i)
-        if (entries_.at(i).widget == page)
-            at = i;
+    const qsizetype at = _indexOf(page);
     if (at < 0)
         return false;
     if (at == entries_.size() - 1)
@@ -316,13 +322,9 @@ bool NavStack::remove(QWidget *page, const QVariant &result)
     Entry e = entries_.takeAt(at);
     // The page above gives the focus back to what opened the removed one.
     Entry &above = entries_[at];
-    if (!above.focus || e.widget->isAncestorOf(above.focus))
-        above.focus = e.focus;
-    disconnect(e.widget, &QObject::destroyed, this, &NavStack::_forget);
-    layout_->removeWidget(e.widget);
-    e.widget->hide();
-    e.widget->deleteLater();
-    e.answer->complete(result);
+    if (!above.opener.widget || e.widget->isAncestorOf(above.opener.widget))
+        above.opener = e.opener;
+    _drop(e, result);
     _show();
     Q_EMIT changed();
     return true;

@@ -29,6 +29,7 @@
 #include "core/async.h"
 #include "core/completion.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/text_label.h"
 
 #include <QCoro/QCoroTask>
@@ -148,8 +149,11 @@ private:
     struct Entry {
         QPointer<QWidget> widget;
         std::shared_ptr<NavAnswer> answer;
-        QPointer<QWidget> focus; // what had focus below it
+        PlaceMark opener; // what had focus below it
     };
+    qsizetype _indexOf(const QWidget *page) const;
+    // Takes the page of `e` out and answers `result`.
+    void _drop(Entry &e, const QVariant &result);
     void _show();
     void _forget(QObject *gone);
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/roll_view.h"
 
 #include "core/memory.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
@@ -46,6 +47,15 @@ RollView::RollView(QWidget *parent) : QListView(parent)
     verticalScrollBar()->setSingleStep(24);
     spinner_ = new Spinner(Spinner::kLarge, ColorRole::ink, viewport());
     spinner_->hide();
+    // The failure is painted with the rows; this stand-in over its box is
+    // what assistive technology hears: an alert named by the message, told
+    // when it shows and scrolled into view as the kit's other alerts are.
+    errorMark_ = new QWidget(viewport());
+    errorMark_->setObjectName(QStringLiteral("RollViewFailure"));
+    errorMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    errorMark_->setFocusPolicy(Qt::NoFocus);
+    errorMark_->hide();
+    markAlert(errorMark_);
     // After the scroll area has shown or hidden its bar (which it does on a
     // later turn too).
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &RollView::_applyMargins, Qt::QueuedConnection);
@@ -159,7 +169,9 @@ int RollView::headerHeight() const
 void RollView::setErrorText(const QString &text)
 {
     error_ = text;
+    errorMark_->setAccessibleName(text);
     _placeState();
+    alertChanged(errorMark_);
     viewport()->update();
 }
 
@@ -562,9 +574,13 @@ void RollView::_placeState()
 {
     if (!spinner_)
         return; // still being built
+    const QRect box = stateRect();
+    const bool failed = !error_.isEmpty() && !box.isEmpty();
+    if (failed)
+        errorMark_->setGeometry(box);
+    errorMark_->setVisible(failed);
     const bool spin = roll_ && roll_->recordCount() == 0 && error_.isEmpty() && loading_;
     if (spin) {
-        const QRect box = stateRect();
         spinner_->move(box.center().x() - Spinner::kLarge / 2, box.center().y() - Spinner::kLarge / 2);
     }
     spinner_->setVisible(spin);

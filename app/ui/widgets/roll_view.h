@@ -131,6 +131,7 @@ private:
     RollModel *roll_ = nullptr;
     QPointer<QWidget> header_;
     Spinner *spinner_ = nullptr;
+    QWidget *errorMark_ = nullptr;
     QString error_;
     QString empty_;
     bool loading_ = false;

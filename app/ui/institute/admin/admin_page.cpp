@@ -7,6 +7,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
@@ -298,6 +299,14 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
                                      "but not yet enforced."),
                       T::small(ColorRole::muted)));
     setChild(body);
+    // A decided request's row may keep the focus once its buttons go: it
+    // stands in the Tab chain where it stands on the screen, so Tab goes on
+    // from it to what follows, not from the window's first control.
+    for (RequestRow *row : std::as_const(rows_))
+        row->setFocusPolicy(Qt::TabFocus);
+    orderTabsByLayout(this);
+    for (RequestRow *row : std::as_const(rows_))
+        row->setFocusPolicy(Qt::NoFocus);
     QWidget *fallback = header();
     for (RequestRow *row : std::as_const(rows_))
         if (!focusedRequest.isEmpty() && row->id() == focusedRequest)

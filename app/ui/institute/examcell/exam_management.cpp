@@ -365,6 +365,25 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
 
 namespace {
 
+// Where the focus goes when `id` was focused: its own place in `now`, else
+// the first exam after it in `before` that is still there, else the last
+// one before it; -1 when none is left.
+int neighbourOf(const QString &id, const QStringList &before, const QStringList &now)
+{
+    if (const qsizetype at = now.indexOf(id); at >= 0)
+        return int(at);
+    const qsizetype was = before.indexOf(id);
+    if (was < 0)
+        return -1;
+    for (qsizetype i = was + 1; i < before.size(); ++i)
+        if (const qsizetype at = now.indexOf(before.at(i)); at >= 0)
+            return int(at);
+    for (qsizetype i = was - 1; i >= 0; --i)
+        if (const qsizetype at = now.indexOf(before.at(i)); at >= 0)
+            return int(at);
+    return -1;
+}
+
 // The heights of exam rows without making them: a row is one line of name
 // high or two, which the name's width at the row's width decides. For each
 // width of date chip, the two heights and the name's room are measured once
@@ -454,6 +473,13 @@ QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, 
     auto *rows = new LazyColumn(6);
     rows->setObjectName(QStringLiteral("ExamRows"));
     auto heights = std::make_shared<ExamHeights>(c_);
+    const QString key = year + QChar(0) + grade.name;
+    QStringList ids;
+    ids.reserve(grade.exams.size());
+    for (const Exam &e : grade.exams)
+        ids << e.id;
+    const QStringList before = shownExams_.value(key);
+    shownExams_.insert(key, ids);
     rows->setItems(
         int(grade.exams.size()),
         [heights, exams = grade.exams](int i, int width) { return heights->height(exams.at(i), width); },
@@ -481,6 +507,12 @@ QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, 
             chain(after->button());
         }
     });
+    if (key == focusGrade_)
+        if (const int at = neighbourOf(focusExam_, before, ids); at >= 0) {
+            rows->setPinned(at); // kept while the rows settle; made once in the window
+            focusRows_ = rows;
+            focusAt_ = at;
+        }
     return rows;
 }
 
@@ -518,6 +550,19 @@ void ExamManagement::_rebuild()
 {
     // The focus comes back to the same control (by its key) after the
     // redraw, and the list stays where it was.
+    // An exam row, its date chip or its trash held the focus: a busy trash
+    // cannot keep it and a removed row is gone, so its row or its neighbour
+    // (the add field when the grade has none left) takes it, never the
+    // grade's header, where a second Space would close the card.
+    focusGrade_.clear();
+    focusExam_.clear();
+    focusRows_ = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto *row = qobject_cast<ExamRow *>(w)) {
+            focusGrade_ = row->year() + QChar(0) + row->grade();
+            focusExam_ = row->examId();
+            break;
+        }
     KeepPlace keep(scroll_);
     for (const QPointer<AddRow> &row : std::as_const(rows_))
         if (row) {
@@ -542,6 +587,13 @@ void ExamManagement::_rebuild()
     add(slicedRows(
         years, [this](const ExamYear &y) { return _yearCard(y); }, 8));
     listLayout_->addStretch(1);
+    if (!focusGrade_.isEmpty()) {
+        QWidget *after = focusRows_ ? focusRows_->makeItem(focusAt_) : nullptr;
+        if (!after)
+            if (AddRow *row = rows_.value(focusGrade_); row && row->parentWidget())
+                after = row->field();
+        keep.fallback(after);
+    }
     for (const QPointer<AddRow> &row : std::as_const(rows_))
         if (row && row->parentWidget())
             row->show();

@@ -20,6 +20,7 @@ class QScrollArea;
 
 namespace ilv {
 
+class LazyArea;
 class AddRow;
 class Callout;
 class ExamController;
@@ -46,6 +47,9 @@ public:
 
     QAbstractButton *dateChip() const { return date_; }
     QAbstractButton *trash() const { return trash_; }
+    const QString &year() const { return year_; }
+    const QString &grade() const { return grade_; }
+    const QString &examId() const { return exam_.id; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -94,6 +98,14 @@ private:
     // What was typed in the add row of a grade card that closed, for its
     // row when the card opens again.
     QHash<QString, QString> drafts_;
+    // The exams of each grade as last shown, and the exam whose row (or one
+    // of its controls) held the focus when a redraw began: its row, or its
+    // neighbour once it is gone, takes the focus after the redraw.
+    QHash<QString, QStringList> shownExams_;
+    QString focusGrade_;
+    QString focusExam_;
+    QPointer<LazyArea> focusRows_;
+    int focusAt_ = -1;
 };
 
 } // namespace ilv

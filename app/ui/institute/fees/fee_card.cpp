@@ -6,6 +6,7 @@
 #include "theme/spacing.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/chevron.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -422,6 +423,9 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
     errorBox_ = Callout::failure(QString());
     errorBox_->setObjectName(QStringLiteral("FeeCardError"));
     errorBox_->hide();
+    // The card's messages are brought into view by the list once it has
+    // placed the card at its new height (takeReveal), not before.
+    markAlert(errorBox_, Reveal::No);
     bl->addWidget(errorBox_);
     noticeBox_ = new Callout(QString(), Icon::alertCircle);
     noticeBox_->setObjectName(QStringLiteral("FeeCardNotice"));
@@ -445,6 +449,14 @@ FeeCard::FeeCard(FeeRow row, QString year, Reload reload, QWidget *parent)
 }
 
 QWidget *FeeCard::header() const { return header_; }
+
+QWidget *FeeCard::takeReveal()
+{
+    // Only once the card stands at the height its content now asks for.
+    if (!reveal_ || !isVisible() || height() != heightForWidth(width()))
+        return nullptr;
+    return std::exchange(reveal_, nullptr);
+}
 
 QString FeeCard::paymentYear() const { return year_.isEmpty() ? row_.academicYear : year_; }
 
@@ -522,10 +534,15 @@ void FeeCard::_refresh()
             term->setBusy(busy_.isBusy(termKey(term->name())));
             term->setPayable(!unsettled_);
         }
+    const bool errorAppears = !error_.isEmpty() && (errorBox_->isHidden() || errorBox_->text() != error_);
     errorBox_->setText(error_);
     errorBox_->setVisible(!error_.isEmpty());
     noticeBox_->setText(notice_);
     noticeBox_->setVisible(!notice_.isEmpty());
+    if (errorAppears)
+        reveal_ = errorBox_;
+    else if (error_.isEmpty())
+        reveal_ = nullptr;
     adhoc_->setBusy(busy_.isBusy(kAdhoc));
     adhoc_->setAvailable(!unsettled_);
     update();

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QMetaType>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -104,6 +105,10 @@ public:
 
     // The header line that closes the card.
     QWidget *header() const;
+    // A failure that appeared and is still to be scrolled into view, once
+    // the card has been placed at its new height; null until then, and
+    // after it was taken.
+    QWidget *takeReveal();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
@@ -150,6 +155,7 @@ private:
     QVBoxLayout *termsLayout_;
     Callout *errorBox_;
     Callout *noticeBox_;
+    QPointer<QWidget> reveal_;
     Button *adhoc_;
 };
 

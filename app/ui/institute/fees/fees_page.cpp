@@ -512,6 +512,10 @@ FeesPage::FeesPage(QWidget *parent) : Page(QStringLiteral("Fees"), parent), filt
     });
 
     _redraw();
+    // Tab reaches the header's controls (years, search, filters) before the
+    // rows: the list, made before its header, moves after them in the chain.
+    if (const QList<QWidget *> stops = tabStopsByLayout(header_); !stops.isEmpty())
+        QWidget::setTabOrder(stops.last(), list_);
     _boot();
 }
 
@@ -734,6 +738,10 @@ void FeesPage::_placeCards()
         if (card->geometry() != box)
             card->setGeometry(box);
         card->show();
+        // A message the card has just shown, now that the card stands at
+        // its new height over its row (and the list's range has grown).
+        if (QWidget *message = card->takeReveal())
+            bringIntoView(message);
     }
     placing_ = false;
 }

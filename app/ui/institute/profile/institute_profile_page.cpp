@@ -8,9 +8,11 @@
 #include "ui/institute/profile/store_dashboard.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -90,18 +92,31 @@ void InstituteProfilePage::_redraw()
     } else if (segment_ == 1) {
         pane_->showContent(new StoreDashboardTab(28));
     } else {
-        auto *shown = new QWidget;
-        const ScrollColumn col = makeScrollColumn(shown, kColumn, {16, 16, 16, 28});
-        col.layout->addWidget(new ProfileView(*profile_, [this](InstituteProfile saved) {
+        if (!view_) {
+            auto *shown = new QWidget;
+            const ScrollColumn col = makeScrollColumn(shown, kColumn, {16, 16, 16, 28});
+            scroll_ = col.scroll;
+            column_ = col.layout;
+            col.layout->addStretch(1);
+            pane_->showContent(shown);
+        }
+        // A saved edit shows in a new view in the same column: the list
+        // stays where it was and the focused control (EDIT) keeps the focus.
+        KeepPlace keep(scroll_);
+        if (view_) {
+            view_->hide();
+            view_->deleteLater();
+        }
+        view_ = new ProfileView(*profile_, [this](InstituteProfile saved) {
             profile_ = std::move(saved);
             // The view that called is the one replaced: swap it later.
             QMetaObject::invokeMethod(
                 this, [this] { _redraw(); }, Qt::QueuedConnection);
-        }));
-        col.layout->addStretch(1);
-        pane_->showContent(shown);
+        });
+        column_->insertWidget(0, view_);
+        orderTabsByLayout(scroll_->widget()); // the new view where the old one stood
     }
-    if (hadFocus)
+    if (const QWidget *now = QApplication::focusWidget(); hadFocus && (!now || !pane_->isAncestorOf(now)))
         setFocus(Qt::OtherFocusReason);
 }
 

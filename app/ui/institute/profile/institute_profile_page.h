@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ilv {
@@ -39,6 +40,10 @@ private:
 
     SegmentedControl *segments_;
     LoadPane *pane_;
+    // The profile segment's column and its view, while shown.
+    QPointer<QScrollArea> scroll_;
+    QPointer<QWidget> view_;
+    QVBoxLayout *column_ = nullptr;
 };
 
 } // namespace ilv

@@ -6,6 +6,7 @@
 
 #include "core/config.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/copy_chip.h"
 #include "ui/widgets/cover_card.h"
 #include "ui/widgets/overlays.h"
@@ -227,6 +228,7 @@ public:
         header->setSpacing(Space::s);
         header->addWidget(TextLabel::oneLine(QStringLiteral("About"), T::title(ColorRole::ink)), 1, Qt::AlignVCenter);
         auto *editButton = new Button(QStringLiteral("EDIT"), Button::Outlined);
+        setPlaceKey(editButton, QStringLiteral("profile/edit"));
         editButton->setIcon(Icon::pencil, 12);
         connect(editButton, &QAbstractButton::clicked, this, edit);
         header->addWidget(editButton, 0, Qt::AlignVCenter);

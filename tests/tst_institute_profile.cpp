@@ -455,6 +455,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
         s.app.fake.on("GET", "/profile").json(kProfile);
         auto *account = s.showHome<AccountPage>({700, 1000});
+        QVERIFY(s.activate());
         TestFrame &frame = *s.frame;
         QVERIFY(waitUntil([&] { return findButton(account, "EDIT"); }));
         QTest::mouseClick(findButton(account, "EDIT"), Qt::LeftButton);
@@ -467,6 +468,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!frame.findChild<ProfileEditPage *>());
         QVERIFY(waitUntil([&] { return showsText(account, "Now with a lab."); }));
         QCOMPARE(s.app.fake.count("GET", "/profile"), 1);
+        // EDIT, made anew with the profile, has the focus it gave the form.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findButton(account, "EDIT")));
     }
 
     // clang-format off

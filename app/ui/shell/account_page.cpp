@@ -8,6 +8,7 @@
 #include "ui/institute/profile/profile_view.h"
 #include "ui/shell/account_cards.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/keep_place.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/tab_order.h"
 
@@ -38,6 +39,9 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
 void AccountPage::_showProfile()
 {
     if (profile_) {
+        // A saved edit shows in a new view: the page stays where it was and
+        // the focused control (EDIT) keeps the focus.
+        KeepPlace keep(scroll_);
         profilePane_->showContent(new ProfileView(*profile_, [this](InstituteProfile edited) {
             profile_ = std::move(edited);
             // The view that called may be the one replaced: swap it later.

@@ -302,11 +302,14 @@ void RequestApproval::setQueue(const RequestQueue &q, const BusyKeys &busy)
     // A decided request's row may keep the focus once its buttons go: it
     // stands in the Tab chain where it stands on the screen, so Tab goes on
     // from it to what follows, not from the window's first control.
-    for (RequestRow *row : std::as_const(rows_))
+    QList<Qt::FocusPolicy> policies;
+    for (RequestRow *row : std::as_const(rows_)) {
+        policies << row->focusPolicy();
         row->setFocusPolicy(Qt::TabFocus);
+    }
     orderTabsByLayout(this);
-    for (RequestRow *row : std::as_const(rows_))
-        row->setFocusPolicy(Qt::NoFocus);
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        rows_.at(i)->setFocusPolicy(policies.at(i));
     QWidget *fallback = header();
     for (RequestRow *row : std::as_const(rows_))
         if (!focusedRequest.isEmpty() && row->id() == focusedRequest)

@@ -5,19 +5,12 @@
 // proxy drops that header).
 //
 //   build/bench/bin/bench_shaped_link [--runs N] [--rtt MS] [--mbit RATE] [--only NAME]
-//   build/bench/bin/bench_shaped_link --endless [--runs N]
 //
 // For each screen (staff, students, fees, schedule, grade at 5,000 records,
 // the stand-in's --large world) it sends the GETs the screen sends, all at
 // once, and times them to the last one parsed; it prints the medians and the
 // bytes that crossed the link. The stand-in (ilvaran_standin from the same
 // folder) runs as its own process; the proxy runs on a thread of its own.
-//
-// --endless has no link and no stand-in: a peer on a thread of its own sends
-// a body without end as fast as the client reads, and each run prints how
-// long the client took to give up at its size cap, how much its peak
-// resident memory grew meanwhile, and how much more the peer sent before it
-// saw the client hang up.
 
 #include "core/api_client.h"
 #include "core/json.h"
@@ -220,128 +213,6 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A body without end, as fast as the client takes it, on the thread it is moved to.
-class Flood : public QObject {
-public:
-    std::atomic<qint64> sent = 0;
-    std::atomic<bool> hungUp = false;
-
-    void start()
-    {
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = server_.nextPendingConnection()) {
-                s->setParent(this);
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    head_ += s->readAll();
-                    if (!head_.contains("\r\n\r\n") || answered_)
-                        return;
-                    answered_ = true;
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
-                    const QByteArray chunk(64 * 1024, ' ');
-                    auto more = [this, s, chunk] {
-                        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size()) {
-                            s->write(chunk);
-                            sent += chunk.size();
-                        }
-                    };
-                    connect(s, &QTcpSocket::bytesWritten, s, more);
-                    more();
-                });
-                connect(s, &QTcpSocket::disconnected, s, [this, s] {
-                    hungUp = true;
-                    s->deleteLater();
-                });
-            }
-        });
-        server_.listen(QHostAddress::LocalHost, 0);
-        port_ = server_.serverPort();
-    }
-    void reset()
-    {
-        head_.clear();
-        answered_ = false;
-        sent = 0;
-        hungUp = false;
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QTcpServer server_{this};
-    QByteArray head_;
-    bool answered_ = false;
-    quint16 port_ = 0;
-};
-
-// The resident and peak resident memory in bytes, from /proc/self/status.
-std::pair<qint64, qint64> residentAndPeak()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    qint64 rss = 0, hwm = 0;
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() >= 2 && parts[0] == "VmRSS:")
-                rss = parts[1].toLongLong() * 1024;
-            else if (parts.size() >= 2 && parts[0] == "VmHWM:")
-                hwm = parts[1].toLongLong() * 1024;
-        }
-    return {rss, hwm};
-}
-
-int endless(int runs)
-{
-    QThread floodThread;
-    auto *flood = new Flood;
-    flood->moveToThread(&floodThread);
-    floodThread.start();
-    QMetaObject::invokeMethod(
-        flood, [flood] { flood->start(); }, Qt::BlockingQueuedConnection);
-    std::printf("endless body, cap %lld MiB, %d run(s)\n", (long long)(ApiClient::kMaxReplyBytes >> 20), runs);
-    std::printf("%4s %12s %14s %14s %14s %12s\n", "run", "given up", "peak growth", "sent by then", "sent after",
-                "hang-up");
-    for (int r = 0; r < runs; ++r) {
-        QMetaObject::invokeMethod(
-            flood, [flood] { flood->reset(); }, Qt::BlockingQueuedConnection);
-        ApiClient::Options o;
-        o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(flood->port());
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5"); // the peak starts again from what is resident now
-        clear.close();
-        const qint64 before = residentAndPeak().first;
-        QElapsedTimer t;
-        t.start();
-        bool tooLarge = false;
-        {
-            ApiClient api(o);
-            try {
-                (void)QCoro::waitFor(api.get(QStringLiteral("/templates")));
-            } catch (const TransportError &e) {
-                tooLarge = e.kind() == TransportError::Kind::TooLarge;
-            }
-            const double givenUp = double(t.nsecsElapsed()) / 1e6;
-            const qint64 atEnd = flood->sent;
-            QElapsedTimer wait;
-            wait.start();
-            while (!flood->hungUp && wait.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const double hangUp = double(t.nsecsElapsed()) / 1e6 - givenUp;
-            const qint64 grown = residentAndPeak().second - before;
-            std::printf("%4d %9.1f ms %10.1f MiB %10.1f MiB %10.1f MiB %9s%s\n", r + 1, givenUp,
-                        double(grown) / 1048576, double(atEnd) / 1048576, double(flood->sent - atEnd) / 1048576,
-                        flood->hungUp ? qPrintable(QString::number(hangUp, 'f', 1) + QStringLiteral(" ms")) : "none",
-                        tooLarge ? "" : " (not stopped at the cap)");
-            std::fflush(stdout);
-        }
-        memory::releaseFreedMemory();
-    }
-    QMetaObject::invokeMethod(
-        flood, [flood] { delete flood; }, Qt::BlockingQueuedConnection);
-    floodThread.quit();
-    floodThread.wait();
-    return 0;
-}
-
 QString load()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -358,23 +229,16 @@ int main(int argc, char **argv)
     qint64 rtt = 150;
     double mbit = 1.6;
     QString only;
-    bool endlessBody = false;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (qstrcmp(argv[i], "--endless") == 0)
-            endlessBody = true;
-        else if (hasValue && qstrcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, atoi(argv[++i]));
-        else if (hasValue && qstrcmp(argv[i], "--rtt") == 0)
-            rtt = atoll(argv[++i]);
-        else if (hasValue && qstrcmp(argv[i], "--mbit") == 0)
-            mbit = atof(argv[++i]);
-        else if (hasValue && qstrcmp(argv[i], "--only") == 0)
-            only = QString::fromLocal8Bit(argv[++i]);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (qstrcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, atoi(argv[i + 1]));
+        else if (qstrcmp(argv[i], "--rtt") == 0)
+            rtt = atoll(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--mbit") == 0)
+            mbit = atof(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--only") == 0)
+            only = QString::fromLocal8Bit(argv[i + 1]);
     }
-
-    if (endlessBody)
-        return endless(runs);
 
     const QDir bin(QCoreApplication::applicationDirPath());
     QProcess standin;

@@ -8,7 +8,10 @@
 // records through the arena (the value freed), which is what a service call
 // does, and "decode (heap)" the same through the default allocator, as
 // replies were decoded before; "decode (kept)" the same into arena memory
-// kept from round to round, as the client's decoding workers keep theirs.
+// kept from round to round, as the client's decoding workers keep theirs;
+// "decode (stream)" the same with the bytes written to a stream parser in
+// the client's read pieces of 128 KiB, as the client parses a reply while
+// it arrives.
 // The ratios are to the bare parse, taken round by round. The allocator is
 // set up as the client sets it up (large blocks in pages of their own);
 // "--default-allocator" leaves glibc's defaults.
@@ -17,6 +20,8 @@
 #include "core/memory.h"
 #include "models/fees.h"
 #include "models/student.h"
+
+#include <boost/json/stream_parser.hpp>
 
 #include <QByteArray>
 #include <QString>
@@ -159,9 +164,18 @@ void report(const char *name, const QByteArray &bytes, int rounds,
             json::monotonic_resource arena(kept.get(), keptSize);
             return records(dec::parse(bytes, arena));
         },
+        [&bytes, &records, &kept, keptSize] {
+            json::monotonic_resource arena(kept.get(), keptSize);
+            json::stream_parser parser(&arena);
+            constexpr qsizetype kPiece = 128 * 1024;
+            for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+                parser.write(bytes.constData() + at, size_t(std::min(kPiece, bytes.size() - at)));
+            parser.finish();
+            return records(parser.release());
+        },
     };
     std::vector<std::vector<double>> t(runs.size());
-    std::vector<double> ratio, heapRatio, keptRatio;
+    std::vector<double> ratio, heapRatio, keptRatio, streamRatio;
     std::size_t sink = 0;
     for (int r = 0; r < rounds; ++r) {
         for (size_t k = 0; k < runs.size(); ++k) {
@@ -171,20 +185,22 @@ void report(const char *name, const QByteArray &bytes, int rounds,
         ratio.push_back(t[3].back() / t[0].back());
         heapRatio.push_back(t[2].back() / t[0].back());
         keptRatio.push_back(t[4].back() / t[0].back());
+        streamRatio.push_back(t[5].back() / t[0].back());
     }
     if (sink == 0)
         std::fprintf(stderr, "nothing decoded\n");
     const double mb = double(bytes.size()) / 1e6;
-    const char *names[] = {"parse", "parse (arena)", "decode (heap)", "decode", "decode (kept)"};
+    const char *names[] = {"parse", "parse (arena)", "decode (heap)", "decode", "decode (kept)", "decode (stream)"};
     std::printf("%s: %d records, %.2f MB, medians of %d interleaved rounds\n", name, kRows, mb, rounds);
     for (size_t k = 0; k < runs.size(); ++k) {
         const double m = median(t[k]);
         std::printf("  %-14s %8.2f ms  %10.0f records/s  %7.1f MB/s\n", names[k], m * 1e3, kRows / m, mb / m);
     }
     std::printf("  ratio          %.2f decode / parse (%.2f to %.2f); %.2f decode (heap) / parse; %.2f decode (kept) / "
-                "parse\n",
+                "parse; %.2f decode (stream) / parse\n",
                 median(ratio), *std::min_element(ratio.begin(), ratio.end()),
-                *std::max_element(ratio.begin(), ratio.end()), median(heapRatio), median(keptRatio));
+                *std::max_element(ratio.begin(), ratio.end()), median(heapRatio), median(keptRatio),
+                median(streamRatio));
 }
 
 } // namespace

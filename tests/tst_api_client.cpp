@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSslKey>
 #include <QSslServer>
@@ -739,6 +740,67 @@ private Q_SLOTS:
         const qint64 grown = peakResidentBytes() - before;
         QVERIFY2(grown < 100LL * 1024 * 1024, QByteArray::number(grown));
         QVERIFY2(peer.bodyBytesSent() < o.maxReplyBytes + 32LL * 1024 * 1024, QByteArray::number(peer.bodyBytesSent()));
+    }
+
+    // A reply given up while its body still flows ends its connection: the
+    // service sees the client hang up, and the next call is answered on a
+    // connection of its own.
+    // clang-format off
+    void givenUpReplyHangsUp_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("past the cap") << "cap" << false;
+        QTest::newRow("past the cap, decoded") << "cap" << true;
+        QTest::newRow("cancelled") << "cancel" << false;
+        QTest::newRow("cancelled, decoded") << "cancel" << true;
+        QTest::newRow("shut down") << "shutDown" << false;
+    }
+    // clang-format on
+    void givenUpReplyHangsUp()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, decoded);
+        FakeService fake;
+        fake.on("GET", "/templates").endless();
+        fake.on("GET", "/me").json(R"({"ok":true})");
+        ApiClient::Options o;
+        o.baseUrl = fake.baseUrl();
+        o.maxReplyBytes = how == "cap" ? 4 * 1024 * 1024 : ApiClient::kMaxReplyBytes;
+        ApiClient api(o);
+        auto token = std::make_shared<AbortToken>();
+        QCoro::Task<json::value> call = AbortScope::within(token, [&] {
+            if (!decoded)
+                return api.get("/templates");
+            return api.getDecoded<json::value>("/templates", {}, [](const json::value &v) { return v; });
+        });
+        if (how != "cap") {
+            // Once the body flows, the call is ended from outside.
+            auto *reply = api.findChild<QNetworkReply *>();
+            QVERIFY(reply);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &api,
+                             [&, done = false](qint64 got, qint64) mutable {
+                                 if (done || got < 2 * 1024 * 1024)
+                                     return;
+                                 done = true;
+                                 if (how == "cancel")
+                                     token->abort();
+                                 else
+                                     api.shutDown();
+                             });
+        }
+        try {
+            (void)await(std::move(call));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.kind(), how == "cap" ? TransportError::Kind::TooLarge : TransportError::Kind::Aborted);
+        }
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        QCOMPARE(fake.hangUps().first().path, QByteArray("/templates"));
+        if (how == "shutDown")
+            return;
+        const json::value me = await(api.get("/me"));
+        QCOMPARE(me.at("ok").as_bool(), true);
     }
 
     // Qt asks for compressed replies and decodes them; the size limit counts

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QStandardPaths>
@@ -24,7 +25,11 @@
 #include <boost/json/stream_parser.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace ilv {
 
@@ -76,6 +81,9 @@ struct Watch {
     // reserved from the announced length, else in pieces.
     QList<QByteArray> pieces;
     bool reserved = false;
+    // An accepted body goes here instead, when the call gave one.
+    std::shared_ptr<detail::BodyStream> stream;
+    bool streamed = false;
     qint64 size = 0;
     qint64 moved = 0;                              // bytes sent and received, for the progress rule
     std::deque<std::pair<qint64, qint64>> samples; // (clock, moved), oldest first
@@ -217,35 +225,195 @@ json::value decodeBody(int status, const QList<QByteArray> &pieces, json::monoto
     return v;
 }
 
-// A worker's arena memory, kept from reply to reply: a fresh block per reply
-// would be fresh pages, each faulted in again.
-constexpr size_t kKeptArenaBytes = 48u * 1024 * 1024;
-struct KeptArena {
-    std::unique_ptr<unsigned char[]> bytes;
-    size_t size = 0;
-    unsigned char *take(size_t want)
+// Counts what an arena takes beyond its first block, so that the next
+// reply's first block can hold it all.
+class CountingResource : public json::memory_resource {
+public:
+    size_t taken = 0;
+
+private:
+    void *do_allocate(size_t n, size_t align) override
     {
-        if (want > size) {
-            bytes.reset();
-            bytes.reset(new unsigned char[want]);
-            size = want;
-        }
-        return bytes.get();
+        taken += n;
+        return ::operator new(n, std::align_val_t(align));
     }
-    void trim()
-    {
-        if (size > kKeptArenaBytes) {
-            bytes.reset();
-            size = 0;
-        }
-    }
+    void do_deallocate(void *p, size_t n, size_t align) override { ::operator delete(p, n, std::align_val_t(align)); }
+    bool do_is_equal(const json::memory_resource &other) const noexcept override { return this == &other; }
 };
+
+// Arena blocks beyond this go back to the system after their reply.
+constexpr size_t kKeptArenaBytes = 48u * 1024 * 1024;
+// The first block of a reply whose length is not known, before any has been kept.
+constexpr size_t kFirstArenaBytes = 1024 * 1024;
 
 } // namespace
 
+namespace detail {
+
+// Parse memory kept from reply to reply, on the decoders: a fresh block per
+// reply would be fresh pages, each faulted in again.
+struct ArenaPool {
+    struct Block {
+        std::unique_ptr<unsigned char[]> bytes;
+        size_t size = 0;
+    };
+    std::mutex lock;
+    std::vector<Block> free; // at most as many as replies decode at once
+    size_t wanted = 0;       // the most a reply's parse took lately
+
+    // A block of at least `want` bytes (0: as large as lately needed).
+    Block take(size_t want)
+    {
+        std::unique_lock<std::mutex> held(lock);
+        want = std::max({want, wanted, kFirstArenaBytes});
+        Block b;
+        if (!free.empty()) {
+            b = std::move(free.back());
+            free.pop_back();
+        }
+        held.unlock();
+        if (b.size < want) {
+            b.bytes.reset();
+            b.bytes.reset(new unsigned char[want]);
+            b.size = want;
+        }
+        return b;
+    }
+    // `used`: what the reply's parse took in all.
+    void give(Block b, size_t used)
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        wanted = std::min(used, kKeptArenaBytes);
+        if (b.size <= kKeptArenaBytes && free.size() < 4)
+            free.push_back(std::move(b));
+    }
+};
+
+// An accepted body written into a stream parser as its pieces arrive, one
+// decoder task at a time, so that the parse runs beside the network and is
+// done soon after the last byte. What the parse makes lives in an arena on
+// kept memory.
+struct BodyStream : std::enable_shared_from_this<BodyStream> {
+    BodyStream(std::shared_ptr<ArenaPool> pool, QThreadPool *workers) : pool_(std::move(pool)), workers_(workers) {}
+    ~BodyStream() { recycle(); }
+
+    // This thread: the next piece of the body.
+    void feed(QByteArray piece) { push(std::move(piece), {}); }
+    // This thread: once every piece is parsed, `last` runs on a decoder.
+    void finish(std::function<void()> last) { push({}, std::move(last)); }
+    // This thread: nothing more is parsed.
+    void drop() { dropped_ = true; }
+    void expect(qint64 length) { expected_ = size_t(std::max<qint64>(length, 0)); }
+
+    // In `last`: the body's JSON, null when it was blank; DecodeError when
+    // it is not JSON. Valid until recycle().
+    json::value take()
+    {
+        if (!content_)
+            return nullptr;
+        if (!ec_ && parser_)
+            parser_->finish(ec_);
+        if (ec_)
+            throw DecodeError("the body is not JSON: " + ec_.message());
+        return parser_->release();
+    }
+    // In `last`, after the value is gone: the memory goes back to the pool.
+    void recycle()
+    {
+        if (!arena_)
+            return;
+        parser_.reset();
+        const size_t used = block_.size + upstream_.taken;
+        arena_.reset();
+        pool_->give(std::move(block_), used);
+        upstream_.taken = 0;
+    }
+
+private:
+    void push(QByteArray piece, std::function<void()> last)
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        if (last)
+            last_ = std::move(last);
+        else
+            queue_.push_back(std::move(piece));
+        if (!running_) {
+            running_ = true;
+            workers_->start([self = shared_from_this()] { self->drain(); });
+        }
+    }
+    void drain()
+    {
+        for (;;) {
+            QByteArray piece;
+            std::function<void()> last;
+            {
+                const std::lock_guard<std::mutex> held(lock_);
+                if (queue_.empty()) {
+                    running_ = false;
+                    if (!last_)
+                        return;
+                    last = std::move(last_);
+                    last_ = nullptr;
+                } else {
+                    piece = std::move(queue_.front());
+                    queue_.pop_front();
+                }
+            }
+            if (last) {
+                last();
+                return;
+            }
+            if (!dropped_)
+                write(piece);
+        }
+    }
+    void write(const QByteArray &piece)
+    {
+        if (ec_)
+            return;
+        const char *at = piece.constData();
+        qsizetype n = piece.size();
+        if (!content_) {
+            // Leading blanks: a blank body is no JSON value at all.
+            while (n > 0 && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
+                ++at;
+                --n;
+            }
+            if (n == 0)
+                return;
+            content_ = true;
+            block_ = pool_->take(expected_ ? 2 * expected_ + 4096 : 0);
+            arena_.emplace(block_.bytes.get(), block_.size, &upstream_);
+            parser_.emplace(json::storage_ptr(&*arena_));
+        }
+        parser_->write(at, size_t(n), ec_);
+    }
+
+    std::shared_ptr<ArenaPool> pool_;
+    QThreadPool *workers_;
+    std::atomic<bool> dropped_ = false;
+    size_t expected_ = 0;
+
+    std::mutex lock_;
+    std::deque<QByteArray> queue_;
+    std::function<void()> last_;
+    bool running_ = false;
+
+    // The decoder task's own.
+    bool content_ = false;
+    json::error_code ec_;
+    ArenaPool::Block block_;
+    CountingResource upstream_;
+    std::optional<json::monotonic_resource> arena_;
+    std::optional<json::stream_parser> parser_;
+};
+
+} // namespace detail
+
 ApiClient::ApiClient(Options options, QObject *parent)
     : QObject(parent), options_(std::move(options)), manager_(new QNetworkAccessManager(this)),
-      jar_(new PersistentCookieJar(options_.cookieDir, this))
+      jar_(new PersistentCookieJar(options_.cookieDir, this)), arenas_(std::make_shared<detail::ArenaPool>())
 {
     manager_->setCookieJar(jar_);
     jar_->setParent(this); // setCookieJar takes ownership; keep it ours
@@ -346,35 +514,32 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
 {
     const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
     const QPointer<ApiClient> self(this);
-    QCoro::Task<Received> exchange = _exchange(QByteArrayLiteral("GET"), std::move(path), std::move(query), {});
+    auto stream = std::make_shared<detail::BodyStream>(arenas_, &decoders_);
+    // A call that ends without its body parsed leaves the rest unparsed.
+    auto dropUnfinished = qScopeGuard([stream] { stream->drop(); });
+    QCoro::Task<Received> exchange = _exchange(QByteArrayLiteral("GET"), std::move(path), std::move(query), {}, stream);
     Received r = co_await std::move(exchange);
     if (r.status < 200 || r.status > 299) {
         (void)_unwrap(r.status, decodeBody(r.status, r.pieces)); // throws
         co_return;
     }
-    // The bytes, the parsed value and its arena live and die on the worker;
-    // only what `decode` made comes back.
+    dropUnfinished.dismiss();
+    // The parsed value and its arena live and die on the decoders; only
+    // what `decode` made comes back.
     auto failed = std::make_shared<std::exception_ptr>();
     auto promise = std::make_shared<QPromise<void>>();
     const QFuture<void> done = promise->future();
     promise->start();
-    decoders_.start([promise, failed, status = r.status, pieces = std::move(r.pieces), decode = std::move(decode)] {
-        // An arena of this task's own, in this worker's kept memory: the
-        // value's destruction walks nothing, and both go only after the call
-        // has been told.
-        thread_local KeptArena kept;
-        const size_t want = 2 * size_t(totalSize(pieces)) + 4096;
-        {
-            json::monotonic_resource arena(kept.take(want), want);
-            try {
-                decode(decodeBody(status, pieces, &arena));
-            } catch (...) {
-                *failed = std::current_exception();
-            }
+    stream->finish([promise, failed, raw = stream.get(), decode = std::move(decode)] {
+        try {
+            decode(raw->take());
+        } catch (...) {
+            *failed = std::current_exception();
         }
-        kept.trim();
+        raw->recycle();
         promise->finish();
     });
+    stream.reset();
     co_await done;
     // The client may have gone, or the call been cancelled, meanwhile.
     if (!self || self->shutDown_ || (abortToken && abortToken->aborted()))
@@ -384,7 +549,8 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
 }
 
 QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString path, Query query,
-                                                      std::optional<json::value> body)
+                                                      std::optional<json::value> body,
+                                                      std::shared_ptr<detail::BodyStream> stream)
 {
     if (hasDotSegment(path))
         throw std::invalid_argument("The request path names no resource: " + path.toStdString());
@@ -426,6 +592,7 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     raw->setReadBufferSize(options_.readBufferBytes);
 
     auto watch = std::make_shared<Watch>();
+    watch->stream = std::move(stream);
     auto giveUp = [raw, watch](bool Watch::*why) {
         watch.get()->*why = true;
         raw->abort();
@@ -492,6 +659,9 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
             return;
         if (length.toLongLong() > maxBytes) {
             giveUp(&Watch::tooLarge);
+        } else if (length.toLongLong() > 0 && raw->rawHeader("Content-Encoding").isEmpty() && watch->stream &&
+                   status >= 200 && status <= 299) {
+            watch->stream->expect(length.toLongLong());
         } else if (length.toLongLong() > 0 && raw->rawHeader("Content-Encoding").isEmpty()) {
             // One block, reserved once (a compressed length says nothing of the decoded one).
             watch->pieces = {QByteArray()};
@@ -500,10 +670,19 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         }
     });
     auto readSome = [raw, watch, maxBytes, giveUp] {
+        if (watch->stream && !watch->streamed && raw->bytesAvailable() > 0) {
+            const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            watch->streamed = status >= 200 && status <= 299;
+        }
         while (!watch->tooLarge && raw->bytesAvailable() > 0) {
             const qint64 want = std::min({raw->bytesAvailable(), kPieceBytes, maxBytes + 1 - watch->size});
             qint64 got = 0;
-            if (watch->reserved) {
+            if (watch->streamed) {
+                QByteArray piece = raw->read(want);
+                got = piece.size();
+                if (got > 0 && watch->size + got <= maxBytes)
+                    watch->stream->feed(std::move(piece));
+            } else if (watch->reserved) {
                 QByteArray &block = watch->pieces.first();
                 const qsizetype at = block.size();
                 block.resize(at + want);
@@ -609,7 +788,7 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // A write that ends any other way counts as failed for the drain.
     if (status >= 200 && status <= 299)
         writing.done();
-    co_return Received{status, std::move(watch->pieces)};
+    co_return Received{status, std::move(watch->pieces), watch->streamed};
 }
 
 } // namespace ilv

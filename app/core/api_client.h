@@ -28,6 +28,13 @@ namespace ilv {
 
 class PersistentCookieJar;
 
+namespace detail {
+// An accepted body parsed on the decoders as it arrives.
+struct BodyStream;
+// Parse memory kept from reply to reply.
+struct ArenaPool;
+} // namespace detail
+
 // A refusal by the service: any status below 500 outside 200-299.
 class ApiException : public std::exception {
 public:
@@ -210,16 +217,21 @@ public:
 
 private:
     // A reply's bytes as read: one block when its length was announced,
-    // else pieces small enough for the heap to reuse.
+    // else pieces small enough for the heap to reuse; none when an accepted
+    // body went to a BodyStream instead.
     struct Received {
         int status = 0;
         QList<QByteArray> pieces;
+        bool streamed = false;
     };
+
     [[nodiscard]] QCoro::Task<json::value> send(QByteArray verb, QString path, Query query,
                                                 std::optional<json::value> body);
     // The request and its reply's status and bytes, every transport rule applied.
+    // With `stream`, an accepted body's bytes go to it as they are read.
     [[nodiscard]] QCoro::Task<Received> _exchange(QByteArray verb, QString path, Query query,
-                                                  std::optional<json::value> body);
+                                                  std::optional<json::value> body,
+                                                  std::shared_ptr<detail::BodyStream> stream = {});
     [[nodiscard]] QCoro::Task<> _getOffThread(QString path, Query query,
                                               std::function<void(const json::value &)> decode);
 
@@ -229,6 +241,7 @@ private:
     Drain drain_;
     QNetworkAccessManager *manager_;
     PersistentCookieJar *jar_;
+    std::shared_ptr<detail::ArenaPool> arenas_;
     // Decodes large replies; its destructor waits for the running ones.
     QThreadPool decoders_;
 };

@@ -119,6 +119,10 @@ struct FakeService::Conn : QObject {
         auto send = [s, self, reply] {
             if (!s || !self || s->state() != QAbstractSocket::ConnectedState)
                 return;
+            if (reply.endlessBody) {
+                self->sendEndless(reply);
+                return;
+            }
             self->sent = true;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
             bool hasType = false;
@@ -142,6 +146,29 @@ struct FakeService::Conn : QObject {
             QTimer::singleShot(reply.delayMs, socket, send);
         else
             send();
+    }
+
+    // Never sent whole, so the client's going is a hang-up. Written only as
+    // the client takes it, up to a bound that stops a client that never stops.
+    void sendEndless(const Reply &reply)
+    {
+        static constexpr qint64 kChunk = 64 * 1024;
+        static constexpr qint64 kBound = 2LL * 1024 * 1024 * 1024;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+        for (const auto &h : reply.headers)
+            head += h.first + ": " + h.second + "\r\n";
+        head += "Content-Type: application/json\r\nConnection: close\r\n\r\n[";
+        socket->write(head);
+        const QByteArray chunk(kChunk, ' ');
+        auto more = [this, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * kChunk &&
+                   owner->endlessSent_ < kBound) {
+                socket->write(chunk);
+                owner->endlessSent_ += kChunk;
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, this, more);
+        more();
     }
 };
 

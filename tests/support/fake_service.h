@@ -33,9 +33,10 @@ struct Reply {
     QByteArray body = "{}";
     QList<QPair<QByteArray, QByteArray>> headers; // e.g. {"Set-Cookie", "sid=1; Path=/"}
     int delayMs = 0;
-    bool noAnswer = false; // keep the connection open and never answer
-    bool cutBody = false;  // announce the whole body, send half, then close
-    bool heldBack = false; // answer only once the test calls release() after the request came
+    bool noAnswer = false;    // keep the connection open and never answer
+    bool cutBody = false;     // announce the whole body, send half, then close
+    bool heldBack = false;    // answer only once the test calls release() after the request came
+    bool endlessBody = false; // a body without a length or an end, sent as fast as the client reads
 
     Reply &json(int s, const QByteArray &b)
     {
@@ -79,6 +80,11 @@ struct Reply {
     Reply &held()
     {
         heldBack = true;
+        return *this;
+    }
+    Reply &endless()
+    {
+        endlessBody = true;
         return *this;
     }
 };
@@ -140,6 +146,8 @@ public:
     // Requests whose client closed the connection before the answer went
     // out (an aborted request), in the order they were dropped.
     const QList<Request> &hangUps() const { return hangUps_; }
+    // The bytes of endless bodies written so far, heads not counted.
+    qint64 endlessBytesSent() const { return endlessSent_; }
 
     // Spins the event loop until `n` requests in all have arrived.
     bool waitForRequests(int n, int timeoutMs = kWaitMs);
@@ -159,6 +167,7 @@ private:
     QList<Request> requests_;
     QList<Request> hangUps_;
     int open_ = 0; // requests not yet answered or hung up
+    qint64 endlessSent_ = 0;
     struct Held {
         QByteArray route; // "GET /auth/me"
         std::function<void()> send;

@@ -185,7 +185,7 @@ void TestStandinWorld::seedShowsEveryState()
 }
 
 // The seeded log says what the records hold: the trainer's role and pay,
-// the demo student's enrolment and his first payment. The two stores show
+// the seats that changed hands, the demo student's enrolment and his first payment. The two stores show
 // reviews of their own, and a school record names its grade once.
 void TestStandinWorld::seedLogTellsTheRecords()
 {
@@ -198,6 +198,23 @@ void TestStandinWorld::seedLogTellsTheRecords()
     QVERIFY2(added, qPrintable(meera->role));
     QCOMPARE(textAt(added->details, "role"), meera->role);
     QCOMPARE(added->details.at("monthlySalary").as_int64(), meera->monthlySalary);
+
+    // Each seat that changed hands is logged as its handover logs one, and
+    // no other reassignment is.
+    const SeatData seats = await(batches_->seats(kYear));
+    QStringList handed, logged;
+    for (const Seat &seat : seats.seats)
+        for (qsizetype i = 1; i < seat.holders.size(); ++i)
+            handed << QStringLiteral("Reassigned %1 to %2 after %3")
+                          .arg(seat.seatId, seat.holders.at(i).name, seat.holders.at(i - 1).name);
+    for (const auto &group : log.groups)
+        for (const LogEntry &e : group.second)
+            if (e.action == QLatin1String("reassigned"))
+                logged << e.summary + QStringLiteral(" after ") + textAt(e.details, "previous");
+    handed.sort();
+    logged.sort();
+    QVERIFY(!handed.isEmpty());
+    QCOMPARE(logged, handed);
 
     const QList<Student> students = await(students_->list(kYear, {}, QStringLiteral("Arjun Nair"), {}, {}));
     QCOMPARE(students.size(), 1);

@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/batch_service.h"
 #include "services/exam_service.h"
+#include "services/institutes_service.h"
 #include "services/logs_service.h"
 #include "services/profile_service.h"
 #include "services/staff_service.h"
@@ -19,7 +20,9 @@
 #include "support/fake_service.h"
 #include "support/standin_process.h"
 
+#include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -186,7 +189,8 @@ void TestStandinWorld::seedShowsEveryState()
 
 // The seeded log says what the records hold: the trainer's role and pay,
 // the seats that changed hands, the demo student's enrolment and his first payment. The two stores show
-// reviews of their own, and a school record names its grade once.
+// reviews of their own, a school record names its grade once, and the
+// trainer's list of schools agrees with her staff record.
 void TestStandinWorld::seedLogTellsTheRecords()
 {
     const LogsData log = await(LogsService(*api_).load());
@@ -257,6 +261,14 @@ void TestStandinWorld::seedLogTellsTheRecords()
     QVERIFY(!institute.isEmpty() && !trainer.isEmpty());
     for (const QString &t : trainer)
         QVERIFY2(!institute.contains(t), qPrintable(t));
+
+    // The trainer's own list of schools names her role and start there as
+    // the school's record does.
+    const QList<MyInstitute> mine = await(InstitutesService(*trainerApi).mine());
+    const auto school = std::find_if(mine.begin(), mine.end(), [](const MyInstitute &i) { return i.current; });
+    QVERIFY(school != mine.end());
+    QCOMPARE(school->role, meera->role);
+    QCOMPARE(school->from, QLocale::c().toString(QDate::fromString(meera->joiningDate, Qt::ISODate), "MMMM yyyy"));
 }
 
 // Academic years are named in full ("2025-2026") by the tree, the rolls, the

@@ -69,7 +69,9 @@ run_one() {
     [ "$limit" -lt 900 ] || limit=900
   fi
   for i in $(seq "$copies"); do
-    timeout "$limit" "$build/bin/$name" > "$out/$name.$i.txt" 2>&1 &
+    # Killed 20 s after the end if still there: on TERM the test library
+    # dumps every thread through a debugger first, which can take minutes.
+    timeout -k 20 "$limit" "$build/bin/$name" > "$out/$name.$i.txt" 2>&1 &
     pids+=($!)
   done
   for i in "${!pids[@]}"; do

@@ -139,6 +139,19 @@ TreeCounts treeCounts(Standin &s, const User &institute, const QString &year)
     return c;
 }
 
+QList<SeatHandover> seatHandovers(Standin &s, const User &institute)
+{
+    QList<SeatHandover> out;
+    for (const Year &y : instituteOf(s, institute).years)
+        for (const Seat &seat : y.seats)
+            for (qsizetype i = 1; i < seat.holders.size(); ++i) {
+                const Holder &before = seat.holders.at(i - 1);
+                const Holder &now = seat.holders.at(i);
+                out.push_back({y.name, seat.seatId, now.name, now.from, before.name, before.note});
+            }
+    return out;
+}
+
 namespace {
 
 // --- the year tree -------------------------------------------------------------

@@ -217,7 +217,7 @@ void seedLog(Standin &s, Log &log, const User &inst)
     const QString sports = sportsFacts.name;
     const int firstYear = QString::fromUtf8(seed::kCurrentYear).left(4).toInt();
     const QString previousYear = QStringLiteral("%1-%2").arg(firstYear - 1).arg(firstYear);
-    const QList<Seed> seeds = {
+    QList<Seed> seeds = {
         {-1,
          false,
          {"trainers", "added", "Imported the staff roll", "roll", "Staff roll",
@@ -238,9 +238,6 @@ void seedLog(Standin &s, Log &log, const User &inst)
          false,
          {"trainers", "updated", "Updated " + sports + "\u2019s record", "staff", sports,
           json::object{{"phone", "changed"}}}},
-        {24 * 6 + 1.7,
-         false,
-         {"trainers", "reassigned", "Reassigned Grade 2 Mathematics to " + trainer, "", "", json::object{}}},
         {96,
          false,
          {"trainers", "added", "Added " + trainer + " as " + trainerFacts.role, "staff", trainer,
@@ -271,6 +268,21 @@ void seedLog(Standin &s, Log &log, const User &inst)
               {"date", "2025-08-04"},
               {"grades", json::array{str(gradeName(seed::kStudentGrade - 1)), str(gradeName(seed::kStudentGrade))}}}}},
     };
+    // The seats that changed hands, as the handover that made each one
+    // logged it, a week ago: among the entries from the oldest to the newest.
+    constexpr double kHandedOver = 24 * 6 + 1.7;
+    auto at = std::find_if(seeds.begin() + 1, seeds.end(), [](const Seed &e) { return e.hours < kHandedOver; });
+    for (const SeatHandover &h : seatHandovers(s, inst)) {
+        at = seeds.insert(at, Seed{kHandedOver,
+                                   false,
+                                   {"batches", "reassigned",
+                                    QStringLiteral("Reassigned %1 to %2").arg(h.seatId, h.name), "seat", h.seatId,
+                                    json::object{{"year", str(h.year)},
+                                                 {"from", str(h.from)},
+                                                 {"previous", str(h.previous)},
+                                                 {"note", str(h.note)}}}});
+        ++at;
+    }
     for (const Seed &sd : seeds) {
         LogEntry e;
         e.id = QStringLiteral("log-seed-%1").arg(log.entries.size() + 1);

@@ -6,6 +6,7 @@
 #include "world.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <string_view>
@@ -287,18 +288,30 @@ json::object storeDashboard(const User &u)
     return o;
 }
 
-json::array myInstitutes(const User &u)
+static_assert(std::string_view(seed::kTeachers[0].name) == seed::kTrainerName);
+
+json::array myInstitutes(Standin &s, const User &u)
 {
     json::array a;
     if (!isDemoTrainer(u))
         return a;
+    // The school's staff record of the trainer gives her role and start.
+    QString role = QStringLiteral("Mathematics teacher"), from = QStringLiteral("June 2021");
+    if (const User *inst = s.state().userByLogin(QString::fromUtf8(seed::kInstituteEmail)))
+        if (const std::optional<RollStaffFacts> f =
+                rollStaffFacts(s, *inst, QString::fromUtf8(seed::kTeachers[0].id))) {
+            role = f->role;
+            const QDate joined = QDate::fromString(f->joiningDate, Qt::ISODate);
+            if (joined.isValid())
+                from = QLocale::c().toString(joined, QStringLiteral("MMMM yyyy"));
+        }
     a.push_back(json::object{
         {"name", seed::kInstituteName},
         {"slug", seed::kInstituteSlug},
         {"current", true},
-        {"from", "June 2021"},
+        {"from", str(from)},
         {"to", ""},
-        {"role", "Mathematics teacher"},
+        {"role", str(role)},
         {"detail", str(QStringLiteral("%1 \u00b7 class teacher of %2 %3")
                            .arg(trainerGrades(), QString::fromUtf8(seed::kGrades[std::size_t(seed::kStudentGrade)]),
                                 QString::fromUtf8(seed::kStudentSection)))}});
@@ -409,7 +422,7 @@ void registerProfileRoutes(Standin &s)
 
     s.get(QStringLiteral("/my-institutes"), [&s](Request &req) {
         const User &u = s.requireUser(req);
-        return ok(json::object{{"institutes", myInstitutes(u)}});
+        return ok(json::object{{"institutes", myInstitutes(s, u)}});
     });
 }
 

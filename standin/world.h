@@ -109,6 +109,19 @@ struct TreeCounts {
 };
 TreeCounts treeCounts(Standin &s, const User &institute, const QString &year);
 
+// A seat of the year tree that changed hands: the teacher who holds it from
+// `from`, the one before and the note that closed the earlier hold.
+struct SeatHandover {
+    QString year;
+    QString seatId;
+    QString name;
+    QString from;
+    QString previous;
+    QString note;
+};
+// Every handover the tree holds, year by year in seat order.
+QList<SeatHandover> seatHandovers(Standin &s, const User &institute);
+
 // A chapter tagged to an exam, by the syllabus's names.
 struct ExamTag {
     QString subject;

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "support/bar_room.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -17,6 +18,8 @@
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -331,6 +334,54 @@ private Q_SLOTS:
         QVERIFY(h.home_());
         QVERIFY(waitUntil([&] { return done; }));
         QVERIFY(!answered);
+    }
+
+    // The flows and forms keep their fields' place and width whether or not
+    // their scroll bar shows: the bar stands in the column's right margin,
+    // both where the column is at its widest (centred) and where the window
+    // narrows it.
+    // clang-format off
+    void fieldsStayWhenTheBarComes_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("width");
+        for (const int width : {520, 1000}) {
+            const QByteArray at = " at " + QByteArray::number(width);
+            QTest::newRow("staff flow" + at) << 0 << width;
+            QTest::newRow("student flow" + at) << 1 << width;
+            QTest::newRow("staff form" + at) << 2 << width;
+            QTest::newRow("student form" + at) << 3 << width;
+        }
+    }
+    // clang-format on
+    void fieldsStayWhenTheBarComes()
+    {
+        QFETCH(int, which);
+        QFETCH(int, width);
+        Host h;
+        Page *page = nullptr;
+        switch (which) {
+        case 0: nav::show(h.home, page = new AddStaffFlow); break;
+        case 1: nav::show(h.home, page = new AddStudentFlow); break;
+        case 2: nav::show(h.home, page = new StaffForm(staffPreview(), {}, {})); break;
+        default: nav::show(h.home, page = new StudentForm(studentPreview(), {}));
+        }
+        QVERIFY(waitUntil([&] { return h.top() == page; }));
+        Input *first = nullptr;
+        for (Input *e : page->findChildren<Input *>())
+            if (!first && e->isVisibleTo(page))
+                first = e;
+        QVERIFY(first);
+        QScrollArea *area = nullptr;
+        for (QWidget *w = first->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        QVERIFY(area);
+        // A flow's first step is short: a lower window scrolls it.
+        const AcrossTheBar at =
+            acrossTheBar(h.frame.get(), first, area->verticalScrollBar(), width, which < 2 ? 150 : 260);
+        QVERIFY(at.came());
+        QCOMPARE(at.with.left(), at.without.left());
+        QCOMPARE(at.with.width(), at.without.width());
     }
 
     // What the staff form sends for typical, blank and odd input.

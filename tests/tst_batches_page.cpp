@@ -2,6 +2,7 @@
 // marks, making a year current, adding years and grades, importing, tile
 // widths, opening a grade, and closing while a write is held.
 
+#include "support/bar_room.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
@@ -112,6 +113,30 @@ void shoot(QWidget *w, const QString &name)
 class TstBatchesPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The year cards keep their place and width whether or not the list's
+    // scroll bar shows, in a wide window and a narrow one.
+    // clang-format off
+    void cardsStayWhenTheBarComes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    // clang-format on
+    void cardsStayWhenTheBarComes()
+    {
+        QFETCH(int, width);
+        Screen s(kTree, {width, 1400});
+        QVERIFY(s.ready());
+        QWidget *card = s.page->findChild<QWidget *>("YearCard");
+        auto *scroll = s.page->findChild<QScrollArea *>();
+        QVERIFY(card && scroll);
+        const AcrossTheBar at = acrossTheBar(s.frame.get(), card, scroll->verticalScrollBar(), width);
+        QVERIFY(at.came());
+        QCOMPARE(at.with.left(), at.without.left());
+        QCOMPARE(at.with.width(), at.without.width());
+    }
+
     // What each year card shows: its mark, summary, notes, tiles and their
     // section line only once saved.
     void yearCards()

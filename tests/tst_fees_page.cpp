@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/alert_checks.h"
+#include "support/bar_room.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -175,6 +176,32 @@ void shoot(QWidget *w, const QString &name) { QVERIFY(renderShot(w, QStringLiter
 class TstFeesPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The rows' column keeps its place and width whether or not the list's
+    // scroll bar shows: at most 760 wide in a wide window, narrowed by the
+    // window in a narrow one.
+    // clang-format off
+    void columnStaysWhenTheBarComes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("column");
+        QTest::newRow("wide") << 1280 << 760;
+        QTest::newRow("narrow") << 520 << 0;
+    }
+    // clang-format on
+    void columnStaysWhenTheBarComes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, column);
+        Screen s;
+        QVERIFY(s.ready());
+        const AcrossTheBar at = acrossTheBar(s.frame.get(), s.list()->viewport(), s.list()->verticalScrollBar(), width);
+        QVERIFY(at.came());
+        QCOMPARE(at.with.left(), at.without.left());
+        QCOMPARE(at.with.width(), at.without.width());
+        if (column)
+            QCOMPARE(at.with.width(), column);
+    }
+
     // clang-format off
     void yearLabels_data()
     {

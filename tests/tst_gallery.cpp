@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
@@ -303,7 +304,10 @@ QString save(QWidget *w, const QString &name, qreal ratio, bool onPaper = false)
     pm.fill(onPaper ? BrandContext::brand(w).paper : QColor(Qt::transparent));
     w->render(&pm);
     const QString file = folder() + name + QStringLiteral("_%1x.png").arg(int(ratio));
-    if (!pm.save(file))
+    // Whole or not at all: copies of this program run side by side read
+    // back the same files.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !pm.save(&out, "PNG") || !out.commit())
         return {};
     return file;
 }

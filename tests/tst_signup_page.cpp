@@ -89,13 +89,18 @@ private Q_SLOTS:
         QVERIFY(!canCreate(&page));
         // 600 ms after the first keystroke and with no turn of the loop
         // between: the last one restarted the wait, which runs whole after it.
+        // The clock starts before that keystroke, so a busy machine only
+        // lengthens what it reads; the wait's timer may end up to 5 % early
+        // (a coarse timer), and one that kept the first keystroke's start
+        // would send the check right after the second stall.
         stall(300);
-        QTest::keyClicks(user, "h");
         QElapsedTimer sinceLast;
         sinceLast.start();
+        QTest::keyClicks(user, "h");
         stall(300);
         QVERIFY(waitUntil([&] { return checks(app) == 1; }));
-        QVERIFY(sinceLast.elapsed() >= 440);
+        QVERIFY2(sinceLast.elapsed() >= SignupPage::kCheckDelayMs * 95 / 100,
+                 qPrintable(QString::number(sinceLast.elapsed())));
         QVERIFY(waitUntil([&] { return page.usernameStatus() == Status::Available; }));
         QCOMPARE(checks(app), 1);
         const auto query = app.fake.last("GET", "/auth/check-username")->queryItems();

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/alert_checks.h"
+#include "support/bar_room.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -166,6 +167,29 @@ struct Screen : FramedPage {
 class TstStaffProfile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The profile's body keeps its place and width whether or not the
+    // pager's scroll bar shows, in a wide window and a narrow one.
+    // clang-format off
+    void bodyStaysWhenTheBarComes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    // clang-format on
+    void bodyStaysWhenTheBarComes()
+    {
+        QFETCH(int, width);
+        Screen s(R"({"grades":[]})", {width, 1000});
+        QVERIFY(s.open(0));
+        auto *scroll = s.pager->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        const AcrossTheBar at = acrossTheBar(s.frame.get(), s.body(), scroll->verticalScrollBar(), width);
+        QVERIFY(at.came());
+        QCOMPARE(at.with.left(), at.without.left());
+        QCOMPARE(at.with.width(), at.without.width());
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // The chevrons, and the keys wherever the focus lies on the page.

@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/batch_service.h"
 #include "services/exam_service.h"
+#include "services/institutes_service.h"
 #include "services/logs_service.h"
 #include "services/profile_service.h"
 #include "services/staff_service.h"
@@ -19,7 +20,9 @@
 #include "support/fake_service.h"
 #include "support/standin_process.h"
 
+#include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -185,8 +188,9 @@ void TestStandinWorld::seedShowsEveryState()
 }
 
 // The seeded log says what the records hold: the trainer's role and pay,
-// the demo student's enrolment and his first payment. The two stores show
-// reviews of their own, and a school record names its grade once.
+// the seats that changed hands, the demo student's enrolment and his first payment. The two stores show
+// reviews of their own, a school record names its grade once, and the
+// trainer's list of schools agrees with her staff record.
 void TestStandinWorld::seedLogTellsTheRecords()
 {
     const LogsData log = await(LogsService(*api_).load());
@@ -198,6 +202,23 @@ void TestStandinWorld::seedLogTellsTheRecords()
     QVERIFY2(added, qPrintable(meera->role));
     QCOMPARE(textAt(added->details, "role"), meera->role);
     QCOMPARE(added->details.at("monthlySalary").as_int64(), meera->monthlySalary);
+
+    // Each seat that changed hands is logged as its handover logs one, and
+    // no other reassignment is.
+    const SeatData seats = await(batches_->seats(kYear));
+    QStringList handed, logged;
+    for (const Seat &seat : seats.seats)
+        for (qsizetype i = 1; i < seat.holders.size(); ++i)
+            handed << QStringLiteral("Reassigned %1 to %2 after %3")
+                          .arg(seat.seatId, seat.holders.at(i).name, seat.holders.at(i - 1).name);
+    for (const auto &group : log.groups)
+        for (const LogEntry &e : group.second)
+            if (e.action == QLatin1String("reassigned"))
+                logged << e.summary + QStringLiteral(" after ") + textAt(e.details, "previous");
+    handed.sort();
+    logged.sort();
+    QVERIFY(!handed.isEmpty());
+    QCOMPARE(logged, handed);
 
     const QList<Student> students = await(students_->list(kYear, {}, QStringLiteral("Arjun Nair"), {}, {}));
     QCOMPARE(students.size(), 1);
@@ -240,6 +261,14 @@ void TestStandinWorld::seedLogTellsTheRecords()
     QVERIFY(!institute.isEmpty() && !trainer.isEmpty());
     for (const QString &t : trainer)
         QVERIFY2(!institute.contains(t), qPrintable(t));
+
+    // The trainer's own list of schools names her role and start there as
+    // the school's record does.
+    const QList<MyInstitute> mine = await(InstitutesService(*trainerApi).mine());
+    const auto school = std::find_if(mine.begin(), mine.end(), [](const MyInstitute &i) { return i.current; });
+    QVERIFY(school != mine.end());
+    QCOMPARE(school->role, meera->role);
+    QCOMPARE(school->from, QLocale::c().toString(QDate::fromString(meera->joiningDate, Qt::ISODate), "MMMM yyyy"));
 }
 
 // Academic years are named in full ("2025-2026") by the tree, the rolls, the

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/alert_checks.h"
+#include "support/bar_room.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -133,6 +134,27 @@ struct Screen : FramedPage {
 class TstStudentsList : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The search field above the rows keeps its place and width whether or
+    // not the roll's scroll bar shows, in a wide window and a narrow one.
+    // clang-format off
+    void columnStaysWhenTheBarComes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    // clang-format on
+    void columnStaysWhenTheBarComes()
+    {
+        QFETCH(int, width);
+        Screen s(kFilters, {width, 1000}, longRoll(40));
+        QVERIFY(s.ready());
+        const AcrossTheBar at =
+            acrossTheBar(s.frame.get(), s.page->searchField(), s.view()->verticalScrollBar(), width);
+        QVERIFY(at.came());
+        QCOMPARE(at.with, at.without);
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // Rows, the counts of the filter call (not of the rows), the count line

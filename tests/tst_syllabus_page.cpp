@@ -84,6 +84,7 @@ QLineEdit *field(const QWidget *root, const QString &hint)
 
 void typeIn(QLineEdit *e, const QString &text)
 {
+    QVERIFY(e);
     e->setFocus();
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Return);
@@ -91,8 +92,9 @@ void typeIn(QLineEdit *e, const QString &text)
 
 void click(const QWidget *root, const QString &name)
 {
-    QAbstractButton *b = findButton(root, name);
-    QVERIFY2(b, qPrintable(name));
+    // Rows of a branch just opened may come a turn later.
+    QAbstractButton *b = nullptr;
+    QVERIFY2(waitUntil([&] { return (b = findButton(root, name)) != nullptr; }), qPrintable(name));
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
@@ -315,7 +317,9 @@ private Q_SLOTS:
             QTRY_VERIFY((top = s.top<RegulationPage>()));
             hint = "Chapter name";
         }
-        typeIn(field(top, hint), "Added");
+        QLineEdit *add = nullptr;
+        QTRY_VERIFY((add = field(top, hint)));
+        typeIn(add, "Added");
         const auto putCount = [&] { return s.app.fake.count("PUT", "/syllabus"); };
         QTRY_VERIFY(putCount() == 1 && page->controller().saveFailed() && !page->controller().saving());
         QVERIFY(s.app.fake.last("PUT", "/syllabus")->body.contains("\"Added\""));
@@ -336,7 +340,10 @@ private Q_SLOTS:
         QVERIFY(leaving && s.frame->stack()->top() == leaving);
         QTest::mouseClick(inPlace(s.overlay(), "STAY"), Qt::LeftButton);
         QTRY_VERIFY(!s.overlay());
+        // The answer reaches the screen a few posted turns later, however
+        // long a turn takes on a busy machine; only then is Back heard again.
         quietFor(100);
+        flushPosted();
         QVERIFY(leaving && s.frame->stack()->top() == leaving);
         QCOMPARE(putCount(), 2);
         click(top, "Back");
@@ -448,7 +455,9 @@ private Q_SLOTS:
         QVERIFY(showsText(reg, "1 CHAPTER · 2H"));
         QVERIFY(showsText(reg, "1 topic · 2h"));
 
-        typeIn(field(reg, "Chapter name"), "Fractions");
+        QLineEdit *chapter = nullptr;
+        QTRY_VERIFY((chapter = field(reg, "Chapter name")));
+        typeIn(chapter, "Fractions");
         QVERIFY(showsText(reg, "2 CHAPTERS · 2H"));
         QVERIFY(showsText(reg, "No topics yet."));
         // Enter in the name moves to the hours; Enter there adds.

@@ -163,13 +163,14 @@ tree=$(stored_tree)
 grep -qF '"Grade 12 Drones"' <<< "$tree" || die "the edit made just before the close was not stored: $tree"
 
 # --- Closing with a save on its way -------------------------------------------
-# wait_exit: the program ends by itself within 30 s, with status 0.
+# wait_exit: the program ends by itself within 30 s (as the waits scale),
+# with status 0.
 wait_exit() {
-  for _ in $(seq 300); do
+  for _ in $(seq $(($(secs 30) * 10))); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$APP_PID" 2>/dev/null && die "the program kept running for 30 s after its save was answered"
+  kill -0 "$APP_PID" 2>/dev/null && die "the program kept running for $(secs 30) s after its save was answered"
   local rc=0
   wait "$APP_PID" || rc=$?
   APP_PID=

@@ -8,6 +8,12 @@
 set -eEuo pipefail
 
 E2E_PORT=18765
+# Every wait for a condition below holds out E2E_WAIT_SCALE times the seconds
+# its step names (ILV_E2E_WAIT_SCALE; 3 by default), long enough for a
+# sanitised client on a loaded machine. Only a failing check waits it out.
+E2E_WAIT_SCALE=${ILV_E2E_WAIT_SCALE:-3}
+# secs N: N seconds of a step, as long as the waits hold out.
+secs() { echo $(($1 * E2E_WAIT_SCALE)); }
 E2E_NAME=$(basename "$0" .sh)
 # A step that fails without a word (set -e) says which it was.
 trap 'echo "$E2E_NAME: FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
@@ -61,15 +67,32 @@ XVFB_PID=
 XT_PID=
 XT_IN=
 XT_OUT=
+# end_all PID...: ends those processes: TERM, and CONT for one that is
+# stopped (kill -STOP), which would otherwise hold TERM until it runs again;
+# whatever still runs 10 s later is killed.
+end_all() {
+  local p left
+  for p in "$@"; do
+    kill -TERM "$p" 2>/dev/null || true
+    kill -CONT "$p" 2>/dev/null || true
+  done
+  for _ in $(seq 100); do
+    left=
+    for p in "$@"; do kill -0 "$p" 2>/dev/null && left=1; done
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  for p in "$@"; do kill -KILL "$p" 2>/dev/null || true; done
+}
 cleanup() {
   if [ -n "$XT_PID" ]; then
     exec {XT_IN}>&- {XT_OUT}<&-
-    kill "$XT_PID" 2>/dev/null || true
   fi
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$STANDIN_PID" ] && kill "$STANDIN_PID" 2>/dev/null || true
-  [ -n "$A11Y_PID" ] && kill "$A11Y_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  local pids=() p
+  for p in "$XT_PID" "$APP_PID" "$STANDIN_PID" "$A11Y_PID" "$XVFB_PID"; do
+    [ -n "$p" ] && pids+=("$p")
+  done
+  [ ${#pids[@]} -gt 0 ] && end_all "${pids[@]}"
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -84,12 +107,12 @@ trap cleanup EXIT
 # ("could not connect to display").
 Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -noreset 3> "$WORK/display" 2> "$WORK/xvfb.err" &
 XVFB_PID=$!
-for _ in $(seq 600); do
+for _ in $(seq $(($(secs 30) * 20))); do
   grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null && break
   kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$WORK/xvfb.err")"
   sleep 0.05
 done
-grep -q '^[0-9][0-9]*$' "$WORK/display" || die "Xvfb gave no display within 30 s"
+grep -q '^[0-9][0-9]*$' "$WORK/display" || die "Xvfb gave no display within $(secs 30) s"
 export DISPLAY=:$(cat "$WORK/display")
 REQUESTS=$WORK/requests.txt
 : > "$REQUESTS"
@@ -99,7 +122,7 @@ REQUESTS=$WORK/requests.txt
 start_standin() {
   "$BIN/ilvaran_standin" --port 0 --record "$REQUESTS" "$@" > "$WORK/standin.out" 2> "$WORK/standin.err" &
   STANDIN_PID=$!
-  for _ in $(seq 100); do
+  for _ in $(seq $(($(secs 10) * 10))); do
     E2E_PORT=$(sed -n '1s/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/standin.out" 2>/dev/null)
     if [ -n "$E2E_PORT" ]; then
       export ILVARAN_STANDIN_PORT=$E2E_PORT
@@ -166,13 +189,14 @@ start_app() {
     XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
     "$program" > "$WORK/app.out" 2> "$WORK/app.err" {XT_IN}>&- {XT_OUT}<&- &
   APP_PID=$!
-  xt wait ilvaran 60 > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
+  xt wait ilvaran "$(secs 60)" > /dev/null || die "no window appeared: $(cat "$WORK/app.err")"
 }
 
 # wait_request LINE [SECONDS] [AFTER]: waits until the stand-in recorded LINE
 # (exactly) after line number AFTER; prints its line number.
 wait_request() {
-  local line=$1 seconds=${2:-20} after=${3:-0} n
+  local line=$1 seconds after=${3:-0} n
+  seconds=$(secs "${2:-20}")
   for _ in $(seq $((seconds * 10))); do
     n=$(awk -v l="$line" -v a="$after" 'NR > a && $0 == l { print NR; exit }' "$REQUESTS")
     if [ -n "$n" ]; then echo "$n"; return 0; fi
@@ -192,12 +216,12 @@ shot() {
 # close_app: closes the window as a user would; the program must end with 0.
 close_app() {
   xt close ilvaran || die "cannot close the window"
-  for _ in $(seq 300); do
+  for _ in $(seq $(($(secs 30) * 10))); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$APP_PID" 2>/dev/null; then
-    die "the program kept running for 30 s after its window was closed"
+    die "the program kept running for $(secs 30) s after its window was closed"
   fi
   local rc=0
   wait "$APP_PID" || rc=$?
@@ -320,7 +344,8 @@ resize() { xt resize ilvaran "$1" "$2" || die "cannot resize the window to $1x$2
 # wait_match REGEX [SECONDS] [AFTER]: like wait_request, for the first line
 # after line AFTER matching the extended regular expression.
 wait_match() {
-  local re=$1 seconds=${2:-20} after=${3:-0} n
+  local re=$1 seconds after=${3:-0} n
+  seconds=$(secs "${2:-20}")
   for _ in $(seq $((seconds * 10))); do
     n=$(awk -v r="$re" -v a="$after" 'NR > a && $0 ~ r { print NR; exit }' "$REQUESTS")
     if [ -n "$n" ]; then echo "$n"; return 0; fi
@@ -349,7 +374,8 @@ shot_as() {
 
 # wait_file_match FILE REGEX [SECONDS]: waits until FILE's content matches.
 wait_file_match() {
-  local file=$1 re=$2 seconds=${3:-10}
+  local file=$1 re=$2 seconds
+  seconds=$(secs "${3:-10}")
   for _ in $(seq $((seconds * 10))); do
     [ -f "$file" ] && grep -Eq "$re" "$file" && return 0
     sleep 0.1
@@ -381,15 +407,19 @@ type_into() {
 
 # wait_name NAME [SECONDS] [ROLE]: waits until that control is shown.
 wait_name() {
-  xt wait-name "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
-    || die "no \"$1\" within ${2:-20}s; the window shows:
+  local seconds
+  seconds=$(secs "${2:-20}")
+  xt wait-name "$1" "$seconds" ${3:+"$3"} > /dev/null 2>&1 \
+    || die "no \"$1\" within ${seconds}s; the window shows:
 $(names)"
 }
 
 # wait_gone NAME [SECONDS] [ROLE]: waits until no such control is shown.
 wait_gone() {
-  xt wait-gone "$1" "${2:-20}" ${3:+"$3"} > /dev/null 2>&1 \
-    || die "\"$1\" still shown after ${2:-20}s"
+  local seconds
+  seconds=$(secs "${2:-20}")
+  xt wait-gone "$1" "$seconds" ${3:+"$3"} > /dev/null 2>&1 \
+    || die "\"$1\" still shown after ${seconds}s"
 }
 
 # shows NAME [ROLE]: whether that control is shown now.
@@ -401,12 +431,12 @@ shot_still() { xt still ilvaran 3 2> /dev/null || true; }
 
 # still: waits until the window's picture stays the same (no animation
 # running, the last reply painted).
-still() { xt still ilvaran 15 || die "the window kept changing"; }
+still() { xt still ilvaran "$(secs 15)" || die "the window kept changing"; }
 
 # wait_cookie HOME: waits until the client has stored a session cookie.
 wait_cookie() {
   local dir=$1/.local/share/ilvaran/.cookies
-  for _ in $(seq 200); do
+  for _ in $(seq $(($(secs 10) * 20))); do
     [ -n "$(find "$dir" -type f -size +0 2>/dev/null | head -1)" ] && return 0
     sleep 0.05
   done
@@ -449,7 +479,8 @@ $(names)"
 # until a request has reached it unread: bytes queued on one of its
 # connections (/proc/net/tcp*, port in hex, state 01 established).
 wait_held_request() {
-  local seconds=${1:-20} port
+  local seconds port
+  seconds=$(secs "${1:-20}")
   port=$(printf ':%04X' "$E2E_PORT")
   for _ in $(seq $((seconds * 10))); do
     if awk -v p="$port" 'substr($2, length($2) - 4) == p && $4 == "01" && substr($5, 10) != "00000000" { found = 1 }

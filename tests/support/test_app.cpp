@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QPainter>
 #include <QTest>
 
@@ -52,7 +53,9 @@ bool renderShot(QWidget *w, const QString &file)
     QPainter p(&img);
     w->render(&p);
     p.end();
-    return img.save(file);
+    // Whole or not at all, for a reader of the same file beside it.
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && img.save(&out, "PNG") && out.commit();
 }
 
 void addShotRows(std::initializer_list<Shot> shots)

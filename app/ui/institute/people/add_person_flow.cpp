@@ -11,6 +11,7 @@
 #include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -184,7 +185,9 @@ AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flo
     using F = Flow<Preview>;
     this->presentAsDialog();
     this->setObjectName(F::staff ? QStringLiteral("AddStaffFlow") : QStringLiteral("AddStudentFlow"));
-    ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 20, 16, 40});
+    const QMargins margins(16, 20, 16, 40);
+    ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, margins);
+    keepBarRoom(col.scroll, col.scroll->widget()->layout(), margins);
     QVBoxLayout *l = col.layout;
     l->addWidget(new SectionLabel(QStringLiteral("Step 1 \u2014 identify")));
     l->addSpacing(Space::sm);

@@ -34,7 +34,9 @@ PersonForm<Record>::PersonForm(std::optional<Record> editing, const QString &new
       titledPicks_(titledPicks)
 {
     this->presentAsDialog();
-    const ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, {16, 16, 16, 40});
+    const QMargins margins(16, 16, 16, 40);
+    const ScrollColumn col = makeScrollColumn(this->body(), kMaxWidth, margins);
+    keepBarRoom(col.scroll, col.scroll->widget()->layout(), margins);
     list_ = col.layout;
     scroll_ = col.scroll;
 }

@@ -72,6 +72,7 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
 {
     const int h = compact ? 40 : 46;
     field_ = makeField(hint, compact ? 12 : 13, h);
+    field_->setAccessibleName(nameOfHint(hint));
     auto *plus = new PlusButton(h, compact ? 15 : 17);
     button_ = plus;
     auto *l = rowLayout(this);
@@ -79,6 +80,22 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
     l->addWidget(plus);
     connect(field_, &QLineEdit::returnPressed, this, &AddRow::submit);
     connect(plus, &QAbstractButton::clicked, this, &AddRow::submit);
+}
+
+void AddRow::setNames(const QString &field, const QString &button)
+{
+    field_->setAccessibleName(field);
+    button_->setAccessibleName(button);
+}
+
+QString AddRow::nameOfHint(const QString &hint)
+{
+    QString name = hint;
+    if (const qsizetype example = name.indexOf(QLatin1String("(e.g.")); example >= 0)
+        name.truncate(example);
+    if (name.startsWith(QLatin1String("e.g.")))
+        name.clear();
+    return name.trimmed().isEmpty() ? hint : name.trimmed();
 }
 
 void AddRow::submit()
@@ -109,6 +126,13 @@ TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_
     connect(name_, &QLineEdit::returnPressed, hours_, [this] { hours_->setFocus(Qt::TabFocusReason); });
     connect(hours_, &QLineEdit::returnPressed, this, &TopicAddRow::submit);
     connect(plus, &QAbstractButton::clicked, this, &TopicAddRow::submit);
+}
+
+void TopicAddRow::setContext(const QString &owner)
+{
+    name_->setAccessibleName(QStringLiteral("Topic of ") + owner);
+    hours_->setAccessibleName(QStringLiteral("Hours of the topic of ") + owner);
+    button_->setAccessibleName(QStringLiteral("Add topic to ") + owner);
 }
 
 qint64 TopicAddRow::parseHours(const QString &text)

@@ -1,5 +1,7 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "state/syllabus_controller.h"
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
@@ -63,7 +65,7 @@ public:
     void setSelected(bool on)
     {
         selected_ = on;
-        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        setSelectedState(on);
         update();
     }
 
@@ -169,7 +171,7 @@ public:
             open_ = !open_;
             chevron_->setOpen(open_);
             body_->setVisible(open_);
-            header_->setAccessibleDescription(open_ ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+            a11y::setExpanded(header_, open_);
         });
         connect(trash_, &QAbstractButton::clicked, this, [this] {
             if (c_)
@@ -186,13 +188,14 @@ public:
         il->addWidget(topics_);
         noTopics_ = new TextLabel(QStringLiteral("No topics yet."), T::small(ColorRole::muted));
         il->addWidget(noTopics_);
-        il->addWidget(new TopicAddRow([this](const QString &name, qint64 hours) {
+        topicAdd_ = new TopicAddRow([this](const QString &name, qint64 hours) {
             if (c_)
                 c_->addTopic(chapter_, name, hours);
-        }));
+        });
+        il->addWidget(topicAdd_);
         bl->addWidget(inner);
         l->addWidget(body_);
-        header_->setAccessibleDescription(QStringLiteral("expanded"));
+        a11y::setExpanded(header_, open_);
     }
 
     // Draws the chapter as it is now.
@@ -200,6 +203,7 @@ public:
     {
         header_->setText(chapter_.name);
         trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
+        topicAdd_->setContext(chapter_.name);
         name_->setText(chapter_.name);
         figures_->setText(topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ") +
                           QString::number(chapter_.hours()) + QLatin1Char('h'));
@@ -256,6 +260,7 @@ private:
     TextLabel *name_;
     TextLabel *figures_;
     IconButton *trash_;
+    TopicAddRow *topicAdd_ = nullptr;
     IlvChevron *chevron_;
     QWidget *body_;
     QWidget *topics_;
@@ -371,7 +376,7 @@ void RegulationPage::_build()
     l->addWidget(head);
 
     auto *tabRow = new QWidget;
-    auto *tabBox = new QWidget;
+    auto *tabBox = new RoleBox(QAccessible::PageTabList);
     auto *tr = new QHBoxLayout(tabBox);
     tr->setContentsMargins({});
     tr->setSpacing(0);
@@ -409,10 +414,12 @@ void RegulationPage::_build()
     addBox_ = new QWidget;
     auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
     al->addWidget(new TextLabel(QStringLiteral("ADD CHAPTER"), T::label(ColorRole::muted)));
-    al->addWidget(new AddRow(QStringLiteral("Chapter name"), [this](const QString &name) {
+    auto *addChapter = new AddRow(QStringLiteral("Chapter name"), [this](const QString &name) {
         if (c_ && !stale_)
             c_->addChapter(regulation_, name);
-    }));
+    });
+    addChapter->setNames(QStringLiteral("Chapter name"), QStringLiteral("Add chapter"));
+    al->addWidget(addChapter);
     chapters.layout->addWidget(addBox_);
     chapters.layout->addStretch(1);
     stack_->addWidget(chaptersHost);

@@ -1,5 +1,8 @@
 # The window as a screen reader reads it: the accessibility tree (AT-SPI) of
-# the hub, both rolls, the add-person steps and the staff form, a pick sheet,
+# the hub; fees with a student's card, its confirmation and payment sheet
+# (dialogs over a page that stops showing), the admin panel, the logs' tabs,
+# the exam cell's cards and the syllabus's scope switch, by name, role and
+# state; both rolls, the add-person steps and the staff form, a pick sheet,
 # both pagers, the account page and each destination of the trainer's shell
 # has no focusable control without a name. A pick sheet opened from the
 # keyboard and closed with Esc gives the focus back to the pill that opened
@@ -8,6 +11,91 @@ source "$(dirname "$0")/lib.sh"
 
 sign_in_demo
 all_named hub
+
+# A pushed screen says where the user is: it is named by its title and the
+# focus lands on the title, so Tab goes on to its first control. Sheets and
+# confirmations are modal dialogs, and the screen under them is not showing.
+click_name "Fees Management" "push button"
+fees=$(wait_request "GET /api/students/fees cookie" 20 "$login")
+wait_name "re:Diya Mehta, .*" 20 "list item"
+still
+expect_focus Fees "the fees screen opened"
+expect_states Fees panel showing
+all_named "fees"
+type_into "Name, ID, roll…" "OAK-00181"
+wait_request "GET /api/students/fees cookie" 20 "$fees" > /dev/null
+click_name "re:Aditi Sharma, .*OAK-00181.*" "list item"
+wait_name "RECORD AD-HOC PAYMENT" 20 "push button"
+still
+all_named "fee card"
+# Repeated buttons name what they act on.
+wait_name "MARK PAID, Term 1" 20 "push button"
+click_name "MARK PAID, Term 1" "push button"
+wait_name "Mark Term 1 paid?" 20 alert
+still
+expect_states "Mark Term 1 paid?" alert modal
+expect_states Fees panel -showing
+all_named "the confirmation"
+keys Escape
+wait_gone "Mark Term 1 paid?" 20 alert
+expect_states Fees panel showing
+click_name "RECORD AD-HOC PAYMENT" "push button"
+wait_name "Record payment" 20 dialog
+still
+expect_states "Record payment" dialog modal
+expect_states Fees panel -showing
+all_named "payment sheet"
+keys Escape
+wait_gone "Record payment" 20 dialog
+click_name Back "push button"
+wait_name "Admin panel" 20 "push button"
+
+# The admin panel: its cards open and close, its meter is a progress bar,
+# and each request's buttons name whose request they decide.
+click_name "Admin panel" "push button"
+wait_name "Meera Iyer" 20 frame
+still
+expect_focus "Admin panel" "the admin panel opened"
+wait_name "re:APPROVE, Meera Iyer.*" 20 "push button"
+fees_card=$(xt names | grep -m1 -P '\tpush button\tFees control$' | cut -f3 || true)
+if [ -n "$fees_card" ]; then
+  expect_states "Fees control" "push button" expandable
+fi
+all_named "admin panel"
+click_name Back "push button"
+
+# The activity log: its classes are page tabs, one selected.
+click_name Logs "push button"
+wait_name "ADMIN PANEL" 20 "page tab"
+still
+expect_states "ADMIN PANEL" "page tab" selectable -selected
+click_name "ADMIN PANEL" "page tab"
+still
+expect_states "ADMIN PANEL" "page tab" selected
+all_named "logs"
+click_name Back "push button"
+
+# The exam cell: its tabs, a grade's card opening, an exam's chapters as
+# check boxes.
+click_name "Exam Cell" "push button"
+wait_name "2024-2025" 20 "push button"
+still
+expect_states "2024-2025" "push button" expandable -expanded
+click_name "2024-2025" "push button"
+still
+expect_states "2024-2025" "push button" expandable expanded
+all_named "exam cell"
+click_name Back "push button"
+
+# The syllabus: its scope switch is a single choice, one checked.
+click_name "Syllabus Management" "push button"
+wait_name CURRICULUM 20 "radio button"
+still
+expect_states CURRICULUM "radio button" checkable checked
+expect_states EXTRA-CURRICULAR "radio button" checkable -checked
+all_named "syllabus"
+click_name Back "push button"
+wait_name "Trainers & staff" 20 "push button"
 
 # The staff roll; a pill reached with Tab from the search field opens its
 # sheet with Return, and Esc closes it.

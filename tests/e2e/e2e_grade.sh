@@ -15,7 +15,7 @@ open_grade() {
   tree=$(wait_request "GET /api/batches cookie" 20 "$1")
   click_name 2024-2025 "push button"
   still
-  click_name "Grade 1" "push button" 1
+  click_name "re:Grade 1, .*" "push button" 1
   grade=$(wait_request "GET /api/batches/grade cookie" 20 "$tree")
   wait_request "GET /api/batches/timetable cookie" 20 "$grade" > /dev/null
   wait_request "GET /api/staff cookie" 20 "$grade" > /dev/null
@@ -73,7 +73,7 @@ park_pointer 1150 810
 shot_as grade/e2e_grade_week
 
 # Monday's second period: its class diary.
-click_name P2 "push button" 1
+click_name "Mon, P2" "table cell"
 diary=$(wait_request "GET /api/batches/diary cookie" 20 "$grade")
 wait_name Edit 20 "push button"
 park_pointer 1150 810

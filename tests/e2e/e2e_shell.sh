@@ -25,7 +25,7 @@ settings=$WORK/home/.local/share/ilvaran/settings.json
 if [ -f "$settings" ] && grep -q '"themeMode":"dark"' "$settings"; then
   die "settings.json says dark before the switch: $(cat "$settings")"
 fi
-click_name DARK "push button"
+click_name DARK "radio button"
 wait_file_match "$settings" '"themeMode":"dark"'
 park_pointer
 shot_as e2e_account_dark

@@ -178,13 +178,24 @@ void pressReturn(QWidget *w)
 QAbstractButton *button(QWidget *root, const QString &text)
 {
     QAbstractButton *found = nullptr;
+    if (!root)
+        return nullptr;
     waitUntil([&] {
         for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
             if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
                 return (found = b) != nullptr;
         return false;
     });
+    if (!found)
+        std::fprintf(stderr, "bench_trees: no button %s\n", qPrintable(text));
     return found;
+}
+
+// Clicks the button, when there is one.
+void press(QWidget *root, const QString &text)
+{
+    if (QAbstractButton *b = button(root, text))
+        b->click();
 }
 
 QLineEdit *field(QWidget *root, const QString &hint)
@@ -353,11 +364,11 @@ int main(int argc, char **argv)
             },
             [&] { return page && page->controller().loaded(); });
         open(
-            "editor: open a grade of 12 subjects", page, [&] { button(page, QStringLiteral("Grade 40"))->click(); },
+            "editor: open a grade of 12 subjects", page, [&] { press(page, QStringLiteral("Grade 40")); },
             [&] { return true; });
         open(
-            "editor: open a subject of 4 regulations", page,
-            [&] { button(page, QStringLiteral("Subject 12"))->click(); }, [&] { return true; });
+            "editor: open a subject of 4 regulations", page, [&] { press(page, QStringLiteral("Subject 12")); },
+            [&] { return true; });
         edit(
             "editor: add a grade",
             [&] {
@@ -366,44 +377,14 @@ int main(int argc, char **argv)
                 pressReturn(e);
             },
             true);
-        button(page, QStringLiteral("Large"))->click();
-        button(page, QStringLiteral("Physics"))->click();
+        press(page, QStringLiteral("Large"));
+        press(page, QStringLiteral("Physics"));
         quiet(200);
 
-        // A chapter of 2,000 topics.
+        // A regulation of 200 chapters of 10 topics.
         RegulationPage *reg = nullptr;
         open(
-            "chapter of 2,000: open", page, [&] { button(page, QStringLiteral("Long chapter"))->click(); },
-            [&] {
-                reg = shownRegulation();
-                return reg && reg->findChild<QWidget *>(QStringLiteral("TopicRow"));
-            });
-        if (reg) {
-            edit(
-                "chapter of 2,000: add a topic",
-                [&] {
-                    QLineEdit *name = field(reg, QStringLiteral("Topic"));
-                    QLineEdit *hours = field(reg, QStringLiteral("hrs"));
-                    name->setText(QStringLiteral("Added %1").arg(run));
-                    hours->setText(QStringLiteral("3"));
-                    pressReturn(hours);
-                },
-                true);
-            edit(
-                "chapter of 2,000: delete a topic",
-                [&] { button(reg, QStringLiteral("Delete topic Topic %1").arg(run + 1))->click(); }, true);
-            edit(
-                "chapter of 2,000: close the card", [&] { button(reg, QStringLiteral("Mechanics"))->click(); }, false);
-            edit(
-                "chapter of 2,000: open the card", [&] { button(reg, QStringLiteral("Mechanics"))->click(); }, false);
-            nav::pop(reg);
-            quiet(300);
-        }
-
-        // A regulation of 200 chapters of 10 topics.
-        reg = nullptr;
-        open(
-            "200 chapters: open", page, [&] { button(page, QStringLiteral("Many chapters"))->click(); },
+            "200 chapters: open", page, [&] { press(page, QStringLiteral("Many chapters")); },
             [&] {
                 reg = shownRegulation();
                 return reg && reg->findChild<QWidget *>(QStringLiteral("ChapterCard"));
@@ -435,8 +416,40 @@ int main(int argc, char **argv)
                 },
                 true);
             nav::pop(reg);
+            waitUntil([&] { return !shownRegulation(); }, 10000);
             quiet(300);
         }
+        // A chapter of 2,000 topics.
+        reg = nullptr;
+        open(
+            "chapter of 2,000: open", page, [&] { press(page, QStringLiteral("Long chapter")); },
+            [&] {
+                reg = shownRegulation();
+                return reg && reg->findChild<QWidget *>(QStringLiteral("TopicRow"));
+            });
+        if (reg) {
+            edit(
+                "chapter of 2,000: add a topic",
+                [&] {
+                    QLineEdit *name = field(reg, QStringLiteral("Topic"));
+                    QLineEdit *hours = field(reg, QStringLiteral("hrs"));
+                    name->setText(QStringLiteral("Added %1").arg(run));
+                    hours->setText(QStringLiteral("3"));
+                    pressReturn(hours);
+                },
+                true);
+            edit(
+                "chapter of 2,000: delete a topic",
+                [&] { press(reg, QStringLiteral("Delete topic Topic %1").arg(run + 1)); }, true);
+            edit(
+                "chapter of 2,000: close the card", [&] { press(reg, QStringLiteral("Mechanics")); }, false);
+            edit(
+                "chapter of 2,000: open the card", [&] { press(reg, QStringLiteral("Mechanics")); }, false);
+            nav::pop(reg);
+            waitUntil([&] { return !shownRegulation(); }, 10000);
+            quiet(300);
+        }
+
         edit(
             "editor: close", [&] { nav::pop(page); }, false);
         quiet(1000);
@@ -452,10 +465,10 @@ int main(int argc, char **argv)
                 },
                 [&] { return cell && cell->findChild<QWidget *>(QStringLiteral("ExamYearCard")); });
             open(
-                "exam plan: open the year", cell, [&] { button(cell, examYear)->click(); }, [&] { return true; });
+                "exam plan: open the year", cell, [&] { press(cell, examYear); }, [&] { return true; });
             open(
-                "exam plan: open a grade of 600", cell,
-                [&] { button(cell, QStringLiteral("Grade ") + examGrade)->click(); }, [&] { return true; });
+                "exam plan: open a grade of 600", cell, [&] { press(cell, QStringLiteral("Grade ") + examGrade); },
+                [&] { return true; });
             edit(
                 "exam plan: add an exam",
                 [&] {

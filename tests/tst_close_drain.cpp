@@ -211,6 +211,7 @@ private Q_SLOTS:
         QVERIFY(w.window.isVisible());
         QVERIFY(w.app->closing());
         QVERIFY(w.says(ClosingNotice::kSaving));
+        QVERIFY(renderShot(&w.window, QStringLiteral(ILV_SCREENSHOTS "/close/closing_saving.png")));
         QAbstractButton *quit = findButton(w.notice(), "QUIT NOW");
         QVERIFY(quit && quit->hasFocus());
         QVERIFY(typeIn(page, "e.g. Mathematics", "Zoology"));
@@ -255,6 +256,7 @@ private Q_SLOTS:
         QVERIFY(!w.window.close()); // before the save was due: the close sends it
         QTRY_VERIFY(w.says(ClosingNotice::kFailed));
         QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
+        QVERIFY(renderShot(&w.window, QStringLiteral(ILV_SCREENSHOTS "/close/closing_failed.png")));
         quietFor(100);
         QVERIFY(w.window.isVisible());
         QAbstractButton *stay = findButton(w.notice(), "STAY");

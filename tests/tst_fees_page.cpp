@@ -643,6 +643,8 @@ private Q_SLOTS:
         QVERIFY(!markPaid(card, "Term 4")->isAvailable());
         QVERIFY(!markPaid(card, "Term 2")->isAvailable());
         QVERIFY(!adhoc(card)->isAvailable());
+        QVERIFY(settle(s.frame.get()));
+        shoot(s.frame.get(), "card_unsettled.png");
         QTest::mouseClick(markPaid(card, "Term 4"), Qt::LeftButton);
         QTest::mouseClick(adhoc(card), Qt::LeftButton);
         quietFor(200);

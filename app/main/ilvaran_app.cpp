@@ -46,11 +46,13 @@ constexpr int kNoticeAfterMs = 150;
 // that ended meanwhile stored.
 QCoro::Task<bool> drainForClose(ApiClient *api)
 {
-    Drain &drain = api->drain();
-    const int failedBefore = drain.failures();
-    const bool drained = co_await drain.finish(Drain::kNoCap);
-    const bool noneFailed = drain.failures() == failedBefore;
-    co_return drained &&noneFailed;
+    // The client (and its drain) may go while this waits: quitting without
+    // waiting ends the program.
+    const QPointer<Drain> drain = &api->drain();
+    const int failedBefore = drain->failures();
+    const bool drained = co_await drain->finish(Drain::kNoCap);
+    const bool stored = drained && drain && drain->failures() == failedBefore;
+    co_return stored;
 }
 
 // Before the window goes: the settings file is written, and then whatever is
@@ -60,6 +62,9 @@ QCoro::Task<> finishForClose(ApiClient *api, SettingsController *settings)
 {
     co_await settings->flushed();
     api->shutDown();
+    // The writes cut off end now; a wait for them (QUIT NOW) ends with them,
+    // before the loop does.
+    (void)co_await api->drain().finish(Drain::kNoCap);
 }
 
 } // namespace

@@ -812,7 +812,7 @@ private Q_SLOTS:
         // The term's write and its reload end first: only its button frees.
         QTRY_VERIFY(s.loads() == 2 && markPaid(card, "Term 4") && markPaid(card, "Term 4")->isAvailable());
         QVERIFY(adhoc(card)->isBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(!card->isBusy(), 8000);
+        QTRY_VERIFY(!card->isBusy());
         QCOMPARE(s.loads(), 3);
         QVERIFY(adhoc(card)->isAvailable());
         QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/pay-term"), 1);

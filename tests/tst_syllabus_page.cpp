@@ -642,7 +642,7 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), before);
         QVERIFY(madeRows() < 200);
 
-        QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 5000);
+        QTRY_COMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
         const json::value body = s.app.fake.last("PUT", "/syllabus")->json();
         const json::array &saved = body.at("grades")
                                        .at(0)

@@ -3,6 +3,8 @@
 #include "core/api_client.h"
 #include "core/json.h"
 #include "main/ilvaran_app.h"
+#include "state/app_scope.h"
+#include "state/auth_controller.h"
 #include "state/settings_controller.h"
 #include "support/fake_service.h"
 #include "support/file_faults.h"
@@ -120,6 +122,9 @@ private Q_SLOTS:
         s->setShowGrid(false);
         await(s->flushed());
         QCOMPARE(bar->text(), QString());
+        // The sign-in check ends before the window goes, so nothing of it
+        // is left waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup<AuthController>(host.findChild<RootFrame *>()).busy(), 20000);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "support/waits.h"
 #include "ui/login/login_page.h"
 #include "ui/login/signup_page.h"
+#include "ui/widgets/callout.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
@@ -373,7 +374,9 @@ private Q_SLOTS:
         QVERIFY(pushed.page);
         QCOMPARE(nav::depth(&pushed.frame), 2);
         QCOMPARE(app.fake.count("POST", "/auth/register"), 1);
-        QCOMPARE(pushed.frame.focusWidget(), create);
+        // After the refusal: still the button, or the message when the
+        // button has gone out of view.
+        QVERIFY(pushed.frame.focusWidget() == create || qobject_cast<Callout *>(pushed.frame.focusWidget()));
     }
 
     // A refusal in a short window, the form scrolled down to CREATE

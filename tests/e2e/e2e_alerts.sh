@@ -8,7 +8,7 @@ type_into "Email or username" "nobody@example.in"
 type_into "Password" "not-the-password"
 click_name "SIGN IN" "push button"
 login=$(wait_request "POST /api/auth/login" 20 "$demo")
-wait_name "Invalid email/username or password." 20 alert
+wait_name "Invalid email/username or password." 20 "alert message"
 park_pointer
 shot_as e2e_alerts_login_refused
 close_app

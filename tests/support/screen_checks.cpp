@@ -395,16 +395,7 @@ QString shownAlertFault(const QWidget *root, const QString &text)
     return QStringLiteral("no alert \"%1\" shows").arg(text);
 }
 
-bool inView(const QWidget *w)
-{
-    if (!w || !w->isVisible())
-        return false;
-    const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (!QRect(p->mapToGlobal(QPoint(0, 0)), p->size()).contains(r))
-            return false;
-    return true;
-}
+bool inView(const QWidget *w) { return isInView(w); }
 
 QStringList accessibilityFaults(QWidget *window)
 {

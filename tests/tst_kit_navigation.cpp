@@ -4,6 +4,7 @@
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/callout.h"
 #include "ui/widgets/collapse_card.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -13,10 +14,13 @@
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/segmented.h"
 
+#include "support/alert_checks.h"
+#include "support/screen_checks.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -72,6 +76,28 @@ QCoro::Task<> pick(Picking *out, QWidget *from, Labels labels, QStringList optio
 }
 
 QAccessibleInterface *heard(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+// Describes the next sheets, or pages, made as plain panes: the faults the
+// kit's own descriptions avoid.
+const char *plainClass = nullptr;
+QAccessibleInterface *plainPane(const QString &className, QObject *object)
+{
+    if (plainClass && object && object->isWidgetType() && className == QLatin1String(plainClass))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane, QStringLiteral("Plain"));
+    return nullptr;
+}
+struct PlainPanes {
+    explicit PlainPanes(const char *className)
+    {
+        plainClass = className;
+        QAccessible::installFactory(plainPane);
+    }
+    ~PlainPanes()
+    {
+        QAccessible::removeFactory(plainPane);
+        plainClass = nullptr;
+    }
+};
 
 // A tab of a strip that says nothing of being one.
 class StripTab : public Tappable {
@@ -788,6 +814,12 @@ private Q_SLOTS:
         QTest::newRow("hint") << QStringLiteral("a field named by its hint");
         QTest::newRow("page") << QStringLiteral("a page without a name");
         QTest::newRow("focus") << QStringLiteral("the focus is on something without a name");
+        QTest::newRow("tab not selectable") << QStringLiteral("a tab without a selected state");
+        QTest::newRow("tab outside a list") << QStringLiteral("a tab outside a page-tab list");
+        QTest::newRow("sheet not a dialog") << QStringLiteral("a sheet or dialog without the dialog role");
+        QTest::newRow("question unsaid") << QStringLiteral("a confirmation without its question");
+        QTest::newRow("covered page showing") << QStringLiteral("a page under a sheet or dialog reports showing");
+        QTest::newRow("failure not an alert") << QStringLiteral("a failure that is not an alert");
     }
     // clang-format on
     void screenChecksHearStates()
@@ -827,6 +859,36 @@ private Q_SLOTS:
             auto *field = new Input(QStringLiteral("e.g. Mathematics"));
             field->setAccessibleName(field->hint());
             home->layout()->addWidget(field);
+        } else if (row == QLatin1String("tab not selectable")) {
+            auto *strip = new RoleBox(QAccessible::PageTabList);
+            auto *tab = new StripTab(QStringLiteral("TRAINERS"));
+            a11y::setRole(tab, QAccessible::PageTab);
+            (new QHBoxLayout(strip))->addWidget(tab);
+            home->layout()->addWidget(strip);
+        } else if (row == QLatin1String("tab outside a list")) {
+            auto *tab = new StripTab(QStringLiteral("TRAINERS"));
+            tab->setSelectedState(true);
+            home->layout()->addWidget(tab);
+        } else if (row == QLatin1String("sheet not a dialog")) {
+            PlainPanes plain("ilv::OverlayEntry");
+            showSheet(home, new Button(QStringLiteral("OK")), [](std::optional<QVariant>) {});
+            QVERIFY(heard(f.frame.overlays().last()));
+        } else if (row == QLatin1String("question unsaid")) {
+            auto *content = new Button(QStringLiteral("MARK PAID"));
+            a11y::markQuestion(content, QString());
+            showSheet(home, content, [](std::optional<QVariant>) {});
+        } else if (row == QLatin1String("covered page showing")) {
+            {
+                PlainPanes plain("ilv::Page");
+                auto *page = new Page(QStringLiteral("Grade 1"));
+                new QVBoxLayout(page->body());
+                QVERIFY(heard(page));
+                nav::show(home, page);
+            }
+            showSheet(home, new Button(QStringLiteral("OK")), [](std::optional<QVariant>) {});
+        } else if (row == QLatin1String("failure not an alert")) {
+            home->layout()->addWidget(
+                new Callout(QStringLiteral("Could not save that."), Icon::warning, {.strong = true}));
         } else {
             auto *page = new Page;
             new QVBoxLayout(page->body());
@@ -835,7 +897,7 @@ private Q_SLOTS:
                 QVERIFY(waitUntil([&] { return QApplication::focusWidget() == page; }));
         }
         flushPosted();
-        const QStringList faults = ilv::test::accessibilityFaults(&f.frame);
+        const QStringList faults = ilv::test::accessibilityFaults(&f.frame) + ilv::test::alertFaults(&f.frame);
         QVERIFY2(std::any_of(faults.begin(), faults.end(), [&](const QString &s) { return s.startsWith(fault); }),
                  qPrintable(faults.join('\n')));
     }

@@ -19,7 +19,7 @@ park_pointer 640 810
 shot_as fees/e2e_fees_1280_light
 
 # The year chip 2026-2027, then a student's ID in the search.
-click_name 2026-2027 "push button"
+click_name 2026-2027 "radio button"
 year=$(wait_request "GET /api/students/fees cookie" 20 "$first")
 still
 type_into "Name, ID, roll…" "OAK-00181"

@@ -45,7 +45,7 @@ open_schedule() {
 # (2 June) and the arrows move on; Enter is left to the caller.
 pick_wednesday() {
   click_name Timetable "push button"
-  click_name "Sec B" "check box"
+  click_name "Sec B" "radio button"
   click_name Calendar "check box"
   wait_name "June 2025" 20 label
   keys Tab Tab Tab Right Right

@@ -18,7 +18,7 @@ wait_name ACCOUNT 20 "page tab"
 
 click_name ACCOUNT "page tab"
 profile=$(wait_request "GET /api/profile cookie" 20 "$me")
-wait_name DARK 20 "push button"
+wait_name DARK 20 "radio button"
 park_pointer
 shot_as e2e_account_light
 settings=$WORK/home/.local/share/ilvaran/settings.json

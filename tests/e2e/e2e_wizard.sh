@@ -85,10 +85,10 @@ click_name Trainers "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats
 click_name MAT-01 "push button"
-wait_name "Reassign this seat" 20 "push button"
+wait_name "Reassign this seat, MAT-01" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seat_open
-click_name "Reassign this seat" "push button"
+click_name "Reassign this seat, MAT-01" "push button"
 wait_name REASSIGN 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_reassign_form
@@ -121,7 +121,7 @@ sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
 click_name Trainers "push button"
 click_name MAT-01 "push button"
-wait_name "Reassign this seat" 20 "push button"
+wait_name "Reassign this seat, MAT-01" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats_dark
 open_wizard "$sched"

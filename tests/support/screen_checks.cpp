@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -302,11 +301,11 @@ QStringList overlayFaults(RootFrame *frame, QWidget *overlay)
         faults << QStringLiteral("a sheet or dialog without the dialog role: ") + describe(overlay);
     if (role == QAccessible::AlertMessage && iface->text(QAccessible::Description).trimmed().isEmpty())
         faults << QStringLiteral("a confirmation without its question: ") + describe(overlay);
-    // The page on top, or the stack it lies in.
+    // The page on top (a bare home screen: the stack it lies in).
     if (QWidget *top = frame->stack()->top()) {
         const QAccessible::State s = QAccessible::queryAccessibleInterface(top)->state();
         const QAccessible::State stack = QAccessible::queryAccessibleInterface(frame->stack())->state();
-        if (!s.invisible && !s.offscreen && !stack.offscreen)
+        if (!s.invisible && !s.offscreen && (qobject_cast<const Page *>(top) || !stack.offscreen))
             faults << QStringLiteral("a page under a sheet or dialog reports showing: ") + describe(top);
     }
     return faults;

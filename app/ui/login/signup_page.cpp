@@ -202,6 +202,8 @@ public:
         message_ = new TextLabel(QString(), T::small(ColorRole::ink2));
         message_->setObjectName(QStringLiteral("UsernameMessage"));
         message_->setContentsMargins(0, Space::xs, 0, 0);
+        // Why the name cannot be had: an alert, and the field's description.
+        markAlert(message_);
         l->addWidget(message_);
         suggestionsBox_ = new QWidget;
         suggestionsBox_->setContentsMargins(0, Space::s, 0, 0);
@@ -236,6 +238,7 @@ public:
         setFieldError(field_, bad ? message : QString());
         message_->setText(message);
         message_->setVisible(bad && !message.isEmpty());
+        alertChanged(message_);
 
         if (suggestions != shown_) {
             shown_ = suggestions;

@@ -5,6 +5,7 @@
 #include "ui/widgets/focus_reason.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -87,6 +88,20 @@ public:
     }
 };
 
+// A container given a role. Qt says a widget has the focus when its focus
+// proxy has it; a screen reader hears only the control that holds it.
+class ContainerAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (s.focused && QApplication::focusWidget() != widget())
+            s.focused = false;
+        return s;
+    }
+};
+
 QAccessibleInterface *tappableAccessible(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -96,7 +111,7 @@ QAccessibleInterface *tappableAccessible(const QString &className, QObject *obje
     // A plain container given a role; asked first for its own class.
     if (className == QLatin1String(object->metaObject()->className()) && !qobject_cast<Tappable *>(object))
         if (const QVariant role = object->property(kRoleProperty); role.isValid())
-            return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Role(role.toInt()));
+            return new ContainerAccessible(static_cast<QWidget *>(object), QAccessible::Role(role.toInt()));
     return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -240,7 +241,7 @@ private Q_SLOTS:
             chips << b->text();
         QCOMPARE(chips, (QStringList{"ALL YEARS", "2027-2028", "2026-2027", "2025-2026", "2024-2025", "2023-2024",
                                      "2022-2023"}));
-        QCOMPARE(s.chip("2025-2026")->accessibleDescription(), "selected");
+        QVERIFY(QAccessible::queryAccessibleInterface(s.chip("2025-2026"))->state().checked);
         QCOMPARE(tileText(s.page, "SummaryStudents"), "3 STUDENTS");
         QCOMPARE(tileText(s.page, "SummaryNet"), money(46500) + " TOTAL FEE (NET)");
         QCOMPARE(tileText(s.page, "SummaryCollected"), money(6000) + " 1 FULLY PAID");
@@ -262,7 +263,7 @@ private Q_SLOTS:
         QTest::mouseClick(s.chip("ALL YEARS"), Qt::LeftButton);
         QTRY_COMPARE(s.loads(), 3);
         QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{}));
-        QCOMPARE(s.chip("ALL YEARS")->accessibleDescription(), "selected");
+        QVERIFY(QAccessible::queryAccessibleInterface(s.chip("ALL YEARS"))->state().checked);
     }
 
     // Tab from Back goes through the header (a year chip, the search, the
@@ -398,7 +399,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.names(), QStringList{"New Year"});
         quietFor(1000);
         QCOMPARE(s.names(), QStringList{"New Year"});
-        QCOMPARE(s.chip("2023-2024")->accessibleDescription(), "selected");
+        QVERIFY(QAccessible::queryAccessibleInterface(s.chip("2023-2024"))->state().checked);
 
         // A search superseding a slow year load.
         s.app.fake.on("GET", "/students/fees").json(oneRow("Slow")).delay(700);

@@ -56,6 +56,13 @@ QWidget *part(const QString &name, std::initializer_list<QWidget *> widgets)
     return box;
 }
 
+// A control shown a second time, named apart from the first.
+template <typename W> W *again(W *w, const QString &name)
+{
+    w->setAccessibleName(name + QStringLiteral(", again"));
+    return w;
+}
+
 // Every element of the kit on one page.
 QWidget *elements()
 {
@@ -90,8 +97,10 @@ QWidget *elements()
     busy->setBusy(true);
     auto *withIcon = new Button(QStringLiteral("ADD GRADE"), Button::Outlined);
     withIcon->setIcon(Icon::plus);
+    auto *textCancel = new Button(QStringLiteral("Cancel"), Button::Text);
+    textCancel->setAccessibleName(QStringLiteral("Cancel, as text"));
     l->addWidget(row({new Button(QStringLiteral("SAVE"), Button::Filled), new Button(QStringLiteral("CANCEL")),
-                      withIcon, new Button(QStringLiteral("Cancel"), Button::Text), disabled, busy}));
+                      withIcon, textCancel, disabled, busy}));
     auto *field = new Input(QStringLiteral("Search staff"));
     field->setAccessibleName(field->hint());
     auto *filled = new Input;
@@ -128,10 +137,12 @@ QWidget *elements()
               new Avatar(QStringLiteral("   "), 26)}));
     l->addWidget(
         part(QStringLiteral("controls"),
-             {new PickField({.value = QStringLiteral("b"), .options = {"a", "b"}, .labels = {{"b", "Grade 2"}}}),
-              new FilterPill(QStringLiteral("Status"), {.value = QStringLiteral("due"), .options = {"due"}}),
-              new Button(QStringLiteral("SAVE"), Button::Filled), new IlvChevron(true, 16),
-              new Switch(QStringLiteral("x"))}));
+             {again(new PickField({.value = QStringLiteral("b"), .options = {"a", "b"}, .labels = {{"b", "Grade 2"}}}),
+                    QStringLiteral("Grade 2")),
+              again(new FilterPill(QStringLiteral("Status"), {.value = QStringLiteral("due"), .options = {"due"}}),
+                    QStringLiteral("DUE")),
+              again(new Button(QStringLiteral("SAVE"), Button::Filled), QStringLiteral("SAVE")),
+              new IlvChevron(true, 16), new Switch(QStringLiteral("x"))}));
     l->addWidget(Callout::failure(QStringLiteral("Could not reach ilvaran.")));
     l->addWidget(
         new Callout(QStringLiteral("This year is locked: its timetable was committed. A longer note wraps onto "

@@ -3,6 +3,9 @@
 
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
+#include "ui/widgets/accessible.h"
+#include "ui/widgets/callout.h"
+#include "ui/widgets/collapse_card.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/keep_place.h"
@@ -10,11 +13,16 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/segmented.h"
 
+#include "support/alert_checks.h"
+#include "support/screen_checks.h"
 #include "support/test_app.h"
 #include "support/waits.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -67,6 +75,39 @@ QCoro::Task<> pick(Picking *out, QWidget *from, Labels labels, QStringList optio
     out->answer = co_await pickSheet(from, labels, options, title, current, any);
     out->done = true;
 }
+
+QAccessibleInterface *heard(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+// Describes the next sheets, or pages, made as plain panes: the faults the
+// kit's own descriptions avoid.
+const char *plainClass = nullptr;
+QAccessibleInterface *plainPane(const QString &className, QObject *object)
+{
+    if (plainClass && object && object->isWidgetType() && className == QLatin1String(plainClass))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane, QStringLiteral("Plain"));
+    return nullptr;
+}
+struct PlainPanes {
+    explicit PlainPanes(const char *className)
+    {
+        plainClass = className;
+        QAccessible::installFactory(plainPane);
+    }
+    ~PlainPanes()
+    {
+        QAccessible::removeFactory(plainPane);
+        plainClass = nullptr;
+    }
+};
+
+// A tab of a strip that says nothing of being one.
+class StripTab : public Tappable {
+public:
+    explicit StripTab(const QString &text) { setText(text); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 // A control that tells whether it draws the keyboard ring.
 class RingButton : public Tappable {
@@ -209,7 +250,9 @@ private Q_SLOTS:
             nav::push(&outside, lower, [&] { ++calls; });
             nav::push(&outside, new ResultPage<bool>(QStringLiteral("Upper")), [&](std::optional<bool>) { ++calls; });
             confirmDialog(&outside, "Remove grade", "?", "Remove", [&](bool) { ++calls; });
-            showSheet(&outside, new QWidget, [&](std::optional<QVariant>) { ++calls; });
+            auto *content = new QWidget;
+            content->setAccessibleName(QStringLiteral("Empty sheet"));
+            showSheet(&outside, content, [&](std::optional<QVariant>) { ++calls; });
             picking = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
             QCOMPARE(f.frame.overlays().size(), 3);
             // A home replaced before the frame goes is hidden and goes with it.
@@ -732,6 +775,193 @@ private Q_SLOTS:
         flushPosted();
         QCOMPARE(ilv::test::accessibilityFaults(&f.frame), QStringList());
         QCOMPARE(ilv::test::tabOrderFaults(&f.frame), QStringList());
+    }
+
+    // A pushed page is named by its title and gives the focus to it, so Tab
+    // goes on to its first control; a sheet over it makes it not showing.
+    void pageSaysWhereTheUserIs()
+    {
+        Fixture f;
+        auto *page = new Page(QStringLiteral("Grade 1"));
+        auto *first = new Button(QStringLiteral("ADD SECTION"));
+        new QVBoxLayout(page->body());
+        page->body()->layout()->addWidget(first);
+        nav::show(f.home, page);
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() != nullptr; }));
+        QCOMPARE(heard(page)->text(QAccessible::Name), QStringLiteral("Grade 1"));
+        QCOMPARE(heard(QApplication::focusWidget())->text(QAccessible::Name), QStringLiteral("Grade 1"));
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(!heard(page)->state().offscreen);
+        showSheet(page, new Button(QStringLiteral("OK")), [](std::optional<QVariant>) {});
+        QVERIFY(heard(page)->state().offscreen);
+        QVERIFY(heard(f.frame.stack())->state().offscreen);
+        dismissOverlay(f.sheet());
+        QVERIFY(!heard(page)->state().offscreen);
+        // Without a title the first control takes it.
+        auto *bare = new Page;
+        auto *only = new Button(QStringLiteral("SIGN OUT"));
+        new QVBoxLayout(bare->body());
+        bare->body()->layout()->addWidget(only);
+        bare->setAccessibleName(QStringLiteral("Not available yet"));
+        nav::show(f.home, bare);
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == only; }));
+    }
+
+    // Sheets are dialogs named by their title; a confirmation is an alert
+    // dialog whose description is its question.
+    void dialogsAreDialogs()
+    {
+        Fixture f;
+        confirmDialog(f.home, QStringLiteral("Mark Term 4 paid?"), QStringLiteral("₹2,500 is recorded."),
+                      QStringLiteral("Mark paid"), [](bool) {});
+        QAccessibleInterface *dialog = heard(f.frame.overlays().last());
+        QCOMPARE(dialog->role(), QAccessible::AlertMessage);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Mark Term 4 paid?"));
+        QCOMPARE(dialog->text(QAccessible::Description), QStringLiteral("₹2,500 is recorded."));
+        QVERIFY(dialog->state().modal);
+        dismissOverlay(f.sheet());
+        Picking p;
+        auto task = pick(&p, f.home, {}, {"a", "b"}, QStringLiteral("Grade"), QString(), false);
+        QAccessibleInterface *sheet = heard(f.frame.overlays().last());
+        QCOMPARE(sheet->role(), QAccessible::Dialog);
+        QCOMPARE(sheet->text(QAccessible::Name), QStringLiteral("Grade"));
+        dismissOverlay(f.sheet());
+        QVERIFY(waitUntil([&] { return p.done; }));
+    }
+
+    // The kit's painted controls tell their states as states.
+    void statesAreStates()
+    {
+        Fixture f;
+        auto *card = new CollapseCard(QStringLiteral("Fees control"), {}, new QWidget);
+        auto *choice = new SegmentedControl({QStringLiteral("System"), QStringLiteral("Light")});
+        auto *views = new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")});
+        views->presentAsTabs();
+        auto *meter = new Meter(40);
+        for (QWidget *w : {static_cast<QWidget *>(card), static_cast<QWidget *>(choice), static_cast<QWidget *>(views),
+                           static_cast<QWidget *>(meter)})
+            f.home->layout()->addWidget(w);
+        QAccessibleInterface *header = heard(card->header());
+        QVERIFY(header->state().expandable && header->state().collapsed && !header->state().expanded);
+        QTest::mouseClick(card->header(), Qt::LeftButton);
+        QVERIFY(header->state().expanded && !header->state().collapsed);
+        choice->setCurrent(1);
+        QCOMPARE(heard(choice->segment(1))->role(), QAccessible::RadioButton);
+        QVERIFY(heard(choice->segment(1))->state().checked && !heard(choice->segment(0))->state().checked);
+        QVERIFY(heard(choice->segment(0))->state().checkable);
+        views->setCurrent(0);
+        QCOMPARE(heard(views)->role(), QAccessible::PageTabList);
+        QCOMPARE(heard(views->segment(0))->role(), QAccessible::PageTab);
+        QVERIFY(heard(views->segment(0))->state().selected && !heard(views->segment(1))->state().selected);
+        QCOMPARE(heard(meter)->role(), QAccessible::ProgressBar);
+        QCOMPARE(heard(meter)->valueInterface()->currentValue().toInt(), 40);
+        QCOMPARE(heard(choice->segment(1))->text(QAccessible::Description), QString());
+        QCOMPARE(ilv::test::accessibilityFaults(&f.frame), QStringList());
+    }
+
+    // What the checks say of states not told as states, repeated names and
+    // pages without one.
+    // clang-format off
+    void screenChecksHearStates_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("collapse card") << QStringLiteral("a collapse card whose header is not expandable");
+        QTest::newRow("tab") << QStringLiteral("a tab that is not a page tab");
+        QTest::newRow("two tabs chosen") << QStringLiteral("2 of the 2 options chosen");
+        QTest::newRow("radio") << QStringLiteral("a single choice without a checked state");
+        QTest::newRow("state word") << QStringLiteral("a state told in the description (\"collapsed\")");
+        QTest::newRow("same names") << QStringLiteral("2 buttons with one name");
+        QTest::newRow("hint") << QStringLiteral("a field named by its hint");
+        QTest::newRow("page") << QStringLiteral("a page without a name");
+        QTest::newRow("focus") << QStringLiteral("the focus is on something without a name");
+        QTest::newRow("tab not selectable") << QStringLiteral("a tab without a selected state");
+        QTest::newRow("tab outside a list") << QStringLiteral("a tab outside a page-tab list");
+        QTest::newRow("sheet not a dialog") << QStringLiteral("a sheet or dialog without the dialog role");
+        QTest::newRow("question unsaid") << QStringLiteral("a confirmation without its question");
+        QTest::newRow("covered page showing") << QStringLiteral("a page under a sheet or dialog reports showing");
+        QTest::newRow("failure not an alert") << QStringLiteral("a failure that is not an alert");
+    }
+    // clang-format on
+    void screenChecksHearStates()
+    {
+        QFETCH(QString, fault);
+        Fixture f;
+        f.frame.skipAudit(); // the faults below are made on purpose
+        QWidget *home = f.home;
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
+        if (row == QLatin1String("collapse card")) {
+            auto *card = new CollapseCard(QStringLiteral("Salary control"), {}, new QWidget);
+            a11y::setExpanded(static_cast<Tappable *>(card->header()), true); // the card is closed
+            home->layout()->addWidget(card);
+        } else if (row == QLatin1String("tab")) {
+            home->layout()->addWidget(new StripTab(QStringLiteral("TRAINERS")));
+        } else if (row == QLatin1String("two tabs chosen")) {
+            auto *strip = new RoleBox(QAccessible::PageTabList);
+            auto *l = new QHBoxLayout(strip);
+            for (const char *name : {"TRAINERS", "STUDENTS"}) {
+                auto *tab = new StripTab(QString::fromLatin1(name));
+                tab->setSelectedState(true);
+                l->addWidget(tab);
+            }
+            home->layout()->addWidget(strip);
+        } else if (row == QLatin1String("radio")) {
+            auto *option = new StripTab(QStringLiteral("Trainer"));
+            a11y::setRole(option, QAccessible::RadioButton);
+            home->layout()->addWidget(option);
+        } else if (row == QLatin1String("state word")) {
+            auto *header = new Button(QStringLiteral("Grade 1"));
+            header->setAccessibleDescription(QStringLiteral("collapsed"));
+            home->layout()->addWidget(header);
+        } else if (row == QLatin1String("same names")) {
+            home->layout()->addWidget(new Button(QStringLiteral("MARK PAID")));
+            home->layout()->addWidget(new Button(QStringLiteral("MARK PAID")));
+        } else if (row == QLatin1String("hint")) {
+            auto *field = new Input(QStringLiteral("e.g. Mathematics"));
+            field->setAccessibleName(field->hint());
+            home->layout()->addWidget(field);
+        } else if (row == QLatin1String("tab not selectable")) {
+            auto *strip = new RoleBox(QAccessible::PageTabList);
+            auto *tab = new StripTab(QStringLiteral("TRAINERS"));
+            a11y::setRole(tab, QAccessible::PageTab);
+            (new QHBoxLayout(strip))->addWidget(tab);
+            home->layout()->addWidget(strip);
+        } else if (row == QLatin1String("tab outside a list")) {
+            auto *tab = new StripTab(QStringLiteral("TRAINERS"));
+            tab->setSelectedState(true);
+            home->layout()->addWidget(tab);
+        } else if (row == QLatin1String("sheet not a dialog")) {
+            PlainPanes plain("ilv::OverlayEntry");
+            showSheet(home, new Button(QStringLiteral("OK")), [](std::optional<QVariant>) {});
+            QVERIFY(heard(f.frame.overlays().last()));
+        } else if (row == QLatin1String("question unsaid")) {
+            auto *content = new Button(QStringLiteral("MARK PAID"));
+            a11y::markQuestion(content, QString());
+            showSheet(home, content, [](std::optional<QVariant>) {});
+        } else if (row == QLatin1String("covered page showing")) {
+            {
+                PlainPanes plain("ilv::Page");
+                auto *page = new Page(QStringLiteral("Grade 1"));
+                new QVBoxLayout(page->body());
+                QVERIFY(heard(page));
+                nav::show(home, page);
+            }
+            showSheet(home, new Button(QStringLiteral("OK")), [](std::optional<QVariant>) {});
+        } else if (row == QLatin1String("failure not an alert")) {
+            home->layout()->addWidget(
+                new Callout(QStringLiteral("Could not save that."), Icon::warning, {.strong = true}));
+        } else {
+            auto *page = new Page;
+            new QVBoxLayout(page->body());
+            nav::show(home, page);
+            if (row == QLatin1String("focus"))
+                QVERIFY(waitUntil([&] { return QApplication::focusWidget() == page; }));
+        }
+        flushPosted();
+        const QStringList faults = ilv::test::accessibilityFaults(&f.frame) + ilv::test::alertFaults(&f.frame);
+        QVERIFY2(std::any_of(faults.begin(), faults.end(), [&](const QString &s) { return s.startsWith(fault); }),
+                 qPrintable(faults.join('\n')));
     }
 
     void themeSwitchRepaints()

@@ -12,6 +12,7 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollBar>
@@ -128,8 +129,9 @@ private Q_SLOTS:
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 3);
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"q", "neet"}, {"exam", "NEET"}}));
-        QTRY_COMPARE(chip->accessibleDescription(), QStringLiteral("selected"));
-        QCOMPARE(findButton(page, QStringLiteral("All exams"))->accessibleDescription(), QString());
+        auto checked = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->state().checked; };
+        QTRY_VERIFY(checked(chip));
+        QVERIFY(!checked(findButton(page, QStringLiteral("All exams"))));
 
         search->clear();
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 4);

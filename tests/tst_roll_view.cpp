@@ -410,20 +410,38 @@ private Q_SLOTS:
     }
 
     // A reload (F5) keeps the current row by its key, so Enter opens the
-    // same record; one that went leaves no current row behind.
+    // same record, and the row's interface lives on with it, so a screen
+    // reader's focus names a live object; one that went leaves no current
+    // row behind, and its interface goes.
     void reloadKeepsTheCurrentRow()
     {
         Fixture f(people(12));
         f.view.setFocus(Qt::TabFocusReason);
         f.view.setCurrentRecord(5);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
+        QAccessibleInterface *focused = list->focusChild();
+        QVERIFY(focused);
+        const QAccessible::Id id = QAccessible::uniqueId(focused);
+        const QAccessible::Id other = QAccessible::uniqueId(list->child(f.roll->rowOf(7)));
         f.roll->setRecords(people(12).mid(3));
         QCOMPARE(f.roll->keyOf(f.view.currentRecord()), QStringLiteral("p5"));
+        QCOMPARE(QAccessible::accessibleInterface(id), focused);
+        QCOMPARE(list->focusChild(), focused);
+        QCOMPARE(list->indexOfChild(focused), f.roll->rowOf(f.view.currentRecord()));
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Person 5, code p5"));
+        QVERIFY(focused->state().focused);
+        QVERIFY(!QAccessible::accessibleInterface(other)); // the others are made anew
+        // Rows added above it: it follows its record.
+        f.roll->setRecords(people(12));
+        QCOMPARE(QAccessible::accessibleInterface(id), focused);
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Person 5, code p5"));
         QSignalSpy opened(&f.view, &RollView::recordActivated);
         QTest::keyClick(&f.view, Qt::Key_Return);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(f.roll->keyOf(opened.first().first().toInt()), QStringLiteral("p5"));
         f.roll->setRecords(people(3));
         QCOMPARE(f.view.currentRecord(), -1);
+        QVERIFY(!QAccessible::accessibleInterface(id));
     }
 
     // Without records the view shows the failure, the spinner or the empty

@@ -17,6 +17,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -101,7 +102,7 @@ void click(const QWidget *root, const QString &name)
 bool expanded(const QWidget *root, const QString &name)
 {
     QAbstractButton *b = findButton(root, name);
-    return b && b->accessibleDescription() == QLatin1String("expanded");
+    return b && QAccessible::queryAccessibleInterface(b)->state().expanded;
 }
 
 QStringList gradeNames(const Request &put)

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QAccessible>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -321,9 +322,13 @@ private Q_SLOTS:
         QList<QAbstractButton *> pips = s->findChildren<QAbstractButton *>("Pip");
         QCOMPARE(pips.size(), 7);
         QVERIFY(pips[0]->isEnabled() && pips[2]->isEnabled() && !pips[3]->isEnabled());
+        // Heard as tabs, the current step selected.
+        auto selected = [](QAbstractButton *pip) {
+            return QAccessible::queryAccessibleInterface(pip)->state().selected;
+        };
         QCOMPARE(pips[0]->accessibleDescription(), QStringLiteral("done"));
-        QCOMPARE(pips[2]->accessibleDescription(), QStringLiteral("current"));
-        QCOMPARE(pips[5]->accessibleDescription(), QStringLiteral("future"));
+        QVERIFY(!selected(pips[0]) && selected(pips[2]) && !selected(pips[5]));
+        QCOMPARE(QAccessible::queryAccessibleInterface(pips[2])->role(), QAccessible::PageTab);
         QTest::mouseClick(pips[5], Qt::LeftButton);
         QCOMPARE(s->step(), 2);
         QTest::mouseClick(pips[1], Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "ui/trainer/trainer_shell.h"
 
 #include "theme/tokens.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/scroll_column.h"
@@ -23,6 +24,8 @@ namespace ilv {
 Root::Root(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this)), layout_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("Root"));
+    // Heard as the screen it shows.
+    a11y::setContainerRole(this, QAccessible::Pane);
     layout_->setContentsMargins({});
     connect(&auth_, &AuthController::changed, this, &Root::_refresh);
     _refresh();
@@ -56,6 +59,7 @@ void Root::_refresh()
     const bool hadFocus = !focus || focus == this || (current_ && current_->isAncestorOf(focus));
     layout_->addWidget(next);
     setFocusProxy(next);
+    setAccessibleName(next->accessibleName().isEmpty() ? QStringLiteral("ilvaran") : next->accessibleName());
     layout_->setCurrentWidget(next);
     if (current_) {
         layout_->removeWidget(current_);
@@ -90,6 +94,8 @@ QWidget *Root::_build(Row row)
 NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("NotAvailablePage"));
+    a11y::setContainerRole(this, QAccessible::Pane);
+    setAccessibleName(QStringLiteral("Not available yet"));
     auto &auth = lookup<AuthController>(this);
     // The kit's scroll column: centred at most 340 wide, each text wrapping
     // to the column's width, so nothing is cut when the window is narrow.

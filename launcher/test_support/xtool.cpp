@@ -60,6 +60,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,8 @@ int usage()
                  "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
                  "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
                  "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
-                 "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n");
+                 "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n"
+                 "       | states NAME [ROLE]\n");
     return 2;
 }
 
@@ -660,6 +662,49 @@ QList<quint64> statesOf(const QList<Node> &nodes)
     return out;
 }
 
+// The AT-SPI names of the states a check asks about.
+QStringList stateNames(quint64 s)
+{
+    static const std::pair<int, const char *> kNames[] = {
+        {3, "busy"},      {4, "checked"},    {5, "collapsed"}, {8, "enabled"},   {9, "expandable"},
+        {10, "expanded"}, {11, "focusable"}, {12, "focused"},  {16, "modal"},    {22, "selectable"},
+        {23, "selected"}, {25, "showing"},   {30, "visible"},  {41, "checkable"}};
+    QStringList out;
+    for (const auto &[bit, name] : kNames)
+        if (s >> bit & 1u)
+            out << QString::fromLatin1(name);
+    return out;
+}
+
+//   ilv_xtool states NAME [ROLE]   prints the role, the states and the
+//                                  description of the first control of that
+//                                  name, shown or not (a covered page)
+int statesReport(Accessibility &a11y, const QString &name, const QString &role)
+{
+    QList<Node> hits;
+    for (const Node &n : a11y.tree(QStringLiteral("ilvaran")))
+        if (n.parent >= 0 && nameMatches(name, n.name) && (role.isEmpty() || n.role == role))
+            hits.append(n);
+    if (hits.isEmpty()) {
+        std::fprintf(stderr, "ilv_xtool: no control \"%s\"\n", qPrintable(name));
+        return 1;
+    }
+    // A shown one first.
+    std::stable_sort(hits.begin(), hits.end(), [](const Node &a, const Node &b) { return a.showing > b.showing; });
+    const Node &n = hits.first();
+    const quint64 s = statesOf({n}).value(0);
+    QDBusConnection bus(QStringLiteral("a11y"));
+    const QDBusMessage reply = bus.call(call(n.service, n.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                             QStringLiteral("Get"), {kAccessible, QStringLiteral("Description")}),
+                                        QDBus::Block, 5000);
+    QString description;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        description = reply.arguments().first().value<QDBusVariant>().variant().toString();
+    std::printf("%s\t%s\t%s\n", qPrintable(n.role), qPrintable(stateNames(s).join(QLatin1Char(' '))),
+                qPrintable(description));
+    return 0;
+}
+
 int focusReport(Accessibility &a11y, const std::string &cmd, const QString &app)
 {
     constexpr int kEnabled = 8, kFocusable = 11, kFocused = 12;
@@ -745,7 +790,7 @@ int run(int argc, char **argv, Accessibility *served)
         return focusReport(a11y, cmd, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ilvaran"));
     }
     const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
-                        cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel";
+                        cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel" || cmd == "states";
     if (argc < 3 && cmd != "names")
         return usage();
     if (byName) {
@@ -767,6 +812,8 @@ int run(int argc, char **argv, Accessibility *served)
             return waitName(a11y, arg2, role, seconds, cmd == "wait-name");
         }
         const QString role = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        if (cmd == "states")
+            return statesReport(a11y, arg2, role);
         if (cmd == "find") {
             const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), arg2, role);
             if (found.size() != 1) {

@@ -16,17 +16,17 @@ shot_as admin/e2e_admin_1280_light
 
 # APPROVE on the first pending request (Meera Iyer's, for Fees); the panel
 # loads again, and the other pending request comes first.
-click_name APPROVE "push button" 1
+click_name "re:APPROVE, .*" "push button" 1
 approved=$(wait_request "PATCH /api/institute/admin/requests/r1 cookie" 20 "$panel")
 reload=$(wait_request "GET /api/institute/admin cookie" 20 "$approved")
 wait_name "1 WAITING ON YOU" 20
 park_pointer 640 810
 shot_as admin/e2e_admin_approved
 # DECLINE on it (Sneha Patil's, for the exam cell).
-click_name DECLINE "push button" 1
+click_name "re:DECLINE, .*" "push button" 1
 declined=$(wait_request "PATCH /api/institute/admin/requests/r2 cookie" 20 "$reload")
 reload=$(wait_request "GET /api/institute/admin cookie" 20 "$declined")
-wait_gone DECLINE 20 "push button"
+wait_gone "re:DECLINE, .*" 20 "push button"
 none_after "$login" '^PATCH /api/institute/admin/requests/r(12|3) ' "a decided request was sent again"
 park_pointer 640 810
 shot_as admin/e2e_admin_decided
@@ -35,13 +35,13 @@ shot_as admin/e2e_admin_decided
 keys Escape
 click_name Logs "push button"
 logs=$(wait_request "GET /api/institute/logs cookie" 20 "$reload")
-wait_name "ADMIN PANEL" 20 "push button"
+wait_name "ADMIN PANEL" 20 "page tab"
 park_pointer 640 810
 shot_as logs/e2e_logs_1280_light
 
 # The Admin panel tab holds today's two decisions; the newest (the decline)
 # opens to its details.
-click_name "ADMIN PANEL" "push button"
+click_name "ADMIN PANEL" "page tab"
 wait_name "re:[0-9]{2}:[0-9]{2}, Declined Exam cell for Sneha Patil, .*" 20 "list item"
 click_name "re:[0-9]{2}:[0-9]{2}, Declined Exam cell for Sneha Patil, .*" "list item"
 park_pointer 640 810

@@ -44,7 +44,7 @@ shot_as batches/e2e_batches_560_light
 
 # The new year's schedule: its leave card holds the whole year's leave.
 resize 1280 820
-click_name "Schedule academics" "push button"
+click_name "re:Schedule academics, .*" "push button"
 wait_request "GET /api/holidays cookie" 20 "$added" > /dev/null
 click_name "Leave management" "push button"
 wait_name ADD 20 "push button"

@@ -8,7 +8,7 @@ mkdir -p "$SHOTS/exams"
 open_stored_session
 
 open_cell() { click_name "Exam Cell" "push button"; }
-new_exam="Exam name (e.g. Unit Test 1)"
+new_exam="Exam name, Grade 1, 2024-2025"
 
 open_cell
 plan=$(wait_request "GET /api/exams/plan cookie" 20 "$me")
@@ -33,7 +33,7 @@ park_pointer 640 810
 shot_as exams/e2e_exams_added
 
 # Its SET DATE chip, then Enter on the picker's day.
-click_name "SET DATE" "push button"
+click_name "SET DATE, Revision Test" "push button"
 wait_name "Revision Test — date" 20
 shot_as exams/e2e_exams_picker
 keys Return
@@ -49,11 +49,11 @@ wait_name English 20 "push button"
 park_pointer 640 810
 shot_as exams/e2e_exams_detail
 click_name English "push button"
-wait_name "Reading Together" 20 "push button"
+wait_name "Reading Together" 20 "check box"
 shot_as exams/e2e_exams_subject
-click_name "Reading Together" "push button"
+click_name "Reading Together" "check box"
 one=$(wait_request "POST /api/exams/chapters cookie" 20 "$syllabus")
-click_name "Naming Words" "push button"
+click_name "Naming Words" "check box"
 two=$(wait_request "POST /api/exams/chapters cookie" 20 "$one")
 still
 park_pointer 640 810
@@ -75,7 +75,7 @@ shot_as exams/e2e_exams_grade_1280_dark
 click_name "Revision Test" "push button"
 wait_request "GET /api/syllabus cookie" 20 "$me" > /dev/null
 click_name English "push button"
-wait_name "Reading Together" 20 "push button"
+wait_name "Reading Together" 20 "check box"
 park_pointer 640 810
 shot_as exams/e2e_exams_detail_1280_dark
 resize 420 820

@@ -19,7 +19,7 @@ park_pointer 640 810
 shot_as fees/e2e_fees_1280_light
 
 # The year chip 2026-2027, then a student's ID in the search.
-click_name 2026-2027 "push button"
+click_name 2026-2027 "radio button"
 year=$(wait_request "GET /api/students/fees cookie" 20 "$first")
 still
 type_into "Name, ID, roll…" "OAK-00181"
@@ -35,14 +35,14 @@ click_name "$student" "list item"
 wait_name "RECORD AD-HOC PAYMENT" 20 "push button"
 park_pointer 1200 810
 shot_as fees/e2e_fees_card
-click_name "MARK PAID" "push button"
+click_name "MARK PAID, Term 1" "push button"
 wait_name "Mark Term 1 paid?" 20 label
 shot_as fees/e2e_fees_confirm
-click_name "MARK PAID" "push button" 1 # the question's, above the card
+click_name "MARK PAID" "push button" # the question's, above the card
 paid=$(wait_match '^POST /api/students/[^ ]+/fees/pay-term cookie$' 20 "$found")
 reload=$(wait_request "GET /api/students/fees cookie" 20 "$paid")
 wait_gone "Mark Term 1 paid?" 20 label
-wait_gone "MARK PAID" 20 "push button"
+wait_gone "MARK PAID, Term 1" 20 "push button"
 none_after "$paid" '/fees/pay-term' "the term was sent more than once"
 park_pointer 1200 810
 shot_as fees/e2e_fees_paid

@@ -15,7 +15,7 @@ open_grade() {
   tree=$(wait_request "GET /api/batches cookie" 20 "$1")
   click_name 2024-2025 "push button"
   still
-  click_name "Grade 1" "push button" 1
+  click_name "re:Grade 1, .*" "push button" 1
   grade=$(wait_request "GET /api/batches/grade cookie" 20 "$tree")
   wait_request "GET /api/batches/timetable cookie" 20 "$grade" > /dev/null
   wait_request "GET /api/staff cookie" 20 "$grade" > /dev/null
@@ -26,7 +26,7 @@ open_grade() {
 pick_section_a() {
   click_name "Subjects & activities" "push button"
   still
-  click_name "Section A" "push button"
+  click_name "Section A" "page tab"
   wait_name Calendar 20 "check box"
   still
 }
@@ -73,7 +73,7 @@ park_pointer 1150 810
 shot_as grade/e2e_grade_week
 
 # Monday's second period: its class diary.
-click_name P2 "push button" 1
+click_name "Mon, P2" cell
 diary=$(wait_request "GET /api/batches/diary cookie" 20 "$grade")
 wait_name Edit 20 "push button"
 park_pointer 1150 810
@@ -93,7 +93,7 @@ shot_as grade/e2e_grade_new_section
 click_name ADD "push button"
 added=$(wait_request "POST /api/batches/sections cookie" 20 "$list")
 wait_gone "New section" 20 label
-wait_name "Section C" 20 "push button"
+wait_name "Section C" 20 "page tab"
 click_name Shuffle "push button"
 wait_name SHUFFLE 20 "push button"
 click_name SHUFFLE "push button"

@@ -26,7 +26,7 @@ park_pointer 640 810
 shot_as library/e2e_library_search
 
 # An exam chip: a new listing from page 1, the search kept.
-click_name NEET "push button"
+click_name NEET "radio button"
 chip=$(wait_request "GET /api/templates cookie" 20 "$searched")
 still
 park_pointer 640 810

@@ -29,7 +29,7 @@ wait_request "GET /api/profile cookie" 20 "$me" > /dev/null
 wait_name EDIT 20 "push button"
 park_pointer 640 810
 shot_as profile/e2e_profile_1280_dark
-click_name DASHBOARD "push button"
+click_name DASHBOARD "page tab"
 wait_request "GET /api/store/dashboard cookie" 20 "$me" > /dev/null
 wait_gone EDIT 20 "push button"
 park_pointer 640 810

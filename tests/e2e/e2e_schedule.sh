@@ -34,7 +34,7 @@ open_schedule() {
   tree=$(wait_request "GET /api/batches cookie" 20 "$1")
   click_name 2024-2025 "push button"
   still
-  click_name "Schedule academics" "push button"
+  click_name "re:Schedule academics, .*" "push button"
   wait_request "GET /api/batches/timetable cookie" 20 "$tree" > /dev/null
   wait_request "GET /api/batches/scope cookie" 20 "$tree" > /dev/null
   wait_name Timetable 20 "push button"
@@ -45,7 +45,7 @@ open_schedule() {
 # (2 June) and the arrows move on; Enter is left to the caller.
 pick_wednesday() {
   click_name Timetable "push button"
-  click_name "Sec B" "check box"
+  click_name "Sec B" "radio button"
   click_name Calendar "check box"
   wait_name "June 2025" 20 label
   keys Tab Tab Tab Right Right

@@ -40,7 +40,7 @@ park_pointer
 shot trainer_light
 click_name ACCOUNT "page tab"
 wait_request "GET /api/store/settings cookie" 20 "$login" > /dev/null
-click_name DARK "push button"
+click_name DARK "radio button"
 wait_file_match "$WORK/home/.local/share/ilvaran/settings.json" '"themeMode":"dark"'
 park_pointer
 shot trainer_dark

@@ -18,14 +18,14 @@ wait_name ACCOUNT 20 "page tab"
 
 click_name ACCOUNT "page tab"
 profile=$(wait_request "GET /api/profile cookie" 20 "$me")
-wait_name DARK 20 "push button"
+wait_name DARK 20 "radio button"
 park_pointer
 shot_as e2e_account_light
 settings=$WORK/home/.local/share/ilvaran/settings.json
 if [ -f "$settings" ] && grep -q '"themeMode":"dark"' "$settings"; then
   die "settings.json says dark before the switch: $(cat "$settings")"
 fi
-click_name DARK "push button"
+click_name DARK "radio button"
 wait_file_match "$settings" '"themeMode":"dark"'
 park_pointer
 shot_as e2e_account_dark

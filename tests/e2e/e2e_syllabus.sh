@@ -27,7 +27,7 @@ restart_syllabus() {
 # add_grade NAME: NAME typed into the add row below the grades and added
 # with Enter.
 add_grade() {
-  type_into "Grade name (e.g. Grade 1)" "$1"
+  type_into "Grade name" "$1"
   keys Return
 }
 # add_entry FIELD NAME: like add_grade, in the add row whose field is named
@@ -62,18 +62,18 @@ shot_as syllabus/e2e_syllabus_loaded
 # at the end with its subject row above ADD GRADE.
 add_grade "Grade 11 Robotics"
 put=$(wait_request "PUT /api/syllabus cookie" 20 "$load")
-wait_name "e.g. Mathematics" 20 text
+wait_name "Subject of Grade 11 Robotics" 20 text
 scroll_to_end
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_grade_added
-add_entry "e.g. Mathematics" "Sensors Lab"
-wait_name "Regulation / paper (e.g. Paper I)" 20 text
+add_entry "Subject of Grade 11 Robotics" "Sensors Lab"
+wait_name "Regulation of Sensors Lab, Grade 11 Robotics" 20 text
 scroll_to_end
 park_pointer 640 40
 shot_as syllabus/e2e_syllabus_subject_added
 
 # A regulation in the new subject, saved with the tree.
-add_entry "Regulation / paper (e.g. Paper I)" "Paper I"
+add_entry "Regulation of Sensors Lab, Grade 11 Robotics" "Paper I"
 wait_name "Paper I" 20 "push button"
 scroll_to_end
 park_pointer 640 40
@@ -88,13 +88,13 @@ shot_as syllabus/e2e_regulation_opened
 
 # A chapter, saved with the tree.
 add_entry "Chapter name" "Line following"
-wait_name Topic 20 text
+wait_name "Topic of Line following" 20 text
 still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_chapter
 
 # Two topics: Enter moves from the name to the hours, then adds.
-click_name Topic text
+click_name "Topic of Line following" text
 type_text "Calibrating sensors"
 keys Return
 type_text "3"
@@ -113,7 +113,7 @@ wait_name "Delete topic PID tuning" 20 "push button"
 still
 park_pointer 640 40
 shot_as syllabus/e2e_regulation_chapters_light
-click_name PROFILE "push button"
+click_name PROFILE "page tab"
 wait_name "TEACHING PLAN" 20
 still
 park_pointer 640 40

@@ -28,7 +28,7 @@ sign_in_demo
 # Batches, then the current year's (the second) "Schedule academics".
 click_name Batches "push button"
 tree=$(wait_request "GET /api/batches cookie" 20 "$login")
-click_name "Schedule academics" "push button" 2
+click_name "re:Schedule academics, .*" "push button" 2
 sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
 wait_name "AUTO GENERATE" 20 "push button"
@@ -74,7 +74,7 @@ none_after "$commit" '^POST /api/batches/generate/commit' "the plan was committe
 click_name CLOSE "push button"
 reread=$(wait_request "GET /api/batches cookie" 20 "$commit")
 wait_request "GET /api/batches/timetable cookie" 20 "$commit" > /dev/null
-wait_name "Sec A" 20 "check box"
+wait_name "Sec A" 20 "radio button"
 expect_focus "AUTO GENERATE" "after the wizard closed"
 park_pointer 1150 810
 shot_as wizard/e2e_timetable
@@ -85,10 +85,10 @@ click_name Trainers "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats
 click_name MAT-01 "push button"
-wait_name "Reassign this seat" 20 "push button"
+wait_name "Reassign this seat, MAT-01" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seat_open
-click_name "Reassign this seat" "push button"
+click_name "Reassign this seat, MAT-01" "push button"
 wait_name REASSIGN 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_reassign_form
@@ -116,12 +116,12 @@ none_after "$handed" '^POST /api/seats/.*/handover' "the seat was handed over tw
 restart_dark "$handed"
 click_name Batches "push button"
 tree=$(wait_request "GET /api/batches cookie" 20 "$me")
-click_name "Schedule academics" "push button" 2
+click_name "re:Schedule academics, .*" "push button" 2
 sched=$(wait_request "GET /api/batches cookie" 20 "$tree")
 wait_request "GET /api/seats cookie" 20 "$tree" > /dev/null
 click_name Trainers "push button"
 click_name MAT-01 "push button"
-wait_name "Reassign this seat" 20 "push button"
+wait_name "Reassign this seat, MAT-01" 20 "push button"
 park_pointer 1150 810
 shot_as wizard/e2e_seats_dark
 open_wizard "$sched"

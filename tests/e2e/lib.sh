@@ -287,12 +287,12 @@ institute_profile_edit() {
   profile=$(wait_request "GET /api/profile cookie" 20 "${login:-0}")
   wait_name EDIT 20 "push button"
   "$hook" profile
-  click_name DASHBOARD "push button"
+  click_name DASHBOARD "page tab"
   dash=$(wait_request "GET /api/store/dashboard cookie" 20 "$profile")
   wait_gone EDIT 20 "push button"
   still
   "$hook" dashboard
-  click_name PROFILE "push button"
+  click_name PROFILE "page tab"
   click_name EDIT "push button"
   wait_name "Edit profile" 20 label
   "$hook" edit
@@ -513,4 +513,32 @@ expect_focus() {
   local now
   now=$(focused_name)
   [ "$now" = "$1" ] || die "$2: the focus is on \"$now\", not on \"$1\""
+}
+
+# --- Names, roles and states (AT-SPI through ilv_xtool) ------------------------
+
+# expect_states NAME ROLE WORD...: fails unless the first control of that
+# name and role (shown or not: a covered page) has each state WORD
+# ("expanded", "selected", "checked", "showing", ...); a WORD "-x" is a state
+# it must not have.
+expect_states() {
+  local name=$1 role=$2 out states w
+  shift 2
+  out=$(xt states "$name" "$role" 2>&1) || die "no \"$name\" as $role; the window shows:
+$(names)"
+  states=" $(printf '%s' "$out" | cut -f2) "
+  for w in "$@"; do
+    case $w in
+      -*) [[ $states != *" ${w#-} "* ]] || die "\"$name\" ($role) is ${w#-}: $out" ;;
+      *) [[ $states == *" $w "* ]] || die "\"$name\" ($role) is not $w: $out" ;;
+    esac
+  done
+}
+
+# expect_description NAME ROLE TEXT: fails unless that control's
+# description is TEXT.
+expect_description() {
+  local out
+  out=$(xt states "$1" "$2" 2>&1) || die "no \"$1\" as $2"
+  [ "$(printf '%s' "$out" | cut -f3)" = "$3" ] || die "\"$1\" ($2) is described as \"$(printf '%s' "$out" | cut -f3)\", not \"$3\""
 }

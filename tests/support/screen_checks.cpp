@@ -5,18 +5,40 @@
 #include "ui/widgets/callout.h"
 #include "ui/widgets/ilv_icon.h"
 
+#include "ui/widgets/collapse_card.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/navigation.h"
+#include "ui/widgets/segmented.h"
+#include "ui/widgets/tappable.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
 #include <cstdio>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+// Besides names and roles, the accessibility check hears states as states:
+// a collapse card's header is expandable and expanded as the card is, a
+// strip's tabs are page tabs in a page-tab list with one selected, a single
+// choice's options radio buttons with one checked, and no description tells
+// a state ("collapsed", "current"). No two of a window's buttons share a
+// name, the focused control and every page have one, and a field is not
+// named by its hint. Every sheet or dialog shown is a modal dialog (a
+// confirmation an alert dialog with its question), the page under it not
+// showing. The Tab round reads a control floating over the content (a
+// button over a scrolled column) as a row of its own, at its place.
 
 namespace ilv::test {
 
@@ -62,7 +84,107 @@ QString describe(const QWidget *w)
 struct Walk {
     QSet<const QObject *> reached;
     QStringList faults;
+    // The names of the window's buttons, for telling repeats.
+    QHash<QString, QStringList> buttons;
 };
+
+QString describe(QAccessibleInterface *iface);
+
+// The class a widget is of, also one without its own meta-object
+// ("ilv::(anonymous namespace)::TabButton").
+QString typeName(const QObject *o)
+{
+    const char *mangled = typeid(*o).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      &std::free);
+    return QString::fromLatin1(status == 0 && plain ? plain.get() : mangled);
+}
+
+// A tab of a strip, by its class's name.
+bool looksLikeTab(const QObject *o)
+{
+    const QString name = typeName(o);
+    return name.endsWith(QLatin1String("Tab")) || name.endsWith(QLatin1String("TabButton"));
+}
+
+QAccessibleInterface *ancestorWithRole(QAccessibleInterface *iface, QAccessible::Role role)
+{
+    for (QAccessibleInterface *p = iface->parent(); p; p = p->parent())
+        if (p->role() == role)
+            return p;
+    return nullptr;
+}
+
+// The words a state is told by, which belong in the states, not the
+// description.
+const QStringList kStateWords{QStringLiteral("collapsed"), QStringLiteral("expanded"), QStringLiteral("selected"),
+                              QStringLiteral("current"),   QStringLiteral("tagged"),   QStringLiteral("untagged")};
+
+// What is wrong with the states of one object as it is heard.
+void stateFaults(QAccessibleInterface *iface, Walk &walk)
+{
+    const QAccessible::State state = iface->state();
+    const QAccessible::Role role = iface->role();
+    const QObject *o = iface->object();
+    const QString description = iface->text(QAccessible::Description).trimmed().toLower();
+    if (kStateWords.contains(description))
+        walk.faults << QStringLiteral("a state told in the description (\"%1\"): ").arg(description) + describe(iface);
+    if (role == QAccessible::PageTab) {
+        if (!state.selectable)
+            walk.faults << QStringLiteral("a tab without a selected state: ") + describe(iface);
+        if (!ancestorWithRole(iface, QAccessible::PageTabList))
+            walk.faults << QStringLiteral("a tab outside a page-tab list: ") + describe(iface);
+    } else if (o && qobject_cast<const Tappable *>(o) && looksLikeTab(o) && !state.invisible) {
+        walk.faults << QStringLiteral("a tab that is not a page tab: ") + describe(iface);
+    }
+    if (role == QAccessible::RadioButton && !state.checkable)
+        walk.faults << QStringLiteral("a single choice without a checked state: ") + describe(iface);
+    if (role == QAccessible::PageTabList || (o && qobject_cast<const SegmentedControl *>(o))) {
+        // One of a strip's tabs, or of a choice's options, is the chosen one.
+        int tabs = 0, chosen = 0;
+        QList<QAccessibleInterface *> todo;
+        for (int i = 0; i < iface->childCount(); ++i)
+            todo << iface->child(i);
+        while (!todo.isEmpty()) {
+            QAccessibleInterface *c = todo.takeFirst();
+            if (!c || c->state().invisible)
+                continue;
+            const QAccessible::Role r = c->role();
+            if (r == QAccessible::PageTab || r == QAccessible::RadioButton) {
+                ++tabs;
+                chosen += r == QAccessible::PageTab ? c->state().selected : c->state().checked;
+            } else if (qobject_cast<const Tappable *>(c->object())) {
+                walk.faults << QStringLiteral("an option that is neither a page tab nor a radio button: ") +
+                                   describe(c);
+            } else {
+                for (int i = 0; i < c->childCount(); ++i)
+                    todo << c->child(i);
+            }
+        }
+        if (chosen > 1)
+            walk.faults << QStringLiteral("%1 of the %2 options chosen in ").arg(chosen).arg(tabs) + describe(iface);
+    }
+    if (const auto *card = o ? qobject_cast<const CollapseCard *>(o) : nullptr) {
+        QAccessibleInterface *header = QAccessible::queryAccessibleInterface(card->header());
+        const QAccessible::State hs = header ? header->state() : QAccessible::State();
+        if (!hs.expandable || hs.expanded != card->isOpen() || hs.collapsed == card->isOpen())
+            walk.faults << QStringLiteral("a collapse card whose header is not expandable, expanded as it is: ") +
+                               describe(iface);
+    }
+    // A field is named by its label; its hint is an example.
+    if (const auto *input = o ? qobject_cast<const Input *>(o) : nullptr;
+        input && input->hint().contains(QLatin1String("e.g.")) &&
+        iface->text(QAccessible::Name).trimmed() == input->hint().trimmed())
+        walk.faults << QStringLiteral("a field named by its hint: ") + describe(iface);
+    if (o && qobject_cast<const Page *>(o) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        walk.faults << QStringLiteral("a page without a name: ") + describe(iface);
+    if ((role == QAccessible::Button || role == QAccessible::PushButton) && !state.disabled) {
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        if (!name.isEmpty())
+            walk.buttons[name.toCaseFolded()] << describe(iface);
+    }
+}
 
 QString describe(QAccessibleInterface *iface)
 {
@@ -85,7 +207,12 @@ void visit(QAccessibleInterface *iface, const QWidget *window, Walk &walk, int d
     const auto *w = qobject_cast<const QWidget *>(iface->object());
     if (w)
         walk.reached.insert(w);
-    const bool stop = w ? isTabStop(w, window) : state.focusable && !state.disabled;
+    // The bare home screen of a test's frame stands in for the screens
+    // beneath; it is no control.
+    const auto *frame = qobject_cast<const RootFrame *>(window);
+    const bool bareHome = w && frame && w == frame->stack()->home() &&
+                          QLatin1String(w->metaObject()->className()) == QLatin1String("QWidget");
+    const bool stop = w ? !bareHome && (isTabStop(w, window) || state.focused) : state.focusable && !state.disabled;
     if (stop) {
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             walk.faults << QStringLiteral("no accessible name: ") + describe(iface);
@@ -93,6 +220,7 @@ void visit(QAccessibleInterface *iface, const QWidget *window, Walk &walk, int d
         if (role == QAccessible::NoRole || role == QAccessible::Client)
             walk.faults << QStringLiteral("no accessible role: ") + describe(iface);
     }
+    stateFaults(iface, walk);
     const int n = qMin(iface->childCount(), kChildrenRead);
     for (int i = 0; i < n; ++i)
         visit(iface->child(i), window, walk, depth + 1);
@@ -121,6 +249,10 @@ bool goesBack(const QWidget *from, const QWidget *to)
         return false;
     const QRect a = childHolding(common, from)->geometry();
     const QRect b = childHolding(common, to)->geometry();
+    // A control floating over the content (a button over a scrolled
+    // column) is a row of its own, at its place.
+    if (a.contains(b) || b.contains(a))
+        return b.top() < a.top();
     const int overlap = qMin(a.bottom(), b.bottom()) - qMax(a.top(), b.top());
     if (overlap > qMin(a.height(), b.height()) / 2) // one row, or columns side by side
         return b.right() <= a.left() + 2;
@@ -156,6 +288,61 @@ bool isFailure(const Callout *c)
     setAlertHook(recordAlert);
     return true;
 }();
+
+// Sheets and dialogs are modal dialogs, named; a question's dialog is an
+// alert dialog that says the question. What lies under them is not
+// showing.
+QStringList overlayFaults(RootFrame *frame, QWidget *overlay)
+{
+    QStringList faults;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(overlay);
+    const QAccessible::Role role = iface->role();
+    if (role != QAccessible::Dialog && role != QAccessible::AlertMessage)
+        faults << QStringLiteral("a sheet or dialog without the dialog role: ") + describe(overlay);
+    if (role == QAccessible::AlertMessage && iface->text(QAccessible::Description).trimmed().isEmpty())
+        faults << QStringLiteral("a confirmation without its question: ") + describe(overlay);
+    // The page on top (a bare home screen: the stack it lies in).
+    if (QWidget *top = frame->stack()->top()) {
+        const QAccessible::State s = QAccessible::queryAccessibleInterface(top)->state();
+        const QAccessible::State stack = QAccessible::queryAccessibleInterface(frame->stack())->state();
+        if (!s.invisible && !s.offscreen && (qobject_cast<const Page *>(top) || !stack.offscreen))
+            faults << QStringLiteral("a page under a sheet or dialog reports showing: ") + describe(top);
+    }
+    return faults;
+}
+
+// Every sheet and dialog a test opens is checked once it is shown, so one
+// closed before the test ends is checked too; its faults are told with the
+// window's.
+QHash<const QObject *, QStringList> &openedFaults()
+{
+    static QHash<const QObject *, QStringList> faults;
+    return faults;
+}
+
+class OverlayWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() &&
+            QLatin1String(o->metaObject()->className()) == QLatin1String("ilv::OverlayEntry")) {
+            QPointer<QWidget> overlay = static_cast<QWidget *>(o);
+            // Its content is in place once the event that showed it is done.
+            QTimer::singleShot(0, this, [overlay] {
+                auto *frame = overlay ? qobject_cast<RootFrame *>(overlay->parentWidget()) : nullptr;
+                if (frame && overlay->isVisible())
+                    openedFaults()[frame] << overlayFaults(frame, overlay);
+            });
+        }
+        return false;
+    }
+};
+
+void watchOverlays() { qApp->installEventFilter(new OverlayWatch(qApp)); }
+Q_COREAPP_STARTUP_FUNCTION(watchOverlays)
 
 } // namespace
 
@@ -216,6 +403,26 @@ QStringList accessibilityFaults(QWidget *window)
     for (const QWidget *w : window->findChildren<QWidget *>())
         if (isTabStop(w, window) && !walk.reached.contains(w))
             walk.faults << QStringLiteral("not in the accessibility tree: ") + describe(w);
+    if (QWidget *f = focused(); f && f->window() == window) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f);
+        if (iface && iface->focusChild())
+            iface = iface->focusChild();
+        const auto *frame = qobject_cast<const RootFrame *>(window);
+        const bool bareHome = frame && f == frame->stack()->home() &&
+                              QLatin1String(f->metaObject()->className()) == QLatin1String("QWidget");
+        if (iface && !bareHome && iface->text(QAccessible::Name).trimmed().isEmpty())
+            walk.faults << QStringLiteral("the focus is on something without a name: ") + describe(iface);
+    }
+    // The buttons a screen shows are told apart by their names.
+    for (auto it = walk.buttons.cbegin(); it != walk.buttons.cend(); ++it)
+        if (it.value().size() > 1)
+            walk.faults << QStringLiteral("%1 buttons with one name: ").arg(it.value().size()) +
+                               it.value().join(QStringLiteral(", "));
+    if (auto *frame = qobject_cast<RootFrame *>(window)) {
+        for (QWidget *overlay : frame->overlays())
+            walk.faults << overlayFaults(frame, overlay);
+        walk.faults << openedFaults().take(frame);
+    }
     walk.faults.removeDuplicates();
     return walk.faults;
 }
@@ -307,6 +514,7 @@ TestFrame::~TestFrame()
 {
     if (audit_)
         auditScreen(this);
+    openedFaults().remove(this);
 }
 
 } // namespace ilv::test

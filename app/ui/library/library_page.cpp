@@ -4,6 +4,7 @@
 #include "state/app_scope.h"
 #include "state/library_query.h"
 #include "theme/spacing.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -57,12 +58,13 @@ public:
     {
         setObjectName(QStringLiteral("ExamChip"));
         setText(label);
+        a11y::setChecked(this, false);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     void setSelected(bool on)
     {
         selected_ = on;
-        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        a11y::setChecked(this, on); // one exam at a time
         update();
     }
     bool isSelected() const { return selected_; }

@@ -9,6 +9,7 @@
 #include "state/auth_controller.h"
 #include "ui/login/form_parts.h"
 #include "ui/login/signup_page.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/controls.h"
@@ -222,6 +223,8 @@ QWidget *panelHeading()
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent), auth_(lookup<AuthController>(this))
 {
     setObjectName(QStringLiteral("LoginPage"));
+    a11y::setContainerRole(this, QAccessible::Pane);
+    setAccessibleName(QStringLiteral("Sign in"));
 
     QVBoxLayout *vcentre = makeScrollColumn(this, 384, {22, 22, 22, 22}).layout;
     vcentre->addStretch(1);

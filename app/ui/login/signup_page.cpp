@@ -2,6 +2,8 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/announce.h"
+
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/scroll_column.h"
 
 #include "core/async.h"
@@ -48,6 +50,7 @@ public:
     void setSelected(bool on)
     {
         selected_ = on;
+        a11y::setChecked(this, on);
         title_->setTextStyle(T::title(on ? ColorRole::onAccent : ColorRole::ink).withSize(TextSize::body));
         description_->setTextStyle(T::small(on ? ColorRole::onAccent : ColorRole::muted).withOpacity(on ? 0.8 : 1.0));
         update();
@@ -85,6 +88,7 @@ public:
     void setSelected(bool on)
     {
         selected_ = on;
+        a11y::setChecked(this, on);
         update();
     }
     QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 10, height()}; }
@@ -198,6 +202,8 @@ public:
         message_ = new TextLabel(QString(), T::small(ColorRole::ink2));
         message_->setObjectName(QStringLiteral("UsernameMessage"));
         message_->setContentsMargins(0, Space::xs, 0, 0);
+        // Why the name cannot be had: an alert, and the field's description.
+        markAlert(message_);
         l->addWidget(message_);
         suggestionsBox_ = new QWidget;
         suggestionsBox_->setContentsMargins(0, Space::s, 0, 0);
@@ -232,6 +238,7 @@ public:
         setFieldError(field_, bad ? message : QString());
         message_->setText(message);
         message_->setVisible(bad && !message.isEmpty());
+        alertChanged(message_);
 
         if (suggestions != shown_) {
             shown_ = suggestions;
@@ -309,6 +316,7 @@ SignupPage::SignupPage(QWidget *parent)
     : Page(QString(), parent), auth_(lookup<AuthController>(this)), check_(this, kCheckDelayMs)
 {
     setObjectName(QStringLiteral("SignupPage"));
+    setAccessibleName(QStringLiteral("Create your account"));
 
     QVBoxLayout *col = makeScrollColumn(body(), 360, {24, 24, 24, 24}).layout;
     col->setSpacing(Space::ml);
@@ -327,6 +335,7 @@ SignupPage::SignupPage(QWidget *parent)
 
     // Fields first, so Return can move along them.
     password_ = login::makeField(QStringLiteral("At least 6 characters"));
+    password_->setAccessibleDescription(password_->hint()); // what it needs, not its name
     auto *eye = password_->addEyeToggle(17);
     email_ = login::makeField(QStringLiteral("you@example.com"), password_);
     email_->setKeyboard(Keyboard::Email);
@@ -379,8 +388,9 @@ SignupPage::SignupPage(QWidget *parent)
     auto *storePart = new QVBoxLayout;
     storePart->setSpacing(7);
     storePart->addWidget(labelled(QStringLiteral("Store name"), store_));
-    storePart->addWidget(new TextLabel(QStringLiteral("Students browse your templates at a public store link."),
-                                       T::small(ColorRole::muted)));
+    const QString storeHint = QStringLiteral("Students browse your templates at a public store link.");
+    storePart->addWidget(new TextLabel(storeHint, T::small(ColorRole::muted)));
+    store_->setAccessibleDescription(storeHint);
     tl->addLayout(storePart);
     col->addWidget(trainerPart_);
 

@@ -1,5 +1,7 @@
 #include "ui/shell/floating_nav.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
@@ -104,6 +106,7 @@ FloatingNav::FloatingNav(int index, QList<NavEntry> items, std::function<void(in
     : QWidget(host), index_(index)
 {
     setObjectName(QStringLiteral("FloatingNav"));
+    a11y::setContainerRole(this, QAccessible::PageTabList);
     for (int i = 0; i < items.size(); ++i) {
         auto *item = new NavItem(items[i], i == index, this);
         item->onStep = [this] { _layoutItems(); };

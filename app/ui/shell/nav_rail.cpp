@@ -1,5 +1,7 @@
 #include "ui/shell/nav_rail.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
@@ -56,6 +58,7 @@ NavRail::NavRail(int index, QList<NavEntry> items, std::function<void(int)> onTa
     : QWidget(parent), index_(index)
 {
     setObjectName(QStringLiteral("NavRail"));
+    a11y::setContainerRole(this, QAccessible::PageTabList);
     setFixedWidth(railWidth);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(Space::margins(0, Space::l));

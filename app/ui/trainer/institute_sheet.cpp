@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "theme/spacing.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/root_frame.h"
@@ -68,7 +69,9 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
     head->addWidget(new CapSquare(40, 20, true), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(new TextLabel(m.name, T::title(ColorRole::ink).withSize(15)));
+    auto *title = new TextLabel(m.name, T::title(ColorRole::ink).withSize(15));
+    a11y::markOverlayTitle(title, m.name);
+    titles->addWidget(title);
     titles->addWidget(TextLabel::oneLine(m.current ? QStringLiteral("Current") : QStringLiteral("Previous"),
                                          T::label(ColorRole::muted, 9)));
     head->addLayout(titles, 1);

@@ -1,5 +1,7 @@
 #include "ui/widgets/collapse_card.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
@@ -90,6 +92,7 @@ CollapseCard::CollapseCard(const QString &title, const Options &options, QWidget
     chevron_ = new IlvChevron(open_, M::kChevron, ColorRole::muted);
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
     header_->setText(title);
+    a11y::setExpanded(header_, open_);
     outer->addWidget(header_);
 
     rule_ = new Rule(ColorRole::line);
@@ -118,6 +121,7 @@ void CollapseCard::toggle()
     rule_->setVisible(open_);
     body_->setVisible(open_);
     chevron_->setOpen(open_);
+    a11y::setExpanded(header_, open_);
     update();
     Q_EMIT toggled(open_);
 }

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "theme/spacing.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/error_slot.h"
@@ -208,6 +209,7 @@ SheetForm::SheetForm(const QString &title, const QList<SheetEntry> &fields, cons
     head->setContentsMargins({});
     head->setSpacing(Space::s);
     auto *titleLabel = new TextLabel(title, T::title(ColorRole::ink).withSize(M::kTitleSize));
+    a11y::markOverlayTitle(titleLabel, title);
     head->addWidget(titleLabel, 1);
     auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = M::kClose, .color = ColorRole::muted});
     connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });

@@ -2,13 +2,50 @@
 
 #include "ui/widgets/controls.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace ilv {
 
+namespace {
+// A progress bar from 0 to 100, its value the percent shown; named by what
+// it measures (setAccessibleName), else by the percent.
+class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit MeterAccessible(Meter *m) : QAccessibleWidget(m, QAccessible::ProgressBar) {}
+    const Meter *meter() const { return static_cast<const Meter *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString s = QAccessibleWidget::text(t);
+        if ((t == QAccessible::Value || (t == QAccessible::Name && s.isEmpty())) && meter()->percent())
+            return QString::number(qRound(meter()->fraction() * 100)) + QLatin1Char('%');
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
+                                                : QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override { return qRound(meter()->fraction() * 100); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface *meterAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ilv::Meter") && object && object->isWidgetType())
+        return new MeterAccessible(static_cast<Meter *>(object));
+    return nullptr;
+}
+} // namespace
+
 Meter::Meter(std::optional<double> percent, QWidget *parent) : QWidget(parent)
 {
+    static const bool described = (QAccessible::installFactory(meterAccessible), true);
+    Q_UNUSED(described);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setPercent(percent);
 }
@@ -25,8 +62,10 @@ void Meter::setPercent(std::optional<double> percent)
         show();
     else
         setAttribute(Qt::WA_WState_ExplicitShowHide, false);
-    if (percent_)
-        setAccessibleName(QString::number(qRound(fraction() * 100)) + QLatin1Char('%'));
+    if (percent_) {
+        QAccessibleValueChangeEvent changed(this, qRound(fraction() * 100));
+        QAccessible::updateAccessibility(&changed);
+    }
     updateGeometry();
     update();
 }

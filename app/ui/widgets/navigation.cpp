@@ -6,6 +6,7 @@
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/tab_order.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -18,8 +19,87 @@ namespace ilv {
 
 // Page
 
+namespace {
+// Whether a sheet or dialog lies over the page (or the stack).
+bool covered(const QWidget *page)
+{
+    const RootFrame *frame = RootFrame::of(page);
+    if (!frame)
+        return false;
+    for (QWidget *overlay : frame->overlays())
+        if (!overlay->isAncestorOf(page))
+            return true;
+    return false;
+}
+
+const char *const kTitleName = "TitleBarTitle";
+
+// A page as screen readers hear it: a pane named by its title, not showing
+// while a sheet or dialog covers it.
+class PageAccessible : public QAccessibleWidget {
+public:
+    explicit PageAccessible(Page *page) : QAccessibleWidget(page, QAccessible::Pane) {}
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            s = static_cast<const Page *>(widget())->title();
+        return s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (covered(static_cast<const Page *>(widget())))
+            s.offscreen = true;
+        return s;
+    }
+};
+
+// The stack, home screen included, is not showing while a sheet or dialog
+// covers it.
+class StackAccessible : public QAccessibleWidget {
+public:
+    explicit StackAccessible(NavStack *stack) : QAccessibleWidget(stack) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (covered(widget()))
+            s.offscreen = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *pageAccessible(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("ilv::Page"))
+        return new PageAccessible(static_cast<Page *>(object));
+    if (className == QLatin1String("ilv::NavStack"))
+        return new StackAccessible(static_cast<NavStack *>(object));
+    return nullptr;
+}
+
+void describePages()
+{
+    static const bool described = (QAccessible::installFactory(pageAccessible), true);
+    Q_UNUSED(described);
+}
+
+// The first control of `page` Tab reaches, outside its title bar.
+QWidget *firstControl(Page *page)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && !(page->titleBar() && page->titleBar()->isAncestorOf(w)) && w->isVisibleTo(page) &&
+            w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            return w;
+    return nullptr;
+}
+} // namespace
+
 Page::Page(const QString &title, QWidget *parent) : QWidget(parent), body_(new QWidget), layout_(new QVBoxLayout(this))
 {
+    describePages();
     layout_->setContentsMargins({});
     layout_->setSpacing(0);
     layout_->addWidget(body_, 1);
@@ -53,6 +133,14 @@ void Page::focusInEvent(QFocusEvent *e)
 {
     if (focusTarget_ && focusTarget_->isVisibleTo(this) && focusTarget_->isEnabled())
         focusTarget_->setFocus(e->reason());
+    else if (QWidget *title = titleBar_ && titleBar_->isVisibleTo(this) && !title_.isEmpty()
+                                  ? titleBar_->findChild<QWidget *>(QLatin1String(kTitleName))
+                                  : nullptr)
+        // The title: a screen reader says where the user is, and Tab goes
+        // on to the first control.
+        title->setFocus(e->reason());
+    else if (QWidget *first = firstControl(this))
+        first->setFocus(e->reason());
     else
         QWidget::focusInEvent(e);
 }
@@ -72,6 +160,7 @@ TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
       title_(new TextLabel(title, T::title(ColorRole::ink).withSize(16)))
 {
     setFixedHeight(kHeight);
+    title_->setObjectName(QLatin1String(kTitleName));
     back_->setRotation(180);
     if (!withBack)
         back_->hide();
@@ -208,6 +297,7 @@ int depth(const QWidget *from)
 
 NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayout(this))
 {
+    describePages();
     layout_->setContentsMargins({});
     entries_.append(Entry{});
 }

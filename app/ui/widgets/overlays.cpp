@@ -1,5 +1,7 @@
 #include "ui/widgets/overlays.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "core/async.h"
 #include "theme/spacing.h"
 #include "ui/widgets/root_frame.h"
@@ -46,9 +48,16 @@ QWidget *confirmContent(const QString &title, const QString &message, const QStr
     l->setContentsMargins(Space::xxl, Space::section, Space::xl, Space::l);
     l->setSpacing(0);
     // A dialog without a title starts with its message.
+    // Heard as an alert dialog named by its title (else its message), the
+    // question as its description, before the focus reaches a button.
+    a11y::markQuestion(box, message);
     if (!title.isEmpty()) {
-        l->addWidget(new TextLabel(title, T::title(ColorRole::ink)));
+        auto *t = new TextLabel(title, T::title(ColorRole::ink));
+        a11y::markOverlayTitle(t, title);
+        l->addWidget(t);
         l->addSpacing(Space::m);
+    } else {
+        box->setAccessibleName(message);
     }
     auto *m = new TextLabel(message, T::body(ColorRole::ink2));
     l->addWidget(m);
@@ -145,6 +154,7 @@ QWidget *sheetTitle(const QString &title)
     l->setSpacing(0);
     auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, 11));
     t->setMaxLines(1);
+    a11y::markOverlayTitle(t, title);
     t->setContentsMargins(Space::l, Space::l, Space::l, Space::sm);
     l->addWidget(t);
     l->addWidget(new Rule(ColorRole::line));

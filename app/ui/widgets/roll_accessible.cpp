@@ -21,6 +21,9 @@ using Kind = RollModel::Kind;
 class RollRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     RollRowAccessible(RollView *view, int row) : view_(view), row_(row) {}
+    int row() const { return row_; }
+    // The row this one now stands for, after the rows changed.
+    void moveTo(int row) { row_ = row; }
 
     bool isValid() const override { return view_ && view_->model() && row_ < view_->model()->rowCount(); }
     QObject *object() const override { return nullptr; }
@@ -193,7 +196,10 @@ private:
         QWidget *header = view()->header();
         return i == 0 && header && roll && roll->hasHeaderRow() ? header : nullptr;
     }
-    // Row interfaces are dropped whenever the rows change.
+    // Row interfaces are dropped whenever the rows change, except the
+    // current row's: it follows its record (the view keeps the current row
+    // across a reload by its key), so a screen reader's focus never names
+    // a destroyed object.
     void _follow() const
     {
         QAbstractItemModel *m = view()->model();
@@ -205,24 +211,54 @@ private:
         model_ = m;
         if (!m)
             return;
-        auto forget = [this] { _forget(); };
+        auto keep = [this] { _keepCurrent(); };
+        auto forget = [this] { _forget(true); };
+        QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, &context_, keep);
+        QObject::connect(m, &QAbstractItemModel::layoutAboutToBeChanged, &context_, keep);
+        QObject::connect(m, &QAbstractItemModel::rowsAboutToBeInserted, &context_, keep);
+        QObject::connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, &context_, keep);
+        QObject::connect(m, &QAbstractItemModel::rowsAboutToBeMoved, &context_, keep);
         QObject::connect(m, &QAbstractItemModel::modelReset, &context_, forget);
         QObject::connect(m, &QAbstractItemModel::layoutChanged, &context_, forget);
         QObject::connect(m, &QAbstractItemModel::rowsInserted, &context_, forget);
         QObject::connect(m, &QAbstractItemModel::rowsRemoved, &context_, forget);
         QObject::connect(m, &QAbstractItemModel::rowsMoved, &context_, forget);
     }
-    void _forget() const
+    // Before the rows change: which interface stands for the current row.
+    void _keepCurrent() const
     {
+        const QModelIndex current = view()->currentIndex();
+        kept_ = current.isValid() ? rows_.value(current.row(), 0) : 0;
+    }
+    // After: the current row's interface moves to where the view put its
+    // record (it goes when the record went); every other one goes.
+    void _forget(bool keepCurrent = false) const
+    {
+        const QAccessible::Id kept = std::exchange(kept_, 0);
         const auto rows = std::exchange(rows_, {});
-        for (const QAccessible::Id id : rows)
-            if (QAccessible::accessibleInterface(id))
-                QAccessible::deleteAccessibleInterface(id);
+        for (const QAccessible::Id id : rows) {
+            QAccessibleInterface *iface = QAccessible::accessibleInterface(id);
+            if (!iface)
+                continue;
+            if (keepCurrent && id == kept) {
+                const QModelIndex now = view()->currentIndex();
+                auto *row = static_cast<RollRowAccessible *>(iface);
+                const bool record = now.isValid() && !_headerAt(now.row()) &&
+                                    now.data(RollModel::KindRole).toInt() == int(Kind::record);
+                if (record) {
+                    row->moveTo(now.row());
+                    rows_.insert(now.row(), id);
+                    continue;
+                }
+            }
+            QAccessible::deleteAccessibleInterface(id);
+        }
     }
 
     mutable QObject context_; // of the connections to the model
     mutable QPointer<QAbstractItemModel> model_;
     mutable QHash<int, QAccessible::Id> rows_;
+    mutable QAccessible::Id kept_ = 0;
 };
 
 QAccessibleInterface *rollViewAccessible(const QString &className, QObject *object)

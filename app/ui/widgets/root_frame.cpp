@@ -3,6 +3,7 @@
 #include "state/settings_controller.h"
 #include "theme/spacing.h"
 #include "theme/theme_driver.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_background.h"
@@ -11,8 +12,10 @@
 #include "ui/widgets/text_label.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -31,6 +34,7 @@ RootFrame *g_frame = nullptr;
 // One open sheet or dialog: the scrim over the whole frame and the panel
 // holding the content. Keeps focus and Tab inside itself.
 class OverlayEntry : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kSheetRadius = 14;
     static constexpr int kDialogRadius = 12;
@@ -42,7 +46,6 @@ public:
           previousFocus_(markPlace(QApplication::focusWidget()))
     {
         setFocusPolicy(Qt::ClickFocus); // a click on the scrim keeps the focus inside
-        setAccessibleName(kind == RootFrame::OverlayKind::Dialog ? QStringLiteral("Dialog") : QStringLiteral("Sheet"));
         panel_ = new Panel(this, kind);
         auto *l = new QVBoxLayout(panel_);
         l->setContentsMargins({});
@@ -214,6 +217,73 @@ private:
     bool answered_ = false;
 };
 
+namespace {
+// A sheet or dialog as screen readers hear it: a modal dialog (an alert
+// dialog when it asks a question) named by its title, its content's
+// description as its own.
+class OverlayAccessible : public QAccessibleWidget {
+public:
+    explicit OverlayAccessible(OverlayEntry *entry) : QAccessibleWidget(entry) {}
+    QWidget *content() const { return static_cast<OverlayEntry *>(widget())->content(); }
+    QAccessible::Role role() const override
+    {
+        return content()->property(a11y::kQuestion).isValid() ? QAccessible::AlertMessage : QAccessible::Dialog;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (!s.isEmpty())
+            return s;
+        QWidget *c = content();
+        if (t == QAccessible::Description)
+            return c->property(a11y::kQuestion).isValid() ? c->property(a11y::kQuestion).toString()
+                                                          : c->accessibleDescription();
+        if (t != QAccessible::Name)
+            return s;
+        if (!c->accessibleName().isEmpty())
+            return c->accessibleName();
+        const QList<QLabel *> labels = c->findChildren<QLabel *>();
+        for (const QWidget *w : labels)
+            if (const QVariant title = w->property(a11y::kOverlayTitle); title.isValid() && w->isVisibleTo(c))
+                return title.toString();
+        // Else the first text it shows at the top.
+        const QLabel *top = nullptr;
+        for (const QLabel *l : labels)
+            if (l->isVisibleTo(c) && !l->text().trimmed().isEmpty() &&
+                (!top || l->mapTo(c, QPoint()).y() < top->mapTo(c, QPoint()).y()))
+                top = l;
+        return top ? top->text() : s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *overlayAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ilv::OverlayEntry") && object && object->isWidgetType())
+        return new OverlayAccessible(static_cast<OverlayEntry *>(object));
+    return nullptr;
+}
+
+// The pages under a sheet or dialog stop showing, and show again when it
+// goes.
+void coverChanged(NavStack *stack)
+{
+    QAccessible::State changed;
+    changed.offscreen = true;
+    QAccessibleStateChangeEvent event(stack, changed);
+    QAccessible::updateAccessibility(&event);
+    if (QWidget *top = stack->top()) {
+        QAccessibleStateChangeEvent onTop(top, changed);
+        QAccessible::updateAccessibility(&onTop);
+    }
+}
+} // namespace
+
 // MessageBar
 
 MessageBar::MessageBar(QWidget *parent)
@@ -276,6 +346,8 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
     theme_ = new ThemeDriver(settings_, this);
     new ClickGuard(this);
     qApp->installEventFilter(this);
+    static const bool described = (QAccessible::installFactory(overlayAccessible), true);
+    Q_UNUSED(described);
     followUserFocus();
     _layers();
 }
@@ -286,8 +358,10 @@ RootFrame::~RootFrame()
     // Open sheets and dialogs, and the pages as the stack goes, answer nothing.
     const auto overlays = overlays_;
     for (const auto &o : overlays)
-        if (o)
+        if (o) {
+            disconnect(o, &QObject::destroyed, this, nullptr); // they go after the frame's own parts
             static_cast<OverlayEntry *>(o.data())->abandon();
+        }
     overlays_.clear();
     if (g_frame == this)
         g_frame = nullptr;
@@ -323,9 +397,12 @@ std::shared_ptr<OverlayAnswer> RootFrame::openOverlay(QWidget *content, OverlayK
 {
     auto *entry = new OverlayEntry(this, content, kind);
     overlays_.append(entry);
-    connect(entry, &QObject::destroyed, this,
-            [this] { overlays_.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); }); });
+    connect(entry, &QObject::destroyed, this, [this] {
+        overlays_.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
+        coverChanged(stack_);
+    });
     _layers();
+    coverChanged(stack_);
     return entry->answerHandle();
 }
 
@@ -385,3 +462,5 @@ bool RootFrame::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace ilv
+
+#include "root_frame.moc"

@@ -1,5 +1,7 @@
 #include "ui/widgets/segmented.h"
 
+#include "ui/widgets/accessible.h"
+
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,12 +20,15 @@ public:
         setFixedHeight(qCeil(fm.height()) + 2 * style_.padY + 2);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    void setCurrent(bool on)
+    void setCurrent(bool on, bool tab)
     {
+        if (tab)
+            setSelectedState(on);
+        else
+            a11y::setChecked(this, on);
         if (current_ == on)
             return;
         current_ = on;
-        setAccessibleDescription(on ? QStringLiteral("current") : QString());
         update();
     }
     QSize sizeHint() const override { return {qCeil(QFontMetricsF(font_()).horizontalAdvance(text())) + 16, height()}; }
@@ -56,6 +61,8 @@ private:
 SegmentedControl::SegmentedControl(const QStringList &labels, const SegmentedStyle &style, QWidget *parent)
     : QWidget(parent), style_(style)
 {
+    // A single choice: its segments are radio buttons, one of them checked.
+    a11y::setContainerRole(this, QAccessible::Grouping);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins({});
     row->setSpacing(style_.gap);
@@ -67,6 +74,7 @@ SegmentedControl::SegmentedControl(const QStringList &labels, const SegmentedSty
         row->addWidget(s, 1);
         segments_.append(s);
     }
+    setCurrent(-1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -74,7 +82,14 @@ void SegmentedControl::setCurrent(int index)
 {
     current_ = index >= 0 && index < count() ? index : -1;
     for (int i = 0; i < count(); ++i)
-        static_cast<Segment *>(segments_[i])->setCurrent(i == current_);
+        static_cast<Segment *>(segments_[i])->setCurrent(i == current_, tabs_);
+}
+
+void SegmentedControl::presentAsTabs()
+{
+    tabs_ = true;
+    a11y::setContainerRole(this, QAccessible::PageTabList);
+    setCurrent(current_);
 }
 
 bool SegmentedControl::eventFilter(QObject *watched, QEvent *e)

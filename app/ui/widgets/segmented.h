@@ -37,6 +37,9 @@ public:
     // -1: none is current.
     void setCurrent(int index);
     Tappable *segment(int index) const { return segments_.value(index); }
+    // Heard as a page's tabs, one selected, rather than a single choice
+    // of radio buttons (its two views, not a setting).
+    void presentAsTabs();
 
 Q_SIGNALS:
     void picked(int index);
@@ -48,6 +51,7 @@ private:
     SegmentedStyle style_;
     QList<Tappable *> segments_;
     int current_ = -1;
+    bool tabs_ = false;
 };
 
 } // namespace ilv

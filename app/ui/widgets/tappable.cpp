@@ -1,15 +1,28 @@
 #include "ui/widgets/tappable.h"
 
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/focus_reason.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace ilv {
 
 namespace {
+const char *const kRoleProperty = "_ilv_accessibleRole";
+const char *const kCheckedProperty = "_ilv_checked";
+const char *const kCheckedRoleProperty = "_ilv_checkedRole";
+const char *const kExpandedProperty = "_ilv_expanded";
+
+std::optional<bool> flag(const QObject *o, const char *name)
+{
+    const QVariant v = o->property(name);
+    return v.isValid() ? std::optional<bool>(v.toBool()) : std::nullopt;
+}
+
 // What a screen reader hears of a Tappable: a button (a check box when it
 // toggles) named by its text, pressed, checked and selected as it is.
 class TappableAccessible : public QAccessibleWidget {
@@ -19,8 +32,12 @@ public:
     QAccessible::Role role() const override
     {
         const Tappable *t = tappable();
+        if (const QVariant r = t->property(kRoleProperty); r.isValid())
+            return QAccessible::Role(r.toInt());
         if (t->selectedState())
             return t->selectedRole();
+        if (a11y::checkedOf(t))
+            return QAccessible::Role(t->property(kCheckedRoleProperty).toInt());
         if (t->isCheckable())
             return t->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
         return QAccessible::Button;
@@ -41,15 +58,25 @@ public:
             s.checkable = true;
             s.checked = t->isChecked();
         }
+        if (const std::optional<bool> checked = a11y::checkedOf(t); checked && !t->selectedState()) {
+            s.checkable = true;
+            s.checked = *checked;
+        }
         if (const std::optional<bool> selected = t->selectedState()) {
             s.selectable = true;
             s.selected = *selected;
+        }
+        if (const std::optional<bool> expanded = a11y::expandedOf(t)) {
+            s.expandable = true;
+            s.expanded = *expanded;
+            s.collapsed = !*expanded;
         }
         return s;
     }
     QStringList actionNames() const override
     {
-        return QStringList{tappable()->isCheckable() ? toggleAction() : pressAction()} +
+        const Tappable *t = tappable();
+        return QStringList{t->isCheckable() || a11y::checkedOf(t) ? toggleAction() : pressAction()} +
                QAccessibleWidget::actionNames();
     }
     void doAction(const QString &action) override
@@ -61,18 +88,95 @@ public:
     }
 };
 
+// A container given a role. Qt says a widget has the focus when its focus
+// proxy has it; a screen reader hears only the control that holds it.
+class ContainerAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (s.focused && QApplication::focusWidget() != widget())
+            s.focused = false;
+        return s;
+    }
+};
+
 QAccessibleInterface *tappableAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("ilv::Tappable") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("ilv::Tappable"))
         return new TappableAccessible(static_cast<Tappable *>(object));
+    // A plain container given a role; asked first for its own class.
+    if (className == QLatin1String(object->metaObject()->className()) && !qobject_cast<Tappable *>(object))
+        if (const QVariant role = object->property(kRoleProperty); role.isValid())
+            return new ContainerAccessible(static_cast<QWidget *>(object), QAccessible::Role(role.toInt()));
     return nullptr;
 }
-} // namespace
 
-Tappable::Tappable(QWidget *parent) : QAbstractButton(parent)
+void installTappableFactory()
 {
     static const bool described = (QAccessible::installFactory(tappableAccessible), true);
     Q_UNUSED(described);
+}
+
+void stateChanged(QObject *object, QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent event(object, changed);
+    QAccessible::updateAccessibility(&event);
+}
+} // namespace
+
+namespace a11y {
+
+void setContainerRole(QWidget *container, QAccessible::Role role)
+{
+    installTappableFactory();
+    container->setProperty(kRoleProperty, int(role));
+}
+
+void setChecked(Tappable *t, bool checked, QAccessible::Role role)
+{
+    const std::optional<bool> was = checkedOf(t);
+    t->setProperty(kCheckedProperty, checked);
+    t->setProperty(kCheckedRoleProperty, int(role));
+    if (was.value_or(false) != checked) {
+        QAccessible::State changed;
+        changed.checked = true;
+        stateChanged(t, changed);
+    }
+}
+
+std::optional<bool> checkedOf(const Tappable *t) { return flag(t, kCheckedProperty); }
+
+void setExpanded(Tappable *t, bool expanded)
+{
+    const std::optional<bool> was = expandedOf(t);
+    t->setProperty(kExpandedProperty, expanded);
+    if (was != expanded) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        stateChanged(t, changed);
+    }
+}
+
+std::optional<bool> expandedOf(const Tappable *t) { return flag(t, kExpandedProperty); }
+
+void setRole(Tappable *t, QAccessible::Role role) { t->setProperty(kRoleProperty, int(role)); }
+
+void markOverlayTitle(QWidget *label, const QString &title) { label->setProperty(kOverlayTitle, title); }
+
+void markQuestion(QWidget *content, const QString &question) { content->setProperty(kQuestion, question); }
+
+} // namespace a11y
+
+RoleBox::RoleBox(QAccessible::Role role, QWidget *parent) : QWidget(parent) { a11y::setContainerRole(this, role); }
+
+Tappable::Tappable(QWidget *parent) : QAbstractButton(parent)
+{
+    installTappableFactory();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     followUserFocus();
@@ -86,8 +190,7 @@ void Tappable::setSelectedState(bool selected, QAccessible::Role role)
     if (was != selected) {
         QAccessible::State changed;
         changed.selected = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
+        stateChanged(this, changed);
     }
 }
 

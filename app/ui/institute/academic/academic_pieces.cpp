@@ -1,4 +1,5 @@
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/accessible.h"
 
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
@@ -116,6 +117,7 @@ Tab::Tab(const QString &label, std::optional<qint64> count, bool selected, QWidg
     : Tappable(parent), label_(label), selected_(selected)
 {
     setText(label);
+    setSelectedState(selected);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, Space::s, 0, Space::sm);
     l->setSpacing(Space::xs);
@@ -155,7 +157,7 @@ UnderlineTabs::UnderlineTabs(QList<Item> items, const QString &selected, std::fu
     auto *scroll = new SideStrip;
     scroll->setObjectName(QStringLiteral("TabStrip"));
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *row = new QWidget;
+    auto *row = new RoleBox(QAccessible::PageTabList);
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins({});
     l->setSpacing(18);

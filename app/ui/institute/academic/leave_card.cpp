@@ -283,7 +283,9 @@ void LeaveCard::_redraw()
         list_->addWidget(new EmptyNote(
             QStringLiteral("No holidays yet \u2014 add government holidays, exam holidays or vacations.")));
     } else {
+        int number = 0;
         for (const Holiday &h : data_->holidays) {
+            ++number;
             auto *row = new Box;
             row->setObjectName(QStringLiteral("HolidayRow"));
             row->setAccessibleName(h.name);
@@ -313,8 +315,11 @@ void LeaveCard::_redraw()
             date->setObjectName(QStringLiteral("HolidayDates"));
             rl->addWidget(date, 0, Qt::AlignVCenter);
             rl->addWidget(new Tag(QString::number(h.days) + QStringLiteral("d"), TagTone::quiet), 0, Qt::AlignVCenter);
-            auto *bin =
-                new IconButton(Icon::bin, QStringLiteral("Remove ") + h.name, {.size = 16, .color = ColorRole::muted});
+            auto *bin = new IconButton(Icon::bin,
+                                       // A holiday without a name is told by its place.
+                                       h.name.trimmed().isEmpty() ? QStringLiteral("Remove holiday %1").arg(number)
+                                                                  : QStringLiteral("Remove ") + h.name,
+                                       {.size = 16, .color = ColorRole::muted});
             setPlaceKey(bin, QStringLiteral("holiday:") + h.id + QStringLiteral("/remove"));
             // Without an id there is nothing the service could remove.
             bin->setEnabled(!h.id.isEmpty());

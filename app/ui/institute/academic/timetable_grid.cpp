@@ -1,5 +1,7 @@
 #include "ui/institute/academic/timetable_grid.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "core/clock.h"
 #include "models/batch_text.h"
 #include "theme/spacing.h"
@@ -49,6 +51,7 @@ public:
         setObjectName(QStringLiteral("PeriodCell"));
         setText(QStringLiteral("P%1").arg(period));
         setAccessibleDescription(subject.trimmed().isEmpty() ? QStringLiteral("Free") : subject.trimmed());
+        a11y::setRole(this, QAccessible::Cell);
         setFixedSize(kCellWidth, kCellHeight);
     }
     QString abbreviation() const { return TimetableGrid::abbreviation(subject_); }
@@ -115,6 +118,7 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
     auto *block = new Box(ColorRole::sunken);
     block->setObjectName(QStringLiteral("DayBlock"));
     block->setAccessibleName(dayName(weekday));
+    a11y::setContainerRole(block, QAccessible::Row);
     auto *l = new QVBoxLayout(block);
     l->setContentsMargins(12, 9, 12, 12);
     l->setSpacing(Space::s);
@@ -135,6 +139,7 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
     auto *wrap = new FlowLayout(cells, 6);
     for (qint64 p : periods) {
         auto *cell = new PeriodCell(p, t.subjectAt(weekday, p), t.teacherAt(weekday, p));
+        cell->setAccessibleName(dayName(weekday) + QStringLiteral(", ") + cell->text());
         QObject::connect(cell, &QAbstractButton::clicked, cell, [onTap, p, date] { onTap(p, date); });
         wrap->addWidget(cell);
     }
@@ -242,10 +247,13 @@ TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, Colo
     calendarSlot_->setContentsMargins({});
     l->addLayout(calendarSlot_);
     l->addWidget(new Rule(ColorRole::line));
-    body_ = new QVBoxLayout;
+    // Heard as a table: a row for each day, a cell for each period.
+    auto *table = new RoleBox(QAccessible::Table);
+    table->setAccessibleName(QStringLiteral("Timetable"));
+    body_ = new QVBoxLayout(table);
     body_->setContentsMargins({});
     body_->setSpacing(Space::s);
-    l->addLayout(body_);
+    l->addWidget(table);
     _redraw();
 }
 

@@ -456,6 +456,7 @@ void FeesControl::setSummary(const FeesSummary &s)
     body->layout()->addWidget(grid);
     auto *meter = new Meter(s.pct);
     meter->setObjectName(QStringLiteral("FeesMeter"));
+    meter->setAccessibleName(QStringLiteral("Collected of billed"));
     body->layout()->addWidget(meter);
     auto *sentence = new TextLabel(feesSentence(s.settled, s.students), T::small(ColorRole::muted));
     sentence->setObjectName(QStringLiteral("FeesSentence"));
@@ -515,6 +516,7 @@ void SalaryControl::setSummary(const SalarySummary &s)
     body->layout()->addWidget(tiles);
     auto *meter = new Meter(creditedShare(s.paid, s.pending));
     meter->setObjectName(QStringLiteral("SalaryMeter"));
+    meter->setAccessibleName(QStringLiteral("Credited of payroll"));
     body->layout()->addWidget(meter);
     if (!s.staff.isEmpty()) {
         const auto staff = std::make_shared<const QList<SalaryStaff>>(s.staff);

@@ -181,6 +181,12 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
         approve_ = new Button(QStringLiteral("APPROVE"), Button::Filled);
         setPlaceKey(decline_, QStringLiteral("request:") + r.id + QStringLiteral("/decline"));
         setPlaceKey(approve_, QStringLiteral("request:") + r.id + QStringLiteral("/approve"));
+        // Named by the request they decide: one person may ask for two areas.
+        QString whose = r.staff.trimmed().isEmpty() ? r.staffId : r.staff;
+        if (!r.areaLabel.isEmpty())
+            whose += QStringLiteral(", ") + r.areaLabel;
+        decline_->setAccessibleName(QStringLiteral("DECLINE, ") + whose);
+        approve_->setAccessibleName(QStringLiteral("APPROVE, ") + whose);
         for (Button *b : {decline_, approve_}) {
             b->setFixedHeight(34);
             end->addWidget(b, 0, Qt::AlignVCenter);

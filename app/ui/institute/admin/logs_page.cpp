@@ -1,4 +1,5 @@
 #include "ui/institute/admin/logs_page.h"
+#include "ui/widgets/accessible.h"
 
 #include "core/async.h"
 #include "core/clock.h"
@@ -293,6 +294,7 @@ ClassTab::ClassTab(const LogClass &c, qint64 count, QWidget *parent)
     setObjectName(QStringLiteral("ClassTab"));
     setText(shown_);
     setAccessibleDescription(QString::number(count));
+    setSelectedState(false);
 }
 
 void ClassTab::setSelected(bool on)
@@ -300,6 +302,7 @@ void ClassTab::setSelected(bool on)
     if (selected_ == on)
         return;
     selected_ = on;
+    setSelectedState(on);
     update();
 }
 
@@ -477,7 +480,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     auto *strip = new SideStrip;
     strip->setObjectName(QStringLiteral("ClassTabs"));
     strip_ = strip;
-    auto *tabsHost = new QWidget;
+    auto *tabsHost = new RoleBox(QAccessible::PageTabList);
     tabsLayout_ = new QHBoxLayout(tabsHost);
     tabsLayout_->setContentsMargins({});
     tabsLayout_->setSpacing(0);

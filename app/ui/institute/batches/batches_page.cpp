@@ -133,6 +133,7 @@ public:
         l->setSpacing(0);
         auto *upper = new TapArea(g.grade);
         upper->setObjectName(QStringLiteral("GradeOpen"));
+        upper->setAccessibleName(g.grade + QStringLiteral(", ") + year); // every year has its Grade 1
         setPlaceKey(upper, QStringLiteral("grade:") + year + QLatin1Char('/') + g.grade);
         auto *ul = new QHBoxLayout(upper);
         ul->setContentsMargins(Space::margins(Space::m));
@@ -275,6 +276,7 @@ public:
         if (import_) {
             const bool importing = busy.isBusy(BatchController::importKey(name_));
             import_->setLabel(importing ? QStringLiteral("Importing\u2026") : QStringLiteral("Import all"));
+            import_->setAccessibleName(import_->text() + QStringLiteral(", ") + name_);
         }
         setExpanded(expanded_);
     }
@@ -317,6 +319,7 @@ private:
 
         auto *schedule = new Button(QStringLiteral("Schedule academics"), Button::Outlined);
         setPlaceKey(schedule, key() + QStringLiteral("/schedule"));
+        schedule->setAccessibleName(QStringLiteral("Schedule academics, ") + name_);
         schedule->setIcon(Icon::calendar);
         schedule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QObject::connect(schedule, &QAbstractButton::clicked, this, [this] { page_->_openSchedule(name_); });
@@ -329,6 +332,7 @@ private:
             if (!missing.isEmpty()) {
                 auto *pill = new FilterPill(QStringLiteral("+ Add grade"), {.options = missing});
                 pill->setObjectName(QStringLiteral("AddGrade"));
+                pill->setAccessibleName(pill->text() + QStringLiteral(", ") + name_);
                 setPlaceKey(pill, key() + QStringLiteral("/addGrade"));
                 QObject::connect(pill, &FilterPill::changed, this, [this](const QString &grade) {
                     if (!grade.isEmpty())
@@ -339,6 +343,7 @@ private:
             if (!syllabus.isEmpty()) {
                 auto *import = new OutlineChip(Icon::arrowDown, QStringLiteral("Import all"));
                 import->setObjectName(QStringLiteral("ImportAll"));
+                import->setAccessibleName(import->text() + QStringLiteral(", ") + name_);
                 import->setFixedHeight(FilterPill::heightFor()); // level with "+ Add grade"
                 setPlaceKey(import, key() + QStringLiteral("/import"));
                 import_ = import;

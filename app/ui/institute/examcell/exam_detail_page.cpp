@@ -1,5 +1,7 @@
 #include "ui/institute/examcell/exam_detail_page.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "core/async.h"
 #include "models/exam_plan.h"
 #include "services/syllabus_service.h"
@@ -69,9 +71,9 @@ ChapterToggle::ChapterToggle(bool tagged, bool busy, const QString &label, std::
 {
     setObjectName(QStringLiteral("ChapterToggle"));
     setText(label);
-    setAccessibleDescription(busy     ? QStringLiteral("busy")
-                             : tagged ? QStringLiteral("tagged")
-                                      : QStringLiteral("untagged"));
+    a11y::setChecked(this, tagged, QAccessible::CheckBox);
+    if (busy)
+        setAccessibleDescription(QStringLiteral("busy"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (busy) {
         spinner_ = new Spinner(Spinner::kSmall, tagged ? ColorRole::onAccent : ColorRole::muted, this);
@@ -176,7 +178,7 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
     auto *cl = column(card, {}, 0);
     auto *header = focusKey(new HeaderButton, QStringLiteral("subject:%1").arg(index));
     header->setText(subject.name);
-    header->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    a11y::setExpanded(header, open);
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
     hl->setSpacing(Space::sm);

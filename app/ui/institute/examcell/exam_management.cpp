@@ -1,5 +1,7 @@
 #include "ui/institute/examcell/exam_management.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "state/exam_controller.h"
@@ -173,7 +175,7 @@ HeaderButton *cardHeader(const QString &title, const TextStyle &style, QWidget *
 {
     auto *h = new HeaderButton;
     h->setText(title);
-    h->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    a11y::setExpanded(h, open);
     auto *l = new QHBoxLayout(h);
     l->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
     l->setSpacing(Space::sm);
@@ -226,6 +228,7 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
 
     const bool dateBusy = controller.isBusy(ExamController::dateKey(exam.id));
     date_ = focusKey(new DateChip(exam.date, dateBusy), QStringLiteral("date:") + exam.id);
+    date_->setAccessibleName(date_->text() + QStringLiteral(", ") + exam.name); // one chip per exam
     connect(date_, &QAbstractButton::clicked, this, [this, dateBusy] {
         if (!dateBusy)
             _pickDate();
@@ -359,6 +362,10 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
         row->setClearsOnAdd(false);
         *made = row;
         row->field()->setText(drafts_.take(key));
+
+        // One row per grade of each year: named after both.
+        const QString of = grade + QStringLiteral(", ") + year;
+        row->setNames(QStringLiteral("Exam name, ") + of, QStringLiteral("Add exam to ") + of);
     }
     return row;
 }

@@ -4,6 +4,7 @@
 #include "services/student_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/announce.h"
@@ -60,6 +61,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         chevron_ = new IlvChevron(false, FeeLine::kChevron, ColorRole::muted, this);
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        a11y::setExpanded(this, true); // it closes the open card
         sync();
     }
     IlvChevron *chevron() const { return chevron_; }
@@ -204,6 +206,7 @@ public:
         if (!term.paid) {
             if (term.started()) {
                 button_ = new Button(QStringLiteral("MARK PAID"), Button::Filled);
+                button_->setAccessibleName(QStringLiteral("MARK PAID, ") + term.name);
                 setPlaceKey(button_, QStringLiteral("term:") + term.name + QStringLiteral("/markPaid"));
                 auto *line = new QHBoxLayout;
                 line->setContentsMargins(indent, 4, 0, 0);

@@ -7,6 +7,8 @@
 #include "theme/spacing.h"
 #include "ui/institute/fees/fee_card.h"
 #include "ui/widgets/announce.h"
+
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
@@ -68,6 +70,7 @@ public:
     {
         setObjectName(QStringLiteral("YearChip"));
         setText(year.isEmpty() ? QStringLiteral("ALL YEARS") : year);
+        a11y::setChecked(this, false);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     const QString &year() const { return year_; }
@@ -76,7 +79,7 @@ public:
         if (selected_ == on)
             return;
         selected_ = on;
-        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        a11y::setChecked(this, on); // one year at a time
         update();
     }
     bool isSelected() const { return selected_; }

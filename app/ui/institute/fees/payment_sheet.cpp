@@ -2,6 +2,8 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/announce.h"
+
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -47,6 +49,7 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     l->setSpacing(0);
     auto *top = new QHBoxLayout;
     auto *title = new TextLabel(QStringLiteral("Record payment"), T::title(ColorRole::ink).withSize(16));
+    a11y::markOverlayTitle(title, title->text());
     title->setMaxLines(1);
     top->addWidget(title, 1);
     auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::muted});

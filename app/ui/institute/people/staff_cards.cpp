@@ -1,4 +1,5 @@
 #include "ui/institute/people/staff_cards.h"
+#include "ui/widgets/accessible.h"
 
 #include "core/json.h"
 #include "models/sums.h"
@@ -38,6 +39,7 @@ public:
     HistoryTab(const QString &text, bool selected) : selected_(selected)
     {
         setText(text);
+        setSelectedState(selected);
         setFixedHeight(34);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -397,7 +399,9 @@ void HistoryCard::fill(const Staff &member)
     const qsizetype counts[] = {member.workExperience.size(), member.extraCurricular.size(),
                                 member.achievements.size()};
     const char *const names[] = {"Curriculum", "Extra", "Awards"};
-    auto *tabs = new QHBoxLayout;
+    auto *strip = new RoleBox(QAccessible::PageTabList);
+    auto *tabs = new QHBoxLayout(strip);
+    tabs->setContentsMargins({});
     tabs->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
         auto *tab = new HistoryTab(
@@ -409,7 +413,7 @@ void HistoryCard::fill(const Staff &member)
         });
         tabs->addWidget(tab, 1);
     }
-    l->addLayout(tabs);
+    l->addWidget(strip);
 
     const char *const adds[] = {"+ Add work experience", "+ Add activity", "+ Add achievement"};
     auto *add = new Button(QString::fromUtf8(adds[tab_]).toUpper(), Button::Outlined);

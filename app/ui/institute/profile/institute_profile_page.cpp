@@ -38,6 +38,7 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     segments_ =
         new SegmentedControl({QStringLiteral("Profile"), QStringLiteral("Dashboard")}, {.idleFill = ColorRole::paper});
     segments_->setObjectName(QStringLiteral("ProfileSegments"));
+    segments_->presentAsTabs();
     segments_->setMaximumWidth(kColumn);
     segments_->setCurrent(segment_);
     sl->addStretch(1);

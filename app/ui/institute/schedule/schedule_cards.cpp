@@ -5,6 +5,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/timetable_grid.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
@@ -51,6 +52,8 @@ GradeChip::GradeChip(const QString &label, bool selected, std::function<void()> 
     setText(label);
     setCheckable(true);
     setChecked(selected);
+    // One of a row's grades or sections at a time.
+    a11y::setChecked(this, selected);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)

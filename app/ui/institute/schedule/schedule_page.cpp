@@ -16,6 +16,7 @@
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QResizeEvent>
@@ -201,6 +202,7 @@ bool SchedulePage::_refresh()
     if (auto *c = shown->findChild<ExamScheduleCard *>())
         c->reload();
     drawn_ = y;
+    _fabLast();
     return true;
 }
 
@@ -223,11 +225,32 @@ void SchedulePage::resizeEvent(QResizeEvent *e)
     _placeFab();
 }
 
+bool SchedulePage::event(QEvent *e)
+{
+    // The cards fill in as their reads come back: each time, the floating
+    // button goes back to the end of the Tab round, after them.
+    if (e->type() == QEvent::LayoutRequest)
+        _fabLast();
+    return Page::event(e);
+}
+
+void SchedulePage::_fabLast()
+{
+    const QList<QWidget *> stops = tabStopsByLayout(this);
+    for (qsizetype i = stops.size() - 1; i >= 0; --i)
+        if (stops.at(i) != fab_) {
+            if (stops.at(i)->nextInFocusChain() != fab_)
+                QWidget::setTabOrder(stops.at(i), fab_);
+            return;
+        }
+}
+
 void SchedulePage::_placeFab()
 {
     const QSize s = fab_->sizeHint();
     fab_->setGeometry(width() - s.width() - 20, height() - s.height() - 20, s.width(), s.height());
     fab_->raise();
+    _fabLast();
 }
 
 } // namespace ilv

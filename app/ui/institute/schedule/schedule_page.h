@@ -43,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     void _load();
@@ -51,6 +52,7 @@ private:
     void _openWizard();
     QWidget *_trainersCard();
     void _placeFab();
+    void _fabLast();
 
     QString name_;
     std::optional<BatchYear> year_;

@@ -148,6 +148,7 @@ SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &fro
     auto *br = new QHBoxLayout;
     br->addStretch();
     reassign_ = new Button(QStringLiteral("Reassign this seat"), Button::Text);
+    reassign_->setAccessibleName(QStringLiteral("Reassign this seat, ") + seat.seatId);
     connect(reassign_, &QAbstractButton::clicked, this, [this] { _setReassigning(true); });
     br->addWidget(reassign_);
     bl->addLayout(br);
@@ -165,6 +166,7 @@ void SeatRow::setSeat(const Seat &seat, const QList<Staff> &staff, const QString
     from_ = from;
     to_ = to;
     header_->setText(seat.seatId);
+    reassign_->setAccessibleName(QStringLiteral("Reassign this seat, ") + seat.seatId);
     _header();
     _body();
 }

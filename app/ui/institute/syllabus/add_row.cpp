@@ -73,6 +73,7 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
 {
     const int h = compact ? 40 : 46;
     field_ = makeField(hint, compact ? 12 : 13, h);
+    field_->setAccessibleName(nameOfHint(hint));
     auto *plus = new PlusButton(h, compact ? 15 : 17);
     button_ = plus;
     auto *l = rowLayout(this);
@@ -87,6 +88,22 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
         field_->clear();
         return true;
     });
+}
+
+void AddRow::setNames(const QString &field, const QString &button)
+{
+    field_->setAccessibleName(field);
+    button_->setAccessibleName(button);
+}
+
+QString AddRow::nameOfHint(const QString &hint)
+{
+    QString name = hint;
+    if (const qsizetype example = name.indexOf(QLatin1String("(e.g.")); example >= 0)
+        name.truncate(example);
+    if (name.startsWith(QLatin1String("e.g.")))
+        name.clear();
+    return name.trimmed().isEmpty() ? hint : name.trimmed();
 }
 
 void AddRow::submit()
@@ -128,6 +145,13 @@ TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_
         hours_->clear();
         return true;
     });
+}
+
+void TopicAddRow::setContext(const QString &owner)
+{
+    name_->setAccessibleName(QStringLiteral("Topic of ") + owner);
+    hours_->setAccessibleName(QStringLiteral("Hours of the topic of ") + owner);
+    button_->setAccessibleName(QStringLiteral("Add topic to ") + owner);
 }
 
 qint64 TopicAddRow::parseHours(const QString &text)

@@ -26,6 +26,11 @@ public:
     QLineEdit *field() const { return field_; }
     QAbstractButton *button() const { return button_; }
     bool isCompact() const { return compact_; }
+    // What screen readers hear: the field by what it takes (by default the
+    // hint without its example), the button by what it adds ("Add chapter").
+    void setNames(const QString &field, const QString &button);
+    // "Grade name (e.g. Grade 1)" → "Grade name".
+    static QString nameOfHint(const QString &hint);
 
     // The trimmed name goes to onAdd and the field is cleared; a blank name
     // does nothing and the field keeps what it holds.
@@ -55,6 +60,9 @@ public:
     QLineEdit *nameField() const { return name_; }
     QLineEdit *hoursField() const { return hours_; }
     QAbstractButton *button() const { return button_; }
+    // Names the row's fields and button after what it adds to ("Topic of
+    // Fractions", "Add topic to Fractions").
+    void setContext(const QString &owner);
 
     // A signed whole number, saturated beyond the 64-bit range; anything
     // else (blank, fractions, words) is 0.

@@ -1,5 +1,7 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "state/syllabus_controller.h"
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
@@ -70,7 +72,7 @@ public:
     void setSelected(bool on)
     {
         selected_ = on;
-        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        setSelectedState(on);
         update();
     }
 
@@ -274,7 +276,7 @@ public:
             open_ = !open_;
             chevron_->setOpen(open_);
             body_->setVisible(open_);
-            header_->setAccessibleDescription(open_ ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+            a11y::setExpanded(header_, open_);
         });
         connect(trash_, &QAbstractButton::clicked, this, [this] {
             if (c_)
@@ -298,7 +300,7 @@ public:
         il->addWidget(addRow_);
         bl->addWidget(inner);
         l->addWidget(body_);
-        header_->setAccessibleDescription(QStringLiteral("expanded"));
+        a11y::setExpanded(header_, open_);
 
         topics_->setItems(
             0, [this, heights](int i, int width) { return heights->height(order_.at(i).copy, width); },
@@ -328,6 +330,7 @@ public:
         if (header_->text() != chapter_.name) {
             header_->setText(chapter_.name);
             trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
+            addRow_->setContext(chapter_.name);
             name_->setText(chapter_.name);
         }
         const QString figures = topicsText(qsizetype(chapter_.topics.size())) + QStringLiteral(" · ") +
@@ -539,7 +542,7 @@ void RegulationPage::_build()
     l->addWidget(head);
 
     auto *tabRow = new QWidget;
-    auto *tabBox = new QWidget;
+    auto *tabBox = new RoleBox(QAccessible::PageTabList);
     auto *tr = new QHBoxLayout(tabBox);
     tr->setContentsMargins({});
     tr->setSpacing(0);
@@ -577,10 +580,12 @@ void RegulationPage::_build()
     addBox_ = new QWidget;
     auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
     al->addWidget(new TextLabel(QStringLiteral("ADD CHAPTER"), T::label(ColorRole::muted)));
-    al->addWidget(new AddRow(QStringLiteral("Chapter name"), [this](const QString &name) {
+    auto *addChapter = new AddRow(QStringLiteral("Chapter name"), [this](const QString &name) {
         if (c_ && !stale_)
             c_->addChapter(regulation_, name);
-    }));
+    });
+    addChapter->setNames(QStringLiteral("Chapter name"), QStringLiteral("Add chapter"));
+    al->addWidget(addChapter);
     chapters.layout->addWidget(addBox_);
     chapters.layout->addStretch(1);
     stack_->addWidget(chaptersHost);

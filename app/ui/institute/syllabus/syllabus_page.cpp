@@ -1,5 +1,7 @@
 #include "ui/institute/syllabus/syllabus_page.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "state/app_scope.h"
 #include "services/syllabus_service.h"
 #include "state/syllabus_controller.h"
@@ -62,7 +64,7 @@ public:
     void setCurrent(bool on)
     {
         current_ = on;
-        setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+        a11y::setChecked(this, on);
         update();
     }
     bool isCurrent() const { return current_; }
@@ -121,7 +123,7 @@ HeaderButton *cardHeader(const QString &name, const TextStyle &style, qsizetype 
 {
     auto *h = new HeaderButton;
     h->setText(name);
-    h->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    a11y::setExpanded(h, open);
     auto *l = new QHBoxLayout(h);
     l->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
     l->setSpacing(Space::sm);
@@ -193,7 +195,7 @@ void SyllabusPage::_build()
     // The switch is as wide as the list's column below it.
     auto *switchRow = new QWidget;
     auto *rowLayout = column(switchRow, Space::margins(Space::l, Space::m), 0);
-    auto *segments = new QWidget;
+    auto *segments = new RoleBox(QAccessible::Grouping);
     auto *sl = new QHBoxLayout(segments);
     sl->setContentsMargins({});
     sl->setSpacing(Space::s);
@@ -239,8 +241,10 @@ void SyllabusPage::_build()
     addBox_ = new QWidget;
     auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
     al->addWidget(new TextLabel(QStringLiteral("ADD GRADE"), T::label(ColorRole::muted)));
-    al->addWidget(
-        new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"), [this](const QString &name) { c_->addGrade(name); }));
+    auto *addGrade =
+        new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"), [this](const QString &name) { c_->addGrade(name); });
+    addGrade->setNames(QStringLiteral("Grade name"), QStringLiteral("Add grade"));
+    al->addWidget(addGrade);
     list.layout->addWidget(addBox_);
     list.layout->addStretch(1);
     stack_->addWidget(listHost);
@@ -482,18 +486,27 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
                     });
                     sil->addWidget(row);
                 }
-                if (editable)
-                    sil->addWidget(
+                if (editable) {
+                    AddRow *add =
                         _rowFor(&s, QStringLiteral("Regulation / paper (e.g. Paper I)"),
-                                [this, subject = &s](const QString &name) { c_->addRegulation(*subject, name); }));
+                                [this, subject = &s](const QString &name) { c_->addRegulation(*subject, name); });
+                    const QString of = s.name + QStringLiteral(", ") + g.name;
+                    add->setNames(QStringLiteral("Regulation of ") + of, QStringLiteral("Add regulation to ") + of);
+                    sil->addWidget(add);
+                }
                 sl->addWidget(si);
             }
             il->addWidget(sc);
         }
-        if (editable)
-            il->addWidget(
+        if (editable) {
+            AddRow *add =
                 _rowFor(&g, extra ? QStringLiteral("e.g. Karate, Yoga, Drawing") : QStringLiteral("e.g. Mathematics"),
-                        [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); }));
+                        [this, grade = &g](const QString &name) { c_->addSubject(*grade, name); });
+            const QString what = extra ? QStringLiteral("activity") : QStringLiteral("subject");
+            add->setNames(what.at(0).toUpper() + what.mid(1) + QStringLiteral(" of ") + g.name,
+                          QStringLiteral("Add ") + what + QStringLiteral(" to ") + g.name);
+            il->addWidget(add);
+        }
         cl->addWidget(inner);
     }
     // Rows taken from a card that went were hidden with it.

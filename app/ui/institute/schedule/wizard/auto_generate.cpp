@@ -9,6 +9,7 @@
 #include "ui/institute/schedule/wizard/step_run.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/institute/schedule/wizard/wizard_steps.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/keep_place.h"
@@ -46,9 +47,9 @@ public:
     void setStatus(PipStatus status, bool tappable)
     {
         status_ = status;
-        setAccessibleDescription(status == PipStatus::done      ? QStringLiteral("done")
-                                 : status == PipStatus::current ? QStringLiteral("current")
-                                                                : QStringLiteral("future"));
+        // The steps are the wizard's tabs: the current one selected.
+        setSelectedState(status == PipStatus::current);
+        setAccessibleDescription(status == PipStatus::done ? QStringLiteral("done") : QString());
         setEnabled(tappable);
         update();
     }
@@ -263,6 +264,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     titles->setSpacing(Space::hair);
     auto *title = new TextLabel(QStringLiteral("Auto generate \u00b7 ") + year_, T::title(ColorRole::ink).withSize(14));
     title->setObjectName(QStringLiteral("WizardTitle"));
+    a11y::markOverlayTitle(title, title->text());
     title->setMaxLines(1);
     titles->addWidget(title);
     auto *sub =
@@ -280,7 +282,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     strip->setObjectName(QStringLiteral("StepStrip"));
     auto *sl = new QVBoxLayout(strip);
     sl->setContentsMargins(0, 1, 0, 1);
-    auto *pipRow = new QWidget;
+    auto *pipRow = new RoleBox(QAccessible::PageTabList);
     auto *pl = new QHBoxLayout(pipRow);
     pl->setContentsMargins(Space::margins(Space::m, Space::s));
     pl->setSpacing(Space::xs);

@@ -1,5 +1,7 @@
 #include "ui/institute/schedule/wizard/plan_preview.h"
 
+#include "ui/widgets/accessible.h"
+
 #include "models/batch_text.h"
 #include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
@@ -131,6 +133,8 @@ MiniChip::MiniChip(const QString &label, bool selected, QWidget *parent) : Tappa
     setText(label);
     setCheckable(true);
     setChecked(selected);
+    // One of the grades (or sections) shown: a single choice.
+    a11y::setChecked(this, selected);
 }
 
 QSize MiniChip::sizeHint() const

@@ -237,7 +237,7 @@ private:
         taken += n;
         return ::operator new(n, std::align_val_t(align));
     }
-    void do_deallocate(void *p, size_t n, size_t align) override { ::operator delete(p, n, std::align_val_t(align)); }
+    void do_deallocate(void *p, size_t, size_t align) override { ::operator delete(p, std::align_val_t(align)); }
     bool do_is_equal(const json::memory_resource &other) const noexcept override { return this == &other; }
 };
 

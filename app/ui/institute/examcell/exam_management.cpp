@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace ilv {
@@ -213,8 +214,9 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     auto *texts = new QWidget;
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *tl = column(texts, {}, 3);
+    // The name wraps in full, however long.
     auto *name = new TextLabel(exam.name, T::body(ColorRole::ink).withWeight(600));
-    name->setMaxLines(2);
+    name->setObjectName(QStringLiteral("ExamName"));
     tl->addWidget(name);
     auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
     count->setObjectName(QStringLiteral("ExamTagged"));
@@ -365,10 +367,10 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
 
 namespace {
 
-// The heights of exam rows without making them: a row is one line of name
-// high or two, which the name's width at the row's width decides. For each
-// width of date chip, the two heights and the name's room are measured once
-// per row width on rows that are never shown.
+// The heights of exam rows without making them: a row is as high as its
+// name's lines at the row's width. For each date chip width and count text,
+// the name's room is measured once per row width, and the height of a row
+// of so many lines once per line count, on rows that are never shown.
 class ExamHeights {
 public:
     explicit ExamHeights(ExamController &c) : c_(c) {}
@@ -378,37 +380,45 @@ public:
         auto chip = chips_.find(e.date);
         if (chip == chips_.end())
             chip = chips_.insert(e.date, DateChip(e.date, false).sizeHint().width());
-        Shape &s = shapes_[chip.value()];
+        Shape &s = shapes_[QString::number(chip.value()) + QChar(0) + ExamRow::taggedText(e.chapterCount())];
         if (s.width != width) {
             s.width = width;
-            Exam probe = e;
-            probe.name = QStringLiteral("x");
-            ExamRow one(c_, QString(), QString(), probe);
-            auto *name = one.findChild<TextLabel *>();
+            s.heights.clear();
+            probe_ = e;
+            probe_.name = QStringLiteral("x");
+            ExamRow one(c_, QString(), QString(), probe_);
+            auto *name = one.findChild<TextLabel *>(QStringLiteral("ExamName"));
+            // Hidden widgets get no resize events: each layout down to the
+            // name's is set by hand.
             one.resize(width, one.heightForWidth(width));
             one.layout()->activate();
+            name->parentWidget()->layout()->activate();
             s.room = name->width();
             s.font = name->textStyle().font();
-            s.one = one.heightForWidth(width);
-            probe.name = QStringLiteral("x\nx");
-            s.two = ExamRow(c_, QString(), QString(), probe).heightForWidth(width);
         }
-        if (!e.name.contains(QLatin1Char('\n')) && lineAdvance(QFontMetricsF(s.font), e.name) <= s.room)
-            return s.one;
-        return layoutText(e.name, s.font, s.room, 2, true).size() > 1 ? s.two : s.one;
+        int lines = 1;
+        if (e.name.contains(QLatin1Char('\n')) || lineAdvance(QFontMetricsF(s.font), e.name) > s.room)
+            lines = std::max(1, int(layoutText(e.name, s.font, s.room, 0, true).size()));
+        auto h = s.heights.find(lines);
+        if (h == s.heights.end()) {
+            probe_ = e;
+            probe_.name = QStringList(lines, QStringLiteral("x")).join(QLatin1Char('\n'));
+            h = s.heights.insert(lines, ExamRow(c_, QString(), QString(), probe_).heightForWidth(width));
+        }
+        return h.value();
     }
 
 private:
     struct Shape {
         int width = -1;
-        int one = 0;
-        int two = 0;
         int room = 0;
         QFont font;
+        QHash<int, int> heights;
     };
     ExamController &c_;
+    Exam probe_;
     QHash<QString, int> chips_;
-    QHash<int, Shape> shapes_;
+    QHash<QString, Shape> shapes_;
 };
 
 } // namespace

@@ -313,13 +313,7 @@ ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QW
     _refresh();
 }
 
-ExamManagement::~ExamManagement()
-{
-    // Rows not placed in a card have no parent to take them.
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && !row->parentWidget())
-            delete row.data();
-}
+ExamManagement::~ExamManagement() = default;
 
 void ExamManagement::_refresh()
 {
@@ -342,13 +336,12 @@ void ExamManagement::_refresh()
 AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
 {
     const QString key = year + QChar(0) + grade;
-    QPointer<AddRow> &row = rows_[key];
-    if (!row) {
+    return rows_.row(key, [&] {
         QPointer<ExamController> c = &c_;
         auto made = std::make_shared<QPointer<AddRow>>();
         // The name stays in the field until the service has taken it: a
         // refused addition leaves it there to mend.
-        row = new AddRow(
+        auto *row = new AddRow(
             QStringLiteral("Exam name (e.g. Unit Test 1)"),
             [c, year, grade, made](const QString &name) {
                 if (c)
@@ -361,8 +354,8 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
         row->setClearsOnAdd(false);
         *made = row;
         row->field()->setText(drafts_.take(key));
-    }
-    return row;
+        return row;
+    });
 }
 
 namespace {
@@ -529,11 +522,7 @@ void ExamManagement::_rebuild()
     // The focus comes back to the same control (by its key) after the
     // redraw, and the list stays where it was.
     KeepPlace keep(scroll_);
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row) {
-            row->hide();
-            row->setParent(nullptr);
-        }
+    rows_.release();
     clearLayoutLater(listLayout_);
 
     QList<QWidget *> added;
@@ -552,26 +541,12 @@ void ExamManagement::_rebuild()
     add(slicedRows(
         years, [this](const ExamYear &y) { return _yearCard(y); }, 8));
     listLayout_->addStretch(1);
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && row->parentWidget())
-            row->show();
+    rows_.showPlaced();
     // At once, not on the layout's later turn.
     for (QWidget *w : added)
         w->show();
-
-    // Rows of grades no longer shown go.
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (*it && !(*it)->parentWidget()) {
-            if (const QString typed = (*it)->field()->text(); !typed.isEmpty())
-                drafts_.insert(it.key(), typed);
-            delete it->data();
-            it = rows_.erase(it);
-        } else if (!*it) {
-            it = rows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Rows of grades no longer shown go; what was typed waits for the card.
+    rows_.dropUnplaced([this](const QString &key, const QString &typed) { drafts_.insert(key, typed); });
 }
 
 } // namespace ilv

@@ -303,8 +303,19 @@ int main(int argc, char **argv)
         // Back on the editor: its card of the large subject shows again once
         // the page is on top; a card remade meanwhile may need opening.
         waitUntil([&] { return page->isVisible(); }, 10000);
-        if (!bench::shownButton(page, QStringLiteral("Long chapter"), 3000))
+        if (!bench::shownButton(page, QStringLiteral("Long chapter"), 3000)) {
+            // Not found on the way back: noted, and the editor opened again
+            // so the run goes on.
+            std::fprintf(stderr, "bench_trees: back on the editor (%s), no \"Long chapter\"\n",
+                         page->isVisible() ? "shown" : "hidden");
+            nav::pop(page);
+            waitUntil([&] { return !host.frame.findChild<SyllabusPage *>(); }, 10000);
+            page = new SyllabusPage;
+            nav::show(host.frame.home(), page);
+            waitUntil([&] { return page->controller().loaded(); });
+            press(page, QStringLiteral("Large"));
             press(page, QStringLiteral("Physics"));
+        }
         // A chapter of 2,000 topics.
         reg = nullptr;
         open(

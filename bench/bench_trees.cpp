@@ -378,11 +378,15 @@ int main(int argc, char **argv)
                 "exam plan: close", [&] { nav::pop(cell); }, false);
             quiet(500);
         }
-        // The first round is not counted (fonts, caches).
+        // The first round is not counted (fonts, caches). Each round's
+        // figures go out as it ends, so a run cut short still tells them.
         if (run >= 0)
             for (const std::string &n : f.order)
-                for (double v : f.values[n])
+                for (double v : f.values[n]) {
                     all.add(n, v);
+                    std::printf("round %d: %-48s %8.1f ms\n", run + 1, n.c_str(), v);
+                }
+        std::fflush(stdout);
     }
 
     std::printf("trees of cards at their largest, %d runs (medians), 480 by 800, accessibility %s, load %s\n", runs,

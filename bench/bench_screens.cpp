@@ -89,7 +89,12 @@ using namespace ilv;
 
 namespace {
 
+using bench::BlockWatch;
+using bench::FirstFrame;
 using bench::median;
+using bench::Raw;
+using bench::shownButton;
+using bench::waitFor;
 
 // Resident memory of the process.
 size_t rss()
@@ -107,69 +112,6 @@ constexpr qint64 kSettleMs = 700;
 constexpr qint64 kGiveBackMs = 7000;
 
 double mib(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
-
-// Runs the event loop, waiting for events as the application's does, until
-// `cond` holds, 30 s at the most.
-void waitUntil(const std::function<bool()> &cond)
-{
-    if (cond())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
-            loop.quit();
-    });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-}
-
-// The longest time the event loop did not come round: a precise 1 ms timer
-// notes each of its turns, and a block is the gap between two.
-class BlockWatch : public QObject {
-public:
-    BlockWatch()
-    {
-        tick_.setTimerType(Qt::PreciseTimer);
-        tick_.setInterval(1);
-        connect(&tick_, &QTimer::timeout, this, [this] { _turn(); });
-    }
-    // The caller is busy from here on (the click).
-    void start()
-    {
-        longest_ = 0;
-        longestAt_ = 0;
-        clock_.start();
-        last_ = 0;
-        tick_.start();
-    }
-    double stop()
-    {
-        _turn();
-        tick_.stop();
-        return longest_;
-    }
-    // When the longest block began, after start().
-    double longestAt() const { return longestAt_; }
-
-private:
-    void _turn()
-    {
-        const double now = double(clock_.nsecsElapsed()) / 1e6;
-        if (now - last_ > longest_) {
-            longest_ = now - last_;
-            longestAt_ = last_;
-        }
-        last_ = now;
-    }
-    QTimer tick_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-    double longest_ = 0;
-    double longestAt_ = 0;
-};
 
 // The first frame painted after the roll's records were replaced: the time on
 // `clock` at which it is done.
@@ -196,60 +138,6 @@ private:
     RollView *view_;
     const QElapsedTimer &clock_;
     bool reset_ = false;
-    bool armed_ = false;
-};
-
-// Plain requests beside the client, for the bytes of a screen's replies.
-class Raw {
-public:
-    explicit Raw(QString base) : base_(std::move(base)) {}
-    QByteArray get(const QString &target) { return _wait(nam_.get(QNetworkRequest(QUrl(base_ + target)))); }
-    QByteArray post(const QString &target, const QByteArray &body)
-    {
-        QNetworkRequest r(QUrl(base_ + target));
-        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        return _wait(nam_.post(r, body));
-    }
-
-private:
-    static QByteArray _wait(QNetworkReply *reply)
-    {
-        waitUntil([reply] { return reply->isFinished(); });
-        const QByteArray out = reply->readAll();
-        reply->deleteLater();
-        return out;
-    }
-    QString base_;
-    QNetworkAccessManager nam_;
-};
-
-// The end of the first frame painted in `page` once `ready` holds, for a
-// screen whose data is not one roll.
-class FirstFrame : public QObject {
-public:
-    FirstFrame(QWidget *page, std::function<bool()> ready, const QElapsedTimer &clock)
-        : page_(page), ready_(std::move(ready)), clock_(clock)
-    {
-        qApp->installEventFilter(this);
-    }
-    std::optional<double> at;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !armed_ && o->isWidgetType() && page_ &&
-            (o == page_ || page_->isAncestorOf(static_cast<QWidget *>(o))) && ready_()) {
-            armed_ = true;
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { at = double(clock_.nsecsElapsed()) / 1e6; });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> page_;
-    std::function<bool()> ready_;
-    const QElapsedTimer &clock_;
     bool armed_ = false;
 };
 
@@ -281,28 +169,19 @@ struct Screen {
     double idleAfter = 0; // memory grown since before the first screen, after a last visit and the client's wait
 };
 
-// The button under `root` whose text or accessible name is `text`, once it
-// shows.
-QAbstractButton *button(QWidget *root, const QString &text)
-{
-    QAbstractButton *found = nullptr;
-    waitUntil([&] {
-        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-            if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
-                return (found = b) != nullptr;
-        return false;
-    });
-    return found;
-}
-
 double bareParse(const QList<QByteArray> &bodies)
 {
     std::vector<double> t;
     for (int i = 0; i < 9; ++i) {
         QElapsedTimer c;
         c.start();
-        for (const QByteArray &b : bodies)
-            (void)json::parse(json::string_view(b.constData(), size_t(b.size())));
+        for (const QByteArray &b : bodies) {
+            boost::system::error_code ec;
+            (void)json::parse(json::string_view(b.constData(), size_t(b.size())), ec);
+            if (ec && i == 0)
+                std::fprintf(stderr, "bench_screens: a reply of %lld bytes is not JSON: %s\n", qlonglong(b.size()),
+                             ec.message().c_str());
+        }
         t.push_back(double(c.nsecsElapsed()) / 1e6);
     }
     return median(t);
@@ -324,20 +203,10 @@ int main(int argc, char **argv)
             only = QString::fromLocal8Bit(argv[i + 1]);
     }
 
-    const QDir bin(QCoreApplication::applicationDirPath());
-    QProcess standin;
-    standin.start(bin.filePath(QStringLiteral("ilvaran_standin")),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--large")});
-    QByteArray first;
-    if (standin.waitForReadyRead(20000))
-        first = standin.readLine().trimmed();
-    if (!first.startsWith("listening on")) {
-        std::fprintf(stderr, "bench_screens: the stand-in did not start\n");
-        standin.kill();
-        standin.waitForFinished();
+    bench::Standin standin("bench_screens");
+    if (!standin.started())
         return 1;
-    }
-    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(first.mid(13)));
+    const QString base = standin.baseUrl();
     const QByteArray login = R"({"identifier":"oakvantry","password":"demo1234"})";
 
     AppTheme::light().apply();
@@ -429,14 +298,14 @@ int main(int argc, char **argv)
         seats.prepare = [](QWidget *p) {
             auto *card = p->findChild<TrainersCard *>();
             card->header()->click();
-            waitUntil([&] { return !card->rows().isEmpty(); });
+            waitFor([&] { return !card->rows().isEmpty(); });
             SeatRow *row = card->rows().first();
-            button(row, row->seat().seatId)->click();
-            button(row, QStringLiteral("Reassign this seat"))->click();
-            waitUntil([&] { return row->form() != nullptr; });
+            shownButton(row, row->seat().seatId)->click();
+            shownButton(row, QStringLiteral("Reassign this seat"))->click();
+            waitFor([&] { return row->form() != nullptr; });
         };
         seats.reload = [](QWidget *p) {
-            button(p->findChild<TrainersCard *>()->rows().first()->form(), QStringLiteral("Taking over"))->click();
+            shownButton(p->findChild<TrainersCard *>()->rows().first()->form(), QStringLiteral("Taking over"))->click();
         };
         seats.nextIn = [&host]() -> QWidget * { return &host.frame; };
         seats.next = [&host](QWidget *) {
@@ -457,7 +326,7 @@ int main(int argc, char **argv)
                        {QStringLiteral("/batches/grade?year=") + q(year) + QStringLiteral("&grade=") + q(grade),
                         QStringLiteral("/batches/timetable?year=") + q(year) + QStringLiteral("&grade=") + q(grade)},
                        // Its largest section's tab: the section's week and roster.
-                       [section](QWidget *p) { button(p, QStringLiteral("Section ") + section)->click(); },
+                       [section](QWidget *p) { shownButton(p, QStringLiteral("Section ") + section)->click(); },
                        [](QWidget *p) { return static_cast<GradePage *>(p)->detail().has_value(); }});
     screens.back().next = [](QWidget *p) {
         const auto *roster = p->findChild<LazyColumn *>();
@@ -476,7 +345,7 @@ int main(int argc, char **argv)
         return host.frame.findChild<AutoGenerateSheet *>();
     };
     wizard.shown = [](QWidget *w) { return !static_cast<AutoGenerateSheet *>(w)->isLoading(); };
-    wizard.reload = [](QWidget *w) { button(w, QStringLiteral("NEXT \u2192"))->click(); };
+    wizard.reload = [](QWidget *w) { shownButton(w, QStringLiteral("NEXT \u2192"))->click(); };
     wizard.next = [](QWidget *w) { return static_cast<AutoGenerateSheet *>(w)->step() == 1; };
     wizard.close = [](QWidget *w) { dismissOverlay(w); };
     screens.push_back(std::move(wizard));
@@ -497,7 +366,7 @@ int main(int argc, char **argv)
                                      [&](const Screen &s) { return only != QLatin1String(s.name); }),
                       screens.end());
 
-    waitUntil([&] { return host.frame.isVisible(); });
+    waitFor([&] { return host.frame.isVisible(); });
 
     BlockWatch watch;
     // When the client's last reply of a visit was read (on `*visit`'s clock):
@@ -538,7 +407,7 @@ int main(int argc, char **argv)
             const auto shownAt = [&] { return rows ? rows->at : frame->at; };
             if (made)
                 nav::show(host.frame.home(), made);
-            waitUntil([&] { return shownAt().has_value(); });
+            waitFor([&] { return shownAt().has_value(); });
             const double replyAt = lastReplyAt;
             visit = nullptr;
             CALLGRIND_TOGGLE_COLLECT;
@@ -565,7 +434,7 @@ int main(int argc, char **argv)
                 watch.start();
                 CALLGRIND_TOGGLE_COLLECT;
                 s.reload(page);
-                waitUntil([&] { return nextAt().has_value(); });
+                waitFor([&] { return nextAt().has_value(); });
                 CALLGRIND_TOGGLE_COLLECT;
                 CALLGRIND_DUMP_STATS_AT((std::string("reload ") + s.name).c_str());
                 reloadBlock = watch.stop();
@@ -582,7 +451,7 @@ int main(int argc, char **argv)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QElapsedTimer quiet;
             quiet.start();
-            waitUntil([&] { return quiet.elapsed() >= (last ? kGiveBackMs : kSettleMs); });
+            waitFor([&] { return quiet.elapsed() >= (last ? kGiveBackMs : kSettleMs); });
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT((std::string("closing ") + s.name).c_str());
             const double closeBlock = watch.stop();
@@ -662,7 +531,5 @@ int main(int argc, char **argv)
                 "memory: resident growth while shown and after the screen closed, beside before the click\n"
                 "(in brackets the first visit; later visits reuse what the first one left)\n");
 
-    standin.terminate();
-    standin.waitForFinished();
     return 0;
 }

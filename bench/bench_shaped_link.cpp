@@ -12,6 +12,7 @@
 // bytes that crossed the link. The stand-in (ilvaran_standin from the same
 // folder) runs as its own process; the proxy runs on a thread of its own.
 
+#include "bench_support.h"
 #include "core/api_client.h"
 #include "core/json.h"
 #include "core/memory.h"
@@ -206,18 +207,8 @@ QCoro::Task<int> fetchAll(ApiClient &api, QStringList gets)
     co_return failed;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-QString load()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').first()) : QStringLiteral("?");
-}
+using bench::load;
+using bench::median;
 
 } // namespace
 
@@ -240,20 +231,10 @@ int main(int argc, char **argv)
             only = QString::fromLocal8Bit(argv[i + 1]);
     }
 
-    const QDir bin(QCoreApplication::applicationDirPath());
-    QProcess standin;
-    standin.start(bin.filePath(QStringLiteral("ilvaran_standin")),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--large")});
-    QByteArray first;
-    if (standin.waitForReadyRead(20000))
-        first = standin.readLine().trimmed();
-    if (!first.startsWith("listening on")) {
-        std::fprintf(stderr, "bench_shaped_link: the stand-in did not start\n");
-        standin.kill();
-        standin.waitForFinished();
+    bench::Standin standin("bench_shaped_link");
+    if (!standin.started())
         return 1;
-    }
-    const quint16 port = quint16(first.mid(13).toUInt());
+    const quint16 port = standin.port();
 
     QThread proxyThread;
     auto *proxy = new ShapingProxy(port, rtt, mbit);
@@ -332,7 +313,5 @@ int main(int argc, char **argv)
         proxy, [proxy] { delete proxy; }, Qt::BlockingQueuedConnection);
     proxyThread.quit();
     proxyThread.wait();
-    standin.terminate();
-    standin.waitForFinished();
     return 0;
 }

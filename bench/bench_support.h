@@ -1,8 +1,10 @@
 #pragma once
 // What the benchmarks share: waiting on the event loop, the figures over
-// runs, a full scroll timed frame by frame, a loopback service that holds one
-// reply until told, a client with a shown frame for screens, and the first
-// painted frame with rows.
+// runs, the machine's load, the stand-in as a process of its own, plain
+// requests beside the client, the longest block of the event loop, a full
+// scroll timed frame by frame, a loopback service that holds one reply until
+// told, a client with a shown frame for screens, and the first painted frame
+// with rows or with a screen's data.
 
 #include "core/api_client.h"
 #include "state/app_scope.h"
@@ -10,12 +12,20 @@
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,6 +33,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +47,178 @@ template <typename Cond> void spinUntil(Cond cond)
     t.start();
     while (!cond() && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the event loop, waiting for events as the application's does, until
+// `cond` holds, `limitMs` at the most.
+inline void waitFor(const std::function<bool()> &cond, int limitMs = 30000)
+{
+    if (cond())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+}
+
+// The event loop left to run for `ms`.
+inline void quiet(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; });
+}
+
+// The one-minute load average, as uptime prints it.
+inline QString load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').first()) : QStringLiteral("?");
+}
+
+// The stand-in (ilvaran_standin beside the benchmark) as a process of its
+// own on a free loopback port, by default with its large seed; stopped when
+// this goes. `who` names the benchmark in the message when it cannot start.
+class Standin {
+public:
+    explicit Standin(const char *who, QStringList args = {QStringLiteral("--large")})
+    {
+        const QDir bin(QCoreApplication::applicationDirPath());
+        process_.start(bin.filePath(QStringLiteral("ilvaran_standin")),
+                       QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
+        QByteArray first;
+        if (process_.waitForReadyRead(20000))
+            first = process_.readLine().trimmed();
+        if (first.startsWith("listening on"))
+            port_ = quint16(first.mid(13).toUInt());
+        if (!port_)
+            std::fprintf(stderr, "%s: the stand-in did not start\n", who);
+    }
+    ~Standin()
+    {
+        if (port_)
+            process_.terminate();
+        else
+            process_.kill();
+        process_.waitForFinished();
+    }
+    Standin(const Standin &) = delete;
+    Standin &operator=(const Standin &) = delete;
+
+    bool started() const { return port_ != 0; }
+    quint16 port() const { return port_; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(port_); }
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+// Plain requests beside the client, each awaited on the event loop, for the
+// bytes of a screen's replies or to shape the stand-in's world.
+class Raw {
+public:
+    explicit Raw(QString base) : base_(std::move(base)) {}
+    QByteArray get(const QString &target) { return _wait(nam_.get(QNetworkRequest(QUrl(base_ + target)))); }
+    QByteArray post(const QString &target, const QByteArray &body) { return send("POST", target, body); }
+    QByteArray send(const QByteArray &verb, const QString &target, const QByteArray &body = {})
+    {
+        QNetworkRequest r(QUrl(base_ + target));
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        return _wait(nam_.sendCustomRequest(r, verb, body));
+    }
+
+private:
+    // The whole body once the reply has finished; a reply that fails or
+    // does not finish in two minutes (a loaded machine) says so and gives
+    // nothing, never the part that had come.
+    static QByteArray _wait(QNetworkReply *reply)
+    {
+        waitFor([reply] { return reply->isFinished(); }, 120000);
+        QByteArray out;
+        if (!reply->isFinished()) {
+            std::fprintf(stderr, "bench: no whole reply to %s\n", qPrintable(reply->url().path()));
+            reply->abort();
+        } else if (reply->error() != QNetworkReply::NoError) {
+            std::fprintf(stderr, "bench: %s failed: %s\n", qPrintable(reply->url().path()),
+                         qPrintable(reply->errorString()));
+        } else {
+            out = reply->readAll();
+        }
+        reply->deleteLater();
+        return out;
+    }
+    QString base_;
+    QNetworkAccessManager nam_;
+};
+
+// The longest time the event loop did not come round: a precise 1 ms timer
+// notes each of its turns, and a block is the gap between two.
+class BlockWatch : public QObject {
+public:
+    BlockWatch()
+    {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        connect(&tick_, &QTimer::timeout, this, [this] { _turn(); });
+    }
+    // The caller is busy from here on (the click).
+    void start()
+    {
+        longest_ = 0;
+        longestAt_ = 0;
+        clock_.start();
+        last_ = 0;
+        tick_.start();
+    }
+    double stop()
+    {
+        _turn();
+        tick_.stop();
+        return longest_;
+    }
+    // When the longest block began, after start().
+    double longestAt() const { return longestAt_; }
+
+private:
+    void _turn()
+    {
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestAt_ = last_;
+        }
+        last_ = now;
+    }
+    QTimer tick_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double longest_ = 0;
+    double longestAt_ = 0;
+};
+
+// The button under `root` whose text or accessible name is `text`, once it
+// shows; null after `limitMs`.
+inline QAbstractButton *shownButton(QWidget *root, const QString &text, int limitMs = 30000)
+{
+    QAbstractButton *found = nullptr;
+    if (!root)
+        return nullptr;
+    waitFor(
+        [&] {
+            for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+                if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
+                    return (found = b) != nullptr;
+            return false;
+        },
+        limitMs);
+    return found;
 }
 
 inline double median(std::vector<double> v)
@@ -177,6 +361,36 @@ protected:
 
 private:
     ilv::RollView *view_;
+    const QElapsedTimer &clock_;
+    bool armed_ = false;
+};
+
+// The end of the first frame painted in `page` once `ready` holds, for a
+// screen whose data is not one roll: the time on `clock` at which it is done.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget *page, std::function<bool()> ready, const QElapsedTimer &clock)
+        : page_(page), ready_(std::move(ready)), clock_(clock)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !armed_ && o->isWidgetType() && page_ &&
+            (o == page_ || page_->isAncestorOf(static_cast<QWidget *>(o))) && ready_()) {
+            armed_ = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { at = double(clock_.nsecsElapsed()) / 1e6; });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> page_;
+    std::function<bool()> ready_;
     const QElapsedTimer &clock_;
     bool armed_ = false;
 };

@@ -30,6 +30,7 @@
 #include "state/syllabus_controller.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/navigation.h"
+#include "ui/widgets/text_functions.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -56,115 +57,21 @@ using namespace ilv;
 
 namespace {
 
+using bench::BlockWatch;
+using bench::FirstFrame;
 using bench::median;
+using bench::quiet;
+using bench::Raw;
 
-void waitUntil(const std::function<bool()> &cond, int limitMs = 60000)
+void waitUntil(const std::function<bool()> &cond, int limitMs = 60000) { bench::waitFor(cond, limitMs); }
+
+QAbstractButton *button(QWidget *root, const QString &text)
 {
-    if (cond())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
+    QAbstractButton *found = bench::shownButton(root, text, 10000);
+    if (!found)
+        std::fprintf(stderr, "bench_trees: no button %s\n", qPrintable(text));
+    return found;
 }
-
-void quiet(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    waitUntil([&] { return t.elapsed() >= ms; });
-}
-
-// The longest time the event loop did not come round: a precise 1 ms timer
-// notes each of its turns.
-class BlockWatch : public QObject {
-public:
-    BlockWatch()
-    {
-        tick_.setTimerType(Qt::PreciseTimer);
-        tick_.setInterval(1);
-        connect(&tick_, &QTimer::timeout, this, [this] { _turn(); });
-    }
-    void start()
-    {
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        tick_.start();
-    }
-    double stop()
-    {
-        _turn();
-        tick_.stop();
-        return longest_;
-    }
-
-private:
-    void _turn()
-    {
-        const double now = double(clock_.nsecsElapsed()) / 1e6;
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer tick_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-    double longest_ = 0;
-};
-
-// The end of the first frame painted in `page` once `ready` holds.
-class FirstFrame : public QObject {
-public:
-    FirstFrame(QWidget *page, std::function<bool()> ready, const QElapsedTimer &clock)
-        : page_(page), ready_(std::move(ready)), clock_(clock)
-    {
-        qApp->installEventFilter(this);
-    }
-    std::optional<double> at;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !armed_ && o->isWidgetType() && page_ &&
-            (o == page_ || page_->isAncestorOf(static_cast<QWidget *>(o))) && ready_()) {
-            armed_ = true;
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { at = double(clock_.nsecsElapsed()) / 1e6; });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> page_;
-    std::function<bool()> ready_;
-    const QElapsedTimer &clock_;
-    bool armed_ = false;
-};
-
-class Raw {
-public:
-    explicit Raw(QString base) : base_(std::move(base)) {}
-    QByteArray send(const QByteArray &verb, const QString &target, const QByteArray &body = {})
-    {
-        QNetworkRequest r(QUrl(base_ + target));
-        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = nam_.sendCustomRequest(r, verb, body);
-        waitUntil([reply] { return reply->isFinished(); });
-        const QByteArray out = reply->readAll();
-        reply->deleteLater();
-        return out;
-    }
-
-private:
-    QString base_;
-    QNetworkAccessManager nam_;
-};
 
 // Enter in a field, as the keyboard sends it.
 void pressReturn(QWidget *w)
@@ -173,22 +80,6 @@ void pressReturn(QWidget *w)
     QCoreApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &release);
-}
-
-QAbstractButton *button(QWidget *root, const QString &text)
-{
-    QAbstractButton *found = nullptr;
-    if (!root)
-        return nullptr;
-    waitUntil([&] {
-        for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-            if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
-                return (found = b) != nullptr;
-        return false;
-    });
-    if (!found)
-        std::fprintf(stderr, "bench_trees: no button %s\n", qPrintable(text));
-    return found;
 }
 
 // Clicks the button, when there is one.
@@ -266,20 +157,10 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--runs") == 0)
             runs = std::max(1, atoi(argv[i + 1]));
 
-    const QDir bin(QCoreApplication::applicationDirPath());
-    QProcess standin;
-    standin.start(bin.filePath(QStringLiteral("ilvaran_standin")),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--large")});
-    QByteArray first;
-    if (standin.waitForReadyRead(20000))
-        first = standin.readLine().trimmed();
-    if (!first.startsWith("listening on")) {
-        std::fprintf(stderr, "bench_trees: the stand-in did not start\n");
-        standin.kill();
-        standin.waitForFinished();
+    bench::Standin standin("bench_trees");
+    if (!standin.started())
         return 1;
-    }
-    const QString base = QStringLiteral("http://127.0.0.1:%1/api").arg(QString::fromLatin1(first.mid(13)));
+    const QString base = standin.baseUrl();
     const QByteArray login = R"({"identifier":"oakvantry","password":"demo1234"})";
 
     AppTheme::light().apply();
@@ -419,6 +300,22 @@ int main(int argc, char **argv)
             waitUntil([&] { return !shownRegulation(); }, 10000);
             quiet(300);
         }
+        // Back on the editor: its card of the large subject shows again once
+        // the page is on top; a card remade meanwhile may need opening.
+        waitUntil([&] { return page->isVisible(); }, 10000);
+        if (!bench::shownButton(page, QStringLiteral("Long chapter"), 3000)) {
+            // Not found on the way back: noted, and the editor opened again
+            // so the run goes on.
+            std::fprintf(stderr, "bench_trees: back on the editor (%s), no \"Long chapter\"\n",
+                         page->isVisible() ? "shown" : "hidden");
+            nav::pop(page);
+            waitUntil([&] { return !host.frame.findChild<SyllabusPage *>(); }, 10000);
+            page = new SyllabusPage;
+            nav::show(host.frame.home(), page);
+            waitUntil([&] { return page->controller().loaded(); });
+            press(page, QStringLiteral("Large"));
+            press(page, QStringLiteral("Physics"));
+        }
         // A chapter of 2,000 topics.
         reg = nullptr;
         open(
@@ -467,7 +364,7 @@ int main(int argc, char **argv)
             open(
                 "exam plan: open the year", cell, [&] { press(cell, examYear); }, [&] { return true; });
             open(
-                "exam plan: open a grade of 600", cell, [&] { press(cell, QStringLiteral("Grade ") + examGrade); },
+                "exam plan: open a grade of 600", cell, [&] { press(cell, gradeTitle(examGrade)); },
                 [&] { return true; });
             edit(
                 "exam plan: add an exam",
@@ -481,18 +378,20 @@ int main(int argc, char **argv)
                 "exam plan: close", [&] { nav::pop(cell); }, false);
             quiet(500);
         }
-        // The first round is not counted (fonts, caches).
+        // The first round is not counted (fonts, caches). Each round's
+        // figures go out as it ends, so a run cut short still tells them.
         if (run >= 0)
             for (const std::string &n : f.order)
-                for (double v : f.values[n])
+                for (double v : f.values[n]) {
                     all.add(n, v);
+                    std::printf("round %d: %-48s %8.1f ms\n", run + 1, n.c_str(), v);
+                }
+        std::fflush(stdout);
     }
 
-    std::printf("trees of cards at their largest, %d runs (medians), 480 by 800, accessibility %s\n", runs,
-                QAccessible::isActive() ? "on" : "off");
+    std::printf("trees of cards at their largest, %d runs (medians), 480 by 800, accessibility %s, load %s\n", runs,
+                QAccessible::isActive() ? "on" : "off", qPrintable(bench::load()));
     for (const std::string &n : all.order)
         std::printf("%-48s %8.1f ms\n", n.c_str(), median(all.values[n]));
-    standin.terminate();
-    standin.waitForFinished();
     return 0;
 }

@@ -18,8 +18,10 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/side_strip.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -133,6 +135,94 @@ private Q_SLOTS:
         QTRY_VERIFY(findButton(page, "2025-26"));
         QVERIFY(!findButton(page, "Grade 1"));
         QCOMPARE(s.app.fake.count("GET", "/exams/plan"), 1);
+    }
+
+    // clang-format off
+    void tabStripFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("narrower than the tabs") << 400;
+        QTest::addRow("narrower than the column") << 470;
+        QTest::addRow("middle") << 600;
+        QTest::addRow("wide") << 1280;
+    }
+    // clang-format on
+    // The tab strip is never scrolled partway into its first tab. Where the
+    // column has room for the tabs they start where its cards do; where the
+    // page has, they are centred on it; a narrower page shows the first
+    // tabs whole and says that more lie beyond.
+    void tabStripFits()
+    {
+        QFETCH(int, width);
+        Screen s(basePlan(), 0, 200, {width, 700});
+        ExamCellPage *page = s.openCell();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return findButton(page, "2025-26") != nullptr; }));
+        QVERIFY(settle(s.frame.get()));
+        auto *strip = page->findChild<SideStrip *>(QStringLiteral("TabStrip"));
+        QVERIFY(strip);
+        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
+        QList<QAbstractButton *> tabs;
+        for (const char *name : {"QUESTION PAPERS", "QUESTION BANKS", "EXAM MANAGEMENT"}) {
+            tabs << findButton(page, name);
+            QVERIFY2(tabs.back(), name);
+        }
+        const int natural = strip->widget()->sizeHint().width();
+        const int left = tabs.front()->mapTo(page, QPoint(0, 0)).x();
+        const int right = page->width() - tabs.back()->mapTo(page, QPoint(tabs.back()->width(), 0)).x();
+        const int card = findButton(page, "2025-26")->mapTo(page, QPoint(0, 0)).x();
+        if (natural > page->width()) {
+            QVERIFY(strip->visibleRow().contains(tabs.front()->geometry()));
+            QCOMPARE(left, card);
+            QVERIFY(strip->endCue()->isVisible());
+            QVERIFY(!strip->startCue()->isVisible());
+            return;
+        }
+        for (QAbstractButton *tab : tabs)
+            QVERIFY2(strip->visibleRow().contains(tab->geometry()), qPrintable(tab->text()));
+        if (natural <= page->width() - 2 * card)
+            QCOMPARE(left, card);
+        else
+            QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    }
+
+    // clang-format off
+    void rowsTakeTheirWrappedHeight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("narrow") << 400;
+        QTest::addRow("wide") << 900;
+    }
+    // clang-format on
+    // Exam rows are made near the screen at heights worked out beforehand:
+    // each name, however long, shows in full, and the rows follow one
+    // another without overlapping.
+    void rowsTakeTheirWrappedHeight()
+    {
+        QFETCH(int, width);
+        const QString longName = QStringLiteral("Half-yearly examination covering the first two terms of the year, "
+                                                "written in the main hall over three mornings with practicals");
+        Screen s(plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", longName, "2025-10-06") + "," +
+                      exam("e3", "Annual", "") + "," + exam("e4", longName + " and viva", "")),
+                 0, 200, {width, 900});
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        QVERIFY(settle(s.frame.get()));
+        QList<ExamRow *> rows;
+        QVERIFY(waitUntil([&] { return (rows = page->findChildren<ExamRow *>()).size() == 4; }));
+        std::sort(rows.begin(), rows.end(), [](ExamRow *a, ExamRow *b) { return a->y() < b->y(); });
+        int bottom = -1;
+        for (ExamRow *row : rows) {
+            QVERIFY(row->isVisible());
+            QCOMPARE(row->height(), row->heightForWidth(row->width()));
+            auto *name = row->findChild<TextLabel *>(QStringLiteral("ExamName"));
+            QVERIFY(name);
+            QVERIFY2(name->height() >= name->heightForWidth(name->width()), qPrintable(row->text()));
+            QVERIFY(row->y() > bottom);
+            bottom = row->geometry().bottom();
+        }
+        if (width == 400)
+            QVERIFY(rows.at(1)->height() > 2 * rows.at(2)->height());
     }
 
     // Space on a year's or a grade's header opens it and a second Space

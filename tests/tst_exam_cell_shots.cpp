@@ -20,7 +20,7 @@ namespace {
 const QByteArray kPlan = R"({"years":[{"year":"2025-26","grades":[
  {"name":"Grade 1","exams":[
   {"id":"e1","name":"Unit Test 1","date":"2025-07-21","subjects":[{"name":"Mathematics","chapters":[{"regulation":"CBSE","name":"Numbers up to 1000"},{"regulation":"CBSE","name":"Addition and Subtraction"}]},{"name":"Science","chapters":[{"regulation":"CBSE","name":"Plants Around Us"}]}]},
-  {"id":"e2","name":"Half-yearly examination with a rather long name for the row","date":"2025-10-06","subjects":[]},
+  {"id":"e2","name":"Half-yearly examination with a rather long name for the row, covering the first two terms of the year, written in the main hall","date":"2025-10-06","subjects":[]},
   {"id":"e3","name":"Annual","date":null,"subjects":[]}]},
  {"name":"Grade 2","exams":[]}]},
  {"year":"2026-27","grades":[{"name":"Grade 1","exams":[]}]}]})";

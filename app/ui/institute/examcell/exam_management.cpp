@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace ilv {
@@ -215,8 +216,9 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     auto *texts = new QWidget;
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *tl = column(texts, {}, 3);
+    // The name wraps in full, however long.
     auto *name = new TextLabel(exam.name, T::body(ColorRole::ink).withWeight(600));
-    name->setMaxLines(2);
+    name->setObjectName(QStringLiteral("ExamName"));
     tl->addWidget(name);
     auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
     count->setObjectName(QStringLiteral("ExamTagged"));
@@ -314,13 +316,7 @@ ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QW
     _refresh();
 }
 
-ExamManagement::~ExamManagement()
-{
-    // Rows not placed in a card have no parent to take them.
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && !row->parentWidget())
-            delete row.data();
-}
+ExamManagement::~ExamManagement() = default;
 
 void ExamManagement::_refresh()
 {
@@ -343,13 +339,12 @@ void ExamManagement::_refresh()
 AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
 {
     const QString key = year + QChar(0) + grade;
-    QPointer<AddRow> &row = rows_[key];
-    if (!row) {
+    return rows_.row(key, [&] {
         QPointer<ExamController> c = &c_;
         auto made = std::make_shared<QPointer<AddRow>>();
         // The name stays in the field until the service has taken it: a
         // refused addition leaves it there to mend.
-        row = new AddRow(
+        auto *row = new AddRow(
             QStringLiteral("Exam name (e.g. Unit Test 1)"),
             [c, year, grade, made](const QString &name) {
                 if (c)
@@ -362,12 +357,11 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
         row->setClearsOnAdd(false);
         *made = row;
         row->field()->setText(drafts_.take(key));
-
         // One row per grade of each year: named after both.
         const QString of = grade + QStringLiteral(", ") + year;
         row->setNames(QStringLiteral("Exam name, ") + of, QStringLiteral("Add exam to ") + of);
-    }
-    return row;
+        return row;
+    });
 }
 
 namespace {
@@ -391,10 +385,10 @@ int neighbourOf(const QString &id, const QStringList &before, const QStringList 
     return -1;
 }
 
-// The heights of exam rows without making them: a row is one line of name
-// high or two, which the name's width at the row's width decides. For each
-// width of date chip, the two heights and the name's room are measured once
-// per row width on rows that are never shown.
+// The heights of exam rows without making them: a row is as high as its
+// name's lines at the row's width. For each date chip width and count text,
+// the name's room is measured once per row width, and the height of a row
+// of so many lines once per line count, on rows that are never shown.
 class ExamHeights {
 public:
     explicit ExamHeights(ExamController &c) : c_(c) {}
@@ -404,37 +398,45 @@ public:
         auto chip = chips_.find(e.date);
         if (chip == chips_.end())
             chip = chips_.insert(e.date, DateChip(e.date, false).sizeHint().width());
-        Shape &s = shapes_[chip.value()];
+        Shape &s = shapes_[QString::number(chip.value()) + QChar(0) + ExamRow::taggedText(e.chapterCount())];
         if (s.width != width) {
             s.width = width;
-            Exam probe = e;
-            probe.name = QStringLiteral("x");
-            ExamRow one(c_, QString(), QString(), probe);
-            auto *name = one.findChild<TextLabel *>();
+            s.heights.clear();
+            probe_ = e;
+            probe_.name = QStringLiteral("x");
+            ExamRow one(c_, QString(), QString(), probe_);
+            auto *name = one.findChild<TextLabel *>(QStringLiteral("ExamName"));
+            // Hidden widgets get no resize events: each layout down to the
+            // name's is set by hand.
             one.resize(width, one.heightForWidth(width));
             one.layout()->activate();
+            name->parentWidget()->layout()->activate();
             s.room = name->width();
             s.font = name->textStyle().font();
-            s.one = one.heightForWidth(width);
-            probe.name = QStringLiteral("x\nx");
-            s.two = ExamRow(c_, QString(), QString(), probe).heightForWidth(width);
         }
-        if (!e.name.contains(QLatin1Char('\n')) && lineAdvance(QFontMetricsF(s.font), e.name) <= s.room)
-            return s.one;
-        return layoutText(e.name, s.font, s.room, 2, true).size() > 1 ? s.two : s.one;
+        int lines = 1;
+        if (e.name.contains(QLatin1Char('\n')) || lineAdvance(QFontMetricsF(s.font), e.name) > s.room)
+            lines = std::max(1, int(layoutText(e.name, s.font, s.room, 0, true).size()));
+        auto h = s.heights.find(lines);
+        if (h == s.heights.end()) {
+            probe_ = e;
+            probe_.name = QStringList(lines, QStringLiteral("x")).join(QLatin1Char('\n'));
+            h = s.heights.insert(lines, ExamRow(c_, QString(), QString(), probe_).heightForWidth(width));
+        }
+        return h.value();
     }
 
 private:
     struct Shape {
         int width = -1;
-        int one = 0;
-        int two = 0;
         int room = 0;
         QFont font;
+        QHash<int, int> heights;
     };
     ExamController &c_;
+    Exam probe_;
     QHash<QString, int> chips_;
-    QHash<int, Shape> shapes_;
+    QHash<QString, Shape> shapes_;
 };
 
 } // namespace
@@ -571,11 +573,7 @@ void ExamManagement::_rebuild()
             break;
         }
     KeepPlace keep(scroll_);
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row) {
-            row->hide();
-            row->setParent(nullptr);
-        }
+    rows_.release();
     clearLayoutLater(listLayout_);
 
     QList<QWidget *> added;
@@ -597,30 +595,16 @@ void ExamManagement::_rebuild()
     if (!focusGrade_.isEmpty()) {
         QWidget *after = focusRows_ ? focusRows_->makeItem(focusAt_) : nullptr;
         if (!after)
-            if (AddRow *row = rows_.value(focusGrade_); row && row->parentWidget())
+            if (AddRow *row = rows_.find(focusGrade_); row && row->parentWidget())
                 after = row->field();
         keep.fallback(after);
     }
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && row->parentWidget())
-            row->show();
+    rows_.showPlaced();
     // At once, not on the layout's later turn.
     for (QWidget *w : added)
         w->show();
-
-    // Rows of grades no longer shown go.
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (*it && !(*it)->parentWidget()) {
-            if (const QString typed = (*it)->field()->text(); !typed.isEmpty())
-                drafts_.insert(it.key(), typed);
-            delete it->data();
-            it = rows_.erase(it);
-        } else if (!*it) {
-            it = rows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Rows of grades no longer shown go; what was typed waits for the card.
+    rows_.dropUnplaced([this](const QString &key, const QString &typed) { drafts_.insert(key, typed); });
 }
 
 } // namespace ilv

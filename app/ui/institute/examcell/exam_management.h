@@ -5,6 +5,7 @@
 // ones are open, what is typed in an add row and the focus.
 
 #include "models/exam_plan.h"
+#include "ui/institute/syllabus/add_row.h"
 #include "ui/widgets/controls.h"
 
 #include <QDate>
@@ -94,7 +95,7 @@ private:
     QSet<QString> openYears_;
     QSet<QString> openGrades_;
     // The add rows by year and grade, kept across redraws.
-    QHash<QString, QPointer<AddRow>> rows_;
+    AddRowShelf<QString> rows_;
     // What was typed in the add row of a grade card that closed, for its
     // row when the card opens again.
     QHash<QString, QString> drafts_;

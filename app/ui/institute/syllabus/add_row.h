@@ -6,12 +6,14 @@
 //     auto *row = new AddRow(QStringLiteral("Chapter name"), [c](const QString &name) { ... });
 //     auto *topics = new TopicAddRow([c](const QString &name, qint64 hours) { ... });
 
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QAbstractButton;
-class QLineEdit;
 
 namespace ilv {
 
@@ -77,6 +79,81 @@ private:
     QLineEdit *name_;
     QLineEdit *hours_;
     QAbstractButton *button_;
+};
+
+// Add rows kept by key across redraws of the cards that hold them, so that
+// what is typed and the focus survive a card made again. A card that goes
+// first gives its rows back (hidden, without a parent); the new card takes
+// them again, and rows that no card took are dropped.
+template <typename Key> class AddRowShelf {
+public:
+    AddRowShelf() = default;
+    AddRowShelf(const AddRowShelf &) = delete;
+    AddRowShelf &operator=(const AddRowShelf &) = delete;
+    ~AddRowShelf()
+    {
+        // Rows not placed in a card have no parent to take them.
+        for (const QPointer<AddRow> &row : std::as_const(rows_))
+            if (row && !row->parentWidget())
+                delete row.data();
+    }
+
+    // The row for `key`, made by `make` when there is none.
+    template <typename Make> AddRow *row(const Key &key, Make make)
+    {
+        QPointer<AddRow> &row = rows_[key];
+        if (!row)
+            row = make();
+        return row;
+    }
+    // The row kept for `key`, or null.
+    AddRow *find(const Key &key) const { return rows_.value(key); }
+    // Takes the rows inside `card` out of it before it goes; all rows when
+    // `card` is null.
+    void release(const QWidget *card = nullptr)
+    {
+        for (const QPointer<AddRow> &row : std::as_const(rows_))
+            if (row && (card ? card->isAncestorOf(row) : row->parentWidget() != nullptr)) {
+                row->hide();
+                row->setParent(nullptr);
+            }
+    }
+    // Shows the rows placed again inside `card`; all placed rows when `card`
+    // is null.
+    void showPlaced(const QWidget *card = nullptr)
+    {
+        for (const QPointer<AddRow> &row : std::as_const(rows_))
+            if (row && (card ? card->isAncestorOf(row) : row->parentWidget() != nullptr))
+                row->show();
+    }
+    // Drops the rows no card took, telling `typed` what each one held when
+    // it held anything.
+    template <typename Typed> void dropUnplaced(Typed typed)
+    {
+        for (auto it = rows_.begin(); it != rows_.end();) {
+            if (*it && !(*it)->parentWidget()) {
+                if (const QString text = (*it)->field()->text(); !text.isEmpty())
+                    typed(it.key(), text);
+                delete it->data();
+                it = rows_.erase(it);
+            } else if (!*it) {
+                it = rows_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Every row goes (later: one may be emitting its click).
+    void clear()
+    {
+        for (const QPointer<AddRow> &row : std::as_const(rows_))
+            if (row)
+                row->deleteLater();
+        rows_.clear();
+    }
+
+private:
+    QHash<Key, QPointer<AddRow>> rows_;
 };
 
 } // namespace ilv

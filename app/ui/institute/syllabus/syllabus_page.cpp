@@ -154,9 +154,6 @@ SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
         for (const Slot &slot : std::as_const(slots_))
             _retire(slot.card);
         slots_.clear();
-        for (const QPointer<AddRow> &row : std::as_const(rows_))
-            if (row)
-                row->deleteLater();
         rows_.clear();
     });
     connect(c_, &SyllabusController::changed, this, &SyllabusPage::_refresh);
@@ -164,14 +161,7 @@ SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
     run(this, c_->load(), [](Outcome<void>) {});
 }
 
-SyllabusPage::~SyllabusPage()
-{
-    c_->dispose();
-    // Rows not placed in a card have no parent to take them.
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && !row->parentWidget())
-            delete row.data();
-}
+SyllabusPage::~SyllabusPage() { c_->dispose(); }
 
 void SyllabusPage::back()
 {
@@ -335,10 +325,7 @@ QByteArray SyllabusPage::_shape(const Grade &g) const
 
 AddRow *SyllabusPage::_rowFor(const void *owner, const QString &hint, std::function<void(const QString &)> onAdd)
 {
-    QPointer<AddRow> &row = rows_[owner];
-    if (!row)
-        row = new AddRow(hint, std::move(onAdd), true);
-    return row;
+    return rows_.row(owner, [&] { return new AddRow(hint, std::move(onAdd), true); });
 }
 
 void SyllabusPage::_retire(QWidget *card)
@@ -346,11 +333,7 @@ void SyllabusPage::_retire(QWidget *card)
     if (!card)
         return;
     // Rows the new cards did not take wait, unparented, for their card.
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && card->isAncestorOf(row)) {
-            row->hide();
-            row->setParent(nullptr);
-        }
+    rows_.release(card);
     // Hidden now, deleted later: a header of it may be emitting its click.
     card->hide();
     card->deleteLater();
@@ -510,9 +493,7 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
         cl->addWidget(inner);
     }
     // Rows taken from a card that went were hidden with it.
-    for (const QPointer<AddRow> &row : std::as_const(rows_))
-        if (row && card->isAncestorOf(row))
-            row->show();
+    rows_.showPlaced(card);
     return card;
 }
 

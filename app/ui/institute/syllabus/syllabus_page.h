@@ -4,6 +4,7 @@
 // creates the syllabus holder, hands it to the regulation screens it opens
 // and disposes it when it closes (a pending save is sent then).
 
+#include "ui/institute/syllabus/add_row.h"
 #include "ui/widgets/navigation.h"
 
 #include <QHash>
@@ -64,7 +65,7 @@ private:
     QWidget *addBox_ = nullptr;
     // The add rows inside the cards, by the grade or subject they add to:
     // kept across redraws so what is typed and the focus survive.
-    QHash<const void *, QPointer<AddRow>> rows_;
+    AddRowShelf<const void *> rows_;
     // The grade cards in the tree's order, in groups of a few dozen so a
     // long tree is laid out per group; each card is made again only when
     // what it shows changes.

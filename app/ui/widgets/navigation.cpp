@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "theme/spacing.h"
-#include "ui/widgets/root_frame.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QApplication>
@@ -118,14 +117,14 @@ namespace nav {
 namespace {
 std::shared_ptr<NavAnswer> start(QWidget *from, Page *page)
 {
-    RootFrame *frame = RootFrame::of(from);
-    if (!frame) {
+    NavStack *stack = NavStack::of(from);
+    if (!stack) {
         delete page;
         auto none = std::make_shared<NavAnswer>();
         none->complete(QVariant());
         return none;
     }
-    return frame->stack()->push(page);
+    return stack->push(page);
 }
 
 QCoro::Task<QVariant> awaitAnswer(std::shared_ptr<NavAnswer> answer) { co_return co_await answer->wait(); }
@@ -139,7 +138,7 @@ QCoro::Task<> push(QWidget *from, Page *page) { return awaitClose(start(from, pa
 
 void push(QWidget *from, Page *page, std::function<void()> closed)
 {
-    run(from, push(from, page), [closed = std::move(closed)](Outcome<void> r) {
+    within(from).run(push(from, page), [closed = std::move(closed)](Outcome<void> r) {
         if (r.ok() && closed)
             closed();
     });
@@ -149,11 +148,11 @@ void show(QWidget *from, Page *page) { start(from, page); }
 
 bool pop(QWidget *page, const QVariant &result)
 {
-    RootFrame *frame = RootFrame::of(page);
-    if (!frame)
+    NavStack *stack = NavStack::of(page);
+    if (!stack)
         return false;
     for (QWidget *w = page; w; w = w->parentWidget())
-        if (qobject_cast<Page *>(w) && frame->stack()->pop(w, result))
+        if (qobject_cast<Page *>(w) && stack->pop(w, result))
             return true;
     return false;
 }
@@ -190,19 +189,19 @@ bool escapeInside(QWidget *page)
 
 bool remove(QWidget *page, const QVariant &result)
 {
-    RootFrame *frame = RootFrame::of(page);
-    if (!frame)
+    NavStack *stack = NavStack::of(page);
+    if (!stack)
         return false;
     for (QWidget *w = page; w; w = w->parentWidget())
-        if (qobject_cast<Page *>(w) && frame->stack()->remove(w, result))
+        if (qobject_cast<Page *>(w) && stack->remove(w, result))
             return true;
     return false;
 }
 
 int depth(const QWidget *from)
 {
-    RootFrame *frame = RootFrame::of(from);
-    return frame ? frame->stack()->depth() : 0;
+    const NavStack *stack = NavStack::of(from);
+    return stack ? stack->depth() : 0;
 }
 
 } // namespace nav
@@ -213,6 +212,14 @@ NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayou
 {
     layout_->setContentsMargins({});
     entries_.append(Entry{});
+}
+
+NavStack *NavStack::of(const QWidget *from)
+{
+    for (const QWidget *w = from; w; w = w->parentWidget())
+        if (auto *stack = qobject_cast<NavStack *>(const_cast<QWidget *>(w)))
+            return stack;
+    return from ? from->window()->findChild<NavStack *>() : nullptr;
 }
 
 NavStack::~NavStack()

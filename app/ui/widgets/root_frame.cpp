@@ -24,10 +24,6 @@
 
 namespace ilv {
 
-namespace {
-RootFrame *g_frame = nullptr;
-} // namespace
-
 // One open sheet or dialog: the scrim over the whole frame and the panel
 // holding the content. Keeps focus and Tab inside itself.
 class OverlayEntry : public QWidget {
@@ -267,8 +263,6 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
       message_(nullptr), theme_(nullptr)
 {
     setObjectName(QStringLiteral("RootFrame"));
-    if (!g_frame)
-        g_frame = this;
     background_->setChild(stack_);
     background_->setShowGrid(settings_.showGrid());
     connect(&settings_, &SettingsController::changed, this, [this] { background_->setShowGrid(settings_.showGrid()); });
@@ -289,8 +283,6 @@ RootFrame::~RootFrame()
         if (o)
             static_cast<OverlayEntry *>(o.data())->abandon();
     overlays_.clear();
-    if (g_frame == this)
-        g_frame = nullptr;
 }
 
 RootFrame *RootFrame::of(const QWidget *from)
@@ -298,7 +290,7 @@ RootFrame *RootFrame::of(const QWidget *from)
     for (const QWidget *w = from; w; w = w->parentWidget())
         if (auto *f = qobject_cast<RootFrame *>(const_cast<QWidget *>(w)))
             return f;
-    return g_frame;
+    return nullptr;
 }
 
 void RootFrame::setHome(QWidget *home) { stack_->setHome(home); }

@@ -12,7 +12,11 @@ fi
 tool="${CLANG_FORMAT:-clang-format-14}"
 command -v "$tool" >/dev/null || { echo "check_format: $tool not found (apt-get install clang-format-14)" >&2; exit 2; }
 if (($# > 0)); then
-  files=("$@")
+  # Only C++ sources: clang-format would rewrite anything else it is given.
+  files=()
+  for f in "$@"; do
+    [[ "$f" == *.cpp || "$f" == *.h ]] && files+=("$f")
+  done
 elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else

@@ -50,7 +50,9 @@ void scrollDown(QWidget *page)
 class TstAddPeopleShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data() { addThemeRows(); }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);
@@ -143,7 +145,7 @@ private Q_SLOTS:
         dismissOverlay(frame->topOverlayContent());
         QTRY_VERIFY(!frame->topOverlayContent());
 
-        run(staffAgain, showAchievementForm(staffAgain), [](Outcome<std::optional<form::Values>>) {});
+        within(staffAgain).run(showAchievementForm(staffAgain), [](Outcome<std::optional<form::Values>>) {});
         QTRY_VERIFY(frame->topOverlayContent());
         QVERIFY(settle(frame.get()));
         QAbstractButton *save = findButton(frame->topOverlayContent(), "SAVE");

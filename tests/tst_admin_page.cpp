@@ -430,6 +430,21 @@ private Q_SLOTS:
         QVERIFY(s.closeWhileLoading(s.page));
     }
 
+    // Leaving after a decision: the decision has its answer, the reload
+    // after it is hung up.
+    void leaveDuringReloadHangsUp()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}");
+        s.app.fake.on("GET", "/institute/admin").json(panelJson()).held();
+        QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.heldCount() == 1; }));
+        QVERIFY(s.leaveMidRead(s.page, "/institute/admin"));
+        QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r1"), 1);
+        QCOMPARE(s.app.fake.hangUps().size(), 1);
+    }
+
     // Column breaks of the overview, fee and access grids.
     // clang-format off
     void gridColumns_data()

@@ -2,6 +2,7 @@
 // latest-wins query against a scripted service.
 
 #include "core/async.h"
+#include "core/drain.h"
 #include "core/json.h"
 #include "core/latest_query.h"
 #include "core/write_uncertain.h"
@@ -79,13 +80,13 @@ private Q_SLOTS:
     {
         auto context = std::make_unique<QObject>();
         std::optional<int> got;
-        run(context.get(), answer(4), [&](Outcome<int> r) { got = r.value(); });
+        within(context.get()).run(answer(4), [&](Outcome<int> r) { got = r.value(); });
         QVERIFY(!got); // the task ended already, yet nothing ran inside run()
         QTRY_COMPARE(got, std::optional<int>(4));
 
         got.reset();
         bool called = false;
-        run(context.get(), answer(5), [&](Outcome<int>) { called = true; });
+        within(context.get()).run(answer(5), [&](Outcome<int>) { called = true; });
         context.reset();
         quietFor(20);
         QVERIFY(!called);
@@ -93,8 +94,8 @@ private Q_SLOTS:
         // A failure arrives as a failed outcome; the frame going, as nothing.
         QObject alive;
         std::optional<bool> failed;
-        run(&alive, failWith(ApiException("No", 400)), [&](Outcome<int> r) { failed = !r.ok(); });
-        run(&alive, failWith(Abandoned()), [&](Outcome<int>) { called = true; });
+        within(&alive).run(failWith(ApiException("No", 400)), [&](Outcome<int> r) { failed = !r.ok(); });
+        within(&alive).run(failWith(Abandoned()), [&](Outcome<int>) { called = true; });
         QTRY_COMPARE(failed, std::optional<bool>(true));
         quietFor(20);
         QVERIFY(!called);
@@ -192,6 +193,33 @@ private Q_SLOTS:
         quietFor(600);
         QVERIFY(!called);
         QCOMPARE(fake.count("GET", "/never"), 0);
+    }
+
+    // A context going hangs up the reads started in its scope, on the next
+    // turn; its writes run to their answer (heard by nobody).
+    void contextGoingAbortsItsReads()
+    {
+        FakeService fake;
+        fake.on("GET", "/read").json("{}").held();
+        fake.on("POST", "/write").json("{}").held();
+        auto api = fake.client();
+        bool called = false;
+        {
+            auto *screen = new QObject;
+            within(screen).run(api->get("/read"), [&](Outcome<json::value>) { called = true; });
+            within(screen).run(api->post("/write", json::object{}), [&](Outcome<json::value>) { called = true; });
+            QVERIFY(fake.waitForRequests(2));
+            delete screen;
+        }
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        QCOMPARE(fake.hangUps().first().path, QByteArray("/read"));
+        fake.release();
+        bool drained = false;
+        within(&fake).run(api->drain().finish(Drain::kNoCap), [&](Outcome<bool> r) { drained = r.ok() && r.value(); });
+        QTRY_VERIFY(drained);
+        QCOMPARE(fake.hangUps().size(), 1);
+        QCOMPARE(fake.count("POST", "/write"), 1);
+        QVERIFY(!called);
     }
 
     void awaitedRequestAnswersNoneWhenSuperseded()

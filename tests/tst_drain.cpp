@@ -23,7 +23,7 @@ struct Finishing {
     std::optional<bool> drained;
     explicit Finishing(Drain &drain, QObject *context, int capMs = Drain::kCapMs)
     {
-        run(context, drain.finish(capMs), [this](Outcome<bool> r) { drained = r.value(); });
+        within(context).run(drain.finish(capMs), [this](Outcome<bool> r) { drained = r.value(); });
     }
 };
 
@@ -41,8 +41,8 @@ private Q_SLOTS:
         auto api = fake.client();
         QObject context;
         std::optional<Outcome<json::value>> saved;
-        run(&context, api->get("/slow"), [](Outcome<json::value>) {});
-        run(&context, api->post("/save", json::object{}), [&](Outcome<json::value> r) { saved = std::move(r); });
+        within(&context).run(api->get("/slow"), [](Outcome<json::value>) {});
+        within(&context).run(api->post("/save", json::object{}), [&](Outcome<json::value> r) { saved = std::move(r); });
         QCOMPARE(api->drain().holds(), 1);
         Finishing f(api->drain(), &context);
         QVERIFY(holdsUntil([&] { return !f.drained || saved; }, [&] { return f.drained.has_value(); }));
@@ -63,8 +63,9 @@ private Q_SLOTS:
         auto api = fake.client();
         QObject context;
         bool secondEnded = false;
-        run(&context, api->post("/first", json::object{}), [&](Outcome<json::value>) {
-            run(&context, api->post("/second", json::object{}), [&](Outcome<json::value>) { secondEnded = true; });
+        within(&context).run(api->post("/first", json::object{}), [&](Outcome<json::value>) {
+            within(&context).run(api->post("/second", json::object{}),
+                                 [&](Outcome<json::value>) { secondEnded = true; });
         });
         // A holder keeping a write back for a minute sends it when asked.
         QTimer delayed;
@@ -72,7 +73,8 @@ private Q_SLOTS:
         bool delayedEnded = false;
         const auto sendDelayed = [&] {
             delayed.stop();
-            run(&context, api->post("/delayed", json::object{}), [&](Outcome<json::value>) { delayedEnded = true; });
+            within(&context).run(api->post("/delayed", json::object{}),
+                                 [&](Outcome<json::value>) { delayedEnded = true; });
         };
         connect(&delayed, &QTimer::timeout, &context, sendDelayed);
         delayed.start(60000);
@@ -95,7 +97,7 @@ private Q_SLOTS:
         fake.on("DELETE", "/stuck").hang();
         auto api = fake.client();
         QObject context;
-        run(&context, api->del("/stuck"), [](Outcome<json::value>) {});
+        within(&context).run(api->del("/stuck"), [](Outcome<json::value>) {});
         Finishing f(api->drain(), &context, 200);
         QTRY_COMPARE(f.drained, std::optional(false));
         QCOMPARE(api->drain().holds(), 1);
@@ -120,13 +122,13 @@ private Q_SLOTS:
         QObject context;
         int ended = 0;
         const auto count = [&](Outcome<json::value>) { ++ended; };
-        run(&context, api->post("/ok", json::object{}), count);
-        run(&context, api->get("/read"), count);
+        within(&context).run(api->post("/ok", json::object{}), count);
+        within(&context).run(api->get("/read"), count);
         QTRY_COMPARE(ended, 2);
         QCOMPARE(api->drain().failures(), 0);
-        run(&context, api->post("/refused", json::object{}), count);
-        run(&context, api->put("/server", json::object{}), count);
-        run(&context, api->patch("/silent", json::object{}), count);
+        within(&context).run(api->post("/refused", json::object{}), count);
+        within(&context).run(api->put("/server", json::object{}), count);
+        within(&context).run(api->patch("/silent", json::object{}), count);
         Finishing f(api->drain(), &context, Drain::kNoCap);
         QVERIFY(holdsUntil([&] { return !f.drained || ended == 5; }, [&] { return f.drained.has_value(); }));
         QCOMPARE(f.drained, std::optional(true));

@@ -657,7 +657,7 @@ private Q_SLOTS:
         QVERIFY(showsText(page, "No chapters tagged yet. Add coverage below."));
 
         s.app.fake.on("GET", "/exams/plan").json(200, plan(QByteArray()));
-        run(&cell->controller(), cell->controller().load(), [](Outcome<void>) {});
+        within(&cell->controller()).run(cell->controller().load(), [](Outcome<void>) {});
         QTRY_COMPARE(page->title(), QStringLiteral("Exam"));
         QVERIFY(showsText(page, "This exam no longer exists."));
     }

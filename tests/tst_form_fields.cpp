@@ -44,7 +44,7 @@ struct Answer {
 
 void open(QWidget *from, QCoro::Task<std::optional<form::Values>> task, std::shared_ptr<Answer> into)
 {
-    run(from, std::move(task), [into](Outcome<std::optional<form::Values>> r) {
+    within(from).run(std::move(task), [into](Outcome<std::optional<form::Values>> r) {
         into->done = true;
         if (r.ok())
             into->values = r.value();

@@ -155,6 +155,30 @@ private Q_SLOTS:
         QVERIFY(s.closeWhileLoading(s.page));
     }
 
+    // Leaving the editor while its save is out: the save is not cut off,
+    // it reaches its answer at the service.
+    void leaveWhileSavingKeepsTheWrite()
+    {
+        Screen s;
+        QVERIFY(s.loaded());
+        QVERIFY(s.openEditor());
+        QPointer<ProfileEditPage> e = s.editor();
+        type(e, "Board", "ICSE");
+        s.app.fake.on("PATCH", "/profile").json(R"({"institutionName":"Oakvantry High School","board":"ICSE"})").held();
+        QTest::mouseClick(findButton(e, "SAVE PROFILE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.heldCount() == 1; }));
+        nav::pop(e);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return e.isNull();
+        }));
+        nextTurn();
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
+        QVERIFY(s.app.fake.hangUps().isEmpty());
+        QCOMPARE(s.app.fake.count("PATCH", "/profile"), 1);
+    }
+
     // clang-format off
     void ratingTexts_data()
     {

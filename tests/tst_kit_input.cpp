@@ -456,11 +456,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
         std::optional<QDate> answer;
         bool answered = false;
-        run(f.frame.home(), form::pickDate(f.frame.home(), QDate(2026, 3, 12), QDate(2026, 3, 9), QDate(2026, 6, 30)),
-            [&](Outcome<std::optional<QDate>> r) {
-                answered = true;
-                answer = r.value();
-            });
+        within(f.frame.home())
+            .run(form::pickDate(f.frame.home(), QDate(2026, 3, 12), QDate(2026, 3, 9), QDate(2026, 6, 30)),
+                 [&](Outcome<std::optional<QDate>> r) {
+                     answered = true;
+                     answer = r.value();
+                 });
         DatePicker *picker = nullptr;
         QVERIFY(waitUntil([&] { return f.overlay() && (picker = f.overlay()->findChild<DatePicker *>()); }));
         QVERIFY(settle(&f.frame));

@@ -247,12 +247,14 @@ private Q_SLOTS:
         {
             Fixture f;
             auto *lower = new Page(QStringLiteral("Lower"));
-            nav::push(&outside, lower, [&] { ++calls; });
-            nav::push(&outside, new ResultPage<bool>(QStringLiteral("Upper")), [&](std::optional<bool>) { ++calls; });
-            confirmDialog(&outside, "Remove grade", "?", "Remove", [&](bool) { ++calls; });
+            // Opened from the frame, heard by a context outside it.
+            within(&outside).run(nav::push(f.home, lower), [&](Outcome<void>) { ++calls; });
+            within(&outside).run(nav::push(f.home, new ResultPage<bool>(QStringLiteral("Upper"))),
+                                 [&](Outcome<std::optional<bool>>) { ++calls; });
+            within(&outside).run(confirmDialog(f.home, "Remove grade", "?", "Remove"), [&](Outcome<bool>) { ++calls; });
             auto *content = new QWidget;
             content->setAccessibleName(QStringLiteral("Empty sheet"));
-            showSheet(&outside, content, [&](std::optional<QVariant>) { ++calls; });
+            within(&outside).run(showSheet(f.home, content), [&](Outcome<std::optional<QVariant>>) { ++calls; });
             picking = pick(&p, f.home, {}, {"a"}, QStringLiteral("T"), {}, false);
             QCOMPARE(f.frame.overlays().size(), 3);
             // A home replaced before the frame goes is hidden and goes with it.

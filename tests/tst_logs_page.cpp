@@ -413,6 +413,15 @@ private Q_SLOTS:
         QVERIFY(s.closeWhileLoading(s.page));
     }
 
+    // Leaving the screen while its list is read hangs the read up.
+    void leaveMidReadHangsUp()
+    {
+        Screen s{QByteArray()};
+        s.app.fake.on("GET", "/institute/logs").json(logJson()).held();
+        QVERIFY(s.app.fake.waitForRequests(1));
+        QVERIFY(s.leaveMidRead(s.page, "/institute/logs"));
+    }
+
     // clang-format off
     void screenshots_data()
     {

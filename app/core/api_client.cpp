@@ -554,11 +554,14 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
 {
     if (hasDotSegment(path))
         throw std::invalid_argument("The request path names no resource: " + path.toStdString());
-    const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
+    const bool isWrite = verb != "GET";
+    std::shared_ptr<AbortToken> abortToken = AbortScope::current();
+    if (abortToken && !abortToken->covers(isWrite))
+        abortToken.reset();
     if (shutDown_ || (abortToken && abortToken->aborted()))
         throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
     // Quitting and signing out wait for a write to end.
-    Drain::Hold writing = verb == "GET" ? Drain::Hold() : drain_.hold();
+    Drain::Hold writing = isWrite ? drain_.hold() : Drain::Hold();
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
     QNetworkRequest request(url);
     // Counted by us (Qt 6.4 ends a loop past its own limit with no error
@@ -581,13 +584,15 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
     const bool hasBody = !payload.isEmpty();
-    const bool isWrite = verb != "GET";
     auto *upload = new OnceBody(std::move(payload), nullptr);
     QNetworkReply *raw = manager_->sendCustomRequest(request, verb, upload);
     upload->setParent(raw);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-    if (abortToken)
+    if (abortToken) {
+        // A long-lived scope keeps only the replies still open.
+        abortToken->replies_.removeIf([](const QPointer<QNetworkReply> &r) { return r.isNull(); });
         abortToken->replies_.push_back(raw);
+    }
     // Qt reads no further ahead of us than this; the rest waits in the socket.
     raw->setReadBufferSize(options_.readBufferBytes);
 

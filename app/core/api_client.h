@@ -71,14 +71,19 @@ private:
 // an AbortScope of the token is open (that is, synchronously inside the call
 // that makes a service's task) belongs to the token; abort() ends them at
 // once with TransportError Aborted, their replies unread, and a request
-// started under an aborted token is never sent.
+// started under an aborted token is never sent. A token that covers reads
+// only leaves writes alone: they run to their answer.
 class AbortToken {
 public:
+    enum class Covers { All, Reads };
+    explicit AbortToken(Covers covers = Covers::All) : covers_(covers) {}
     void abort();
     bool aborted() const { return aborted_; }
+    bool covers(bool write) const { return covers_ == Covers::All || !write; }
 
 private:
     friend class ApiClient;
+    Covers covers_;
     bool aborted_ = false;
     QList<QPointer<QNetworkReply>> replies_;
 };

@@ -2,6 +2,8 @@
 
 #include "core/write_uncertain.h"
 
+#include <QCoreApplication>
+
 namespace ilv {
 
 OutcomeBase::Failure OutcomeBase::failure() const
@@ -72,6 +74,44 @@ void OutcomeBase::_throwNoValue() const
     if (error_)
         std::rethrow_exception(error_);
     throw std::logic_error("The outcome holds no value.");
+}
+
+namespace {
+
+// The work scope of a context: a child of it, so it goes with it. It
+// covers reads: a write the screen sent still ends at its answer.
+class WorkScope : public QObject {
+public:
+    explicit WorkScope(QObject *context)
+        : QObject(context), token(std::make_shared<AbortToken>(AbortToken::Covers::Reads))
+    {
+    }
+    ~WorkScope() override
+    {
+        // While a widget's children go its pointers still answer; on the
+        // next turn they answer none, so what the abort resumes sees it gone.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [t = token] { t->abort(); }, Qt::QueuedConnection);
+        else
+            token->abort();
+    }
+
+    const std::shared_ptr<AbortToken> token;
+};
+
+} // namespace
+
+std::shared_ptr<AbortToken> workScope(QObject *context)
+{
+    if (!context)
+        return {};
+    // Made after the context's own children, so looked for from the end.
+    const QObjectList &children = context->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto *scope = dynamic_cast<WorkScope *>(*it))
+            return scope->token;
+    return (new WorkScope(context))->token;
 }
 
 namespace detail {

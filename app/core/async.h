@@ -1,19 +1,23 @@
 #pragma once
 // Starting work from a screen, and the one callback contract.
 //
-// A callback given to run() (and to nav::push, a sheet or a dialog, which
-// are built on it):
+// within(context).run(task, done) makes the task inside the work scope
+// that `context` owns: every read it starts there is aborted when the
+// context goes, so leaving a screen stops its reads and nobody hears of
+// them (a write runs to its answer). A callback given to run() (and to
+// nav::push, a sheet or a dialog, which are built on it):
 // - runs on a later turn of the event loop, never before its call returns;
 // - runs only while its context object lives;
 // - never runs for an answer cut off by the frame going (Abandoned).
 //
-//     run(this, service.load(), [this](Outcome<Panel> r) { ... });
+//     within(this).run(service.load(), [this](Outcome<Panel> r) { ... });
 //
 // guard(context, fn) gives the same contract to a callback handed from one
 // page to another (a pager telling its list):
 //
 //     new StaffPager(rows, guard(this, [this](Staff changed) { replace(changed); }));
 
+#include "core/abandoned.h"
 #include "core/api_client.h"
 
 #include <QCoro/QCoroTask>
@@ -28,12 +32,6 @@
 #include <utility>
 
 namespace ilv {
-
-// The frame (window) went before the awaited page, sheet or dialog answered.
-class Abandoned : public std::runtime_error {
-public:
-    Abandoned() : std::runtime_error("The window closed before an answer.") {}
-};
 
 class OutcomeBase {
 public:
@@ -135,21 +133,60 @@ template <typename T, typename Fn> QCoro::Task<> drive(QPointer<QObject> context
 
 } // namespace detail
 
-// Awaits `task` and hands its outcome to `done` under the contract above.
-template <typename T, typename Fn> void run(QObject *context, QCoro::Task<T> &&task, Fn done)
-{
-    // The driver catches everything, so dropping its task loses nothing.
-    auto driver = detail::drive<T, Fn>(QPointer<QObject>(context), std::move(task), std::move(done));
-    Q_UNUSED(driver);
-}
+// The work scope `context` owns (made at its first use): the token of every
+// read started inside it. It is aborted on the turn after the context
+// went, when no pointer to the context answers any more.
+std::shared_ptr<AbortToken> workScope(QObject *context);
 
-// Inside a step coroutine of a screen (a static one holding a QPointer to its
-// page, started with the run above): awaits `task` and answers its outcome,
-// never throwing. The page may have gone meanwhile: check the pointer.
+// `context`'s work scope, open until the end of the full expression that
+// within() is written in: the task given to run() is made inside it, since
+// the object expression of a call is evaluated before its arguments. Never
+// write one in an expression that suspends (co_await): the scope would stay
+// open across the suspension.
+class Within {
+public:
+    explicit Within(QObject *context) : context_(context), scope_(workScope(context)) {}
+    Within(const Within &) = delete;
+    Within &operator=(const Within &) = delete;
+
+    // Awaits `task` and hands its outcome to `done` under the contract above.
+    template <typename T, typename Fn> void run(QCoro::Task<T> &&task, Fn done) const
+    {
+        // The driver catches everything, so dropping its task loses nothing.
+        auto driver = detail::drive<T, Fn>(QPointer<QObject>(context_), std::move(task), std::move(done));
+        Q_UNUSED(driver);
+    }
+
+private:
+    QObject *context_;
+    AbortScope scope_;
+};
+
+[[nodiscard]] inline Within within(QObject *context) { return Within(context); }
+
+// Inside a step coroutine of a screen (a static one holding a QPointer to
+// its page, itself started with within(page).run): makes the task (make())
+// in the page's work scope, awaits it and answers its outcome, never
+// throwing. The page may have gone meanwhile: check the pointer. (The scope
+// closes before the await: a Within written in a co_await expression would
+// stay open across the suspension.)
 //
-//     Outcome<Panel> r = co_await run(service.load());
+//     Outcome<Panel> r = co_await run(page, [&] { return service.load(); });
 //     if (!page)
 //         co_return;
+template <typename Make>
+requires std::is_invocable_v<Make &>
+[[nodiscard]] auto run(QObject *context, Make &&make)
+{
+    auto task = [&] {
+        const Within scope(context);
+        return make();
+    }();
+    return detail::settle(std::move(task));
+}
+
+// Awaits a task already made and answers its outcome, never throwing (its
+// requests belong to the scope that was open when it was made).
 template <typename T> [[nodiscard]] QCoro::Task<Outcome<T>> run(QCoro::Task<T> &&task)
 {
     return detail::settle(std::move(task));

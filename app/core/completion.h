@@ -2,7 +2,7 @@
 // A one-shot answer that a coroutine can await: the navigation stack,
 // sheets and dialogs hand one out and complete it when they close.
 
-#include "core/async.h"
+#include "core/abandoned.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

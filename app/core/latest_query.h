@@ -61,14 +61,14 @@ public:
         pendingDone_ = {};
         auto ticket = std::make_shared<quint64>(0);
         auto task = next(std::move(make), ticket);
-        run(context_, std::move(task),
-            [state = state_, ticket, done = std::move(done)](Outcome<std::optional<Outcome<T>>> r) {
-                // Delivered a turn after it ended: still the newest?
-                if (!r.ok() || !r.value() || state->current != *ticket)
-                    return;
-                if (done)
-                    done(std::move(*r.value()));
-            });
+        within(context_).run(std::move(task),
+                             [state = state_, ticket, done = std::move(done)](Outcome<std::optional<Outcome<T>>> r) {
+                                 // Delivered a turn after it ended: still the newest?
+                                 if (!r.ok() || !r.value() || state->current != *ticket)
+                                     return;
+                                 if (done)
+                                     done(std::move(*r.value()));
+                             });
     }
 
     // Supersedes any running request at once, and starts this one after the

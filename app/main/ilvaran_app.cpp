@@ -141,7 +141,7 @@ void IlvaranApp::_closeAfterDrain()
     closing_ = true;
     focusBefore_ = QApplication::focusWidget();
     qApp->installEventFilter(this);
-    run(this, drainForClose(api_.get()), [this](Outcome<bool> r) { _drained(r.ok() && r.value()); });
+    within(this).run(drainForClose(api_.get()), [this](Outcome<bool> r) { _drained(r.ok() && r.value()); });
     // The flush has sent the delayed saves by now.
     if (api_->drain().holds() > 0) {
         notice_->showSaving();
@@ -179,7 +179,7 @@ void IlvaranApp::_quit()
     if (quitting_)
         return;
     quitting_ = true;
-    run(this, finishForClose(api_.get(), settings_.get()), [this](Outcome<void>) {
+    within(this).run(finishForClose(api_.get(), settings_.get()), [this](Outcome<void>) {
         mayClose_ = true;
         qApp->removeEventFilter(this);
         if (window_)

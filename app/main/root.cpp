@@ -129,7 +129,7 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     connect(signOut, &QAbstractButton::clicked, this, [this, &auth, signOut] {
         // One sign-out per press; the button keeps the focus meanwhile.
         signOut->setBusy(true);
-        run(this, auth.logout(), [](Outcome<void>) {});
+        within(this).run(auth.logout(), [](Outcome<void>) {});
     });
 }
 

@@ -72,7 +72,7 @@ QCoro::Task<> AuthController::restore()
     demoPending_ = !service_.maySignIn();
     Q_EMIT changed();
     if (demoPending_)
-        run(this, service_.demoAccounts(), [this](Outcome<DemoAccounts> r) {
+        within(this).run(service_.demoAccounts(), [this](Outcome<DemoAccounts> r) {
             if (!demoPending_)
                 return; // not wanted any more
             demoPending_ = false;

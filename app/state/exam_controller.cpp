@@ -66,7 +66,7 @@ QCoro::Task<> ExamController::_run(QString key, PlanCall call)
     _notify();
     if (stale_ && busy_.isEmpty() && !disposed_) {
         stale_ = false;
-        run(this, load(), [](Outcome<void>) {});
+        within(this).run(load(), [](Outcome<void>) {});
     }
 }
 

@@ -99,7 +99,7 @@ void SyllabusController::_sendNow()
 {
     timer_.stop();
     ++sending_;
-    run(this, service_.save(scope_, grades_), [this](Outcome<void> r) {
+    within(this).run(service_.save(scope_, grades_), [this](Outcome<void> r) {
         --sending_;
         _saveEnded(r.ok());
     });

@@ -47,6 +47,19 @@ bool FramedPage::closeWhileLoading(QWidget *page)
     return app.fake.requests().size() == sent;
 }
 
+bool FramedPage::leaveMidRead(QWidget *page, const QByteArray &path)
+{
+    const QPointer<QWidget> held(page);
+    const qsizetype before = app.fake.hangUps().size();
+    nav::pop(page);
+    if (!waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return held.isNull();
+        }))
+        return false;
+    return waitUntil([&] { return app.fake.hangUps().size() > before; }) && app.fake.hangUps().constLast().path == path;
+}
+
 QWidget *FramedPage::showFrame(QSize size, QWidget *home)
 {
     if (!frame)

@@ -113,6 +113,10 @@ public:
     // when the page goes and its late answer then asks the service nothing
     // more.
     bool closeWhileLoading(QWidget *page);
+    // Takes `page` off the stack while the held reply to `path` is out: true
+    // when the page goes and the service then sees the client hang up on
+    // that request.
+    bool leaveMidRead(QWidget *page, const QByteArray &path);
 };
 
 // The rows "light" and "dark" of a screenshot table in one width, with the

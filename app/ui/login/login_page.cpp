@@ -357,7 +357,7 @@ void LoginPage::_loadDemo()
     }
     if (take())
         return;
-    run(this, lookup<AuthService>(this).demoAccounts(), [this](Outcome<DemoAccounts> r) {
+    within(this).run(lookup<AuthService>(this).demoAccounts(), [this](Outcome<DemoAccounts> r) {
         if (!r.ok())
             return; // no demo panel
         demo_ = std::move(r.value());
@@ -367,7 +367,7 @@ void LoginPage::_loadDemo()
 
 void LoginPage::_submit()
 {
-    run(this, auth_.login(identifier_->text(), password_->text()), [](Outcome<bool>) {});
+    within(this).run(auth_.login(identifier_->text(), password_->text()), [](Outcome<bool>) {});
 }
 
 void LoginPage::_fillAndLogin(const QString &identifier, const QString &password)
@@ -375,7 +375,7 @@ void LoginPage::_fillAndLogin(const QString &identifier, const QString &password
     identifier_->setText(identifier);
     password_->setText(password);
     repaint();
-    run(this, auth_.login(identifier, password), [](Outcome<bool>) {});
+    within(this).run(auth_.login(identifier, password), [](Outcome<bool>) {});
 }
 
 void LoginPage::_refreshError() { errorSlot_->setError(auth_.error().value_or(QString())); }

@@ -530,7 +530,7 @@ void SignupPage::_submit()
     // Whether the button the user acted on shows now, to know whether the
     // message's coming takes it out of view.
     const bool shown = isInView(create_);
-    run(this, auth_.registerUser(std::move(r)), [this, shown](Outcome<bool> done) {
+    within(this).run(auth_.registerUser(std::move(r)), [this, shown](Outcome<bool> done) {
         if (done.ok() && done.value()) {
             back();
             return;

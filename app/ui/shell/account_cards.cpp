@@ -131,7 +131,7 @@ SignOutButton::SignOutButton(QWidget *parent) : Button(QStringLiteral("SIGN OUT"
         if (isBusy())
             return;
         setBusy(true);
-        run(this, lookup<AuthController>(this).logout(), [this](Outcome<void>) { setBusy(false); });
+        within(this).run(lookup<AuthController>(this).logout(), [this](Outcome<void>) { setBusy(false); });
     });
 }
 

@@ -27,7 +27,7 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent)
     profilePane_ = col.profile;
 
     _showProfile();
-    run(this, lookup<ProfileService>(this).get(), [this](Outcome<InstituteProfile> r) {
+    within(this).run(lookup<ProfileService>(this).get(), [this](Outcome<InstituteProfile> r) {
         if (r.ok())
             profile_ = std::move(r.value());
         else

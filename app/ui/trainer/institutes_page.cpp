@@ -192,7 +192,7 @@ InstitutesPage::InstitutesPage(QWidget *parent) : QWidget(parent)
         new TextLabel(QStringLiteral("The schools you teach at, past and present."), T::small(ColorRole::muted)));
     view_->setHeader(header);
     _show();
-    run(this, lookup<InstitutesService>(this).mine(), [this](Outcome<QList<MyInstitute>> r) {
+    within(this).run(lookup<InstitutesService>(this).mine(), [this](Outcome<QList<MyInstitute>> r) {
         // Every failure, a refusal included, reads the same here.
         if (r.ok())
             institutes_ = std::move(r.value());
@@ -223,7 +223,7 @@ void InstitutesPage::_show()
 void InstitutesPage::_open(const MyInstitute &m)
 {
     if (!m.slug.isEmpty())
-        run(this, showTallSheet(this, new InstituteSheet(m)), [](Outcome<std::optional<QVariant>>) {});
+        within(this).run(showTallSheet(this, new InstituteSheet(m)), [](Outcome<std::optional<QVariant>>) {});
 }
 
 } // namespace ilv

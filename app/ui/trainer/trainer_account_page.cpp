@@ -50,7 +50,7 @@ TrainerAccountPage::TrainerAccountPage(int bottomRoom, QWidget *parent) : QWidge
     signOut_ = col.signOut;
 
     _show();
-    run(this, loadBoth(lookup<ProfileService>(this)), [this](Outcome<AccountRecords> r) {
+    within(this).run(loadBoth(lookup<ProfileService>(this)), [this](Outcome<AccountRecords> r) {
         AccountRecords &both = r.value();
         if (both.profile.ok() && both.settings.ok()) {
             profile_ = std::move(both.profile.value());

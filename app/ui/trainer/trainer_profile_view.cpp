@@ -546,20 +546,21 @@ void StoreSettingsCard::_send(const QString &name, const QString &upi)
                 co_return saved;
         }
     };
-    run(this, saveUntilCurrent(lookup<ProfileService>(this), list_, name, upi), [this](Outcome<StoreSettings> r) {
-        if (r.ok()) {
-            const StoreSettings &saved = r.value();
-            slug_ = saved.storeSlug;
-            _setCategories(saved.categories);
-            message_ = QStringLiteral("Saved.");
-            success_ = true;
-        } else {
-            message_ = r.message(QStringLiteral("Could not save."));
-            success_ = false;
-        }
-        saving_ = false;
-        _showState();
-    });
+    within(this).run(saveUntilCurrent(lookup<ProfileService>(this), list_, name, upi),
+                     [this](Outcome<StoreSettings> r) {
+                         if (r.ok()) {
+                             const StoreSettings &saved = r.value();
+                             slug_ = saved.storeSlug;
+                             _setCategories(saved.categories);
+                             message_ = QStringLiteral("Saved.");
+                             success_ = true;
+                         } else {
+                             message_ = r.message(QStringLiteral("Could not save."));
+                             success_ = false;
+                         }
+                         saving_ = false;
+                         _showState();
+                     });
 }
 
 } // namespace ilv

@@ -308,15 +308,15 @@ void DatePicker::_pickYear()
     QStringList years;
     for (int y = first_.year(); y <= last_.year(); ++y)
         years << QString::number(y);
-    run(this, pickSheet(this, {}, years, QStringLiteral("Year"), QString::number(month_.year())),
-        [this](Outcome<std::optional<QString>> r) {
-            if (!r.ok() || !r.value())
-                return;
-            const int year = r.value()->toInt();
-            const QDate day(year, selected_.month(),
-                            std::min(selected_.day(), QDate(year, selected_.month(), 1).daysInMonth()));
-            _moveTo(day);
-        });
+    within(this).run(pickSheet(this, {}, years, QStringLiteral("Year"), QString::number(month_.year())),
+                     [this](Outcome<std::optional<QString>> r) {
+                         if (!r.ok() || !r.value())
+                             return;
+                         const int year = r.value()->toInt();
+                         const QDate day(year, selected_.month(),
+                                         std::min(selected_.day(), QDate(year, selected_.month(), 1).daysInMonth()));
+                         _moveTo(day);
+                     });
 }
 
 bool DatePicker::eventFilter(QObject *watched, QEvent *event)

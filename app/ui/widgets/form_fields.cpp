@@ -183,11 +183,11 @@ bool DateField::event(QEvent *e)
 void DateField::pick()
 {
     const QDate today = Clock::now().date();
-    run(this, pickDate(this, pickerStart(today), range_.first(), range_.last(today)),
-        [this](Outcome<std::optional<QDate>> r) {
-            if (r.ok() && r.value())
-                setText(ymd(*r.value()));
-        });
+    within(this).run(pickDate(this, pickerStart(today), range_.first(), range_.last(today)),
+                     [this](Outcome<std::optional<QDate>> r) {
+                         if (r.ok() && r.value())
+                             setText(ymd(*r.value()));
+                     });
 }
 
 // SheetForm
@@ -281,11 +281,11 @@ QCoro::Task<std::optional<Values>> showSheetForm(QWidget *from, QString title, Q
 void showSheetForm(QWidget *from, const QString &title, const QList<SheetEntry> &fields, const QString &requiredKey,
                    std::function<void(std::optional<Values>)> done)
 {
-    run(from, showSheetForm(from, title, fields, requiredKey),
-        [done = std::move(done)](Outcome<std::optional<Values>> r) {
-            if (r.ok() && done)
-                done(std::move(r.value()));
-        });
+    within(from).run(showSheetForm(from, title, fields, requiredKey),
+                     [done = std::move(done)](Outcome<std::optional<Values>> r) {
+                         if (r.ok() && done)
+                             done(std::move(r.value()));
+                     });
 }
 
 } // namespace ilv::form

@@ -96,7 +96,7 @@ template <typename T, typename Fn> void runForPlace(QWidget *control, QCoro::Tas
 {
     PlaceMark mark = markPlace(control);
     QObject *context = mark.owner ? static_cast<QObject *>(mark.owner.data()) : control;
-    run(context, std::move(task), [mark, done = std::move(done)](Outcome<T> r) mutable {
+    within(context).run(std::move(task), [mark, done = std::move(done)](Outcome<T> r) mutable {
         if (QWidget *now = findAgain(mark))
             done(now, std::move(r));
     });

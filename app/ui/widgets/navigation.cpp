@@ -208,14 +208,14 @@ namespace nav {
 namespace {
 std::shared_ptr<NavAnswer> start(QWidget *from, Page *page)
 {
-    RootFrame *frame = RootFrame::of(from);
-    if (!frame) {
+    NavStack *stack = NavStack::of(from);
+    if (!stack) {
         delete page;
         auto none = std::make_shared<NavAnswer>();
         none->complete(QVariant());
         return none;
     }
-    return frame->stack()->push(page);
+    return stack->push(page);
 }
 
 QCoro::Task<QVariant> awaitAnswer(std::shared_ptr<NavAnswer> answer) { co_return co_await answer->wait(); }
@@ -229,7 +229,7 @@ QCoro::Task<> push(QWidget *from, Page *page) { return awaitClose(start(from, pa
 
 void push(QWidget *from, Page *page, std::function<void()> closed)
 {
-    run(from, push(from, page), [closed = std::move(closed)](Outcome<void> r) {
+    within(from).run(push(from, page), [closed = std::move(closed)](Outcome<void> r) {
         if (r.ok() && closed)
             closed();
     });
@@ -241,11 +241,11 @@ namespace {
 // The page `w` is (or lies in) taken off its stack by `take`.
 bool takeOff(QWidget *w, const QVariant &result, bool (NavStack::*take)(QWidget *, const QVariant &))
 {
-    RootFrame *frame = RootFrame::of(w);
-    if (!frame)
+    NavStack *stack = NavStack::of(w);
+    if (!stack)
         return false;
     for (; w; w = w->parentWidget())
-        if (qobject_cast<Page *>(w) && (frame->stack()->*take)(w, result))
+        if (qobject_cast<Page *>(w) && (stack->*take)(w, result))
             return true;
     return false;
 }
@@ -287,8 +287,8 @@ bool escapeInside(QWidget *page)
 
 int depth(const QWidget *from)
 {
-    RootFrame *frame = RootFrame::of(from);
-    return frame ? frame->stack()->depth() : 0;
+    const NavStack *stack = NavStack::of(from);
+    return stack ? stack->depth() : 0;
 }
 
 } // namespace nav
@@ -300,6 +300,14 @@ NavStack::NavStack(QWidget *parent) : QWidget(parent), layout_(new QStackedLayou
     describePages();
     layout_->setContentsMargins({});
     entries_.append(Entry{});
+}
+
+NavStack *NavStack::of(const QWidget *from)
+{
+    for (const QWidget *w = from; w; w = w->parentWidget())
+        if (auto *stack = qobject_cast<NavStack *>(const_cast<QWidget *>(w)))
+            return stack;
+    return from ? from->window()->findChild<NavStack *>() : nullptr;
 }
 
 NavStack::~NavStack()

@@ -128,6 +128,10 @@ public:
     explicit NavStack(QWidget *parent = nullptr);
     ~NavStack() override;
 
+    // The stack `from` lies on, else the one of its window (a sheet or a
+    // dialog lies beside the stack), else none.
+    static NavStack *of(const QWidget *from);
+
     void setHome(QWidget *home);
     QWidget *home() const;
     // The home screen counts as one.
@@ -228,7 +232,7 @@ template <typename T> [[nodiscard]] QCoro::Task<std::optional<T>> push(QWidget *
 template <typename T>
 void push(QWidget *from, ResultPage<T> *page, std::type_identity_t<std::function<void(std::optional<T>)>> done)
 {
-    run(from, push(from, page), [done = std::move(done)](Outcome<std::optional<T>> r) {
+    within(from).run(push(from, page), [done = std::move(done)](Outcome<std::optional<T>> r) {
         if (r.ok() && done)
             done(std::move(r.value()));
     });

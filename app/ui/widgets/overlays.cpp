@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QVariant>> showSheet(QWidget *from, QWidget *content)
 
 void showSheet(QWidget *from, QWidget *content, std::function<void(std::optional<QVariant>)> done)
 {
-    run(from, showSheet(from, content), [done = std::move(done)](Outcome<std::optional<QVariant>> r) {
+    within(from).run(showSheet(from, content), [done = std::move(done)](Outcome<std::optional<QVariant>> r) {
         if (r.ok() && done)
             done(r.value());
     });
@@ -114,7 +114,7 @@ QCoro::Task<bool> confirmDialog(QWidget *from, QString title, QString message, Q
 void confirmDialog(QWidget *from, const QString &title, const QString &message, const QString &action,
                    std::function<void(bool)> done)
 {
-    run(from, confirmDialog(from, title, message, action), [done = std::move(done)](Outcome<bool> r) {
+    within(from).run(confirmDialog(from, title, message, action), [done = std::move(done)](Outcome<bool> r) {
         if (r.ok() && done)
             done(r.value());
     });

@@ -51,7 +51,7 @@ template <typename T> [[nodiscard]] QCoro::Task<std::optional<T>> showSheet(QWid
 template <typename T>
 void showSheet(QWidget *from, QWidget *content, std::type_identity_t<std::function<void(std::optional<T>)>> done)
 {
-    run(from, showSheet<T>(from, content), [done = std::move(done)](Outcome<std::optional<T>> r) {
+    within(from).run(showSheet<T>(from, content), [done = std::move(done)](Outcome<std::optional<T>> r) {
         if (r.ok() && done)
             done(std::move(r.value()));
     });

@@ -75,7 +75,7 @@ bool Refresh::trigger()
     indicator_->show();
     indicator_->raise();
     Q_EMIT started();
-    ilv::run(this, action_(), [this](Outcome<void>) {
+    ilv::within(this).run(action_(), [this](Outcome<void>) {
         running_ = false;
         indicator_->setSpinning(false);
         indicator_->hide();

@@ -27,10 +27,6 @@
 
 namespace ilv {
 
-namespace {
-RootFrame *g_frame = nullptr;
-} // namespace
-
 // One open sheet or dialog: the scrim over the whole frame and the panel
 // holding the content. Keeps focus and Tab inside itself.
 class OverlayEntry : public QWidget {
@@ -337,8 +333,6 @@ RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
       message_(nullptr), theme_(nullptr)
 {
     setObjectName(QStringLiteral("RootFrame"));
-    if (!g_frame)
-        g_frame = this;
     background_->setChild(stack_);
     background_->setShowGrid(settings_.showGrid());
     connect(&settings_, &SettingsController::changed, this, [this] { background_->setShowGrid(settings_.showGrid()); });
@@ -363,8 +357,6 @@ RootFrame::~RootFrame()
             static_cast<OverlayEntry *>(o.data())->abandon();
         }
     overlays_.clear();
-    if (g_frame == this)
-        g_frame = nullptr;
 }
 
 RootFrame *RootFrame::of(const QWidget *from)
@@ -372,7 +364,7 @@ RootFrame *RootFrame::of(const QWidget *from)
     for (const QWidget *w = from; w; w = w->parentWidget())
         if (auto *f = qobject_cast<RootFrame *>(const_cast<QWidget *>(w)))
             return f;
-    return g_frame;
+    return nullptr;
 }
 
 void RootFrame::setHome(QWidget *home) { stack_->setHome(home); }

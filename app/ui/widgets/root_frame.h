@@ -11,7 +11,6 @@
 // Tests build one around the screen under test the same way.
 
 #include "core/completion.h"
-#include "ui/widgets/navigation.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -22,6 +21,7 @@
 
 namespace ilv {
 
+class NavStack;
 class SettingsController;
 class ThemeDriver;
 class GridBackground;
@@ -55,7 +55,7 @@ public:
     explicit RootFrame(SettingsController &settings, QWidget *parent = nullptr);
     ~RootFrame() override;
 
-    // The frame `from` lies in, else the application's one (or none).
+    // The frame `from` lies in, or none.
     static RootFrame *of(const QWidget *from);
 
     void setHome(QWidget *home);

@@ -129,7 +129,7 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
     l->addWidget(bodyBox_);
     _redraw();
 
-    run(this, lookup<BatchService>(this).diary(year, grade, section, date), [this](Outcome<SectionDay> r) {
+    within(this).run(lookup<BatchService>(this).diary(year, grade, section, date), [this](Outcome<SectionDay> r) {
         loading_ = false;
         if (r.ok()) {
             record_ = r.value().periodAt(period_);
@@ -284,19 +284,19 @@ void DiarySheet::_save()
     if (errorCallout_)
         errorCallout_->hide();
     updateGeometry();
-    run(this, lookup<BatchService>(this).setPeriodTopic(year_, grade_, section_, date_, period_, chosen_),
-        [this](Outcome<SectionDay> r) {
-            saving_ = false;
-            if (r.ok()) {
-                record_ = r.value().periodAt(period_);
-                editing_ = false;
-                focusAfter_ = QStringLiteral("EditTopic");
-            } else {
-                error_ = r.description();
-                focusAfter_ = QStringLiteral("SaveTopic");
-            }
-            _redraw();
-        });
+    within(this).run(lookup<BatchService>(this).setPeriodTopic(year_, grade_, section_, date_, period_, chosen_),
+                     [this](Outcome<SectionDay> r) {
+                         saving_ = false;
+                         if (r.ok()) {
+                             record_ = r.value().periodAt(period_);
+                             editing_ = false;
+                             focusAfter_ = QStringLiteral("EditTopic");
+                         } else {
+                             error_ = r.description();
+                             focusAfter_ = QStringLiteral("SaveTopic");
+                         }
+                         _redraw();
+                     });
 }
 
 void DiarySheet::paintEvent(QPaintEvent *)

@@ -141,7 +141,7 @@ void GradeExamsCard::reload() { _read(exams_.has_value()); }
 
 void GradeExamsCard::_read(bool again)
 {
-    run(this, lookup<BatchService>(this).exams(year_, grade_), [this, again](Outcome<QList<GradeExam>> r) {
+    within(this).run(lookup<BatchService>(this).exams(year_, grade_), [this, again](Outcome<QList<GradeExam>> r) {
         if (r.ok()) {
             exams_ = r.value();
             failed_ = false;

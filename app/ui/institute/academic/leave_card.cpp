@@ -56,11 +56,11 @@ public:
         setObjectName(QStringLiteral("CategoryPicker"));
         setValue(holidayCategories().first());
         connect(this, &QAbstractButton::clicked, this, [this] {
-            run(this, pickSheet(this, {}, holidayCategories(), QStringLiteral("Category"), value_),
-                [this](Outcome<std::optional<QString>> r) {
-                    if (r.ok() && r.value() && !r.value()->isEmpty())
-                        setValue(*r.value());
-                });
+            within(this).run(pickSheet(this, {}, holidayCategories(), QStringLiteral("Category"), value_),
+                             [this](Outcome<std::optional<QString>> r) {
+                                 if (r.ok() && r.value() && !r.value()->isEmpty())
+                                     setValue(*r.value());
+                             });
         });
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -237,7 +237,7 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     setChild(content_);
     _redraw();
 
-    run(this, lookup<BatchService>(this).holidays(year_, grade_), [this](Outcome<HolidayData> r) {
+    within(this).run(lookup<BatchService>(this).holidays(year_, grade_), [this](Outcome<HolidayData> r) {
         if (r.ok()) {
             _apply(r.value());
         } else {
@@ -377,19 +377,19 @@ void LeaveCard::_submit()
     const QString to = form->to().isEmpty() ? from : form->to();
     form->setSaving(true);
     form->setError(std::nullopt);
-    run(this, lookup<BatchService>(this).addHoliday(year_, form->name(), form->category(), from, to, grade_),
-        [this, form](Outcome<HolidayData> r) {
-            if (r.ok()) {
-                _apply(r.value());
-                if (form && form == form_)
-                    _setAdding(false);
-                return;
-            }
-            if (!form)
-                return;
-            form->setError(r.message(r.description()));
-            form->setSaving(false);
-        });
+    within(this).run(lookup<BatchService>(this).addHoliday(year_, form->name(), form->category(), from, to, grade_),
+                     [this, form](Outcome<HolidayData> r) {
+                         if (r.ok()) {
+                             _apply(r.value());
+                             if (form && form == form_)
+                                 _setAdding(false);
+                             return;
+                         }
+                         if (!form)
+                             return;
+                         form->setError(r.message(r.description()));
+                         form->setSaving(false);
+                     });
 }
 
 void LeaveCard::_remove(const Holiday &h)
@@ -403,12 +403,12 @@ void LeaveCard::_remove(const Holiday &h)
                       if (!yes || removing_.isBusy(id))
                           return;
                       removing_.mark(id);
-                      run(this, lookup<BatchService>(this).removeHoliday(year_, id, grade_),
-                          [this, id](Outcome<HolidayData> r) {
-                              removing_.unmark(id);
-                              if (r.ok())
-                                  _apply(r.value());
-                          });
+                      within(this).run(lookup<BatchService>(this).removeHoliday(year_, id, grade_),
+                                       [this, id](Outcome<HolidayData> r) {
+                                           removing_.unmark(id);
+                                           if (r.ok())
+                                               _apply(r.value());
+                                       });
                   });
 }
 

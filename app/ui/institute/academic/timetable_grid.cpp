@@ -357,8 +357,8 @@ void TimetableGrid::_openDiary(qint64 period, const QString &date)
         showMessage(this, QStringLiteral("Pick a date from the calendar first."));
         return;
     }
-    run(this, showTallSheet(this, new DiarySheet(input_.year, input_.grade, input_.section, date, period)),
-        [](Outcome<std::optional<QVariant>>) {});
+    within(this).run(showTallSheet(this, new DiarySheet(input_.year, input_.grade, input_.section, date, period)),
+                     [](Outcome<std::optional<QVariant>>) {});
 }
 
 } // namespace ilv

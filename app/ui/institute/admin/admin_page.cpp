@@ -372,7 +372,7 @@ AdminPage::AdminPage(QWidget *parent)
 
     refresh_ =
         new Refresh(scroll_, [page = QPointer<AdminPage>(this), service = &service_] { return _load(page, *service); });
-    ilv::run(this, _load(this, service_), [](Outcome<void>) {});
+    ilv::within(this).run(_load(this, service_), [](Outcome<void>) {});
     _redraw(false);
 }
 
@@ -387,7 +387,7 @@ AdminPage::~AdminPage()
 
 QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
 {
-    Outcome<AdminPanel> r = co_await ilv::run(service.load());
+    Outcome<AdminPanel> r = co_await ilv::run(page, [&] { return service.load(); });
     if (!page)
         co_return;
     if (r.ok()) {
@@ -401,7 +401,7 @@ QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
 
 QCoro::Task<> AdminPage::_decideThenLoad(QPointer<AdminPage> page, AdminService &service, QString id, QString action)
 {
-    Outcome<void> d = co_await ilv::run(service.decide(id, action));
+    Outcome<void> d = co_await ilv::run(page, [&] { return service.decide(id, action); });
     if (d.ok() && page) {
         // The mark stays on until the reload has finished.
         co_await _load(page, service);
@@ -421,7 +421,7 @@ void AdminPage::_decide(const QString &id, const QString &action)
     busy_.mark(id, action);
     error_.reset();
     _redraw(false);
-    ilv::run(this, _decideThenLoad(this, service_, id, action), [](Outcome<void>) {});
+    ilv::within(this).run(_decideThenLoad(this, service_, id, action), [](Outcome<void>) {});
 }
 
 void AdminPage::_redraw(bool panelChanged)

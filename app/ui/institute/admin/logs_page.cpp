@@ -517,7 +517,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     listStack_->addWidget(empty_);
     cl->addWidget(stackHost, 1);
 
-    ilv::run(this, _load(this, lookup<LogsService>(this)), [](Outcome<void>) {});
+    ilv::within(this).run(_load(this, lookup<LogsService>(this)), [](Outcome<void>) {});
     _redraw();
 }
 
@@ -525,7 +525,7 @@ LogsPage::~LogsPage() = default;
 
 QCoro::Task<> LogsPage::_load(QPointer<LogsPage> page, LogsService &service)
 {
-    Outcome<LogsData> r = co_await ilv::run(service.load());
+    Outcome<LogsData> r = co_await ilv::run(page, [&] { return service.load(); });
     if (!page)
         co_return;
     if (r.ok()) {

@@ -469,7 +469,7 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     refresh_ = new Refresh(scroll_, [this] { return controller_->load(); });
 
     connect(controller_, &BatchController::changed, this, &BatchesPage::_redraw);
-    ilv::run(this, controller_->load(), [](Outcome<void>) {});
+    ilv::within(this).run(controller_->load(), [](Outcome<void>) {});
     _redraw();
 }
 
@@ -550,7 +550,7 @@ void BatchesPage::_addYear()
         return;
     addingYear_ = true;
     _redraw();
-    ilv::run(this, controller_->addYear(name), [this](Outcome<void>) {
+    ilv::within(this).run(controller_->addYear(name), [this](Outcome<void>) {
         addingYear_ = false;
         _showAdding(false);
         _redraw();
@@ -569,7 +569,7 @@ void BatchesPage::_activate(const QString &year)
                   QStringLiteral("Confirm"), [this, year, key](bool yes) {
                       if (!yes || controller_->isBusy(key))
                           return;
-                      ilv::run(this, controller_->activate(year), [](Outcome<void>) {});
+                      ilv::within(this).run(controller_->activate(year), [](Outcome<void>) {});
                   });
 }
 
@@ -577,7 +577,7 @@ void BatchesPage::_import(const QString &year)
 {
     if (controller_->isBusy(BatchController::importKey(year)))
         return;
-    ilv::run(this, controller_->importGrades(year), [](Outcome<void>) {});
+    ilv::within(this).run(controller_->importGrades(year), [](Outcome<void>) {});
 }
 
 void BatchesPage::_addGrade(const QString &year, const QString &grade)
@@ -596,7 +596,7 @@ void BatchesPage::_addGrade(const QString &year, const QString &grade)
 void BatchesPage::_sendGrade(const QString &year)
 {
     const QString grade = gradeQueue_.value(year).value(0);
-    ilv::run(this, controller_->addGrade(year, grade), [this, year](Outcome<void>) {
+    ilv::within(this).run(controller_->addGrade(year, grade), [this, year](Outcome<void>) {
         QStringList &queue = gradeQueue_[year];
         if (!queue.isEmpty())
             queue.removeFirst();
@@ -613,10 +613,10 @@ void BatchesPage::_openGrade(const QString &year, const QString &grade)
     // The grade screen answers true after removing its grade; a removal
     // that ends after it has gone (or fails) is heard of apart.
     auto *page = new GradePage(year, grade);
-    page->setOnRemovalEnded(guard(this, [this] { ilv::run(this, controller_->load(), [](Outcome<void>) {}); }));
+    page->setOnRemovalEnded(guard(this, [this] { ilv::within(this).run(controller_->load(), [](Outcome<void>) {}); }));
     nav::push(this, page, [this](std::optional<bool> removed) {
         if (removed && *removed)
-            ilv::run(this, controller_->load(), [](Outcome<void>) {});
+            ilv::within(this).run(controller_->load(), [](Outcome<void>) {});
     });
 }
 

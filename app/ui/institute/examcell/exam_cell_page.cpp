@@ -72,7 +72,7 @@ ExamCellPage::ExamCellPage(QWidget *parent)
     layout_->setContentsMargins({});
     layout_->setSpacing(0);
     showTab(2);
-    run(this, c_->load(), [](Outcome<void>) {});
+    within(this).run(c_->load(), [](Outcome<void>) {});
 }
 
 ExamCellPage::~ExamCellPage() { c_->dispose(); }

@@ -144,7 +144,7 @@ ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, 
     l->addWidget(stack_);
     connect(c_, &ExamController::changed, this, &ExamDetailPage::_rebuild);
 
-    run(this, lookup<SyllabusService>(this).load(SyllabusScope::curriculum), [this](Outcome<SyllabusTree> r) {
+    within(this).run(lookup<SyllabusService>(this).load(SyllabusScope::curriculum), [this](Outcome<SyllabusTree> r) {
         if (r.ok())
             for (const Grade &g : r.value())
                 if (g.name == grade_) {
@@ -226,10 +226,11 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
                 if (!now)
                     return;
                 if (_isTagged(*now, subject, regulation, chapter))
-                    run(c, c->removeChapter(year_, grade_, examId_, subject, regulation, chapter),
-                        [](Outcome<void>) {});
+                    within(c).run(c->removeChapter(year_, grade_, examId_, subject, regulation, chapter),
+                                  [](Outcome<void>) {});
                 else
-                    run(c, c->addChapter(year_, grade_, examId_, subject, regulation, chapter), [](Outcome<void>) {});
+                    within(c).run(c->addChapter(year_, grade_, examId_, subject, regulation, chapter),
+                                  [](Outcome<void>) {});
             };
             wl->addWidget(focusKey(new ChapterToggle(tagged, busy, ch.name, tap),
                                    QStringLiteral("ch:%1:%2:%3").arg(index).arg(r.name, ch.name)));

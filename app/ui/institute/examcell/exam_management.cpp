@@ -241,7 +241,7 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
                       QStringLiteral("exam:") + exam.id);
     connect(trash_, &QAbstractButton::clicked, this, [this] {
         if (c_)
-            run(c_, c_->removeExam(year_, grade_, exam_.id), [](Outcome<void>) {});
+            within(c_).run(c_->removeExam(year_, grade_, exam_.id), [](Outcome<void>) {});
     });
     l->addWidget(trash_, 0, Qt::AlignVCenter);
 
@@ -281,7 +281,7 @@ void ExamRow::_pickDate()
     showSheet<QDate>(this, sheet, [c, year = year_, grade = grade_, id = exam_.id](std::optional<QDate> day) {
         if (!day || !c)
             return;
-        run(c, c->setDate(year, grade, id, examDayText(*day)), [](Outcome<void>) {});
+        within(c).run(c->setDate(year, grade, id, examDayText(*day)), [](Outcome<void>) {});
     });
 }
 
@@ -348,7 +348,7 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
             QStringLiteral("Exam name (e.g. Unit Test 1)"),
             [c, year, grade, made](const QString &name) {
                 if (c)
-                    run(c, c->addExam(year, grade, name), [c, made, name](Outcome<void>) {
+                    within(c).run(c->addExam(year, grade, name), [c, made, name](Outcome<void>) {
                         if (c && !c->error() && *made && (*made)->text() == name)
                             (*made)->clearText();
                     });

@@ -562,7 +562,7 @@ void FeeCard::_markPaid(const FeeTerm &term)
     auto ask = confirmDialog(
         this, QStringLiteral("Mark ") + term.name + QStringLiteral(" paid?"), message, QStringLiteral("MARK PAID"),
         {.cancel = QStringLiteral("CANCEL"), .focusAction = true, .name = QStringLiteral("ConfirmPaid")});
-    run(this, std::move(ask), [this, name = term.name](Outcome<bool> yes) {
+    within(this).run(std::move(ask), [this, name = term.name](Outcome<bool> yes) {
         asking_ = false;
         // A write that ended meanwhile may have left nothing to pay.
         if (!yes.ok() || !yes.value() || unsettled_)
@@ -591,7 +591,7 @@ void FeeCard::_send(const QString &key, QCoro::Task<std::optional<FeeRow>> call)
     error_.clear();
     notice_.clear();
     _refresh();
-    run(this, std::move(call), [this, key](Outcome<std::optional<FeeRow>> r) {
+    within(this).run(std::move(call), [this, key](Outcome<std::optional<FeeRow>> r) {
         if (const auto refused = r.api()) {
             // Refused: nothing was recorded, the row stands.
             error_ = refused->message();

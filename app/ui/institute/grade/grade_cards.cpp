@@ -171,7 +171,8 @@ TeacherListCard::TeacherListCard(const QString &grade, const TimetablesBySection
     list_ = column(content, {}, Space::s);
     setChild(content);
     _redraw();
-    run(this, lookup<StaffService>(this).list(QStringLiteral("active"), {.employeeType = QStringLiteral("teaching")}),
+    within(this).run(
+        lookup<StaffService>(this).list(QStringLiteral("active"), {.employeeType = QStringLiteral("teaching")}),
         [this](Outcome<QList<Staff>> r) {
             staff_ = r.ok() ? r.value() : QList<Staff>{};
             _redraw();

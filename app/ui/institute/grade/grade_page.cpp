@@ -157,7 +157,7 @@ GradePage::GradePage(const QString &year, const QString &grade, QWidget *parent)
 
 void GradePage::_load()
 {
-    run(this, loadGrade(&lookup<BatchService>(this), year_, grade_), [this](Outcome<Loaded> r) {
+    within(this).run(loadGrade(&lookup<BatchService>(this), year_, grade_), [this](Outcome<Loaded> r) {
         loading_ = false;
         if (r.ok()) {
             detail_ = r.value().detail;
@@ -412,21 +412,22 @@ void GradePage::_removeGrade()
                       _redrawHeader();
                       // The application as context: the opener must hear of the
                       // removal's end also after this page has gone.
-                      run(QCoreApplication::instance(), lookup<BatchService>(this).removeGrade(year_, grade_),
-                          [self = QPointer<GradePage>(this), ended = removalEnded_](Outcome<BatchTree> r) {
-                              // A page still on the stack answers true; popped,
-                              // it answers nobody.
-                              if (r.ok() && self && nav::pop(self, QVariant::fromValue(true)))
-                                  return;
-                              if (ended)
-                                  ended();
-                              if (!self || r.ok())
-                                  return;
-                              self->removing_ = false;
-                              if (self->detail_ && self->remove_)
-                                  self->_redrawHeader();
-                              showMessage(self, r.description());
-                          });
+                      within(QCoreApplication::instance())
+                          .run(lookup<BatchService>(this).removeGrade(year_, grade_),
+                               [self = QPointer<GradePage>(this), ended = removalEnded_](Outcome<BatchTree> r) {
+                                   // A page still on the stack answers true; popped,
+                                   // it answers nobody.
+                                   if (r.ok() && self && nav::pop(self, QVariant::fromValue(true)))
+                                       return;
+                                   if (ended)
+                                       ended();
+                                   if (!self || r.ok())
+                                       return;
+                                   self->removing_ = false;
+                                   if (self->detail_ && self->remove_)
+                                       self->_redrawHeader();
+                                   showMessage(self, r.description());
+                               });
                   });
 }
 

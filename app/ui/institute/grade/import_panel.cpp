@@ -207,7 +207,7 @@ void ImportPanel::_ensureTree()
     if (sourceTree_ || loadingTree_)
         return;
     loadingTree_ = true;
-    run(this, lookup<BatchService>(this).tree(), [this](Outcome<BatchTree> r) {
+    within(this).run(lookup<BatchService>(this).tree(), [this](Outcome<BatchTree> r) {
         loadingTree_ = false;
         // A failure keeps the spinner; opening the panel again tries again.
         if (r.ok())
@@ -353,7 +353,8 @@ void ImportPanel::_import()
     message_.reset();
     failed_ = false;
     _redraw();
-    run(this, lookup<BatchService>(this).importStudents(fromYear_, fromGrade_, picked_, year_, grade_, shuffleInto_),
+    within(this).run(
+        lookup<BatchService>(this).importStudents(fromYear_, fromGrade_, picked_, year_, grade_, shuffleInto_),
         [this](Outcome<GradeDetail> r) {
             importing_ = false;
             if (r.ok()) {

@@ -157,7 +157,7 @@ StudentsPage::StudentsPage(const QString &year, const QString &grade, QWidget *p
     host->setContentsMargins({});
     pane_ = new LoadPane;
     host->addWidget(pane_);
-    run(this, lookup<BatchService>(this).grade(year, grade), [this](Outcome<GradeDetail> r) {
+    within(this).run(lookup<BatchService>(this).grade(year, grade), [this](Outcome<GradeDetail> r) {
         if (r.ok())
             detail_ = r.value();
         loading_ = false;
@@ -289,7 +289,7 @@ void StudentsPage::_write(QCoro::Task<GradeDetail> task)
 {
     busy_ = true;
     _redraw();
-    run(this, std::move(task), [this](Outcome<GradeDetail> r) {
+    within(this).run(std::move(task), [this](Outcome<GradeDetail> r) {
         if (r.ok())
             detail_ = r.value();
         else
@@ -304,7 +304,7 @@ void StudentsPage::_addSection()
     if (busy_ || loading_)
         return;
     const QString suggested = suggestedSection(detail_ ? detail_->sections : QList<BatchSection>{});
-    run(this, showDialog(this, sectionDialog(suggested)), [this](Outcome<std::optional<QVariant>> r) {
+    within(this).run(showDialog(this, sectionDialog(suggested)), [this](Outcome<std::optional<QVariant>> r) {
         if (!r.ok() || !r.value() || busy_)
             return;
         const QString name = r.value()->toString().trimmed();
@@ -338,7 +338,7 @@ void StudentsPage::_save()
     busy_ = true;
     saved_ = false;
     _redraw();
-    run(this, lookup<BatchService>(this).saveSections(year_, grade_), [this](Outcome<GradeDetail> r) {
+    within(this).run(lookup<BatchService>(this).saveSections(year_, grade_), [this](Outcome<GradeDetail> r) {
         if (r.ok()) {
             detail_ = r.value();
             saved_ = true;

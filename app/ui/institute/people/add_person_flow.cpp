@@ -227,7 +227,7 @@ template <typename Preview> void AddPersonFlow<Preview>::find()
     preview_.reset();
     find_->setBusy(true);
     _redraw();
-    run(this, Flow<Preview>::lookup(this, id), [this](Outcome<Preview> r) {
+    within(this).run(Flow<Preview>::lookup(this, id), [this](Outcome<Preview> r) {
         busy_ = false;
         find_->setBusy(false);
         if (r.ok())

@@ -161,7 +161,7 @@ template <typename Record> void PersonForm<Record>::save()
     saving_ = true;
     error_.clear();
     _redraw();
-    run(this, send(requestBody()), [this](Outcome<Record> r) {
+    within(this).run(send(requestBody()), [this](Outcome<Record> r) {
         saving_ = false;
         if (r.ok()) {
             this->finish(r.value());

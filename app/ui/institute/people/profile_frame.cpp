@@ -342,38 +342,37 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
     if (removing_)
         return;
     removing_ = true;
-    run(this,
-        confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message, QStringLiteral("Delete"),
-                      {.cancel = QStringLiteral("CANCEL")}),
-        [this, id, removal, deleted = std::move(deleted), fallback](Outcome<bool> yes) {
-            if (!yes.ok() || !yes.value()) {
-                removing_ = false;
-                return;
-            }
-            clearError();
-            deleting_ = true;
-            draw();
-            // The application as context: the list must hear of the removal
-            // also after the pager has gone.
-            run(QCoreApplication::instance(), removal(id),
-                [self = QPointer(this), deleted, id, fallback](Outcome<void> r) {
-                    if (r.ok()) {
-                        if (deleted)
-                            deleted(id);
-                        // The pager alone: a form opened above it meanwhile
-                        // stays with what was typed in it.
-                        if (self)
-                            nav::remove(self);
-                        return;
-                    }
-                    if (self) {
-                        self->error_ = r.message(fallback);
-                        self->removing_ = false;
-                        self->deleting_ = false;
-                        self->draw();
-                    }
-                });
-        });
+    within(this).run(confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message,
+                                   QStringLiteral("Delete"), {.cancel = QStringLiteral("CANCEL")}),
+                     [this, id, removal, deleted = std::move(deleted), fallback](Outcome<bool> yes) {
+                         if (!yes.ok() || !yes.value()) {
+                             removing_ = false;
+                             return;
+                         }
+                         clearError();
+                         deleting_ = true;
+                         draw();
+                         // The application as context: the list must hear of the removal
+                         // also after the pager has gone.
+                         within(QCoreApplication::instance())
+                             .run(removal(id), [self = QPointer(this), deleted, id, fallback](Outcome<void> r) {
+                                 if (r.ok()) {
+                                     if (deleted)
+                                         deleted(id);
+                                     // The pager alone: a form opened above it meanwhile
+                                     // stays with what was typed in it.
+                                     if (self)
+                                         nav::remove(self);
+                                     return;
+                                 }
+                                 if (self) {
+                                     self->error_ = r.message(fallback);
+                                     self->removing_ = false;
+                                     self->deleting_ = false;
+                                     self->draw();
+                                 }
+                             });
+                     });
 }
 
 void ProfilePager::clearError()

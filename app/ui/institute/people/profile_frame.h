@@ -249,20 +249,21 @@ protected:
         this->clearError();
         // The application as context: the list must hear of the change also
         // after the pager has gone.
-        run(QCoreApplication::instance(), std::move(change),
-            [self = QPointer(this), changed = onChanged_, fallback, done = std::move(done)](Outcome<Record> r) {
-                if (r.ok()) {
-                    if (self)
-                        self->sync(r.value());
-                    else if (changed)
-                        changed(r.value());
-                } else if (self) {
-                    self->error_ = r.message(fallback);
-                    self->draw();
-                }
-                if (self && done)
-                    done();
-            });
+        within(QCoreApplication::instance())
+            .run(std::move(change),
+                 [self = QPointer(this), changed = onChanged_, fallback, done = std::move(done)](Outcome<Record> r) {
+                     if (r.ok()) {
+                         if (self)
+                             self->sync(r.value());
+                         else if (changed)
+                             changed(r.value());
+                     } else if (self) {
+                         self->error_ = r.message(fallback);
+                         self->draw();
+                     }
+                     if (self && done)
+                         done();
+                 });
     }
 
     // EDIT: pushes `form` for the shown person; a saved record is synced.

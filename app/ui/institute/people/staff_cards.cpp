@@ -353,7 +353,7 @@ void HistoryCard::_add(const QString &memberId)
 {
     const int tab = tab_;
     auto sheet = tab == 0 ? showExperienceForm(this) : tab == 1 ? showActivityForm(this) : showAchievementForm(this);
-    run(this, std::move(sheet), [this, memberId, tab](Outcome<std::optional<form::Values>> r) {
+    within(this).run(std::move(sheet), [this, memberId, tab](Outcome<std::optional<form::Values>> r) {
         if (!r.ok() || !r.value())
             return;
         StaffService &service = lookup<StaffService>(this);

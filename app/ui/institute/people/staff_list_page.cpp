@@ -76,14 +76,14 @@ StaffListPage::StaffListPage(QWidget *parent)
     redraw();
     load();
     StaffService &service = lookup<StaffService>(this);
-    run(this, service.subjects(), [this](Outcome<QStringList> r) {
+    within(this).run(service.subjects(), [this](Outcome<QStringList> r) {
         if (!r.ok())
             return;
         subjects_ = r.value();
         subjectPill_->setOptions(subjects_);
         subjectPill_->setVisible(!subjects_.isEmpty());
     });
-    run(this, service.grades(), [this](Outcome<QStringList> r) {
+    within(this).run(service.grades(), [this](Outcome<QStringList> r) {
         if (r.ok())
             grades_ = r.value();
     });

@@ -78,7 +78,7 @@ void StudentProfilePage::_loadExtras()
     StudentService &service = lookup<StudentService>(this);
     if (!academics_.contains(id)) {
         academicsFailed_.remove(id);
-        run(this, service.academics(id), [this, id](Outcome<AcademicHistory> r) {
+        within(this).run(service.academics(id), [this, id](Outcome<AcademicHistory> r) {
             if (r.ok()) {
                 academics_.insert(id, r.value());
                 academicsFailed_.remove(id);
@@ -93,7 +93,7 @@ void StudentProfilePage::_loadExtras()
         if (s.className.isEmpty() || s.academicYear.isEmpty()) {
             fees_.insert(id, std::nullopt);
         } else {
-            run(this, service.fees(s.academicYear, s.className, {}, s.section), [this, id](Outcome<FeesView> r) {
+            within(this).run(service.fees(s.academicYear, s.className, {}, s.section), [this, id](Outcome<FeesView> r) {
                 if (r.ok()) {
                     std::optional<FeeRow> found;
                     for (const FeeRow &row : r.value().rows)

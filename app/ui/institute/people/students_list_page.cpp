@@ -227,7 +227,7 @@ void StudentsListPage::_startBulk(QCoro::Task<> call, Button *acting)
     acting_ = acting;
     showActionError({});
     redraw();
-    run(this, _bulk(this, alive(), std::move(call)), [](Outcome<void>) {});
+    within(this).run(_bulk(this, alive(), std::move(call)), [](Outcome<void>) {});
 }
 
 void StudentsListPage::_bulkActivate()

@@ -50,13 +50,13 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     pane_ = new LoadPane;
     l->addWidget(pane_, 1);
 
-    ilv::run(this, _load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
+    ilv::within(this).run(_load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
     _redraw();
 }
 
 QCoro::Task<> InstituteProfilePage::_load(QPointer<InstituteProfilePage> page, ProfileService &service)
 {
-    Outcome<InstituteProfile> r = co_await ilv::run(service.get());
+    Outcome<InstituteProfile> r = co_await ilv::run(page, [&] { return service.get(); });
     if (!page)
         co_return;
     if (r.ok()) {

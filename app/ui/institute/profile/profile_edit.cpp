@@ -25,8 +25,6 @@ namespace {
 constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 
-const char *const kKeys[] = {"about", "board", "founded", "address", "city", "state", "pincode", "phone", "website"};
-
 } // namespace
 
 ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
@@ -43,9 +41,12 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     list->addWidget(errorSlot_);
 
     QList<QWidget *> order;
-    const auto field = [&](QBoxLayout *into, const QString &key, const QString &label, const QString &hint, int lines,
+    // Each field is bound once to its request key and the profile's member.
+    const auto field = [&](QBoxLayout *into, const QString &key, QString InstituteProfile::*member,
+                           const QString &label, const QString &hint, int lines,
                            std::optional<Keyboard> keyboard = {}) {
-        QWidget *input = c_.add(key, form::makeInput(hint, lines, keyboard));
+        QWidget *input = c_.add(key, form::makeInput(hint, lines, keyboard), profile_.*member);
+        texts_.append({key, member});
         auto *f = new Field(label, input);
         if (into == list)
             list->addWidget(f);
@@ -68,25 +69,24 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
     };
 
     section(QStringLiteral("About the school"), true);
-    field(list, QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("What your school is known for."), 4);
+    field(list, QStringLiteral("about"), &InstituteProfile::about, QStringLiteral("About"),
+          QStringLiteral("What your school is known for."), 4);
     QHBoxLayout *r = row();
-    field(r, QStringLiteral("board"), QStringLiteral("Board"), QStringLiteral("Tamil Nadu State Board"), 1);
-    field(r, QStringLiteral("founded"), QStringLiteral("Founded"), QStringLiteral("1998"), 1, Keyboard::Number);
+    field(r, QStringLiteral("board"), &InstituteProfile::board, QStringLiteral("Board"),
+          QStringLiteral("Tamil Nadu State Board"), 1);
+    field(r, QStringLiteral("founded"), &InstituteProfile::founded, QStringLiteral("Founded"), QStringLiteral("1998"),
+          1, Keyboard::Number);
     section(QStringLiteral("Address"), false);
-    field(list, QStringLiteral("address"), QStringLiteral("Address"), {}, 2);
+    field(list, QStringLiteral("address"), &InstituteProfile::address, QStringLiteral("Address"), {}, 2);
     r = row();
-    field(r, QStringLiteral("city"), QStringLiteral("City"), {}, 1);
-    field(r, QStringLiteral("state"), QStringLiteral("State"), {}, 1);
-    field(list, QStringLiteral("pincode"), QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
+    field(r, QStringLiteral("city"), &InstituteProfile::city, QStringLiteral("City"), {}, 1);
+    field(r, QStringLiteral("state"), &InstituteProfile::state, QStringLiteral("State"), {}, 1);
+    field(list, QStringLiteral("pincode"), &InstituteProfile::pincode, QStringLiteral("Pincode"), {}, 1,
+          Keyboard::Number);
     section(QStringLiteral("Contact"), false);
-    field(list, QStringLiteral("phone"), QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
-    field(list, QStringLiteral("website"), QStringLiteral("Website"), QStringLiteral("https://\u2026"), 1,
-          Keyboard::Url);
-
-    const InstituteProfile &p = profile_;
-    const QString values[] = {p.about, p.board, p.founded, p.address, p.city, p.state, p.pincode, p.phone, p.website};
-    for (int i = 0; i < 9; ++i)
-        c_.set(QString::fromLatin1(kKeys[i]), values[i]);
+    field(list, QStringLiteral("phone"), &InstituteProfile::phone, QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
+    field(list, QStringLiteral("website"), &InstituteProfile::website, QStringLiteral("Website"),
+          QStringLiteral("https://\u2026"), 1, Keyboard::Url);
 
     list->addSpacing(Space::xxs);
     auto *box = new Box(ColorRole::surface);
@@ -120,8 +120,8 @@ ProfileEditPage::ProfileEditPage(InstituteProfile profile, QWidget *parent)
 json::object ProfileEditPage::requestBody() const
 {
     json::object o;
-    for (const char *key : kKeys)
-        o[key] = dec::toJson(v(QString::fromLatin1(key)));
+    for (const auto &text : texts_)
+        o[text.first.toStdString()] = dec::toJson(v(text.first));
     o["showContact"] = showContact_;
     return o;
 }
@@ -133,7 +133,7 @@ void ProfileEditPage::save()
     saving_ = true;
     error_.clear();
     _redraw();
-    run(this, lookup<ProfileService>(this).update(requestBody()), [this](Outcome<InstituteProfile> r) {
+    within(this).run(lookup<ProfileService>(this).update(requestBody()), [this](Outcome<InstituteProfile> r) {
         saving_ = false;
         if (r.ok()) {
             finish(r.value());

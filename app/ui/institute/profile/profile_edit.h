@@ -26,7 +26,7 @@ public:
     QString error() const { return error_; }
     // The text of a field trimmed of white space at both ends.
     QString v(const QString &key) const { return c_.v(key); }
-    // The request body: the nine texts trimmed, then "showContact".
+    // The request body: the text fields trimmed, then "showContact".
     json::object requestBody() const;
     // One request while none runs, whichever way it is asked for.
     void save();
@@ -36,6 +36,8 @@ private:
 
     InstituteProfile profile_;
     form::Holders c_;
+    // The text fields in their order: request key and the member they edit.
+    QList<std::pair<QString, QString InstituteProfile::*>> texts_;
     bool showContact_;
     bool saving_ = false;
     QString error_;

@@ -167,13 +167,13 @@ StoreDashboardTab::StoreDashboardTab(qreal bottomPadding, QWidget *parent)
     l->setSpacing(0);
     pane_ = new LoadPane;
     l->addWidget(pane_);
-    ilv::run(this, _load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
+    ilv::within(this).run(_load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
     _redraw();
 }
 
 QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileService &service)
 {
-    Outcome<StoreDashboard> r = co_await ilv::run(service.dashboard());
+    Outcome<StoreDashboard> r = co_await ilv::run(tab, [&] { return service.dashboard(); });
     if (!tab)
         co_return;
     if (r.ok()) {

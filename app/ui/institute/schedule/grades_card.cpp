@@ -136,7 +136,7 @@ void GradeRow::_ensure()
     if (detail_ || loading_)
         return;
     loading_ = true;
-    run(this, lookup<BatchService>(this).grade(year_, grade_.grade), [this](Outcome<GradeDetail> r) {
+    within(this).run(lookup<BatchService>(this).grade(year_, grade_.grade), [this](Outcome<GradeDetail> r) {
         loading_ = false;
         if (r.ok())
             detail_ = r.value();

@@ -334,20 +334,19 @@ void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation
     if (switching_.isBusy(key))
         return;
     switching_.mark(key);
-    run(this,
-        lookup<BatchService>(this).setChapterIncluded(year_, grade, subject.kind, subject.name, regulation,
-                                                      chapter.name, !chapter.included),
-        [this, grade, key](Outcome<GradeScope> r) {
-            switching_.unmark(key);
-            if (!r.ok()) {
-                showMessage(this, r.description());
-                return;
-            }
-            if (grade != grade_)
-                return; // another grade is on show now
-            scope_ = r.value();
-            _redraw();
-        });
+    within(this).run(lookup<BatchService>(this).setChapterIncluded(year_, grade, subject.kind, subject.name, regulation,
+                                                                   chapter.name, !chapter.included),
+                     [this, grade, key](Outcome<GradeScope> r) {
+                         switching_.unmark(key);
+                         if (!r.ok()) {
+                             showMessage(this, r.description());
+                             return;
+                         }
+                         if (grade != grade_)
+                             return; // another grade is on show now
+                         scope_ = r.value();
+                         _redraw();
+                     });
 }
 
 void PortionCard::_opened(bool open)

@@ -332,7 +332,7 @@ void ReassignForm::_pickFrom()
     // The picker orders its bounds itself, so a session that ends before it
     // starts still offers a usable range.
     const QDate first = firstDay();
-    run(this, form::pickDate(this, first, first, lastDay()), [this](Outcome<std::optional<QDate>> r) {
+    within(this).run(form::pickDate(this, first, first, lastDay()), [this](Outcome<std::optional<QDate>> r) {
         if (r.ok() && r.value())
             setStartDate(form::ymd(*r.value()));
     });
@@ -353,23 +353,23 @@ void ReassignForm::_go()
     // Bound to the desk: a handover that succeeds after Cancel removed the
     // form still reaches the row, and the seat is busy until it ends.
     HandoverDesk *desk = desk_;
-    run(desk, lookup<BatchService>(this).handover(seat_.id, staffId_, start_, reason_->text().trimmed()),
-        [desk, id = seat_.id, self = QPointer<ReassignForm>(this), done = done_](Outcome<Handover> r) {
-            if (r.ok()) {
-                // The done action removes the form before the seat is free.
-                if (done)
-                    done(r.value());
-                desk->unmark(id);
-                return;
-            }
-            if (self) {
-                if (const auto api = r.api())
-                    self->error_ = api->message();
-                else
-                    self->error_ = r.description();
-            }
-            desk->unmark(id);
-        });
+    within(desk).run(lookup<BatchService>(this).handover(seat_.id, staffId_, start_, reason_->text().trimmed()),
+                     [desk, id = seat_.id, self = QPointer<ReassignForm>(this), done = done_](Outcome<Handover> r) {
+                         if (r.ok()) {
+                             // The done action removes the form before the seat is free.
+                             if (done)
+                                 done(r.value());
+                             desk->unmark(id);
+                             return;
+                         }
+                         if (self) {
+                             if (const auto api = r.api())
+                                 self->error_ = api->message();
+                             else
+                                 self->error_ = r.description();
+                         }
+                         desk->unmark(id);
+                     });
 }
 
 void ReassignForm::_refresh()

@@ -52,7 +52,7 @@ void LeaveGuard::_ask()
 {
     auto ask = confirmDialog(screen_, kTitle, kMessage, QStringLiteral("LEAVE"),
                              {.cancel = QStringLiteral("STAY"), .name = QStringLiteral("LeaveUnsaved")});
-    run(this, std::move(ask), [this](Outcome<bool> yes) {
+    within(this).run(std::move(ask), [this](Outcome<bool> yes) {
         waiting_ = false;
         auto go = std::exchange(go_, {});
         if (yes.ok() && yes.value() && go)

@@ -158,7 +158,7 @@ SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
     });
     connect(c_, &SyllabusController::changed, this, &SyllabusPage::_refresh);
     _refresh();
-    run(this, c_->load(), [](Outcome<void>) {});
+    within(this).run(c_->load(), [](Outcome<void>) {});
 }
 
 SyllabusPage::~SyllabusPage() { c_->dispose(); }
@@ -250,13 +250,13 @@ void SyllabusPage::_tapScope(int index)
             return;
         retrying_ = true;
         _refresh();
-        run(this, c_->load(), [this](Outcome<void>) {
+        within(this).run(c_->load(), [this](Outcome<void>) {
             retrying_ = false;
             _refresh();
         });
         return;
     }
-    run(this, c_->switchScope(scope), [](Outcome<void>) {});
+    within(this).run(c_->switchScope(scope), [](Outcome<void>) {});
 }
 
 void SyllabusPage::_refresh()

@@ -512,30 +512,30 @@ void AutoGenerateSheet::_showBody()
 
 void AutoGenerateSheet::_gather()
 {
-    run(this, wizard::gatherAll(&lookup<BatchService>(this), &lookup<StaffService>(this), year_, grades_),
-        [this](Outcome<wizard::Gathered> r) {
-            if (r.ok()) {
-                wizard::Gathered &g = r.value();
-                staff_ = std::move(g.staff);
-                holidays_ = std::move(g.holidays);
-                for (qsizetype i = 0; i < grades_.size(); ++i) {
-                    scopes_.insert(grades_[i], g.scopes[i]);
-                    exams_.insert(grades_[i], g.exams[i]);
-                }
-            }
-            loading_ = false;
-            _showBody();
-        });
+    within(this).run(wizard::gatherAll(&lookup<BatchService>(this), &lookup<StaffService>(this), year_, grades_),
+                     [this](Outcome<wizard::Gathered> r) {
+                         if (r.ok()) {
+                             wizard::Gathered &g = r.value();
+                             staff_ = std::move(g.staff);
+                             holidays_ = std::move(g.holidays);
+                             for (qsizetype i = 0; i < grades_.size(); ++i) {
+                                 scopes_.insert(grades_[i], g.scopes[i]);
+                                 exams_.insert(grades_[i], g.exams[i]);
+                             }
+                         }
+                         loading_ = false;
+                         _showBody();
+                     });
 }
 
 void openAutoGenerate(QWidget *from, const QString &year, const QStringList &grades,
                       std::function<void(std::optional<bool>)> done)
 {
-    run(from, wizard::answerOf(showTallSheet(from, new AutoGenerateSheet(year, grades))),
-        [done = std::move(done)](Outcome<std::optional<bool>> r) {
-            if (r.ok() && done)
-                done(r.value());
-        });
+    within(from).run(wizard::answerOf(showTallSheet(from, new AutoGenerateSheet(year, grades))),
+                     [done = std::move(done)](Outcome<std::optional<bool>> r) {
+                         if (r.ok() && done)
+                             done(r.value());
+                     });
 }
 
 } // namespace ilv

@@ -174,7 +174,7 @@ void StepRun::_generate()
     phase_ = Phase::running;
     error_.reset();
     _show();
-    run(this, lookup<BatchService>(this).generate(year_), [this](Outcome<GenPlan> r) {
+    within(this).run(lookup<BatchService>(this).generate(year_), [this](Outcome<GenPlan> r) {
         if (r.ok()) {
             plan_ = std::move(r.value());
             phase_ = Phase::preview;
@@ -202,7 +202,7 @@ void StepRun::_commit()
             phase_ = Phase::committing;
             error_.reset();
             _show();
-            run(this, lookup<BatchService>(this).commit(year_), [this](Outcome<CommitResult> r) {
+            within(this).run(lookup<BatchService>(this).commit(year_), [this](Outcome<CommitResult> r) {
                 if (r.ok()) {
                     result_ = r.value();
                     phase_ = Phase::done;

@@ -1,0 +1,14 @@
+#pragma once
+// What an awaited page, sheet or dialog answers when its frame goes first.
+
+#include <stdexcept>
+
+namespace ilv {
+
+// The frame (window) went before the awaited page, sheet or dialog answered.
+class Abandoned : public std::runtime_error {
+public:
+    Abandoned() : std::runtime_error("The window closed before an answer.") {}
+};
+
+} // namespace ilv

@@ -15,7 +15,7 @@
 #include "ui/institute/admin/admin_page.h"
 #include "ui/institute/examcell/exam_cell_page.h"
 #include "ui/institute/profile/institute_profile_page.h"
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 #include "ui/library/library_page.h"
 #include "ui/institute/syllabus/syllabus_page.h"
 #include "state/syllabus_controller.h"

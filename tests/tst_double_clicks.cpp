@@ -11,7 +11,7 @@
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/staff_profile_page.h"
 #include "ui/institute/schedule/schedule_page.h"
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"

@@ -5,7 +5,7 @@
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "theme/app_theme.h"
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/schedule/schedule_cards.h"

@@ -5,7 +5,7 @@
 #include "state/auth_controller.h"
 #include "support/test_app.h"
 #include "support/waits.h"
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"
 #include "ui/trainer/trainer_profile_view.h"

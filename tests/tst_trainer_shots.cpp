@@ -5,7 +5,7 @@
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 #include "ui/shell/floating_nav.h"
 #include "ui/shell/nav_rail.h"
 #include "ui/trainer/institutes_page.h"

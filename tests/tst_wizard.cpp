@@ -7,7 +7,7 @@
 #include "support/test_app.h"
 #include "core/json.h"
 #include "support/waits.h"
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/institute/schedule/wizard/plan_preview.h"
 #include "ui/institute/schedule/wizard/step_run.h"
 #include "ui/widgets/common.h"

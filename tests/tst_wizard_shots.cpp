@@ -6,7 +6,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/trainers_card.h"
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QScrollArea>
@@ -65,7 +65,9 @@ void shoot(QWidget *w, const QString &name)
 class TstWizardShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // clang-format off
     void shots_data() { addThemeRows(); }
+    // clang-format on
     void shots()
     {
         QFETCH(bool, dark);

@@ -5,7 +5,7 @@
 #include "services/institutes_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 #include "ui/trainer/institute_sheet.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"

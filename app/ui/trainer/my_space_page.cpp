@@ -4,7 +4,7 @@
 #include "state/auth_controller.h"
 #include "theme/spacing.h"
 #include "theme/tokens.h"
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
 

@@ -3,6 +3,7 @@
 // entries of the chosen class grouped by day, each expandable to its details.
 
 #include "models/log_entry.h"
+#include "ui/institute/admin/class_tab.h"
 #include "ui/institute/admin/log_texts.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
@@ -31,28 +32,6 @@ struct LogRowItem {
     QString day;
     LogEntry entry;
     bool open = false;
-};
-
-// One class's tab: the label upper-cased and its count in a badge.
-class ClassTab : public Tappable {
-    Q_OBJECT
-public:
-    ClassTab(const LogClass &logClass, qint64 count, QWidget *parent = nullptr);
-    QString key() const { return key_; }
-    qint64 count() const { return count_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool on);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QString key_;
-    QString shown_;
-    qint64 count_;
-    bool selected_ = false;
 };
 
 // The list of one class: rows open and close on a click above their details.

@@ -4,7 +4,7 @@
 // fields with the trimmed text (empty ones included), or none when closed;
 // the caller sends the answer as it stands (form::toJson).
 
-#include "ui/widgets/form_fields.h"
+#include "ui/widgets/sheet_form.h"
 
 namespace ilv {
 

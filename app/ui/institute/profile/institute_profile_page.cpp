@@ -5,7 +5,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/institute/profile/profile_view.h"
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/keep_place.h"

@@ -1,7 +1,7 @@
 #include "ui/institute/profile/profile_view.h"
 
 #include "theme/spacing.h"
-#include "ui/institute/profile/profile_edit.h"
+#include "ui/institute/profile/profile_edit_page.h"
 #include "ui/institute/profile/figure_grid.h"
 
 #include "core/config.h"

@@ -10,7 +10,7 @@
 #include "ui/institute/schedule/portion_card.h"
 #include "ui/institute/schedule/schedule_cards.h"
 #include "ui/institute/schedule/trainers_card.h"
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"

@@ -1,4 +1,4 @@
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 
 #include "core/async.h"
 #include "core/memory.h"

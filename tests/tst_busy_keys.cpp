@@ -6,7 +6,7 @@
 
 using namespace ilv;
 
-class TestAdminBusy : public QObject {
+class TestBusyKeys : public QObject {
     Q_OBJECT
 private slots:
     void exactIdentifiers()
@@ -54,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAdminBusy)
-#include "tst_admin_busy.moc"
+QTEST_GUILESS_MAIN(TestBusyKeys)
+#include "tst_busy_keys.moc"

@@ -1,4 +1,4 @@
-#include "ui/institute/profile/profile_edit.h"
+#include "ui/institute/profile/profile_edit_page.h"
 
 #include "core/async.h"
 #include "core/json.h"

@@ -1,4 +1,4 @@
-#include "ui/institute/profile/store_dashboard.h"
+#include "ui/institute/profile/store_dashboard_tab.h"
 
 #include "core/async.h"
 #include "services/profile_service.h"

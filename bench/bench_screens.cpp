@@ -50,7 +50,7 @@
 #include "ui/institute/people/students_list_page.h"
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/schedule/trainers_card.h"
-#include "ui/institute/schedule/wizard/auto_generate.h"
+#include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/widgets/lazy_area.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"

@@ -1,7 +1,6 @@
 #include "ui/widgets/keep_place.h"
 
 #include "ui/widgets/controls.h"
-#include "ui/widgets/navigation.h"
 #include "ui/widgets/focus_reason.h"
 
 #include <QAbstractScrollArea>
@@ -104,10 +103,12 @@ QWidget *findPlace(const QWidget *root, const QString &key)
     return nullptr;
 }
 
+// A page (by its class name: navigation's pages keep their place marks, so
+// this file stays below it) or the window.
 QWidget *placeOwner(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
-        if (qobject_cast<Page *>(p) || p->isWindow())
+        if (p->inherits("ilv::Page") || p->isWindow())
             return p;
     return nullptr;
 }

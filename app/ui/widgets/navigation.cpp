@@ -3,7 +3,6 @@
 #include "core/async.h"
 #include "theme/spacing.h"
 #include "ui/widgets/keep_place.h"
-#include "ui/widgets/root_frame.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QAccessibleWidget>
@@ -20,15 +19,19 @@ namespace ilv {
 // Page
 
 namespace {
-// Whether a sheet or dialog lies over the page (or the stack).
+const char *const kOverlayMark = "ilvOverlay";
+
+// Whether a sheet or dialog lies over the page (or the stack): a shown
+// overlay beside it, under one of its ancestors, that does not hold it.
 bool covered(const QWidget *page)
 {
-    const RootFrame *frame = RootFrame::of(page);
-    if (!frame)
-        return false;
-    for (QWidget *overlay : frame->overlays())
-        if (!overlay->isAncestorOf(page))
-            return true;
+    for (const QWidget *w = page->parentWidget(); w; w = w->parentWidget())
+        for (const QObject *child : w->children())
+            if (child->property(kOverlayMark).toBool()) {
+                const auto *overlay = static_cast<const QWidget *>(child);
+                if (overlay->isVisible() && !overlay->isAncestorOf(page))
+                    return true;
+            }
     return false;
 }
 
@@ -284,6 +287,8 @@ bool escapeInside(QWidget *page)
                 return true;
     return false;
 }
+
+void markOverlay(QWidget *w) { w->setProperty(kOverlayMark, true); }
 
 int depth(const QWidget *from)
 {

@@ -195,6 +195,10 @@ void onEscape(QWidget *w, std::function<bool()> close);
 // Offers Esc to the closers from the focused control outwards up to
 // `page`; true when one of them took it.
 bool escapeInside(QWidget *page);
+// Marks `w` as a sheet or dialog laid over the pages beside it: while it is
+// shown, the pages it does not hold report themselves covered to assistive
+// technology.
+void markOverlay(QWidget *w);
 
 namespace detail {
 // The page's raw answer: empty when it closed without one.

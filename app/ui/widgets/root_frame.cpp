@@ -42,6 +42,7 @@ public:
           previousFocus_(markPlace(QApplication::focusWidget()))
     {
         setFocusPolicy(Qt::ClickFocus); // a click on the scrim keeps the focus inside
+        nav::markOverlay(this);
         panel_ = new Panel(this, kind);
         auto *l = new QVBoxLayout(panel_);
         l->setContentsMargins({});

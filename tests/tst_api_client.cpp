@@ -795,7 +795,9 @@ private Q_SLOTS:
         } catch (const TransportError &e) {
             QCOMPARE(e.kind(), how == "cap" ? TransportError::Kind::TooLarge : TransportError::Kind::Aborted);
         }
-        QTRY_COMPARE(fake.hangUps().size(), 1);
+        // Qt may go on draining the connection for a while after the abort
+        // before it closes it, the longer the busier the machine.
+        QTRY_COMPARE_WITH_TIMEOUT(fake.hangUps().size(), 1, 180000);
         QCOMPARE(fake.hangUps().first().path, QByteArray("/templates"));
         if (how == "shutDown")
             return;

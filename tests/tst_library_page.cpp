@@ -111,14 +111,17 @@ private Q_SLOTS:
         // The keys come 120 ms apart, 480 ms in all, with no turn of the
         // event loop between them: each must restart the wait, so the one
         // request goes only once the whole delay has run after the last key.
+        // The clock starts before each key, so that it never reads less than
+        // the wait; a coarse timer may fire up to 5 % early.
         QElapsedTimer sinceLastKey;
         for (const QChar c : QStringLiteral("neet")) {
-            QTest::keyClick(search, c.toLatin1());
             sinceLastKey.start();
+            QTest::keyClick(search, c.toLatin1());
             stall(120);
         }
         QTRY_COMPARE(s.app.fake.count("GET", "/templates"), 2);
-        QVERIFY(sinceLastKey.elapsed() >= 440);
+        QVERIFY2(sinceLastKey.elapsed() >= LibraryQuery::defaultSearchDelayMs * 95 / 100,
+                 qPrintable(QString::number(sinceLastKey.elapsed())));
         QCOMPARE(s.app.fake.last("GET", "/templates")->queryItems(),
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}, {"q", "neet"}}));
         QTRY_VERIFY(!page->query().loading());

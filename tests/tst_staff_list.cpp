@@ -164,14 +164,16 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         // 60 ms apart with no turn of the loop between: each letter restarts
         // the wait, which then runs whole after the last.
+        // The clock starts before each key, so that it never reads less than
+        // the wait; a coarse timer may fire up to 5 % early.
         QElapsedTimer sinceLast;
         for (const char c : QByteArray("meera")) {
-            QTest::keyClick(s.page->searchField(), c);
             sinceLast.start();
+            QTest::keyClick(s.page->searchField(), c);
             stall(60);
         }
         QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/staff") == 2; }));
-        QVERIFY(sinceLast.elapsed() >= 290);
+        QVERIFY2(sinceLast.elapsed() >= 300 * 95 / 100, qPrintable(QString::number(sinceLast.elapsed())));
         QCOMPARE(lastQuery(s.app.fake), (QList<QPair<QString, QString>>{{"q", "meera"}}));
         quietFor(400);
         QCOMPARE(s.app.fake.count("GET", "/staff"), 2);

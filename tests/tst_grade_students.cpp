@@ -296,12 +296,14 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.loaded());
         s.app.fake.on("POST", "/batches/save-sections").json(kTwo);
+        // The clock starts before the tap, so that it reads at least the
+        // mark's age; its timer may fire up to 5 % early.
+        QElapsedTimer sinceTap;
+        sinceTap.start();
         QTest::mouseClick(s.btn("Save"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.btn("Saved"); }));
-        QElapsedTimer shown;
-        shown.start();
         pauseFor(1000);
-        if (shown.elapsed() < 1500) // a loaded machine may have run late
+        if (sinceTap.elapsed() < 2000 * 95 / 100) // a loaded machine may have run late
             QVERIFY(s.btn("Saved"));
         QVERIFY(waitUntil([&] { return s.btn("Save"); }, 10000));
         QVERIFY(!s.page->isSaved());

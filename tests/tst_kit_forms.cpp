@@ -177,12 +177,13 @@ private Q_SLOTS:
         QVERIFY(!chip.isCopied());
         QCOMPARE(chip.accessibleDescription(), QString("COPY"));
         QCOMPARE(chip.size(), size); // both marks fit: the chip keeps its size
-        // A mark lasts its whole time.
-        QTest::mouseClick(&chip, Qt::LeftButton);
+        // A mark lasts its whole time. The clock starts before the tap; a
+        // coarse timer may fire up to 5 % early.
         QElapsedTimer t;
         t.start();
+        QTest::mouseClick(&chip, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!chip.isCopied(), 10000);
-        QVERIFY(t.elapsed() >= CopyChip::kMarkMs - 50);
+        QVERIFY2(t.elapsed() >= CopyChip::kMarkMs * 95 / 100, qPrintable(QString::number(t.elapsed())));
     }
 
     // clang-format off

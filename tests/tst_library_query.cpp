@@ -101,15 +101,17 @@ void TestLibraryQuery::searchWaitsForTheLastKeystroke()
     LibraryQuery q(*service_, 100);
     fake_->on("GET", "/templates").json(200, pageOf("T", 0, 1, 1, 1, 1));
     // 40 ms apart, 160 ms in all, with no turn of the loop between them:
-    // each restarts the delay, which then runs whole after the last.
+    // each restarts the delay, which then runs whole after the last. The
+    // clock starts before each search, so that it never reads less than the
+    // delay; a coarse timer may fire up to 5 % early.
     QElapsedTimer sinceLast;
     for (const char *text : {"o", "op", "opt", " optics "}) {
-        q.search(QString::fromLatin1(text));
         sinceLast.start();
+        q.search(QString::fromLatin1(text));
         stall(40);
     }
     QTRY_VERIFY(fake_->count("GET", "/templates") == 1 && !q.loading());
-    QVERIFY(sinceLast.elapsed() >= 95);
+    QVERIFY2(sinceLast.elapsed() >= 100 * 95 / 100, qPrintable(QString::number(sinceLast.elapsed())));
     quietFor(150);
     QCOMPARE(fake_->count("GET", "/templates"), 1);
     const Items sent = fake_->last("GET", "/templates")->queryItems();

@@ -7,6 +7,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/profile/profile_view.h"
+#include "ui/widgets/copy_chip.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QApplication>
@@ -159,13 +160,14 @@ private Q_SLOTS:
         flushPosted();
         QCOMPARE(chip->accessibleName(), QString("ID ILV-48213 COPY"));
         // A tap right after the mark ended gets its whole 1.6 s: the second
-        // tap above left no end behind.
-        QTest::mouseClick(chip, Qt::LeftButton);
+        // tap above left no end behind. The clock starts before the tap; a
+        // coarse timer may fire up to 5 % early.
         QElapsedTimer clock;
         clock.start();
+        QTest::mouseClick(chip, Qt::LeftButton);
         QVERIFY(chip->accessibleName().endsWith("COPIED"));
         QVERIFY(waitUntil([&] { return chip->accessibleName().endsWith("COPY"); }, 10000));
-        QVERIFY2(clock.elapsed() >= 1550, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= CopyChip::kMarkMs * 95 / 100, qPrintable(QString::number(clock.elapsed())));
     }
 
     void closedWhileCopied()

@@ -235,6 +235,10 @@ private Q_SLOTS:
         app.fake.on("GET", "/auth/check-username").json(R"({"available":true})").delay(100);
         QAbstractButton *chip = findButton(&page, "asha.k");
         QCOMPARE(chip->cursor().shape(), Qt::PointingHandCursor);
+        // The clock starts before the tap; a coarse timer may fire up to 5 %
+        // early.
+        QElapsedTimer t;
+        t.start();
         QTest::mouseClick(chip, Qt::LeftButton);
         QCOMPARE(field(&page, "Username")->text(), QString("asha.k"));
         // The chip goes with the suggestions; the focus is back in the field.
@@ -244,10 +248,8 @@ private Q_SLOTS:
         QVERIFY(!findButton(&page, "asha_1"));
         QVERIFY(canCreate(&page));
         // Checked again after the pause.
-        QElapsedTimer t;
-        t.start();
         QVERIFY(waitUntil([&] { return checks(app) == 2; }));
-        QVERIFY(t.elapsed() >= 400);
+        QVERIFY2(t.elapsed() >= SignupPage::kCheckDelayMs * 95 / 100, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(app.fake.last("GET", "/auth/check-username")->queryItems().first().second, QString("asha.k"));
     }
 

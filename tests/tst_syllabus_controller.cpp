@@ -99,20 +99,22 @@ void TestSyllabusController::oneSaveAfterTheLastOfSeveralEdits()
     fake_->on("PUT", "/syllabus").json(200, "{}");
     // Edits Delay / 3 apart, with no turn of the loop between them: each
     // restarts the delay, which then runs whole after the last.
+    // The clock starts before each edit, so that it never reads less than
+    // the delay; a coarse timer may fire up to 5 % early.
+    QElapsedTimer sinceLast;
     for (int i = 0; i < 5; ++i) {
         if (i)
             stall(Delay / 3);
+        sinceLast.start();
         c_->addGrade(QStringLiteral("G%1").arg(i));
         QVERIFY(c_->saving());
     }
-    QElapsedTimer sinceLast;
-    sinceLast.start();
     QCOMPARE(notes_, 5);
     QCOMPARE(fake_->count("PUT", "/syllabus"), 0);
     QCOMPARE(c_->grades().back().open, true);
 
     QVERIFY(fake_->waitForRequests(1));
-    QVERIFY(sinceLast.elapsed() >= Delay - 10);
+    QVERIFY2(sinceLast.elapsed() >= Delay * 95 / 100, qPrintable(QString::number(sinceLast.elapsed())));
     QTRY_VERIFY(!c_->saving());
     QVERIFY(!c_->error());
     quietFor(Delay * 2);

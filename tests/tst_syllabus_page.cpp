@@ -139,16 +139,19 @@ private Q_SLOTS:
         clock.start();
         qint64 lastAt = 0;
         // 100 ms apart with no turn of the loop between: each addition
-        // restarts the wait, which then runs whole after the last.
+        // restarts the wait, which then runs whole after the last. The clock
+        // is read before each addition, so that it never reads less than the
+        // wait; a coarse timer may fire up to 5 % early.
         for (int i = 2; i <= 6; ++i) {
-            typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
             lastAt = clock.elapsed();
+            typeIn(name, QStringLiteral("  Grade %1 ").arg(i));
             QCOMPARE(name->text(), QString());
             stall(100);
         }
         QCOMPARE(page->saveStateText(), QStringLiteral("SAVING…"));
         QTRY_COMPARE_WITH_TIMEOUT(s.app.fake.count("PUT", "/syllabus"), 1, 10000);
-        QVERIFY(clock.elapsed() - lastAt >= 550);
+        QVERIFY2(clock.elapsed() - lastAt >= SyllabusController::defaultSaveDelayMs * 95 / 100,
+                 qPrintable(QString::number(clock.elapsed() - lastAt)));
         QCOMPARE(gradeNames(*s.app.fake.last("PUT", "/syllabus")),
                  QStringList({"Grade 1", "Grade 2", "Grade 3", "Grade 4", "Grade 5", "Grade 6"}));
         QTRY_COMPARE(page->saveStateText(), QStringLiteral("SAVED"));

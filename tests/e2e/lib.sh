@@ -120,6 +120,9 @@ REQUESTS=$WORK/requests.txt
 # start_standin [options...]: the stand-in on a free port, recording
 # requests; sets E2E_PORT and points the client started next at it.
 start_standin() {
+  # The output file exists before the loop below reads it: the redirection
+  # happens in the child, which may not have run yet.
+  : > "$WORK/standin.out"
   "$BIN/ilvaran_standin" --port 0 --record "$REQUESTS" "$@" > "$WORK/standin.out" 2> "$WORK/standin.err" &
   STANDIN_PID=$!
   for _ in $(seq $(($(secs 10) * 10))); do

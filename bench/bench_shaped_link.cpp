@@ -272,6 +272,18 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
+// What a call failed with, empty when it did not (QCoro::waitFor never
+// returns from a task that throws).
+QCoro::Task<QString> failureOf(QCoro::Task<json::value> call)
+{
+    try {
+        (void)co_await std::move(call);
+    } catch (const std::exception &e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+}
+
 // The endless body, straight from the peer and over the shaped link: the
 // time to give up at the cap and the process's growth meanwhile (its peak
 // resident memory above where it stood), what the peer wrote by then and by
@@ -309,14 +321,7 @@ int runEndless(qint64 rtt, double mbit, qint64 capBytes)
         const qint64 sentBefore = peer->sent;
         QElapsedTimer t;
         t.start();
-        QString outcome = QStringLiteral("no failure");
-        try {
-            (void)QCoro::waitFor(api->get(QStringLiteral("/templates")));
-        } catch (const TransportError &e) {
-            outcome = QString::fromUtf8(e.what());
-        } catch (const std::exception &e) {
-            outcome = QString::fromUtf8(e.what());
-        }
+        const QString outcome = QCoro::waitFor(failureOf(api->get(QStringLiteral("/templates"))));
         const double giveUp = double(t.elapsed());
         const qint64 sentThen = peer->sent - sentBefore;
         const qint64 growthKb = statusKb("VmHWM:") - residentBefore;
@@ -325,18 +330,15 @@ int runEndless(qint64 rtt, double mbit, qint64 capBytes)
         const double toClose = peer->open == 0 ? double(t.elapsed()) : -1;
         const qint64 sentClosed = peer->sent - sentBefore;
         t.restart();
-        bool nextOk = false;
-        try {
-            nextOk = QCoro::waitFor(api->get(QStringLiteral("/me"))).is_object();
-        } catch (...) {
-        }
+        const bool nextOk = QCoro::waitFor(failureOf(api->get(QStringLiteral("/me")))).isEmpty();
         const double next = double(t.elapsed());
         t.restart();
         api.reset();
         const double closing = double(t.elapsed());
         std::printf("%-8s %8.0f ms %7.1f MB %9.1f MB %9.1f MB %7.0f ms %7.0f ms %7.0f ms  %s%s\n",
                     shaped ? "link" : "direct", giveUp, double(growthKb) / 1024, double(sentThen) / 1e6,
-                    double(sentClosed) / 1e6, toClose, next, closing, qPrintable(outcome),
+                    double(sentClosed) / 1e6, toClose, next, closing,
+                    qPrintable(outcome.isEmpty() ? QStringLiteral("no failure") : outcome),
                     nextOk ? "" : "; the next request failed");
         std::fflush(stdout);
         bench::quiet(500);

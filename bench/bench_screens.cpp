@@ -59,6 +59,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChildEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,6 +140,30 @@ private:
     const QElapsedTimer &clock_;
     bool reset_ = false;
     bool armed_ = false;
+};
+
+// Calls `read` after each readyRead of every reply made under the manager
+// it filters.
+class LastRead : public QObject {
+public:
+    explicit LastRead(std::function<void()> read) : read_(std::move(read)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            // Added from the reply's own constructor: not a reply yet.
+            QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
+            QTimer::singleShot(0, this, [this, child] {
+                if (auto *reply = qobject_cast<QNetworkReply *>(child.data()))
+                    connect(reply, &QNetworkReply::readyRead, this, [this] { read_(); });
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> read_;
 };
 
 struct Screen {
@@ -373,11 +398,15 @@ int main(int argc, char **argv)
     // the frame's time after it is what the client took once the service was done.
     const QElapsedTimer *visit = nullptr;
     double lastReplyAt = -1;
+    // The last byte is read in a reply's last readyRead: each reply the
+    // client makes is found as it joins the manager, and watched from the
+    // next turn (once it is whole), after the client's own reading.
+    LastRead lastRead([&] {
+        if (visit)
+            lastReplyAt = double(visit->nsecsElapsed()) / 1e6;
+    });
     if (auto *manager = host.api.findChild<QNetworkAccessManager *>())
-        QObject::connect(manager, &QNetworkAccessManager::finished, [&] {
-            if (visit)
-                lastReplyAt = double(visit->nsecsElapsed()) / 1e6;
-        });
+        manager->installEventFilter(&lastRead);
     QCoreApplication::processEvents();
     const size_t start = rss();
     // One round not counted: file caches, fonts, the stand-in's first answers;

@@ -5,12 +5,16 @@
 // proxy drops that header).
 //
 //   build/bench/bin/bench_shaped_link [--runs N] [--rtt MS] [--mbit RATE] [--only NAME]
+//   build/bench/bin/bench_shaped_link --endless [--cap MIB] [--rtt MS] [--mbit RATE]
 //
 // For each screen (staff, students, fees, schedule, grade at 5,000 records,
 // the stand-in's --large world) it sends the GETs the screen sends, all at
 // once, and times them to the last one parsed; it prints the medians and the
 // bytes that crossed the link. The stand-in (ilvaran_standin from the same
 // folder) runs as its own process; the proxy runs on a thread of its own.
+// With --endless it times a body without end instead (runEndless), from a
+// peer on a thread of its own, direct and over the link, with the client's
+// size cap or the one given.
 
 #include "bench_support.h"
 #include "core/api_client.h"
@@ -22,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,6 +62,7 @@ public:
             const QByteArray slice = bytes.mid(at, kSlice);
             freeAt_ = std::max(freeAt_, double(now)) + (rate_ > 0 ? double(slice.size()) / rate_ : 0);
             queue_.push_back({qint64(freeAt_) + delay_, slice});
+            queued_ += slice.size();
         }
     }
     // What has arrived by `now`.
@@ -65,14 +71,17 @@ public:
         QByteArray out;
         while (!queue_.empty() && queue_.front().first <= now) {
             out += queue_.front().second;
+            queued_ -= queue_.front().second.size();
             queue_.pop_front();
         }
         return out;
     }
     bool empty() const { return queue_.empty(); }
+    qint64 queued() const { return queued_; }
 
 private:
     double rate_;
+    qint64 queued_ = 0;
     qint64 delay_;
     double freeAt_ = 0;
     std::deque<std::pair<qint64, QByteArray>> queue_;
@@ -121,16 +130,26 @@ private:
                     bytes = dropAcceptEncoding(bytes);
                 pipe->up->push(bytes, clock_.elapsed());
             });
-            connect(pipe->service, &QTcpSocket::readyRead, this, [this, pipe] {
-                const QByteArray bytes = pipe->service->readAll();
-                downBytes += bytes.size();
-                pipe->down->push(bytes, clock_.elapsed());
-            });
+            // A link holds what is in flight and no more: the service's bytes
+            // wait in its socket while the downlink is full.
+            pipe->service->setReadBufferSize(kHeldBytes);
+            connect(pipe->service, &QTcpSocket::readyRead, this, [this, pipe] { takeDown(*pipe); });
             connect(c, &QTcpSocket::disconnected, this, [pipe] {
                 if (pipe->service)
                     pipe->service->disconnectFromHost();
             });
         }
+    }
+
+    static constexpr qint64 kHeldBytes = 1024 * 1024;
+
+    void takeDown(Pipe &p)
+    {
+        if (!p.service || p.down->queued() >= kHeldBytes)
+            return;
+        const QByteArray bytes = p.service->read(kHeldBytes - p.down->queued());
+        downBytes += bytes.size();
+        p.down->push(bytes, clock_.elapsed());
     }
 
     // The request heads without their Accept-Encoding line (the client
@@ -161,7 +180,10 @@ private:
                 const QByteArray down = p.down->due(now);
                 if (!down.isEmpty())
                     p.client->write(down);
-                if (p.down->empty() && p.service && p.service->state() == QAbstractSocket::UnconnectedState)
+                if (p.service && p.service->bytesAvailable() > 0)
+                    takeDown(p);
+                if (p.down->empty() && p.service && p.service->state() == QAbstractSocket::UnconnectedState &&
+                    p.service->bytesAvailable() == 0)
                     p.client->disconnectFromHost();
             }
             ++it;
@@ -176,6 +198,162 @@ private:
     quint16 port_ = 0;
     std::vector<std::shared_ptr<Pipe>> pipes_;
 };
+
+// A service that answers every request but "/api/me" with a body without
+// a length or an end, written as fast as the connection takes it, on a thread
+// of its own; "/api/me" gets a small JSON object.
+class EndlessPeer : public QObject {
+public:
+    static constexpr qint64 kBound = 8LL * 1024 * 1024 * 1024;
+
+    // On the peer's thread.
+    void start()
+    {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                s->setParent(this);
+                open += 1;
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
+                connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                    open -= 1;
+                    s->deleteLater();
+                });
+            }
+        });
+        server_.listen(QHostAddress::LocalHost, 0);
+        port_ = server_.serverPort();
+    }
+    quint16 port() const { return port_; }
+    std::atomic<qint64> sent{0};
+    std::atomic<int> open{0};
+
+private:
+    void onRead(QTcpSocket *s)
+    {
+        QByteArray &buffer = heads_[s];
+        buffer += s->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        const bool small = buffer.startsWith("GET /api/me ");
+        heads_.remove(s);
+        disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+        if (small) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
+                     "Connection: close\r\n\r\n{\"ok\":true}");
+            s->disconnectFromHost();
+            return;
+        }
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
+        const QByteArray chunk(64 * 1024, ' ');
+        auto more = [this, s, chunk] {
+            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size() &&
+                   sent < kBound) {
+                s->write(chunk);
+                sent += chunk.size();
+            }
+        };
+        connect(s, &QTcpSocket::bytesWritten, s, more);
+        more();
+    }
+
+    QTcpServer server_{this};
+    quint16 port_ = 0;
+    QHash<QTcpSocket *, QByteArray> heads_;
+};
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// What a call failed with, empty when it did not (QCoro::waitFor never
+// returns from a task that throws).
+QCoro::Task<QString> failureOf(QCoro::Task<json::value> call)
+{
+    try {
+        (void)co_await std::move(call);
+    } catch (const std::exception &e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+}
+
+// The endless body, straight from the peer and over the shaped link: the
+// time to give up at the cap and the process's growth meanwhile (its peak
+// resident memory above where it stood), what the peer wrote by then and by
+// the time the connection closed, and how long the next request and closing
+// the client take.
+int runEndless(qint64 rtt, double mbit, qint64 capBytes)
+{
+    QThread peerThread;
+    auto *peer = new EndlessPeer;
+    peer->moveToThread(&peerThread);
+    peerThread.start();
+    QMetaObject::invokeMethod(
+        peer, [peer] { peer->start(); }, Qt::BlockingQueuedConnection);
+    QThread proxyThread;
+    auto *proxy = new ShapingProxy(peer->port(), rtt, mbit);
+    proxy->moveToThread(&proxyThread);
+    proxyThread.start();
+    QMetaObject::invokeMethod(
+        proxy, [proxy] { proxy->start(); }, Qt::BlockingQueuedConnection);
+
+    std::printf("endless body, cap %.1f MiB; link %lld ms round trip, %.2f Mbit/s down; load %s at the start\n",
+                double(capBytes) / (1024 * 1024), (long long)rtt, mbit, qPrintable(bench::load()));
+    std::printf("%-8s %10s %10s %12s %12s %10s %10s %10s\n", "path", "give up", "growth", "sent then", "sent closed",
+                "to close", "next", "closing");
+    for (const bool shaped : {false, true}) {
+        ApiClient::Options o;
+        o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(shaped ? proxy->port() : peer->port());
+        o.maxReplyBytes = capBytes;
+        auto api = std::make_unique<ApiClient>(o);
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+        refs.close();
+        const qint64 residentBefore = statusKb("VmRSS:");
+        const qint64 sentBefore = peer->sent;
+        QElapsedTimer t;
+        t.start();
+        const QString outcome = QCoro::waitFor(failureOf(api->get(QStringLiteral("/templates"))));
+        const double giveUp = double(t.elapsed());
+        const qint64 sentThen = peer->sent - sentBefore;
+        const qint64 growthKb = statusKb("VmHWM:") - residentBefore;
+        t.restart();
+        bench::waitFor([peer] { return peer->open == 0; }, 60000);
+        const double toClose = peer->open == 0 ? double(t.elapsed()) : -1;
+        const qint64 sentClosed = peer->sent - sentBefore;
+        t.restart();
+        const bool nextOk = QCoro::waitFor(failureOf(api->get(QStringLiteral("/me")))).isEmpty();
+        const double next = double(t.elapsed());
+        t.restart();
+        api.reset();
+        const double closing = double(t.elapsed());
+        std::printf("%-8s %8.0f ms %7.1f MB %9.1f MB %9.1f MB %7.0f ms %7.0f ms %7.0f ms  %s%s\n",
+                    shaped ? "link" : "direct", giveUp, double(growthKb) / 1024, double(sentThen) / 1e6,
+                    double(sentClosed) / 1e6, toClose, next, closing,
+                    qPrintable(outcome.isEmpty() ? QStringLiteral("no failure") : outcome),
+                    nextOk ? "" : "; the next request failed");
+        std::fflush(stdout);
+        bench::quiet(500);
+    }
+    std::printf("load %s at the end\n", qPrintable(bench::load()));
+    QMetaObject::invokeMethod(
+        proxy, [proxy] { delete proxy; }, Qt::BlockingQueuedConnection);
+    proxyThread.quit();
+    proxyThread.wait();
+    QMetaObject::invokeMethod(
+        peer, [peer] { delete peer; }, Qt::BlockingQueuedConnection);
+    peerThread.quit();
+    peerThread.wait();
+    return 0;
+}
 
 struct Screen {
     const char *name;
@@ -220,8 +398,18 @@ int main(int argc, char **argv)
     qint64 rtt = 150;
     double mbit = 1.6;
     QString only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (qstrcmp(argv[i], "--runs") == 0)
+    bool endless = false;
+    qint64 cap = ApiClient::kMaxReplyBytes;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--endless") == 0) {
+            endless = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
+        if (qstrcmp(argv[i], "--cap") == 0)
+            cap = qint64(atof(argv[i + 1]) * 1024 * 1024);
+        else if (qstrcmp(argv[i], "--runs") == 0)
             runs = std::max(1, atoi(argv[i + 1]));
         else if (qstrcmp(argv[i], "--rtt") == 0)
             rtt = atoll(argv[i + 1]);
@@ -229,7 +417,10 @@ int main(int argc, char **argv)
             mbit = atof(argv[i + 1]);
         else if (qstrcmp(argv[i], "--only") == 0)
             only = QString::fromLocal8Bit(argv[i + 1]);
+        ++i;
     }
+    if (endless)
+        return runEndless(rtt, mbit, cap);
 
     bench::Standin standin("bench_shaped_link");
     if (!standin.started())

@@ -717,29 +717,51 @@ private Q_SLOTS:
         }
     }
 
-    // A body without end sent as fast as the client reads it is stopped
-    // just past the cap, and what the process holds meanwhile stays within
-    // the cap and a few read buffers (half the real cap here: the sanitiser
-    // keeps freed buffers resident for a while).
+    // A body without end, written by a thread of its own as fast as the
+    // connection takes it, is stopped just past the cap: what the process
+    // holds meanwhile stays within the cap and a few read buffers, the
+    // connection is closed rather than read on (the peer's writing ends, a
+    // little past the cap), the next call is answered and the client closes.
+    // Half the real cap here: the sanitiser keeps freed buffers resident for
+    // a while.
+    void endlessBodyHeldToTheCap_data()
+    {
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("read whole") << false;
+        QTest::newRow("parsed as it arrives") << true;
+    }
     void endlessBodyHeldToTheCap()
     {
+        QFETCH(bool, decoded);
         if (!resetPeakResident())
             QSKIP("the system does not tell the peak resident memory");
-        RawPeer peer(RawPeer::Mode::Flood,
-                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
-        auto o = peer.options();
+        FakeService fake;
+        fake.on("GET", "/templates").endless();
+        fake.on("GET", "/me").json(R"({"ok":true})");
+        ApiClient::Options o;
+        o.baseUrl = fake.baseUrl();
         o.maxReplyBytes = ApiClient::kMaxReplyBytes / 2;
-        ApiClient api(o);
+        auto api = std::make_unique<ApiClient>(o);
         const qint64 before = peakResidentBytes();
         try {
-            (void)await(api.get("/templates"), std::chrono::minutes(2));
+            if (decoded)
+                (void)await(api->getDecoded<json::value>("/templates", {}, [](const json::value &v) { return v; }),
+                            std::chrono::minutes(2));
+            else
+                (void)await(api->get("/templates"), std::chrono::minutes(2));
             QFAIL("no exception");
         } catch (const TransportError &e) {
             QCOMPARE(e.kind(), TransportError::Kind::TooLarge);
         }
+        // The writer ends when the connection fails under it.
+        QTRY_COMPARE_WITH_TIMEOUT(fake.endlessWriting(), 0, kWaitMs);
         const qint64 grown = peakResidentBytes() - before;
         QVERIFY2(grown < 100LL * 1024 * 1024, QByteArray::number(grown));
-        QVERIFY2(peer.bodyBytesSent() < o.maxReplyBytes + 32LL * 1024 * 1024, QByteArray::number(peer.bodyBytesSent()));
+        QVERIFY2(fake.endlessBytesSent() < o.maxReplyBytes + 32LL * 1024 * 1024,
+                 QByteArray::number(fake.endlessBytesSent()));
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        const json::value me = await(api->get("/me"));
+        QCOMPARE(me.at("ok").as_bool(), true);
     }
 
     // A reply given up while its body still flows ends its connection: the
@@ -795,9 +817,7 @@ private Q_SLOTS:
         } catch (const TransportError &e) {
             QCOMPARE(e.kind(), how == "cap" ? TransportError::Kind::TooLarge : TransportError::Kind::Aborted);
         }
-        // Qt may go on draining the connection for a while after the abort
-        // before it closes it, the longer the busier the machine.
-        QTRY_COMPARE_WITH_TIMEOUT(fake.hangUps().size(), 1, 180000);
+        QTRY_COMPARE(fake.hangUps().size(), 1);
         QCOMPARE(fake.hangUps().first().path, QByteArray("/templates"));
         if (how == "shutDown")
             return;

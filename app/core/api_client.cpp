@@ -594,7 +594,18 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         abortToken->replies_.push_back(raw);
     }
     // Qt reads no further ahead of us than this; the rest waits in the socket.
-    raw->setReadBufferSize(options_.readBufferBytes);
+    // Told again once the request has started: Qt starts a request with a
+    // body device on a later turn of this thread, and a size told before that
+    // never reaches its network thread, which then reads a fast body as fast
+    // as it comes, without end and without coming back to its event loop (so
+    // an abort never reaches it either). Each redirect followed starts anew.
+    const qint64 readBuffer = options_.readBufferBytes;
+    raw->setReadBufferSize(readBuffer);
+    auto boundReads = [raw, readBuffer] {
+        QMetaObject::invokeMethod(
+            raw, [raw, readBuffer] { raw->setReadBufferSize(readBuffer); }, Qt::QueuedConnection);
+    };
+    boundReads();
 
     auto watch = std::make_shared<Watch>();
     watch->stream = std::move(stream);
@@ -712,21 +723,23 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // cookies would follow) and never from HTTPS to HTTP. A write is never
     // redirected: Qt would send a 301, 302 or 303 on as a GET without its
     // body, and cannot send the body again for a 307 or 308.
-    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, watch, url, isWrite, giveUp](const QUrl &to) {
-        if (isWrite) {
-            watch->writeRedirected = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            raw->abort();
-        } else if (++watch->redirects > kMaxRedirects) {
-            giveUp(&Watch::redirectLoop);
-        } else if (sameOrigin(url, url.resolved(to))) {
-            watch->pieces.clear();
-            watch->reserved = false;
-            watch->size = 0;
-            Q_EMIT raw->redirectAllowed();
-        } else {
-            giveUp(&Watch::redirectRefused);
-        }
-    });
+    QObject::connect(raw, &QNetworkReply::redirected, raw,
+                     [raw, watch, url, isWrite, giveUp, boundReads](const QUrl &to) {
+                         if (isWrite) {
+                             watch->writeRedirected = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                             raw->abort();
+                         } else if (++watch->redirects > kMaxRedirects) {
+                             giveUp(&Watch::redirectLoop);
+                         } else if (sameOrigin(url, url.resolved(to))) {
+                             watch->pieces.clear();
+                             watch->reserved = false;
+                             watch->size = 0;
+                             Q_EMIT raw->redirectAllowed();
+                             boundReads();
+                         } else {
+                             giveUp(&Watch::redirectRefused);
+                         }
+                     });
     QObject::connect(raw, &QNetworkReply::sslErrors, raw, [watch](const QList<QSslError> &errors) {
         if (watch->certificateProblem.isEmpty() && !errors.isEmpty())
             watch->certificateProblem = errors.first().errorString();

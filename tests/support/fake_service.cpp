@@ -12,6 +12,13 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace ilv::test {
 
 QList<QPair<QString, QString>> Request::queryItems() const
@@ -148,27 +155,54 @@ struct FakeService::Conn : QObject {
             send();
     }
 
-    // Never sent whole, so the client's going is a hang-up. Written only as
-    // the client takes it, up to a bound that stops a client that never stops.
+    // Never sent whole, so the client's going is a hang-up. Written by a
+    // thread of its own as fast as the connection takes it, so that only the
+    // client's reading holds it back; it ends when the connection fails (the
+    // client gone) or at a bound that stops a client that never stops.
     void sendEndless(const Reply &reply)
     {
-        static constexpr qint64 kChunk = 64 * 1024;
-        static constexpr qint64 kBound = 2LL * 1024 * 1024 * 1024;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         for (const auto &h : reply.headers)
             head += h.first + ": " + h.second + "\r\n";
         head += "Content-Type: application/json\r\nConnection: close\r\n\r\n[";
-        socket->write(head);
-        const QByteArray chunk(kChunk, ' ');
-        auto more = [this, chunk] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * kChunk &&
-                   owner->endlessSent_ < kBound) {
-                socket->write(chunk);
-                owner->endlessSent_ += kChunk;
+        const int fd = ::dup(int(socket->socketDescriptor()));
+        if (fd < 0)
+            return;
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        connect(socket, &QTcpSocket::disconnected, this, [stop] { *stop = true; });
+        owner->endless_->writing += 1;
+        owner->writers_.emplace_back([fd, head, stop, state = owner->endless_] {
+            static constexpr qint64 kBound = 2LL * 1024 * 1024 * 1024;
+            const QByteArray chunk(64 * 1024, ' ');
+            bool inHead = true;
+            qsizetype at = 0;
+            while (!*stop && !state->stopAll && state->sent < kBound) {
+                pollfd p{fd, POLLOUT, 0};
+                const int ready = ::poll(&p, 1, 50);
+                if (ready < 0 && errno != EINTR)
+                    break;
+                if (ready <= 0)
+                    continue;
+                if (p.revents & (POLLERR | POLLHUP))
+                    break;
+                const QByteArray &out = inHead ? head : chunk;
+                const ssize_t n = ::send(fd, out.constData() + at, size_t(out.size() - at), MSG_NOSIGNAL);
+                if (n < 0) {
+                    if (errno == EAGAIN || errno == EINTR)
+                        continue;
+                    break;
+                }
+                if (!inHead)
+                    state->sent += n;
+                at += n;
+                if (at == out.size()) {
+                    at = 0;
+                    inHead = false;
+                }
             }
-        };
-        connect(socket, &QTcpSocket::bytesWritten, this, more);
-        more();
+            ::close(fd);
+            state->writing -= 1;
+        });
     }
 };
 
@@ -206,6 +240,9 @@ FakeService::FakeService(QObject *parent) : QObject(parent)
 
 FakeService::~FakeService()
 {
+    endless_->stopAll = true;
+    for (std::thread &t : writers_)
+        t.join();
     // Connections go first: closing them must not record into a list that
     // is already gone.
     for (QTcpSocket *s : server_.findChildren<QTcpSocket *>()) {

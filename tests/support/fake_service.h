@@ -20,11 +20,14 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace ilv::test {
 
@@ -147,7 +150,10 @@ public:
     // out (an aborted request), in the order they were dropped.
     const QList<Request> &hangUps() const { return hangUps_; }
     // The bytes of endless bodies written so far, heads not counted.
-    qint64 endlessBytesSent() const { return endlessSent_; }
+    qint64 endlessBytesSent() const { return endless_->sent; }
+    // How many endless bodies are still being written (each stops when its
+    // client has gone).
+    int endlessWriting() const { return endless_->writing; }
 
     // Spins the event loop until `n` requests in all have arrived.
     bool waitForRequests(int n, int timeoutMs = kWaitMs);
@@ -167,7 +173,14 @@ private:
     QList<Request> requests_;
     QList<Request> hangUps_;
     int open_ = 0; // requests not yet answered or hung up
-    qint64 endlessSent_ = 0;
+    // Shared with the threads that write endless bodies.
+    struct Endless {
+        std::atomic<qint64> sent = 0;
+        std::atomic<int> writing = 0;
+        std::atomic<bool> stopAll = false;
+    };
+    std::shared_ptr<Endless> endless_ = std::make_shared<Endless>();
+    std::vector<std::thread> writers_;
     struct Held {
         QByteArray route; // "GET /auth/me"
         std::function<void()> send;

@@ -2,8 +2,6 @@
 
 #include "services/exam_service.h"
 
-#include <QPointer>
-
 namespace ilv {
 
 ExamController::ExamController(ExamService &service, QObject *parent) : QObject(parent), service_(service) {}
@@ -26,7 +24,8 @@ bool ExamController::_offer(quint64 ticket, QList<ExamYear> plan)
 QCoro::Task<> ExamController::load()
 {
     const quint64 ticket = ++started_;
-    std::optional<Outcome<QList<ExamYear>>> r = co_await loads_.next([s = &service_] { return s->load(); });
+    std::optional<Outcome<QList<ExamYear>>> r =
+        co_await step(this, loads_.next([s = &service_] { return s->load(); }));
     if (!r)
         co_return; // a newer load decides, or the holder went
     if (r->ok()) {
@@ -43,25 +42,18 @@ QCoro::Task<> ExamController::load()
 
 QCoro::Task<> ExamController::_run(QString key, PlanCall call)
 {
-    QPointer<ExamController> self(this);
     const quint64 ticket = ++started_;
     busy_.mark(key);
     error_.reset();
     _notify();
-    std::optional<QList<ExamYear>> plan;
-    try {
-        plan = co_await call(service_);
-    } catch (...) {
-        // Every failure reads the same; the plan stays.
-    }
-    if (!self)
-        co_return;
-    if (plan) {
+    Outcome<QList<ExamYear>> plan = co_await run(this, [&] { return call(service_); });
+    if (plan.ok()) {
         // Dropped as older: it may hold a write that committed last.
-        if (!_offer(ticket, std::move(*plan)))
+        if (!_offer(ticket, std::move(plan.value())))
             stale_ = true;
-    } else
-        error_ = changeErrorText();
+    } else {
+        error_ = changeErrorText(); // every failure reads the same; the plan stays
+    }
     busy_.unmark(key);
     _notify();
     if (stale_ && busy_.isEmpty() && !disposed_) {

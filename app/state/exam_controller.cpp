@@ -24,10 +24,9 @@ bool ExamController::_offer(quint64 ticket, QList<ExamYear> plan)
 QCoro::Task<> ExamController::load()
 {
     const quint64 ticket = ++started_;
-    std::optional<Outcome<QList<ExamYear>>> r =
-        co_await step(this, loads_.next([s = &service_] { return s->load(); }));
+    std::optional<Outcome<QList<ExamYear>>> r = co_await step(this, loads_.next([s = &service_] { return s->load(); }));
     if (!r)
-        co_return; // a newer load decides, or the holder went
+        co_return; // a newer load decides
     if (r->ok()) {
         _offer(ticket, std::move(r->value()));
         error_.reset();

@@ -136,8 +136,7 @@ private:
 
 } // namespace
 
-RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *parent)
-    : Page(title, parent)
+RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *parent) : Page(title, parent)
 {
     add_ = new TextAction(QStringLiteral("+ ADD"));
     titleBar()->addAction(add_);

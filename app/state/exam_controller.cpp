@@ -12,25 +12,24 @@ void ExamController::_notify()
         Q_EMIT changed();
 }
 
-bool ExamController::_offer(quint64 ticket, QList<ExamYear> plan)
+bool ExamController::_offer(const Newest::Place &place, QList<ExamYear> plan)
 {
-    if (ticket <= shown_)
+    if (!order_.take(place))
         return false;
-    shown_ = ticket;
     years_ = std::move(plan);
     return true;
 }
 
 QCoro::Task<> ExamController::load()
 {
-    const quint64 ticket = ++started_;
+    const Newest::Place place = order_.place();
     std::optional<Outcome<QList<ExamYear>>> r = co_await step(this, loads_.next([s = &service_] { return s->load(); }));
     if (!r)
         co_return; // a newer load decides
     if (r->ok()) {
-        _offer(ticket, std::move(r->value()));
+        _offer(place, std::move(r->value()));
         error_.reset();
-    } else if (ticket > shown_) {
+    } else if (order_.current(place)) {
         // Every failure reads the same. It leaves the empty plan but takes no
         // rank: an earlier change's answer still replaces it.
         years_ = QList<ExamYear>{};
@@ -41,14 +40,14 @@ QCoro::Task<> ExamController::load()
 
 QCoro::Task<> ExamController::_run(QString key, PlanCall call)
 {
-    const quint64 ticket = ++started_;
+    const Newest::Place place = order_.place();
     busy_.mark(key);
     error_.reset();
     _notify();
     Outcome<QList<ExamYear>> plan = co_await run(this, [&] { return call(service_); });
     if (plan.ok()) {
         // Dropped as older: it may hold a write that committed last.
-        if (!_offer(ticket, std::move(plan.value())))
+        if (!_offer(place, std::move(plan.value())))
             stale_ = true;
     } else {
         error_ = changeErrorText(); // every failure reads the same; the plan stays

@@ -16,6 +16,10 @@
 // page to another (a pager telling its list):
 //
 //     new StaffPager(rows, guard(this, [this](Staff changed) { replace(changed); }));
+//
+// Work in steps is a member coroutine whose every await is tied to its
+// object (run(this, make), step(this, task) below): it goes on only while
+// the object lives.
 
 #include "core/abandoned.h"
 #include "core/api_client.h"

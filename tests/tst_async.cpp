@@ -29,6 +29,49 @@ template <typename E> QCoro::Task<int> failWith(E e)
 
 QString textOf(const json::value &v) { return dec::fromUtf8(v.as_object().at("q").as_string()); }
 
+// A holder that works in steps, as a screen does: a read, then its query's.
+class Stepper : public QObject {
+public:
+    struct Seen {
+        QStringList steps;
+        bool unwound = false;
+    };
+
+    Stepper(ApiClient &api, Seen &seen) : api_(api), seen_(seen) {}
+
+    QCoro::Task<> twoReads()
+    {
+        struct Unwinds {
+            bool *flag;
+            ~Unwinds() { *flag = true; }
+        } unwinds{&seen_.unwound};
+        Outcome<json::value> a = co_await run(this, [this] { return api_.get("/a"); });
+        seen_.steps << (a.ok() ? textOf(a.value()) : a.description());
+        std::optional<Outcome<json::value>> b = co_await step(this, query_.next([this] { return api_.get("/b"); }));
+        seen_.steps << (b && b->ok() ? textOf(b->value()) : QStringLiteral("none"));
+    }
+
+private:
+    ApiClient &api_;
+    Seen &seen_;
+    LatestQuery<json::value> query_{this};
+};
+
+QCoro::Task<> goesOn(QObject *context, bool *after)
+{
+    co_await step(context, answer(1));
+    *after = true;
+}
+
+QCoro::Task<> awaitsAbandoned(QCoro::Task<> task, bool *abandoned)
+{
+    try {
+        co_await std::move(task);
+    } catch (const Abandoned &) {
+        *abandoned = true;
+    }
+}
+
 } // namespace
 
 class TstAsync : public QObject {
@@ -252,6 +295,63 @@ private Q_SLOTS:
         }();
         QVERIFY_THROWS_EXCEPTION(TransportError, ilv::test::await(std::move(never)));
         QCOMPARE(fake.requests().size(), 2);
+    }
+
+    // Each step of a coroutine goes on on a later turn, even after a task
+    // that had ended already.
+    void stepsGoOnLater()
+    {
+        FakeService fake;
+        fake.on("GET", "/a").json(R"({"q":"a"})");
+        fake.on("GET", "/b").json(R"({"q":"b"})");
+        auto api = fake.client();
+        Stepper::Seen seen;
+        Stepper holder(*api, seen);
+        bool done = false;
+        within(&holder).run(holder.twoReads(), [&](Outcome<void> r) { done = r.ok(); });
+        QTRY_VERIFY(done);
+        QCOMPARE(seen.steps, (QStringList{"a", "b"}));
+        QVERIFY(seen.unwound);
+
+        bool after = false;
+        auto task = goesOn(&holder, &after);
+        QVERIFY(!after);
+        QTRY_VERIFY(after);
+    }
+
+    // The holder going mid-step: the coroutine unwinds without going on,
+    // its awaiter hears Abandoned and the read is hung up. A query member
+    // cancelled by the holder's own teardown ends its step there and then;
+    // the coroutine still must not go on inside the destructor.
+    void holderGoingMidStep_data()
+    {
+        QTest::addColumn<bool>("inQuery");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("a read of its scope") << false << QStringList{};
+        QTest::newRow("its query's read") << true << QStringList{"a"};
+    }
+    void holderGoingMidStep()
+    {
+        QFETCH(bool, inQuery);
+        QFETCH(QStringList, steps);
+        FakeService fake;
+        auto &first = fake.on("GET", "/a").json(R"({"q":"a"})");
+        if (!inQuery)
+            first.held();
+        fake.on("GET", "/b").json(R"({"q":"b"})").held();
+        auto api = fake.client();
+        Stepper::Seen seen;
+        auto *holder = new Stepper(*api, seen);
+        bool abandoned = false;
+        auto outer = awaitsAbandoned(holder->twoReads(), &abandoned);
+        QVERIFY(fake.waitForRequests(inQuery ? 2 : 1));
+        delete holder;
+        QCOMPARE(seen.steps, steps);
+        QTRY_VERIFY(abandoned);
+        QVERIFY(seen.unwound);
+        QCOMPARE(seen.steps, steps);
+        QTRY_COMPARE(fake.hangUps().size(), 1);
+        QCOMPARE(fake.hangUps().first().path, inQuery ? QByteArray("/b") : QByteArray("/a"));
     }
 
     // The tests' await gives up at its deadline instead of hanging the run;

@@ -115,6 +115,56 @@ std::shared_ptr<AbortToken> workScope(QObject *context)
 }
 
 namespace detail {
+
+namespace {
+
+// A suspended step, resumed exactly once: by the turn posted to its context,
+// or, when that turn is dropped with the context, by one on the application
+// (never inside the context's destructor), or at last at once.
+struct Pending {
+    Pending(std::coroutine_handle<> h, bool *gone, bool last) : h(h), gone(gone), last(last) {}
+    Pending(const Pending &) = delete;
+    Pending &operator=(const Pending &) = delete;
+    ~Pending();
+
+    std::coroutine_handle<> h;
+    bool *gone;
+    bool last; // posted to the application already
+};
+
+void post(QObject *target, std::shared_ptr<Pending> p)
+{
+    QMetaObject::invokeMethod(
+        target,
+        [p] {
+            if (std::coroutine_handle<> h = std::exchange(p->h, {}))
+                h.resume();
+        },
+        Qt::QueuedConnection);
+}
+
+Pending::~Pending()
+{
+    std::coroutine_handle<> handle = std::exchange(h, {});
+    if (!handle)
+        return;
+    *gone = true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!last && app && !QCoreApplication::closingDown())
+        post(app, std::make_shared<Pending>(handle, gone, true));
+    else
+        handle.resume();
+}
+
+} // namespace
+
+void resumeLater(QObject *context, std::coroutine_handle<> h, bool *gone)
+{
+    auto pending = std::make_shared<Pending>(h, gone, false);
+    if (context)
+        post(context, std::move(pending));
+}
+
 bool isAbandoned(const std::exception_ptr &e)
 {
     if (!e)

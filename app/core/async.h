@@ -16,6 +16,10 @@
 // page to another (a pager telling its list):
 //
 //     new StaffPager(rows, guard(this, [this](Staff changed) { replace(changed); }));
+//
+// Work in steps is a member coroutine whose every await is tied to its
+// object (run(this, make), step(this, task) below): it goes on only while
+// the object lives.
 
 #include "core/abandoned.h"
 #include "core/api_client.h"
@@ -24,6 +28,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -164,16 +169,82 @@ private:
 
 [[nodiscard]] inline Within within(QObject *context) { return Within(context); }
 
-// Inside a step coroutine of a screen (a static one holding a QPointer to
-// its page, itself started with within(page).run): makes the task (make())
-// in the page's work scope, awaits it and answers its outcome, never
-// throwing. The page may have gone meanwhile: check the pointer. (The scope
-// closes before the await: a Within written in a co_await expression would
-// stay open across the suspension.)
+namespace detail {
+
+// Resumes `h` on a later turn while `context` lives. When the context goes
+// first (or is none) it sets `*gone` and resumes `h` on a later turn of the
+// application instead.
+void resumeLater(QObject *context, std::coroutine_handle<> h, bool *gone);
+
+// One step of a coroutine tied to `context`: awaits `task`, then goes on
+// under resumeLater.
+template <typename T> class Step {
+public:
+    Step(QObject *context, QCoro::Task<T> &&task) : context_(context), task_(std::move(task)) {}
+    Step(Step &&) = default; // only before it is awaited
+    Step &operator=(Step &&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        // Catches everything and ends by resuming `h`, so dropping it loses nothing.
+        auto pump = _pump(std::move(task_), h);
+        Q_UNUSED(pump);
+    }
+    T await_resume()
+    {
+        if (gone_)
+            throw Abandoned();
+        if (error_)
+            std::rethrow_exception(error_);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*value_);
+    }
+
+private:
+    QCoro::Task<> _pump(QCoro::Task<T> task, std::coroutine_handle<> h)
+    {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(task);
+            else
+                value_.emplace(co_await std::move(task));
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+        resumeLater(context_.data(), h, &gone_);
+    }
+
+    struct None {};
+    QPointer<QObject> context_;
+    QCoro::Task<T> task_;
+    std::optional<std::conditional_t<std::is_void_v<T>, None, T>> value_;
+    std::exception_ptr error_;
+    bool gone_ = false;
+};
+
+} // namespace detail
+
+// A coroutine that works in steps (a member coroutine of a screen or holder,
+// itself started with within(this).run) ties each await to its object:
 //
-//     Outcome<Panel> r = co_await run(page, [&] { return service.load(); });
-//     if (!page)
-//         co_return;
+//     QCoro::Task<> AdminPage::_decideThenLoad(QString id, QString action)
+//     {
+//         Outcome<void> d = co_await run(this, [&] { return service_.decide(id, action); });
+//         if (d.ok())
+//             co_await _load();       // a coroutine written this way is a step too
+//         busy_.unmark(id, action);
+//     }
+//
+// After each step the coroutine goes on on a later turn of the event loop,
+// and only while the object lives: once it has gone, the step throws
+// Abandoned instead, so the coroutine unwinds without touching it and
+// whoever awaits it hears nothing (run delivers Abandoned to nobody).
+//
+// run(context, make) makes the task (make()) in the context's work scope and
+// answers its outcome, never throwing but Abandoned. (The scope closes before
+// the await: a Within written in a co_await expression would stay open
+// across the suspension.)
 template <typename Make>
 requires std::is_invocable_v<Make &>
 [[nodiscard]] auto run(QObject *context, Make &&make)
@@ -182,7 +253,22 @@ requires std::is_invocable_v<Make &>
         const Within scope(context);
         return make();
     }();
-    return detail::settle(std::move(task));
+    using Made = typename decltype(task)::value_type;
+    return detail::Step<Outcome<Made>>(context, detail::settle(std::move(task)));
+}
+
+// The same for a task already made (its requests belong to the scope that
+// was open when it was made).
+template <typename T> [[nodiscard]] detail::Step<Outcome<T>> run(QObject *context, QCoro::Task<T> &&task)
+{
+    return detail::Step<Outcome<T>>(context, detail::settle(std::move(task)));
+}
+
+// A step awaiting a task that does not fail (a LatestQuery's next()): its
+// answer, or Abandoned once the context has gone.
+template <typename T> [[nodiscard]] detail::Step<T> step(QObject *context, QCoro::Task<T> &&task)
+{
+    return detail::Step<T>(context, std::move(task));
 }
 
 // Awaits a task already made and answers its outcome, never throwing (its

@@ -155,4 +155,42 @@ private:
     Done pendingDone_;
 };
 
+// Latest wins among calls that all run to their answer (writes, which are
+// never superseded, beside the loads of the same record): each call takes its
+// place as it starts, and its answer is taken unless one of a call started
+// later was taken already.
+//
+//     const Newest::Place place = plan_.place();   // as the call starts
+//     ...
+//     if (!plan_.take(place))                      // its answer came after a newer one's
+//         stale_ = true;
+class Newest {
+public:
+    class Place {
+        friend class Newest;
+        quint64 n_ = 0;
+    };
+
+    Place place()
+    {
+        Place p;
+        p.n_ = ++started_;
+        return p;
+    }
+    // No answer of a call started later was taken.
+    bool current(const Place &p) const { return p.n_ > taken_; }
+    // Takes the answer of `p` when it is current (false: it is older).
+    bool take(const Place &p)
+    {
+        if (!current(p))
+            return false;
+        taken_ = p.n_;
+        return true;
+    }
+
+private:
+    quint64 started_ = 0;
+    quint64 taken_ = 0;
+};
+
 } // namespace ilv

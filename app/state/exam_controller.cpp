@@ -2,8 +2,6 @@
 
 #include "services/exam_service.h"
 
-#include <QPointer>
-
 namespace ilv {
 
 ExamController::ExamController(ExamService &service, QObject *parent) : QObject(parent), service_(service) {}
@@ -14,25 +12,24 @@ void ExamController::_notify()
         Q_EMIT changed();
 }
 
-bool ExamController::_offer(quint64 ticket, QList<ExamYear> plan)
+bool ExamController::_offer(const Newest::Place &place, QList<ExamYear> plan)
 {
-    if (ticket <= shown_)
+    if (!order_.take(place))
         return false;
-    shown_ = ticket;
     years_ = std::move(plan);
     return true;
 }
 
 QCoro::Task<> ExamController::load()
 {
-    const quint64 ticket = ++started_;
-    std::optional<Outcome<QList<ExamYear>>> r = co_await loads_.next([s = &service_] { return s->load(); });
+    const Newest::Place place = order_.place();
+    std::optional<Outcome<QList<ExamYear>>> r = co_await step(this, loads_.next([s = &service_] { return s->load(); }));
     if (!r)
-        co_return; // a newer load decides, or the holder went
+        co_return; // a newer load decides
     if (r->ok()) {
-        _offer(ticket, std::move(r->value()));
+        _offer(place, std::move(r->value()));
         error_.reset();
-    } else if (ticket > shown_) {
+    } else if (order_.current(place)) {
         // Every failure reads the same. It leaves the empty plan but takes no
         // rank: an earlier change's answer still replaces it.
         years_ = QList<ExamYear>{};
@@ -43,25 +40,18 @@ QCoro::Task<> ExamController::load()
 
 QCoro::Task<> ExamController::_run(QString key, PlanCall call)
 {
-    QPointer<ExamController> self(this);
-    const quint64 ticket = ++started_;
+    const Newest::Place place = order_.place();
     busy_.mark(key);
     error_.reset();
     _notify();
-    std::optional<QList<ExamYear>> plan;
-    try {
-        plan = co_await call(service_);
-    } catch (...) {
-        // Every failure reads the same; the plan stays.
-    }
-    if (!self)
-        co_return;
-    if (plan) {
+    Outcome<QList<ExamYear>> plan = co_await run(this, [&] { return call(service_); });
+    if (plan.ok()) {
         // Dropped as older: it may hold a write that committed last.
-        if (!_offer(ticket, std::move(*plan)))
+        if (!_offer(place, std::move(plan.value())))
             stale_ = true;
-    } else
-        error_ = changeErrorText();
+    } else {
+        error_ = changeErrorText(); // every failure reads the same; the plan stays
+    }
     busy_.unmark(key);
     _notify();
     if (stale_ && busy_.isEmpty() && !disposed_) {

@@ -78,16 +78,15 @@ private:
     using PlanCall = std::function<QCoro::Task<QList<ExamYear>>(ExamService &)>;
     [[nodiscard]] QCoro::Task<> _run(QString key, PlanCall call);
     // Holds the plan unless one from a later call is held already (false).
-    bool _offer(quint64 ticket, QList<ExamYear> plan);
+    bool _offer(const Newest::Place &place, QList<ExamYear> plan);
     void _notify();
 
     ExamService &service_;
     std::optional<QList<ExamYear>> years_;
     std::optional<QString> error_;
     BusyKeys busy_;
-    quint64 started_ = 0; // calls started so far
-    quint64 shown_ = 0;   // the call whose plan is held
-    bool stale_ = false;  // an answer was dropped as older: reload when the changes end
+    Newest order_;       // of the loads and changes: whose plan is held
+    bool stale_ = false; // an answer was dropped as older: reload when the changes end
     bool disposed_ = false;
     LatestQuery<QList<ExamYear>> loads_{this};
 };

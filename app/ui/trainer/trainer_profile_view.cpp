@@ -27,6 +27,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running save.
+const QString kSave = QStringLiteral("save");
+
 constexpr int kCardPad = 14;
 
 // A card of the view: surface, line border, its title on top.
@@ -508,8 +511,8 @@ void StoreSettingsCard::_orderTabs()
 void StoreSettingsCard::_showState()
 {
     slugLine_->setText(QStringLiteral("Public store link:  /s/") + slug_);
-    saveButton_->setText(saving_ ? QStringLiteral("SAVING…") : QStringLiteral("SAVE SETTINGS"));
-    saveButton_->setAvailable(!saving_);
+    saveButton_->setText(saving_.isBusy(kSave) ? QStringLiteral("SAVING…") : QStringLiteral("SAVE SETTINGS"));
+    saveButton_->setAvailable(!saving_.isBusy(kSave));
     messageLabel_->setText(message());
     messageLabel_->setTextStyle(success_ ? T::small(ColorRole::ink).withWeight(700) : T::small(ColorRole::ink2));
     messageLabel_->setVisible(message_.has_value());
@@ -517,7 +520,7 @@ void StoreSettingsCard::_showState()
 
 void StoreSettingsCard::_save()
 {
-    if (saving_)
+    if (saving_.isBusy(kSave))
         return;
     const QString upi = upi_->text().trimmed();
     if (!upiLooksValid(upi)) {
@@ -526,7 +529,7 @@ void StoreSettingsCard::_save()
         _showState();
         return;
     }
-    saving_ = true;
+    saving_.replace(kSave);
     message_.reset();
     _showState();
     _send(name_->text().trimmed(), upi);
@@ -558,7 +561,7 @@ void StoreSettingsCard::_send(const QString &name, const QString &upi)
                              message_ = r.message(QStringLiteral("Could not save."));
                              success_ = false;
                          }
-                         saving_ = false;
+                         saving_.clear();
                          _showState();
                      });
 }

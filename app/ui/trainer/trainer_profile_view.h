@@ -3,6 +3,7 @@
 // and the editable store settings under it on the account page.
 
 #include "models/trainer_profile.h"
+#include "state/busy_keys.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -43,7 +44,7 @@ public:
 
     QStringList categories() const { return list_->categories; }
     QString storeSlug() const { return slug_; }
-    bool isSaving() const { return saving_; }
+    bool isSaving() const { return !saving_.isEmpty(); }
     // The text beside the save button; none when empty.
     QString message() const { return message_.value_or(QString()); }
     bool succeeded() const { return success_; }
@@ -75,7 +76,7 @@ private:
     // Each category's chip size, measured once.
     QList<QSize> chipSizes_;
     QString slug_;
-    bool saving_ = false;
+    BusyKeys saving_;
     std::optional<QString> message_;
     bool success_ = false;
 

@@ -20,6 +20,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running save.
+const QString kSave = QStringLiteral("save");
+
 // One chapter of the topic list, or "— No topic —" for the empty value.
 class ChapterRow : public Tappable {
 public:
@@ -202,9 +205,10 @@ void DiarySheet::_redraw()
                 });
             });
             row->addWidget(cancel);
-            auto *save = new Button(saving_ ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"), Button::Filled);
+            auto *save = new Button(saving_.isBusy(kSave) ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"),
+                                    Button::Filled);
             save->setObjectName(QStringLiteral("SaveTopic"));
-            save->setAvailable(!saving_);
+            save->setAvailable(!saving_.isBusy(kSave));
             save_ = save;
             connect(save, &QAbstractButton::clicked, this,
                     [this] { QTimer::singleShot(0, this, [this] { _save(); }); });
@@ -272,9 +276,9 @@ void DiarySheet::_pickTopic()
 
 void DiarySheet::_save()
 {
-    if (saving_)
+    if (saving_.isBusy(kSave))
         return;
-    saving_ = true;
+    saving_.replace(kSave);
     error_.reset();
     // SAVE stays where it is, inert while the call runs, so the focus stays.
     if (save_) {
@@ -286,7 +290,7 @@ void DiarySheet::_save()
     updateGeometry();
     within(this).run(lookup<BatchService>(this).setPeriodTopic(year_, grade_, section_, date_, period_, chosen_),
                      [this](Outcome<SectionDay> r) {
-                         saving_ = false;
+                         saving_.clear();
                          if (r.ok()) {
                              record_ = r.value().periodAt(period_);
                              editing_ = false;

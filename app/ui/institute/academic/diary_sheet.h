@@ -4,6 +4,7 @@
 // one of the chapters the service offers.
 
 #include "models/batch_schedule.h"
+#include "state/busy_keys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,7 +46,7 @@ private:
     std::optional<DiaryPeriod> record_;
     bool loading_ = true;
     bool editing_ = false;
-    bool saving_ = false;
+    BusyKeys saving_;
     std::optional<QString> error_;
     QString chosen_;
     // The body control that takes the focus when the body is rebuilt under

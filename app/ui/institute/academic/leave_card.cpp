@@ -1,3 +1,4 @@
+#include "state/busy_keys.h"
 #include "ui/institute/academic/leave_card.h"
 
 #include "theme/spacing.h"
@@ -38,6 +39,9 @@ const QStringList &holidayCategories()
 }
 
 namespace {
+
+// The busy mark of the running save.
+const QString kSave = QStringLiteral("save");
 
 QString dayText(const QDate &d)
 {
@@ -183,13 +187,16 @@ public:
     QString category() const { return category_->value(); }
     QString from() const { return from_->value(); }
     QString to() const { return to_->value(); }
-    bool saving() const { return saving_; }
-    bool ready() const { return !saving_ && !name().isEmpty() && !from().isEmpty(); }
+    bool saving() const { return !saving_.isEmpty(); }
+    bool ready() const { return !saving_.isBusy(kSave) && !name().isEmpty() && !from().isEmpty(); }
     QLineEdit *nameField() const { return name_; }
 
     void setSaving(bool on)
     {
-        saving_ = on;
+        if (on)
+            saving_.replace(kSave);
+        else
+            saving_.clear();
         add_->setText(on ? QStringLiteral("SAVING\u2026") : QStringLiteral("ADD HOLIDAY"));
         _enable();
     }
@@ -205,7 +212,7 @@ private:
     DateField *from_;
     DateField *to_;
     Button *add_;
-    bool saving_ = false;
+    BusyKeys saving_;
 };
 
 LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, Listener listener, QWidget *parent)

@@ -370,9 +370,8 @@ AdminPage::AdminPage(QWidget *parent)
     col.layout->addLayout(cards_);
     col.layout->addStretch(1);
 
-    refresh_ =
-        new Refresh(scroll_, [page = QPointer<AdminPage>(this), service = &service_] { return _load(page, *service); });
-    ilv::within(this).run(_load(this, service_), [](Outcome<void>) {});
+    refresh_ = new Refresh(scroll_, [this] { return _load(); });
+    ilv::within(this).run(_load(), [](Outcome<void>) {});
     _redraw(false);
 }
 
@@ -385,33 +384,27 @@ AdminPage::~AdminPage()
     }
 }
 
-QCoro::Task<> AdminPage::_load(QPointer<AdminPage> page, AdminService &service)
+QCoro::Task<> AdminPage::_load()
 {
-    Outcome<AdminPanel> r = co_await ilv::run(page, [&] { return service.load(); });
-    if (!page)
-        co_return;
+    Outcome<AdminPanel> r = co_await ilv::run(this, [this] { return service_.load(); });
     if (r.ok()) {
-        page->panel_ = std::move(r.value());
-        page->error_.reset();
+        panel_ = std::move(r.value());
+        error_.reset();
     } else {
-        page->error_ = r.message(kUnreachable);
+        error_ = r.message(kUnreachable);
     }
-    page->_redraw(r.ok());
+    _redraw(r.ok());
 }
 
-QCoro::Task<> AdminPage::_decideThenLoad(QPointer<AdminPage> page, AdminService &service, QString id, QString action)
+QCoro::Task<> AdminPage::_decideThenLoad(QString id, QString action)
 {
-    Outcome<void> d = co_await ilv::run(page, [&] { return service.decide(id, action); });
-    if (d.ok() && page) {
-        // The mark stays on until the reload has finished.
-        co_await _load(page, service);
-    } else if (page) {
-        page->error_ = d.message(kUnreachable);
-    }
-    if (!page)
-        co_return;
-    page->busy_.unmark(id, action);
-    page->_redraw(false);
+    Outcome<void> d = co_await ilv::run(this, [&] { return service_.decide(id, action); });
+    if (d.ok())
+        co_await _load(); // the mark stays on until the reload has finished
+    else
+        error_ = d.message(kUnreachable);
+    busy_.unmark(id, action);
+    _redraw(false);
 }
 
 void AdminPage::_decide(const QString &id, const QString &action)
@@ -421,7 +414,7 @@ void AdminPage::_decide(const QString &id, const QString &action)
     busy_.mark(id, action);
     error_.reset();
     _redraw(false);
-    ilv::within(this).run(_decideThenLoad(this, service_, id, action), [](Outcome<void>) {});
+    ilv::within(this).run(_decideThenLoad(id, action), [](Outcome<void>) {});
 }
 
 void AdminPage::_redraw(bool panelChanged)

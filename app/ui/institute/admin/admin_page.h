@@ -8,7 +8,6 @@
 #include "ui/widgets/navigation.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -101,9 +100,8 @@ public:
     Refresh *refresh() const { return refresh_; }
 
 private:
-    [[nodiscard]] static QCoro::Task<> _load(QPointer<AdminPage> page, AdminService &service);
-    [[nodiscard]] static QCoro::Task<> _decideThenLoad(QPointer<AdminPage> page, AdminService &service, QString id,
-                                                       QString action);
+    [[nodiscard]] QCoro::Task<> _load();
+    [[nodiscard]] QCoro::Task<> _decideThenLoad(QString id, QString action);
     void _decide(const QString &id, const QString &action);
     void _redraw(bool panelChanged);
 

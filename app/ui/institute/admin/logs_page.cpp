@@ -450,24 +450,22 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     listStack_->addWidget(empty_);
     cl->addWidget(stackHost, 1);
 
-    ilv::within(this).run(_load(this, lookup<LogsService>(this)), [](Outcome<void>) {});
+    ilv::within(this).run(_load(), [](Outcome<void>) {});
     _redraw();
 }
 
 LogsPage::~LogsPage() = default;
 
-QCoro::Task<> LogsPage::_load(QPointer<LogsPage> page, LogsService &service)
+QCoro::Task<> LogsPage::_load()
 {
-    Outcome<LogsData> r = co_await ilv::run(page, [&] { return service.load(); });
-    if (!page)
-        co_return;
+    Outcome<LogsData> r = co_await ilv::run(this, [this] { return lookup<LogsService>(this).load(); });
     if (r.ok()) {
-        page->data_ = std::move(r.value());
-        page->error_.reset();
+        data_ = std::move(r.value());
+        error_.reset();
     } else {
-        page->error_ = r.message(kLoadFailed);
+        error_ = r.message(kLoadFailed);
     }
-    page->_redraw();
+    _redraw();
 }
 
 void LogsPage::_redraw()

@@ -11,7 +11,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QPointer>
 
 #include <optional>
 
@@ -74,7 +73,7 @@ public:
     QList<ClassTab *> tabs() const { return tabs_; }
 
 private:
-    [[nodiscard]] static QCoro::Task<> _load(QPointer<LogsPage> page, LogsService &service);
+    [[nodiscard]] QCoro::Task<> _load();
     void _redraw();
     void _showClass();
 

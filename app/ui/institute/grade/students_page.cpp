@@ -29,6 +29,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running change of the sections.
+const QString kSections = QStringLiteral("sections");
+
 constexpr int kSavedMs = 2000;
 constexpr int kColumn = 760;
 constexpr int kSide = 16;
@@ -264,7 +267,7 @@ void StudentsPage::_redraw()
         }));
     }
     actions_->setVisible(tab_ == QLatin1String("all"));
-    actions_->setState(sections.size() >= 2, !sections.isEmpty(), busy_, saved_);
+    actions_->setState(sections.size() >= 2, !sections.isEmpty(), busy_.isBusy(kSections), saved_);
     // The tabs are made anew above the actions: Tab reaches them first.
     if (view_->header())
         orderTabsByLayout(view_->header());
@@ -287,25 +290,25 @@ void StudentsPage::_redrawRows()
 
 void StudentsPage::_write(QCoro::Task<GradeDetail> task)
 {
-    busy_ = true;
+    busy_.replace(kSections);
     _redraw();
     within(this).run(std::move(task), [this](Outcome<GradeDetail> r) {
         if (r.ok())
             detail_ = r.value();
         else
             showMessage(this, r.description());
-        busy_ = false;
+        busy_.clear();
         _redraw();
     });
 }
 
 void StudentsPage::_addSection()
 {
-    if (busy_ || loading_)
+    if (busy_.isBusy(kSections) || loading_)
         return;
     const QString suggested = suggestedSection(detail_ ? detail_->sections : QList<BatchSection>{});
     within(this).run(showDialog(this, sectionDialog(suggested)), [this](Outcome<std::optional<QVariant>> r) {
-        if (!r.ok() || !r.value() || busy_)
+        if (!r.ok() || !r.value() || busy_.isBusy(kSections))
             return;
         const QString name = r.value()->toString().trimmed();
         if (name.isEmpty())
@@ -316,7 +319,7 @@ void StudentsPage::_addSection()
 
 void StudentsPage::_shuffle(const QString &mode)
 {
-    if (busy_ || loading_)
+    if (busy_.isBusy(kSections) || loading_)
         return;
     const bool keep = mode == QLatin1String("keep");
     confirmDialog(this, keep ? QStringLiteral("Shuffle sections") : QStringLiteral("Split even"),
@@ -325,7 +328,7 @@ void StudentsPage::_shuffle(const QString &mode)
                        : QStringLiteral("Split all students evenly across the sections? Each is randomly "
                                         "reassigned so sections are equal-sized."),
                   keep ? QStringLiteral("Shuffle") : QStringLiteral("Split"), [this, mode](bool yes) {
-                      if (!yes || busy_)
+                      if (!yes || busy_.isBusy(kSections))
                           return;
                       _write(lookup<BatchService>(this).shuffle(year_, grade_, mode));
                   });
@@ -333,9 +336,9 @@ void StudentsPage::_shuffle(const QString &mode)
 
 void StudentsPage::_save()
 {
-    if (busy_ || loading_)
+    if (busy_.isBusy(kSections) || loading_)
         return;
-    busy_ = true;
+    busy_.replace(kSections);
     saved_ = false;
     _redraw();
     within(this).run(lookup<BatchService>(this).saveSections(year_, grade_), [this](Outcome<GradeDetail> r) {
@@ -350,7 +353,7 @@ void StudentsPage::_save()
         } else {
             showMessage(this, r.description());
         }
-        busy_ = false;
+        busy_.clear();
         _redraw();
     });
 }

@@ -4,6 +4,7 @@
 // a section, save) and the import of students from another year.
 
 #include "models/batch.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/navigation.h"
 
 #include <optional>
@@ -26,7 +27,7 @@ public:
 
     const std::optional<GradeDetail> &detail() const { return detail_; }
     QString tab() const { return tab_; }
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return !busy_.isEmpty(); }
     bool isSaved() const { return saved_; }
     // The rows as shown (the roll's records), in order.
     QList<BatchStudent> shownStudents() const;
@@ -51,7 +52,7 @@ private:
     QString grade_;
     std::optional<GradeDetail> detail_;
     bool loading_ = true;
-    bool busy_ = false;
+    BusyKeys busy_;
     bool saved_ = false;
     QString query_;
     QString tab_ = QStringLiteral("all");

@@ -18,6 +18,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running find.
+const QString kFind = QStringLiteral("find");
+
 constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 
@@ -217,18 +220,18 @@ AddPersonFlow<Preview>::AddPersonFlow(QWidget *parent) : ResultPage<Preview>(Flo
 
 template <typename Preview> void AddPersonFlow<Preview>::find()
 {
-    if (busy_)
+    if (busy_.isBusy(kFind))
         return;
     const QString id = field_->text().trimmed();
     if (id.isEmpty())
         return;
-    busy_ = true;
+    busy_.replace(kFind);
     error_.clear();
     preview_.reset();
     find_->setBusy(true);
     _redraw();
     within(this).run(Flow<Preview>::lookup(this, id), [this](Outcome<Preview> r) {
-        busy_ = false;
+        busy_.clear();
         find_->setBusy(false);
         if (r.ok())
             preview_ = r.value();

@@ -8,6 +8,7 @@
 
 #include "models/staff.h"
 #include "models/student.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/navigation.h"
 
 #include <optional>
@@ -24,7 +25,7 @@ public:
     explicit AddPersonFlow(QWidget *parent = nullptr);
 
     Input *idField() const { return field_; }
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return !busy_.isEmpty(); }
     QString error() const { return error_; }
     const std::optional<Preview> &preview() const { return preview_; }
 
@@ -39,7 +40,7 @@ private:
     Input *field_;
     Button *find_;
     QVBoxLayout *results_;
-    bool busy_ = false;
+    BusyKeys busy_;
     QString error_;
     std::optional<Preview> preview_;
 };

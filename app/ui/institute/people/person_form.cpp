@@ -19,6 +19,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running save.
+const QString kSave = QStringLiteral("save");
+
 const QString kUncertainText = QStringLiteral(
     "The record was sent, but the answer could not be read. The list is loaded again: look for it there before "
     "adding it again.");
@@ -151,18 +154,18 @@ template <typename Record> void PersonForm<Record>::_finishList(const QString &b
 template <typename Record> void PersonForm<Record>::save()
 {
     // One save at a time, whichever way it was asked for.
-    if (saving_)
+    if (saving_.isBusy(kSave))
         return;
     if (c_.v(QStringLiteral("fullName")).isEmpty()) {
         error_ = QStringLiteral("A name is required.");
         _redraw();
         return;
     }
-    saving_ = true;
+    saving_.replace(kSave);
     error_.clear();
     _redraw();
     within(this).run(send(requestBody()), [this](Outcome<Record> r) {
-        saving_ = false;
+        saving_.clear();
         if (r.ok()) {
             this->finish(r.value());
             return;
@@ -184,7 +187,7 @@ template <typename Record> void PersonForm<Record>::save()
 template <typename Record> void PersonForm<Record>::_redraw()
 {
     if (save_)
-        save_->setBusy(saving_);
+        save_->setBusy(saving_.isBusy(kSave));
     if (!errorSlot_)
         return;
     const bool placed = errorSlot_->callout() != nullptr;

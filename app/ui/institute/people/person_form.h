@@ -9,6 +9,7 @@
 #include "models/staff.h"
 #include "models/student.h"
 #include "state/app_scope.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/navigation.h"
@@ -36,7 +37,7 @@ template <typename Record> class PersonForm : public ResultPage<Record> {
 public:
     // Editing a stored record, not creating one.
     bool isEdit() const { return editing_.has_value(); }
-    bool isSaving() const { return saving_; }
+    bool isSaving() const { return !saving_.isEmpty(); }
     QString error() const { return error_; }
     QString gender() const { return gender_; }
     QString status() const { return status_; }
@@ -152,7 +153,7 @@ private:
     Button *save_ = nullptr;
     std::optional<Record> editing_;
     bool titledPicks_;
-    bool saving_ = false;
+    BusyKeys saving_;
     QString error_;
     QString gender_;
     QString status_;

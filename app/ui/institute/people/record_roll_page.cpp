@@ -74,7 +74,8 @@ template <typename Record> QCoro::Task<std::optional<Outcome<QList<Record>>>> Re
 
 template <typename Record> QCoro::Task<> RecordRollPage<Record>::refreshRoll()
 {
-    return deliverLatest<QList<Record>>(this, loadNext(), [this](Outcome<QList<Record>> r) { loaded(std::move(r)); });
+    if (std::optional<Outcome<QList<Record>>> r = co_await step(this, loadNext()))
+        loaded(std::move(*r));
 }
 
 template <typename Record> void RecordRollPage<Record>::loaded(Outcome<QList<Record>> r)

@@ -79,15 +79,6 @@ protected:
     // After a load replaced the roll, before it counts as loaded.
     virtual void rollReplaced() {}
 
-    // Call first thing in the destructor of a subclass: the page goes and
-    // the running load stops while the page is still the subclass, so a
-    // coroutine that the stop resumes sees a page of its own type.
-    void closing()
-    {
-        RollPage::closing();
-        load_.cancel();
-    }
-
     Roll<Record> *roll() const { return roll_; }
     // Adds `pill` to the row; a pick sets `*value`, redraws and reloads.
     void addFilter(FilterPill *pill, QString *value);

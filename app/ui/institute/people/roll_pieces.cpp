@@ -136,8 +136,7 @@ private:
 
 } // namespace
 
-RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *parent)
-    : Page(title, parent), alive_(std::make_shared<bool>(true))
+RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *parent) : Page(title, parent)
 {
     add_ = new TextAction(QStringLiteral("+ ADD"));
     titleBar()->addAction(add_);
@@ -213,8 +212,6 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     hl->addLayout(countLine_);
     view_->setHeader(header);
 }
-
-RollPage::~RollPage() { *alive_ = false; }
 
 void RollPage::setTiles(CountGrid *grid) { rollLayout_->addWidget(grid); }
 

@@ -8,11 +8,8 @@
 #include "ui/widgets/navigation.h"
 
 #include <QList>
-#include <QPointer>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 class QHBoxLayout;
 class QStackedWidget;
@@ -79,7 +76,6 @@ class RollPage : public Page {
     Q_OBJECT
 public:
     RollPage(const QString &title, const QString &searchHint, QWidget *parent = nullptr);
-    ~RollPage() override;
 
     RollView *view() const { return view_; }
     Refresh *refresh() const { return refresh_; }
@@ -112,14 +108,7 @@ protected:
     // Shows the loaded state, the failure and the empty note.
     void showState(bool loaded, const QString &error, const QString &emptyText);
 
-    // A flag that turns false as the page starts to go, before any member
-    // is torn down: a coroutine resumed afterwards must not touch the page.
-    std::shared_ptr<const bool> alive() const { return alive_; }
-    // Call first thing in the destructor of a subclass.
-    void closing() { *alive_ = false; }
-
 private:
-    std::shared_ptr<bool> alive_;
     QStackedWidget *stack_;
     RollView *view_;
     Refresh *refresh_ = nullptr;
@@ -138,16 +127,5 @@ private:
     ErrorSlot *actionError_;
     QString error_;
 };
-
-// Awaits the newest answer of a LatestQuery and hands it to `done` on a
-// later turn while `context` lives; a superseded answer is dropped.
-template <typename T>
-QCoro::Task<> deliverLatest(QPointer<QObject> context, QCoro::Task<std::optional<Outcome<T>>> task,
-                            std::function<void(Outcome<T>)> done)
-{
-    std::optional<Outcome<T>> r = co_await std::move(task);
-    if (r && context)
-        detail::later(context.data(), std::move(done), std::move(*r));
-}
 
 } // namespace ilv

@@ -89,8 +89,6 @@ StaffListPage::StaffListPage(QWidget *parent)
     });
 }
 
-StaffListPage::~StaffListPage() { closing(); }
-
 QCoro::Task<QList<Staff>> StaffListPage::request()
 {
     return lookup<StaffService>(this).list(

@@ -32,7 +32,6 @@ public:
     static const QStringList &roles();
 
     explicit StaffListPage(QWidget *parent = nullptr);
-    ~StaffListPage() override;
 
     // The institute's subject and grade names (empty until they arrive or
     // when they fail).

@@ -19,6 +19,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running change.
+const QString kChange = QStringLiteral("change");
+
 constexpr int kLabelWidth = 104;
 const QString kSaveFailed = QStringLiteral("Could not save that.");
 
@@ -77,13 +80,13 @@ StaffProfilePage::StaffProfilePage(QList<Staff> rows, int index, std::function<v
 
 void StaffProfilePage::runChange(QCoro::Task<Staff> action)
 {
-    if (busy_)
+    if (busy_.isBusy(kChange))
         return;
-    busy_ = true;
+    busy_.replace(kChange);
     error_.reset();
     draw();
     apply(std::move(action), kSaveFailed, [this] {
-        busy_ = false;
+        busy_.clear();
         draw();
     });
 }
@@ -127,7 +130,7 @@ void StaffProfilePage::buildBody(QVBoxLayout *l)
     auto send = [this, id](auto call) {
         // The call starts its request when made: not while a change runs.
         return [this, id, call](auto value) {
-            if (!busy_)
+            if (!busy_.isBusy(kChange))
                 runChange(call(lookup<StaffService>(this), id, std::move(value)));
         };
     };
@@ -201,7 +204,7 @@ void StaffProfilePage::updateBody()
     groups_[4]->setVisible(!m.notes.isEmpty());
     profile::fillGroup(groups_[4], {{QStringLiteral("Notes"), m.notes}}, kLabelWidth);
 
-    assign_->fill(m, busy_, grades_);
+    assign_->fill(m, busy_.isBusy(kChange), grades_);
     history_->fill(m);
     salary_->fill(m);
 }

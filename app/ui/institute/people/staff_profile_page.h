@@ -7,6 +7,7 @@
 //     nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects, grades));
 
 #include "models/staff.h"
+#include "state/busy_keys.h"
 #include "ui/institute/people/profile_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -31,7 +32,7 @@ public:
                      std::function<void(QString)> onDeleted, QStringList subjects, QStringList grades,
                      QWidget *parent = nullptr);
 
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return !busy_.isEmpty(); }
 
     // One Assign change for the shown member; ignored while one runs.
     void runChange(QCoro::Task<Staff> action);
@@ -46,7 +47,7 @@ protected:
 private:
     QStringList subjects_;
     QStringList grades_;
-    bool busy_ = false;
+    BusyKeys busy_;
 
     // The shown member's body.
     QVBoxLayout *tiles_ = nullptr;

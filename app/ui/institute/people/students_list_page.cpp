@@ -23,6 +23,11 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running bulk change, by its action.
+const QString kBulk = QStringLiteral("bulk");
+const QString kExit = QStringLiteral("exit");
+const QString kActivate = QStringLiteral("activate");
+
 PersonRow rowOf(const Student &s)
 {
     PersonRow r = PersonRow::of(s.fullName, s.active());
@@ -154,7 +159,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     orderTabs({close_}, {bulk_->exitButton(), bulk_->activateButton()});
 
     connect(roll(), &RollModel::selectionChanged, this, &StudentsListPage::_redrawSelection);
-    setRefreshAction([this] { return _reloadBoth(this, alive()); });
+    setRefreshAction([this] { return _reloadBoth(); });
 
     setAddAction([this] {
         enrolStudent(
@@ -169,8 +174,6 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     _loadFilters();
     load();
 }
-
-StudentsListPage::~StudentsListPage() { closing(); }
 
 QStringList StudentsListPage::selection() const { return roll()->selectedKeys(); }
 
@@ -187,65 +190,50 @@ void StudentsListPage::_loadFilters()
                    [this](Outcome<StudentFilters> r) { _filtersLoaded(std::move(r)); });
 }
 
-QCoro::Task<> StudentsListPage::_reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive)
+QCoro::Task<> StudentsListPage::_reloadBoth()
 {
-    StudentsListPage *p = page.data();
-    std::optional<Outcome<QList<Student>>> answer = co_await p->loadNext();
-    if (!page || !*alive)
-        co_return;
-    if (answer)
-        page->loaded(std::move(*answer));
-    p = page.data();
-    std::optional<Outcome<StudentFilters>> counts = co_await p->filters_.next([p] { return p->_filtersCall(); });
-    if (!page || !*alive)
-        co_return;
-    if (counts)
-        page->_filtersLoaded(std::move(*counts));
+    if (std::optional<Outcome<QList<Student>>> answer = co_await step(this, loadNext()))
+        loaded(std::move(*answer));
+    if (std::optional<Outcome<StudentFilters>> counts =
+            co_await step(this, filters_.next([this] { return _filtersCall(); })))
+        _filtersLoaded(std::move(*counts));
 }
 
-QCoro::Task<> StudentsListPage::_bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive,
-                                      QCoro::Task<> call)
+QCoro::Task<> StudentsListPage::_bulk(QString action, QCoro::Task<> call)
 {
-    Outcome<void> done = co_await ilv::run(std::move(call));
-    if (!page || !*alive)
-        co_return;
-    if (done.ok()) {
-        co_await _reloadBoth(page, alive);
-        if (!page || !*alive)
-            co_return;
-    } else {
-        page->showActionError(done.message(QStringLiteral("Could not reach ilvaran.")));
-    }
-    page->busy_ = false;
-    page->acting_ = nullptr;
-    page->redraw();
+    Outcome<void> done = co_await ilv::run(this, std::move(call));
+    if (done.ok())
+        co_await _reloadBoth();
+    else
+        showActionError(done.message(QStringLiteral("Could not reach ilvaran.")));
+    busy_.unmark(kBulk, action);
+    redraw();
 }
 
-void StudentsListPage::_startBulk(QCoro::Task<> call, Button *acting)
+void StudentsListPage::_startBulk(const QString &action, QCoro::Task<> call)
 {
-    busy_ = true;
-    acting_ = acting;
+    busy_.mark(kBulk, action);
     showActionError({});
     redraw();
-    within(this).run(_bulk(this, alive(), std::move(call)), [](Outcome<void>) {});
+    within(this).run(_bulk(action, std::move(call)), [](Outcome<void>) {});
 }
 
 void StudentsListPage::_bulkActivate()
 {
-    if (busy_ || !roll()->inSelectionMode())
+    if (isBusy() || !roll()->inSelectionMode())
         return;
-    _startBulk(lookup<StudentService>(this).bulkActivate(selection()), bulk_->activateButton());
+    _startBulk(kActivate, lookup<StudentService>(this).bulkActivate(selection()));
 }
 
 void StudentsListPage::_bulkExit()
 {
-    if (busy_ || !roll()->inSelectionMode())
+    if (isBusy() || !roll()->inSelectionMode())
         return;
     const QDate today = Clock::now().date();
     showSheet<QDate>(this, exitSheet(selection().size(), today), [this](std::optional<QDate> day) {
-        if (!day || busy_ || !roll()->inSelectionMode())
+        if (!day || isBusy() || !roll()->inSelectionMode())
             return;
-        _startBulk(lookup<StudentService>(this).bulkExit(selection(), ymdOf(*day)), bulk_->exitButton());
+        _startBulk(kExit, lookup<StudentService>(this).bulkExit(selection(), ymdOf(*day)));
     });
 }
 
@@ -277,7 +265,7 @@ void StudentsListPage::redraw()
     showState(isLoaded(), error(),
               filtered ? QStringLiteral("Nobody matches. Clear the filters to see the whole roll.")
                        : QStringLiteral("No students yet. Use + ADD to enrol your first student."));
-    bulk_->setBusy(busy_ ? acting_ : nullptr, busy_);
+    bulk_->setBusy(busy_.isBusy(kBulk, kExit) ? bulk_->exitButton() : bulk_->activateButton(), isBusy());
     _redrawSelection();
 }
 

@@ -18,6 +18,7 @@
 // nothing once the list is gone; the members of the same names act at once.
 // By default "+ ADD" runs the add flow and a row opens the profile pager.
 
+#include "state/busy_keys.h"
 #include "ui/institute/people/record_roll_page.h"
 
 #include <QDate>
@@ -55,11 +56,10 @@ public:
     static QDate lastExitDay(const QDate &today);
 
     explicit StudentsListPage(QWidget *parent = nullptr);
-    ~StudentsListPage() override;
 
     // The selected ids, in the order they were selected.
     QStringList selection() const;
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return !busy_.isEmpty(); }
     BulkBar *bulkBar() const { return bulk_; }
 
     // In selection mode the back control and Esc empty the selection.
@@ -73,19 +73,18 @@ protected:
     void rollReplaced() override;
 
 private:
-    static QCoro::Task<> _reloadBoth(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive);
-    static QCoro::Task<> _bulk(QPointer<StudentsListPage> page, std::shared_ptr<const bool> alive, QCoro::Task<> call);
+    [[nodiscard]] QCoro::Task<> _reloadBoth();
+    [[nodiscard]] QCoro::Task<> _bulk(QString action, QCoro::Task<> call);
     void _loadFilters();
     [[nodiscard]] QCoro::Task<StudentFilters> _filtersCall();
     void _filtersLoaded(Outcome<StudentFilters> r);
     void _redrawSelection();
     void _bulkActivate();
     void _bulkExit();
-    void _startBulk(QCoro::Task<> call, Button *acting);
+    void _startBulk(const QString &action, QCoro::Task<> call);
 
     LatestQuery<StudentFilters> filters_;
-    bool busy_ = false;
-    Button *acting_ = nullptr;
+    BusyKeys busy_;
     StudentFilters choices_;
     QString class_, year_, section_, status_;
     QList<StatTile *> tiles_;

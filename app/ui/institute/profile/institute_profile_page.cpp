@@ -50,22 +50,20 @@ InstituteProfilePage::InstituteProfilePage(QWidget *parent) : Page(QStringLitera
     pane_ = new LoadPane;
     l->addWidget(pane_, 1);
 
-    ilv::within(this).run(_load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
+    ilv::within(this).run(_load(), [](Outcome<void>) {});
     _redraw();
 }
 
-QCoro::Task<> InstituteProfilePage::_load(QPointer<InstituteProfilePage> page, ProfileService &service)
+QCoro::Task<> InstituteProfilePage::_load()
 {
-    Outcome<InstituteProfile> r = co_await ilv::run(page, [&] { return service.get(); });
-    if (!page)
-        co_return;
+    Outcome<InstituteProfile> r = co_await ilv::run(this, [this] { return lookup<ProfileService>(this).get(); });
     if (r.ok()) {
-        page->profile_ = std::move(r.value());
-        page->error_.reset();
+        profile_ = std::move(r.value());
+        error_.reset();
     } else {
-        page->error_ = r.message(kLoadFailed);
+        error_ = r.message(kLoadFailed);
     }
-    page->_redraw();
+    _redraw();
 }
 
 void InstituteProfilePage::select(int segment)

@@ -17,7 +17,6 @@ class QVBoxLayout;
 namespace ilv {
 
 class LoadPane;
-class ProfileService;
 class SegmentedControl;
 
 class InstituteProfilePage : public Page {
@@ -31,7 +30,7 @@ public:
     void select(int segment);
 
 private:
-    [[nodiscard]] static QCoro::Task<> _load(QPointer<InstituteProfilePage> page, ProfileService &service);
+    [[nodiscard]] QCoro::Task<> _load();
     void _redraw();
 
     std::optional<InstituteProfile> profile_;

@@ -22,6 +22,9 @@ namespace ilv {
 
 namespace {
 
+// The busy mark of the running save.
+const QString kSave = QStringLiteral("save");
+
 constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 
@@ -128,13 +131,13 @@ json::object ProfileEditPage::requestBody() const
 
 void ProfileEditPage::save()
 {
-    if (saving_)
+    if (saving_.isBusy(kSave))
         return;
-    saving_ = true;
+    saving_.replace(kSave);
     error_.clear();
     _redraw();
     within(this).run(lookup<ProfileService>(this).update(requestBody()), [this](Outcome<InstituteProfile> r) {
-        saving_ = false;
+        saving_.clear();
         if (r.ok()) {
             finish(r.value());
             return;
@@ -146,7 +149,7 @@ void ProfileEditPage::save()
 
 void ProfileEditPage::_redraw()
 {
-    save_->setBusy(saving_);
+    save_->setBusy(saving_.isBusy(kSave));
     errorSlot_->setError(error_);
     if (error_.isEmpty())
         return;

@@ -5,6 +5,7 @@
 
 #include "core/json_fwd.h"
 #include "models/profile.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/navigation.h"
 
@@ -22,7 +23,7 @@ class ProfileEditPage : public ResultPage<InstituteProfile> {
 public:
     explicit ProfileEditPage(InstituteProfile profile, QWidget *parent = nullptr);
 
-    bool isSaving() const { return saving_; }
+    bool isSaving() const { return !saving_.isEmpty(); }
     QString error() const { return error_; }
     // The text of a field trimmed of white space at both ends.
     QString v(const QString &key) const { return c_.v(key); }
@@ -39,7 +40,7 @@ private:
     // The text fields in their order: request key and the member they edit.
     QList<std::pair<QString, QString InstituteProfile::*>> texts_;
     bool showContact_;
-    bool saving_ = false;
+    BusyKeys saving_;
     QString error_;
 
     QScrollArea *scroll_;

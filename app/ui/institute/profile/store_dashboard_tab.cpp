@@ -167,22 +167,20 @@ StoreDashboardTab::StoreDashboardTab(qreal bottomPadding, QWidget *parent)
     l->setSpacing(0);
     pane_ = new LoadPane;
     l->addWidget(pane_);
-    ilv::within(this).run(_load(this, lookup<ProfileService>(this)), [](Outcome<void>) {});
+    ilv::within(this).run(_load(), [](Outcome<void>) {});
     _redraw();
 }
 
-QCoro::Task<> StoreDashboardTab::_load(QPointer<StoreDashboardTab> tab, ProfileService &service)
+QCoro::Task<> StoreDashboardTab::_load()
 {
-    Outcome<StoreDashboard> r = co_await ilv::run(tab, [&] { return service.dashboard(); });
-    if (!tab)
-        co_return;
+    Outcome<StoreDashboard> r = co_await ilv::run(this, [this] { return lookup<ProfileService>(this).dashboard(); });
     if (r.ok()) {
-        tab->dashboard_ = std::move(r.value());
-        tab->error_.reset();
+        dashboard_ = std::move(r.value());
+        error_.reset();
     } else {
-        tab->error_ = r.message(kLoadFailed);
+        error_ = r.message(kLoadFailed);
     }
-    tab->_redraw();
+    _redraw();
 }
 
 void StoreDashboardTab::_redraw()

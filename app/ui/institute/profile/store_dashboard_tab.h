@@ -6,7 +6,6 @@
 #include "models/profile.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -14,7 +13,6 @@
 namespace ilv {
 
 class LoadPane;
-class ProfileService;
 class RollView;
 
 // "4.0", "4.25": the shortest text that reads back as `rating`, with at
@@ -38,7 +36,7 @@ public:
     RollView *reviews() const { return reviews_; }
 
 private:
-    [[nodiscard]] static QCoro::Task<> _load(QPointer<StoreDashboardTab> tab, ProfileService &service);
+    [[nodiscard]] QCoro::Task<> _load();
     void _redraw();
 
     qreal bottomPadding_;

@@ -2,6 +2,7 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/announce.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/scroll_column.h"
@@ -243,13 +244,7 @@ public:
         if (suggestions != shown_) {
             shown_ = suggestions;
             // A chip may be the sender of the change: let it finish first.
-            while (QLayoutItem *item = flow_->takeAt(0)) {
-                if (QWidget *w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete item;
-            }
+            clearLayoutLater(flow_);
             if (!suggestions.isEmpty()) {
                 auto *tryLabel = new TextLabel(QStringLiteral("Try:"), T::small(ColorRole::muted));
                 tryLabel->setWrapping(false);

@@ -6,6 +6,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
@@ -146,10 +147,7 @@ void DiarySheet::_redraw()
     title_->setText(record_ && !record_->subject.isEmpty() ? record_->subject : QStringLiteral("No subject scheduled"));
     const QWidget *focus = QApplication::focusWidget();
     const bool bodyFocus = focus && bodyBox_->isAncestorOf(focus);
-    while (QLayoutItem *it = body_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(body_);
     if (loading_) {
         body_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
     } else if (!record_ && error_) {

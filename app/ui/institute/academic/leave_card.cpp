@@ -4,6 +4,7 @@
 #include "ui/widgets/box.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
@@ -273,10 +274,7 @@ void LeaveCard::_redraw()
     // when that went, the focus stays in the card on ADD.
     KeepPlace keep(nullptr, this);
     keep.fallback(toggle_);
-    while (QLayoutItem *it = list_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(list_);
     if (!data_) {
         list_->addWidget(new Skeleton);
     } else if (data_->holidays.isEmpty()) {

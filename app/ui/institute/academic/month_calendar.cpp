@@ -6,6 +6,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QGridLayout>
@@ -154,10 +155,7 @@ bool MonthCalendar::inSession(const Input &input, const QString &day)
 void MonthCalendar::_redraw()
 {
     title_->setText(prettyMonth(formatDayText(view_).left(7)));
-    while (QLayoutItem *it = cells_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(cells_);
     static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
     for (int c = 0; c < 7; ++c) {
         auto *h = new TextLabel(QString::fromLatin1(heads[c]), T::label(ColorRole::muted, 9.5));

@@ -1,6 +1,7 @@
 #include "ui/institute/academic/timetable_grid.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "core/clock.h"
 #include "models/batch_text.h"
@@ -325,10 +326,7 @@ void TimetableGrid::_redraw()
         calendar_->setVisible(days);
         calendar_->setInput(_calendarInput());
     }
-    while (QLayoutItem *it = body_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(body_);
     if (days) {
         const SectionTimetable &t = *input_.timetable;
         for (qint64 w : weekdaysOf(t))

@@ -246,10 +246,7 @@ public:
         const int mark = y.active ? 2 : y.isLatest ? 1 : 0;
         if (mark != mark_) {
             mark_ = mark;
-            while (QLayoutItem *it = badgeSlot_->takeAt(0)) {
-                delete it->widget();
-                delete it;
-            }
+            clearLayout(badgeSlot_);
             badgeSlot_->addWidget(new Badge(Icon::calendar, 38, y.active), 0, Qt::AlignVCenter);
             clearLayoutLater(markSlot_);
             if (y.active) {
@@ -495,8 +492,7 @@ void BatchesPage::_redraw()
     empty_->setVisible(tree->years.isEmpty() && !failure);
 
     QHash<QString, YearCard *> kept;
-    while (QLayoutItem *it = cardsLayout_->takeAt(0))
-        delete it;
+    releaseLayout(cardsLayout_);
     for (const BatchYear &y : tree->years) {
         YearCard *card = cards_.take(y.year);
         if (!card)

@@ -309,10 +309,7 @@ void GradePage::_redrawHeader()
     const GradeDetail &d = *detail_;
     title_->setText(d.grade);
     auto *wrap = static_cast<FlowLayout *>(tags_->layout());
-    while (QLayoutItem *it = wrap->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(wrap);
     wrap->addWidget(new Tag(d.year, TagTone::quiet));
     wrap->addWidget(new Tag(QString::number(d.total) + QStringLiteral(" students"), TagTone::quiet));
     wrap->addWidget(new Tag(plural(d.sections.size(), QStringLiteral("section")), TagTone::quiet));

@@ -8,6 +8,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
@@ -165,18 +166,6 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
     return card;
 }
 
-void clear(QLayout *l)
-{
-    while (QLayoutItem *item = l->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout())
-            clear(inner);
-        delete item;
-    }
-}
-
 } // namespace
 
 template <typename Preview>
@@ -241,7 +230,7 @@ template <typename Preview> void AddPersonFlow<Preview>::find()
 template <typename Preview> void AddPersonFlow<Preview>::_redraw()
 {
     using F = Flow<Preview>;
-    clear(results_);
+    clearLayoutLater(results_);
     if (!error_.isEmpty()) {
         results_->addSpacing(kGap);
         results_->addWidget(Callout::failure(error_));

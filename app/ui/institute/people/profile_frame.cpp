@@ -4,6 +4,7 @@
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
@@ -157,10 +158,7 @@ QVBoxLayout *slotIn(QVBoxLayout *into)
 
 void refill(QVBoxLayout *slot, QWidget *w, int gap)
 {
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot);
     if (w) {
         slot->addWidget(w);
         slot->addSpacing(gap);

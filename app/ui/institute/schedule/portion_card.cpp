@@ -10,6 +10,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 
@@ -24,16 +25,6 @@
 namespace ilv {
 
 namespace {
-
-void clear(QLayout *l)
-{
-    while (QLayoutItem *it = l->takeAt(0)) {
-        if (QLayout *inner = it->layout())
-            clear(inner);
-        delete it->widget();
-        delete it;
-    }
-}
 
 QVBoxLayout *slotIn(QVBoxLayout *parent, int spacing = 0)
 {
@@ -188,7 +179,7 @@ void SubjectPortion::_redraw()
 {
     KeepPlace keep(nullptr, this);
     // Header texts.
-    clear(head_);
+    clearLayout(head_);
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::xs);
     auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(13.5));
@@ -281,7 +272,7 @@ void PortionCard::_loadScope()
     // The spinner takes the rows' place: those of the answer start closed at
     // the first regulation.
     if (subjects_)
-        clear(subjects_);
+        clearLayout(subjects_);
     rows_.clear();
     _redraw();
     BatchService *service = &lookup<BatchService>(this);
@@ -378,12 +369,12 @@ void PortionCard::_redraw()
         subjects_ = slotIn(l, 8);
         setChild(content_);
     }
-    clear(chips_);
+    clearLayout(chips_);
     chips_->addWidget(chipRow(this, QStringLiteral("portion/grade"), grades_, grade_, [this](const QString &g) {
         grade_ = g;
         _loadScope();
     }));
-    clear(state_);
+    clearLayout(state_);
     const QList<ScopeSubject> subjects = loading_ || !scope_ ? QList<ScopeSubject>{} : scope_->subjects;
     if (loading_ || !scope_) {
         auto *spin = new QWidget;

@@ -9,6 +9,7 @@
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
@@ -23,14 +24,6 @@ namespace ilv {
 namespace {
 
 TextStyle chipStyle(bool selected) { return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(12); }
-
-void clear(QVBoxLayout *l)
-{
-    while (QLayoutItem *it = l->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
-}
 
 QVBoxLayout *slotIn(QVBoxLayout *parent)
 {
@@ -189,10 +182,10 @@ void TimetableCard::_redraw()
         gridSlot_ = slotIn(l);
         setChild(content_);
     }
-    clear(gradeSlot_);
+    clearLayout(gradeSlot_);
     gradeSlot_->addWidget(
         chipRow(this, QStringLiteral("timetable/grade"), grades_, grade_, [this](const QString &g) { _pickGrade(g); }));
-    clear(sectionSlot_);
+    clearLayout(sectionSlot_);
     delete other_;
     other_ = nullptr;
 

@@ -15,6 +15,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 
@@ -29,19 +30,6 @@
 namespace ilv {
 
 namespace {
-
-void removeAll(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *nested = item->layout())
-            removeAll(nested);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // The seat's code on an accent chip.
 class CodeChip : public QWidget {
@@ -173,7 +161,7 @@ void SeatRow::setSeat(const Seat &seat, const QList<Staff> &staff, const QString
 
 void SeatRow::_header()
 {
-    removeAll(headerContent_);
+    clearLayoutLater(headerContent_);
     chevron_ = nullptr;
     auto *row = new QHBoxLayout;
     row->setSpacing(Space::sm);
@@ -201,7 +189,7 @@ void SeatRow::_header()
 
 void SeatRow::_body()
 {
-    removeAll(holders_);
+    clearLayoutLater(holders_);
     for (const SeatHolder &h : seat_.holders)
         holders_->addWidget(holderRow(h));
     reassign_->setVisible(!form_);
@@ -394,7 +382,7 @@ void TrainersCard::_redraw()
                     QStringLiteral(" \u00b7 ") + QString::number(staff_.size()) + QStringLiteral(" teaching staff"));
         setBadge(seatCount > 0 ? qint64(seatCount) : qint64(staff_.size()));
     }
-    removeAll(note_);
+    clearLayoutLater(note_);
     if (!loaded_)
         note_->addWidget(new Spinner, 0, Qt::AlignHCenter);
     else if (failed_)

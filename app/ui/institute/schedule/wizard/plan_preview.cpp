@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/wizard/plan_preview.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "models/batch_text.h"
 #include "theme/spacing.h"
@@ -259,7 +260,7 @@ void Preview::_redraw()
 {
     // A chip picked from the keyboard keeps the focus in its new row.
     KeepPlace keep(nullptr, this);
-    clearLater(body_);
+    clearLayoutLater(body_);
 
     const GenGrade *grade = nullptr;
     if (!plan_.grades.isEmpty())

@@ -9,6 +9,7 @@
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ void StepRun::_show()
     // The focus on a control of the phase that goes waits on the step (never
     // on the sheet's close button) and goes to the next phase's first control.
     KeepPlace keep(nullptr, this);
-    clearLater(body_);
+    clearLayoutLater(body_);
     QWidget *shown = nullptr;
     switch (phase_) {
     case Phase::idle: shown = _idle(); break;

@@ -28,17 +28,4 @@ StepFrame::StepFrame(const QString &title, const QString &description, QWidget *
     l->addLayout(content_);
 }
 
-void clearLater(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *nested = item->layout())
-            clearLater(nested);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace ilv::wizard

@@ -7,6 +7,7 @@
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
@@ -149,7 +150,7 @@ void DiarySheet::_redraw()
     const bool bodyFocus = focus && bodyBox_->isAncestorOf(focus);
     clearLayout(body_);
     if (loading_) {
-        body_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+        body_->addWidget(LoadPane::partWaiting());
     } else if (!record_ && error_) {
         body_->addWidget(Callout::failure(*error_));
     } else if (!record_) {

@@ -7,10 +7,10 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/month_head.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -102,25 +102,16 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(Space::m, Space::sm, Space::m, Space::m);
     l->setSpacing(Space::s);
-    auto *head = new QHBoxLayout;
-    auto *back =
-        new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
-    back->setRotation(180);
-    auto *next =
-        new IconButton(Icon::chevronRight, QStringLiteral("Next month"), {.size = 16, .color = ColorRole::ink2});
-    back_ = back;
-    next_ = next;
-    back->installEventFilter(this);
-    next->installEventFilter(this);
-    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
+    const MonthHead head = MonthHead::make();
+    back_ = head.back;
+    next_ = head.next;
+    back_->installEventFilter(this);
+    next_->installEventFilter(this);
+    title_ = head.title;
     title_->setObjectName(QStringLiteral("MonthTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    head->addWidget(back);
-    head->addWidget(title_, 1);
-    head->addWidget(next);
-    l->addLayout(head);
-    connect(back, &QAbstractButton::clicked, this, [this] { step(-1); });
-    connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
+    l->addLayout(head.layout);
+    connect(back_, &QAbstractButton::clicked, this, [this] { step(-1); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { step(1); });
 
     auto *grid = new QWidget;
     cells_ = new QGridLayout(grid);
@@ -156,12 +147,7 @@ void MonthCalendar::_redraw()
 {
     title_->setText(prettyMonth(formatDayText(view_).left(7)));
     clearLayout(cells_);
-    static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
-    for (int c = 0; c < 7; ++c) {
-        auto *h = new TextLabel(QString::fromLatin1(heads[c]), T::label(ColorRole::muted, 9.5));
-        h->setAlignment(Qt::AlignCenter);
-        cells_->addWidget(h, 0, c);
-    }
+    MonthHead::addWeekdays(cells_);
     const int lead = view_.dayOfWeek() - 1; // Monday 0 .. Sunday 6
     const int days = view_.addMonths(1).addDays(-1).day();
     days_.clear();

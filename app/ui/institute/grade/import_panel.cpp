@@ -5,6 +5,7 @@
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/tab_order.h"
 
 #include "core/async.h"
@@ -245,7 +246,7 @@ void ImportPanel::_redraw()
     KeepPlace keep(nullptr, this);
     clearLayoutLater(content_);
     if (!sourceTree_) {
-        content_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+        content_->addWidget(LoadPane::partWaiting());
         updateGeometry();
         return;
     }

@@ -7,6 +7,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
@@ -32,15 +33,6 @@ void letClicksThrough(QWidget *area)
 {
     for (QWidget *w : area->findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QWidget *centredSpinner()
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(Space::margins(0, Space::s));
-    l->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
-    return w;
 }
 
 void paintRowBox(QWidget *w, ColorRole fill)
@@ -155,7 +147,7 @@ void GradeRow::_redraw()
         l->setContentsMargins(Space::m, 0, Space::m, Space::m);
         l->setSpacing(Space::xs);
         if (loading_)
-            l->addWidget(centredSpinner());
+            l->addWidget(LoadPane::partWaiting());
         else if (!detail_ || detail_->sections.isEmpty())
             l->addWidget(new EmptyNote(QStringLiteral("No sections yet.")));
         else

@@ -11,6 +11,7 @@
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 
@@ -377,11 +378,7 @@ void PortionCard::_redraw()
     clearLayout(state_);
     const QList<ScopeSubject> subjects = loading_ || !scope_ ? QList<ScopeSubject>{} : scope_->subjects;
     if (loading_ || !scope_) {
-        auto *spin = new QWidget;
-        auto *sl = new QVBoxLayout(spin);
-        sl->setContentsMargins(Space::margins(0, Space::m));
-        sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
-        state_->addWidget(spin);
+        state_->addWidget(LoadPane::partWaiting());
     } else if (subjects.isEmpty()) {
         state_->addWidget(new EmptyNote(QStringLiteral("No curriculum drafted for ") + grade_ +
                                         QStringLiteral(" \u2014 add it in Syllabus Management.")));

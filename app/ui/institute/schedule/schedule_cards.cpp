@@ -10,6 +10,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
@@ -194,11 +195,7 @@ void TimetableCard::_redraw()
         delete grid_;
         grid_ = nullptr;
         if (loading_) {
-            auto *spin = new QWidget;
-            auto *sl = new QVBoxLayout(spin);
-            sl->setContentsMargins(Space::margins(0, Space::m));
-            sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
-            other_ = spin;
+            other_ = LoadPane::partWaiting();
         } else if (failed_) {
             // A failed read is told as one, never as a grade not generated.
             other_ = new FailureNote(QStringLiteral("Could not load the timetable."), this, [this] { _load(); });

@@ -58,7 +58,7 @@ protected:
         QPainter p(this);
         const QRectF box = paintDayCell(
             p, *this, day_.day(), {.selected = selected_, .available = isEnabled(), .hovered = hovered() || isDown()});
-        paintFocusRing(p, box, 6);
+        paintFocusRing(p, box, Radius::control);
     }
 
 private:
@@ -94,7 +94,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
         if ((hovered() || isDown()) && isEnabled())
-            paintBox(p, QRectF(rect()), 6, b.sunken, Qt::transparent, 0);
+            paintBox(p, QRectF(rect()), Radius::control, b.sunken, Qt::transparent, 0);
         p.setFont(style().font());
         p.setPen(b.ink);
         const QRectF text(kPadX, 0, width() - 2 * kPadX - kChevron - kGap, height());
@@ -102,14 +102,14 @@ protected:
         if (isEnabled())
             paintIcon(p, Icon::chevronDown,
                       QRectF(width() - kPadX - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron), b.muted);
-        paintFocusRing(p, QRectF(rect()), 6);
+        paintFocusRing(p, QRectF(rect()), Radius::control);
     }
 
 private:
     static constexpr int kPadX = 6;
     static constexpr int kChevron = 12;
     static constexpr int kGap = 4;
-    static TextStyle style() { return T::title(ColorRole::ink).withSize(13.5); }
+    static TextStyle style() { return T::title(ColorRole::ink).withSize(TextSize::cardTitle); }
 };
 
 } // namespace
@@ -122,12 +122,12 @@ QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &lo
     const bool dotted = look.marked && !look.selected;
     QColor number = b.ink;
     if (look.selected) {
-        paintBox(p, box, 6, b.accent, b.accent);
+        paintBox(p, box, Radius::control, b.accent, b.accent);
         number = b.onAccent;
     } else if (look.marked) {
-        paintBox(p, box, 6, b.surface, b.ink);
+        paintBox(p, box, Radius::control, b.surface, b.ink);
     } else if (look.hovered && look.available) {
-        paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
+        paintBox(p, box, Radius::control, b.sunken, Qt::transparent, 0);
     }
     if (!look.selected && !look.available) {
         number = b.muted;

@@ -19,7 +19,7 @@ MonthHead MonthHead::make(QWidget *beside)
     back->setRotation(180);
     auto *next =
         new IconButton(Icon::chevronRight, QStringLiteral("Next month"), {.size = 16, .color = ColorRole::ink2});
-    auto *title = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
+    auto *title = new TextLabel({}, T::title(ColorRole::ink).withSize(TextSize::cardTitle));
     title->setMaxLines(1);
     title->setWrapping(false);
     layout->addWidget(back);
@@ -41,7 +41,7 @@ void MonthHead::addWeekdays(QGridLayout *cells)
 {
     static const char *const initials[] = {"M", "T", "W", "T", "F", "S", "S"};
     for (int c = 0; c < 7; ++c) {
-        auto *h = new TextLabel(QString::fromLatin1(initials[c]), T::label(ColorRole::muted, 9.5));
+        auto *h = new TextLabel(QString::fromLatin1(initials[c]), T::label(ColorRole::muted, TextSize::caps));
         h->setAlignment(Qt::AlignCenter);
         cells->addWidget(h, 0, c);
     }

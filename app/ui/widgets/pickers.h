@@ -13,6 +13,7 @@
 //         reload();
 //     });
 
+#include "theme/spacing.h"
 #include "ui/widgets/controls.h"
 
 #include <QCoro/QCoroTask>
@@ -28,7 +29,7 @@ using Labels = QMap<QString, QString>;
 // Sizes of the pickers, used for both sizing and painting. Paddings are
 // inside the 1-px border.
 struct PickFieldMetrics {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     static constexpr int kPadX = 14;
     static constexpr int kPadY = 15;
     static constexpr double kTextSize = 13;
@@ -37,7 +38,7 @@ struct PickFieldMetrics {
 };
 
 struct FilterPillMetrics {
-    static constexpr double kRadius = 6;
+    static constexpr double kRadius = Radius::control;
     static constexpr int kPadX = 10;
     static constexpr int kPadY = 7;
     static constexpr double kTextSize = 9.5;

@@ -72,7 +72,7 @@ void RollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
         }
         paintBox(*p, box, RollMetrics::kRadius, fill, t.line);
         paintTextLine(*p, box.adjusted(12, 0, -12, 0), model->loadMoreText(),
-                      T::label(busy ? ColorRole::muted : ColorRole::ink, 11), t, Qt::AlignHCenter);
+                      T::label(busy ? ColorRole::muted : ColorRole::ink, TextSize::compact), t, Qt::AlignHCenter);
         if (focusRing)
             paintBox(*p, box.adjusted(1, 1, -1, -1), RollMetrics::kRadius - 1, Qt::transparent, t.ink, 1.5);
         break;

@@ -3,6 +3,7 @@
 // is given, the delegate that paints the cards around it and RollPainter,
 // which paints a Roll<Record>'s content with a function (see roll_view.h).
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/roll_model.h"
 
@@ -19,7 +20,7 @@ class RollView;
 
 // Sizes of the roll's rows, used for both sizing and painting.
 struct RollMetrics {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     // Inside a record card's 1-px border.
     static constexpr int kPadX = 13;
     static constexpr int kPadY = 11;

@@ -284,7 +284,8 @@ void coverChanged(NavStack *stack)
 // MessageBar
 
 MessageBar::MessageBar(QWidget *parent)
-    : QWidget(parent), label_(new TextLabel({}, T::body(ColorRole::onAccent).withSize(12))), timer_(new QTimer(this))
+    : QWidget(parent), label_(new TextLabel({}, T::body(ColorRole::onAccent).withSize(TextSize::figure))),
+      timer_(new QTimer(this))
 {
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(Space::margins(Space::l, Space::ml));
@@ -322,7 +323,7 @@ void MessageBar::place()
 void MessageBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintBox(p, rect(), 8, BrandContext::brand(this).accent, Qt::transparent);
+    paintBox(p, rect(), Radius::box, BrandContext::brand(this).accent, Qt::transparent);
 }
 
 void MessageBar::mousePressEvent(QMouseEvent *) { hide(); }
@@ -436,7 +437,7 @@ bool RootFrame::eventFilter(QObject *watched, QEvent *event)
             if (!b->testAttribute(Qt::WA_SetCursor))
                 b->setCursor(Qt::PointingHandCursor);
             if (qobject_cast<QPushButton *>(b) && !b->testAttribute(Qt::WA_SetFont))
-                b->setFont(T::label(ColorRole::ink, 11).font());
+                b->setFont(T::label(ColorRole::ink, TextSize::compact).font());
         }
         break;
     case QEvent::KeyPress: {

@@ -10,6 +10,7 @@
 // one too; the owner decides and calls setCurrent. Left and Right move the
 // focus between segments.
 
+#include "theme/spacing.h"
 #include "ui/widgets/controls.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ struct SegmentedStyle {
     qreal textSize = 10;
     int padY = 11;
     int gap = 8;
-    qreal radius = 8;
+    qreal radius = Radius::box;
 };
 
 class SegmentedControl : public QWidget {

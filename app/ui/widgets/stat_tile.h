@@ -3,6 +3,7 @@
 //
 //     new StatTile(money(total), QStringLiteral("collected"), {.highlighted = true});
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace ilv {
 class TextLabel;
 
 struct StatTileMetrics {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     // Inside the 1-px border: left, top and right, and bottom.
     static constexpr int kPad = 12;
     static constexpr int kPadBottom = 11;

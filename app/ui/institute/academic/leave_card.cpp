@@ -80,7 +80,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.surface, hasFocus() ? b.ink : b.line);
+        paintBox(p, QRectF(rect()), Radius::box, b.surface, hasFocus() ? b.ink : b.line);
         const TextStyle style = T::body(ColorRole::ink);
         p.setFont(style.font());
         p.setPen(b.ink);
@@ -136,7 +136,7 @@ void DateField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.surface, hasFocus() ? b.ink : b.line);
+    paintBox(p, QRectF(rect()), Radius::box, b.surface, hasFocus() ? b.ink : b.line);
     paintIcon(p, Icon::calendar, QRectF(12, (height() - 16) / 2.0, 16, 16), b.muted);
     const bool empty = value_.isEmpty();
     const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, TextSize::body);
@@ -308,7 +308,7 @@ void LeaveCard::_redraw()
             QString when = shortDay(h.from);
             if (!h.to.isEmpty() && h.to != h.from)
                 when += QStringLiteral(" \u2013 ") + shortDay(h.to);
-            auto *date = new TextLabel(when, T::mono(ColorRole::ink2, 11));
+            auto *date = new TextLabel(when, T::mono(ColorRole::ink2, TextSize::compact));
             date->setWrapping(false);
             date->setObjectName(QStringLiteral("HolidayDates"));
             rl->addWidget(date, 0, Qt::AlignVCenter);

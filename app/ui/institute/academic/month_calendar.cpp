@@ -76,7 +76,7 @@ protected:
         const QRectF box =
             paintDayCell(p, *this, day_.day(),
                          {.selected = picked_, .marked = holiday_, .available = inSession_, .hovered = hovered()});
-        paintFocusRing(p, box, 6);
+        paintFocusRing(p, box, Radius::control);
     }
 
 private:
@@ -89,7 +89,7 @@ private:
 } // namespace
 
 MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QString &)> onPick, QWidget *parent)
-    : Box(ColorRole::sunken, 8, ColorRole::line, parent), input_(input), onPick_(std::move(onPick))
+    : Box(ColorRole::sunken, Radius::box, ColorRole::line, parent), input_(input), onPick_(std::move(onPick))
 {
     setObjectName(QStringLiteral("MonthCalendar"));
     QDate open = Clock::now().date();

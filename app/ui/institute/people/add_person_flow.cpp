@@ -96,7 +96,7 @@ QWidget *detailRow(const QString &label, const QString &value, int labelWidth)
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins({});
     l->setSpacing(Space::sm);
-    auto *name = new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5));
+    auto *name = new TextLabel(label.toUpper(), T::label(ColorRole::muted, TextSize::caps));
     name->setFixedWidth(labelWidth);
     name->setMaxLines(1);
     l->addWidget(name, 0, Qt::AlignTop);
@@ -120,9 +120,9 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
     head->addWidget(new Avatar(p.name, 42), 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(3);
-    auto *name = new TextLabel(p.name, T::title(ColorRole::ink).withSize(16));
+    auto *name = new TextLabel(p.name, T::title(ColorRole::ink).withSize(TextSize::headline));
     names->addWidget(name);
-    names->addWidget(new TextLabel(p.ilvaranId, T::mono(ColorRole::muted, 11)));
+    names->addWidget(new TextLabel(p.ilvaranId, T::mono(ColorRole::muted, TextSize::compact)));
     head->addLayout(names, 1);
     if (F::isAlready(p))
         head->addWidget(new Tag(F::tag(), TagTone::outline), 0, Qt::AlignTop);
@@ -145,7 +145,7 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
         const QStringList subjects = p.subjects;
         if (!subjects.isEmpty()) {
             l->addSpacing(shown.isEmpty() ? 12 : 3);
-            l->addWidget(new TextLabel(QStringLiteral("SUBJECTS"), T::label(ColorRole::muted, 9.5)));
+            l->addWidget(new TextLabel(QStringLiteral("SUBJECTS"), T::label(ColorRole::muted, TextSize::caps)));
             l->addSpacing(Space::xs);
             auto *tags = new QWidget;
             auto *wrap = new FlowLayout(tags, 4);
@@ -156,7 +156,7 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
         l->addSpacing(Space::sm);
         l->addWidget(new TextLabel(
             QStringLiteral("Read from their own ilvaran profile \u2014 the institute doesn\u2019t edit it here."),
-            T::small(ColorRole::muted).withSize(11)));
+            T::small(ColorRole::muted).withSize(TextSize::compact)));
     } else {
         for (const auto &[label, value] : shown) {
             l->addSpacing(9);

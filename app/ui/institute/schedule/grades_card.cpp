@@ -40,7 +40,7 @@ void paintRowBox(QWidget *w, ColorRole fill)
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(w);
-    paintBox(p, QRectF(w->rect()), 8, b.color(fill), b.line);
+    paintBox(p, QRectF(w->rect()), Radius::box, b.color(fill), b.line);
 }
 
 } // namespace
@@ -101,7 +101,7 @@ GradeRow::GradeRow(const QString &year, const BatchGrade &grade, QWidget *parent
     hl->addWidget(new IlvIcon(Icon::cap, 18, ColorRole::ink2));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(Space::hair);
-    texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(14)));
+    texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(TextSize::section)));
     texts->addWidget(new TextLabel(plural(grade.sections.size(), QStringLiteral("section")) +
                                        QStringLiteral(" \u00b7 ") + QString::number(grade.total) +
                                        QStringLiteral(" students"),

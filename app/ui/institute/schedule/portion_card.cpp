@@ -48,7 +48,7 @@ TextStyle pillName(bool included)
     return included ? s : s.withStrike();
 }
 
-TextStyle pillHours() { return T::mono(ColorRole::onAccent, 9).withOpacity(0.7); }
+TextStyle pillHours() { return T::mono(ColorRole::onAccent, TextSize::caption).withOpacity(0.7); }
 
 constexpr int kPillPadX = 10;
 constexpr int kPillGap = 5;
@@ -117,7 +117,7 @@ void ChapterPill::paintEvent(QPaintEvent *)
 // SubjectPortion
 
 SubjectPortion::SubjectPortion(const ScopeSubject &subject, ToggleChapter onToggle, QWidget *parent)
-    : Box(ColorRole::surface, 8, ColorRole::line, parent), subject_(subject), onToggle_(std::move(onToggle))
+    : Box(ColorRole::surface, Radius::box, ColorRole::line, parent), subject_(subject), onToggle_(std::move(onToggle))
 {
     setObjectName(QStringLiteral("SubjectPortion"));
     layout_ = new QVBoxLayout(this);
@@ -183,7 +183,7 @@ void SubjectPortion::_redraw()
     clearLayout(head_);
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::xs);
-    auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(13.5));
+    auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(TextSize::cardTitle));
     name->setWrapping(false);
     name->setObjectName(QStringLiteral("SubjectName"));
     top->addWidget(name, 1);

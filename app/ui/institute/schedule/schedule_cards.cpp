@@ -24,7 +24,10 @@ namespace ilv {
 
 namespace {
 
-TextStyle chipStyle(bool selected) { return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(12); }
+TextStyle chipStyle(bool selected)
+{
+    return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(TextSize::figure);
+}
 
 QVBoxLayout *slotIn(QVBoxLayout *parent)
 {

@@ -65,7 +65,7 @@ private:
 QWidget *holderRow(const SeatHolder &h)
 {
     const bool current = h.to.isEmpty();
-    auto *row = new Box(ColorRole::surface, 8, current ? ColorRole::ink : ColorRole::line);
+    auto *row = new Box(ColorRole::surface, Radius::box, current ? ColorRole::ink : ColorRole::line);
     row->setObjectName(QStringLiteral("HolderRow"));
     row->setAccessibleName(h.name);
     auto *l = new QHBoxLayout(row);
@@ -103,7 +103,7 @@ QString SeatRow::changesText(const Seat &seat)
 
 SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
                  HandedOver handedOver, HandoverDesk *desk, QWidget *parent)
-    : Box(ColorRole::surface, 8, ColorRole::line, parent), seat_(seat), staff_(staff), from_(from), to_(to),
+    : Box(ColorRole::surface, Radius::box, ColorRole::line, parent), seat_(seat), staff_(staff), from_(from), to_(to),
       handedOver_(std::move(handedOver)), desk_(desk)
 {
     setObjectName(QStringLiteral("SeatRow"));
@@ -126,7 +126,7 @@ SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &fro
     auto *bl = new QVBoxLayout(body_);
     bl->setContentsMargins(Space::m, 0, Space::m, Space::m);
     bl->setSpacing(Space::xs);
-    bl->addWidget(new TextLabel(QStringLiteral("HELD BY"), T::label(ColorRole::muted, 9.5)));
+    bl->addWidget(new TextLabel(QStringLiteral("HELD BY"), T::label(ColorRole::muted, TextSize::caps)));
     holders_ = new QVBoxLayout;
     holders_->setSpacing(Space::xs);
     bl->addLayout(holders_);

@@ -47,7 +47,7 @@ QWidget *spinnerView(const QString &title, const QString &subtitle)
     l->setSpacing(0);
     l->addWidget(new Spinner, 0, Qt::AlignHCenter);
     l->addSpacing(Space::l);
-    l->addWidget(centred(title, T::title(ColorRole::ink).withSize(14)));
+    l->addWidget(centred(title, T::title(ColorRole::ink).withSize(TextSize::section)));
     l->addSpacing(Space::xs);
     l->addWidget(centred(subtitle, T::small(ColorRole::muted)));
     return w;
@@ -117,7 +117,7 @@ QWidget *StepRun::_idle()
     l->setSpacing(0);
     l->addWidget(badge(Icon::sparkle), 0, Qt::AlignHCenter);
     l->addSpacing(Space::m);
-    l->addWidget(centred(QStringLiteral("Ready to generate"), T::title(ColorRole::ink).withSize(16)));
+    l->addWidget(centred(QStringLiteral("Ready to generate"), T::title(ColorRole::ink).withSize(TextSize::headline)));
     l->addSpacing(Space::xs);
     l->addWidget(centred(QStringLiteral("The scheduler builds the weekly timetable, places every chapter on a day, "
                                         "assigns teachers, and suggests exam dates. Nothing is written until you "
@@ -143,7 +143,8 @@ QWidget *StepRun::_done()
     l->setSpacing(0);
     l->addWidget(badge(Icon::tick), 0, Qt::AlignHCenter);
     l->addSpacing(Space::m);
-    l->addWidget(centred(QStringLiteral("Done \u2014 the plan is live"), T::title(ColorRole::ink).withSize(16)));
+    l->addWidget(
+        centred(QStringLiteral("Done \u2014 the plan is live"), T::title(ColorRole::ink).withSize(TextSize::headline)));
     l->addSpacing(Space::ml);
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(Space::s);

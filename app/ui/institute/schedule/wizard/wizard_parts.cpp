@@ -14,7 +14,7 @@ StepFrame::StepFrame(const QString &title, const QString &description, QWidget *
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins({});
     l->setSpacing(0);
-    auto *t = new TextLabel(title, T::title(ColorRole::ink).withSize(15));
+    auto *t = new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::heading));
     t->setObjectName(QStringLiteral("StepTitle"));
     l->addWidget(t);
     l->addSpacing(Space::xs);

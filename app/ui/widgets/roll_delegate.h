@@ -6,6 +6,7 @@
 #include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/roll_model.h"
+#include "ui/widgets/roll_surface.h"
 
 #include <QCache>
 #include <QImage>
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace ilv {
-
-class RollView;
 
 // Sizes of the roll's rows, used for both sizing and painting.
 struct RollMetrics {
@@ -56,7 +55,8 @@ struct RollCell {
 
 // Paints the rows: record cards (hover, focus, selection, check box,
 // chevron) around the content a subclass paints, section labels and the
-// "load more" row, all from the tokens in force.
+// "load more" row, all from the tokens in force. The row's state and the
+// header's height come from the view painted in, a RollSurface.
 class RollDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -103,14 +103,6 @@ protected:
     }
 
 private:
-    struct RowState {
-        bool hovered = false;
-        bool pressed = false;
-        bool focusRing = false;
-        bool selected = false;
-        bool selectionMode = false;
-        friend bool operator==(const RowState &, const RowState &) = default;
-    };
     struct KeptRow {
         QImage image;
         QSize size;
@@ -119,9 +111,10 @@ private:
     };
     void _paintCard(QPainter &p, const QRect &row, int record, const RowState &s, const BrandTokens &t) const;
     // The kept image of a record row's card, drawn now when missing or
-    // stale; `device` is where it will be drawn.
+    // stale (`drawn` tells which); `device` is where it will be drawn, in a
+    // viewport of `area`.
     QImage _keptRow(const QRect &row, int record, const RowState &s, const BrandTokens &t, const QPaintDevice *device,
-                    const RollView *view) const;
+                    QSize area, bool &drawn) const;
 
     bool chevron_ = true;
     bool keep_ = false;

@@ -1,6 +1,6 @@
 #include "ui/widgets/root_frame.h"
 
-#include "state/settings_controller.h"
+#include "state/appearance.h"
 #include "theme/spacing.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/accessible.h"
@@ -330,16 +330,16 @@ void MessageBar::mousePressEvent(QMouseEvent *) { hide(); }
 
 // RootFrame
 
-RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
-    : QWidget(parent), settings_(settings), background_(new GridBackground(this)), stack_(new NavStack),
+RootFrame::RootFrame(const Appearance &appearance, QWidget *parent)
+    : QWidget(parent), appearance_(appearance), background_(new GridBackground(this)), stack_(new NavStack),
       message_(nullptr), theme_(nullptr)
 {
     setObjectName(QStringLiteral("RootFrame"));
     background_->setChild(stack_);
-    background_->setShowGrid(settings_.showGrid());
-    connect(&settings_, &SettingsController::changed, this, [this] { background_->setShowGrid(settings_.showGrid()); });
+    background_->setShowGrid(appearance_.showGrid());
+    connect(&appearance_, &Appearance::changed, this, [this] { background_->setShowGrid(appearance_.showGrid()); });
     message_ = new MessageBar(this);
-    theme_ = new ThemeDriver(settings_, this);
+    theme_ = new ThemeDriver(appearance_, this);
     new ClickGuard(this);
     qApp->installEventFilter(this);
     static const bool described = (QAccessible::installFactory(overlayAccessible), true);

@@ -30,7 +30,7 @@ struct CollapseCardMetrics {
     static constexpr int kHeaderBottom = 14;
     static constexpr int kIndexGap = 12;
     static constexpr int kIndexRule = 22;
-    static constexpr double kIndexSize = 10;
+    static constexpr double kIndexSize = TextSize::meta;
     static constexpr int kSubtitleGap = 3;
     static constexpr int kGap = 8;
     static constexpr int kChevron = 16;

@@ -7,6 +7,7 @@
 //     auto *store = new CopyChip(QStringLiteral("STORE"), link, {.shown = "/s/" + slug, .icon = Icon::globe});
 
 #include "theme/spacing.h"
+#include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
 #include <optional>
@@ -20,8 +21,8 @@ struct CopyChipMetrics {
     static constexpr int gap = 6;
     static constexpr int icon = 11;
     static constexpr qreal radius = Radius::control;
-    static constexpr qreal labelSize = 8;
-    static constexpr qreal textSize = 11;
+    static constexpr qreal labelSize = TextSize::tiny;
+    static constexpr qreal textSize = TextSize::compact;
 };
 
 struct CopyChipOptions {

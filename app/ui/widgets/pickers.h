@@ -14,6 +14,7 @@
 //     });
 
 #include "theme/spacing.h"
+#include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
 #include <QCoro/QCoroTask>
@@ -32,7 +33,7 @@ struct PickFieldMetrics {
     static constexpr double kRadius = Radius::box;
     static constexpr int kPadX = 14;
     static constexpr int kPadY = 15;
-    static constexpr double kTextSize = 13;
+    static constexpr double kTextSize = TextSize::body;
     static constexpr int kChevron = 14;
     static constexpr int kChevronGap = 8;
 };
@@ -41,7 +42,7 @@ struct FilterPillMetrics {
     static constexpr double kRadius = Radius::control;
     static constexpr int kPadX = 10;
     static constexpr int kPadY = 7;
-    static constexpr double kTextSize = 9.5;
+    static constexpr double kTextSize = TextSize::caps;
     static constexpr int kChevron = 11;
     static constexpr int kChevronGap = 5;
 };

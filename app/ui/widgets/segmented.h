@@ -11,6 +11,7 @@
 // focus between segments.
 
 #include "theme/spacing.h"
+#include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ namespace ilv {
 struct SegmentedStyle {
     ColorRole idleFill = ColorRole::sunken; // the segments not current
     ColorRole idleText = ColorRole::ink2;
-    qreal textSize = 10;
+    qreal textSize = TextSize::meta;
     int padY = 11;
     int gap = 8;
     qreal radius = Radius::box;

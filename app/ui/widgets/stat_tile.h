@@ -18,12 +18,12 @@ struct StatTileMetrics {
     static constexpr int kPad = 12;
     static constexpr int kPadBottom = 11;
     static constexpr int kLabelGap = 5;
-    static constexpr double kValueSize = 17;
+    static constexpr double kValueSize = TextSize::banner;
     // The value shrinks no further than the smallest text the kit sets (a
     // tag's 9) and is cut with an ellipsis beyond that.
-    static constexpr double kValueMinSize = 9;
+    static constexpr double kValueMinSize = TextSize::caption;
     static constexpr int kValueWeight = 700;
-    static constexpr double kLabelSize = 9.5;
+    static constexpr double kLabelSize = TextSize::caps;
     static constexpr int kLabelLines = 2;
 };
 

@@ -10,7 +10,7 @@
 namespace ilv {
 
 struct TagPainter {
-    static constexpr double kFontSize = 9;
+    static constexpr double kFontSize = TextSize::caption;
     static constexpr double kRadius = Radius::mark;
     // Inside the 1-px border.
     static constexpr double kPadX = 7;

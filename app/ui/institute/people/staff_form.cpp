@@ -132,7 +132,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
           Keyboard::Number);
     input(QStringLiteral("monthlySalary"), QStringLiteral("Monthly salary"), QStringLiteral("25000"), 1,
           Keyboard::Number);
-    note(QStringLiteral("Only the institution sees this."), 11);
+    note(QStringLiteral("Only the institution sees this."), TextSize::compact);
 
     contact(true, isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ADD STAFF MEMBER"));
 

@@ -105,7 +105,8 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     l->setSpacing(0);
     l->addWidget(new IlvIcon(Icon::lock, 26, ColorRole::muted), 0, Qt::AlignHCenter);
     l->addSpacing(Space::ml);
-    auto *title = new TextLabel(QStringLiteral("Not available yet"), T::title(ColorRole::ink).withSize(17));
+    auto *title =
+        new TextLabel(QStringLiteral("Not available yet"), T::title(ColorRole::ink).withSize(TextSize::banner));
     title->setAlignment(Qt::AlignCenter);
     l->addWidget(title);
     l->addSpacing(Space::s);

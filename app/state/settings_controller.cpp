@@ -10,7 +10,9 @@
 
 namespace ilv {
 
-SettingsController::SettingsController(QString folder, QObject *parent) : QObject(parent), folder_(std::move(folder)) {}
+SettingsController::SettingsController(QString folder, QObject *parent) : Appearance(parent), folder_(std::move(folder))
+{
+}
 
 SettingsController::~SettingsController() = default;
 

@@ -2,25 +2,24 @@
 // The two appearance settings, kept in "settings.json" in the application
 // data folder.
 
+#include "state/appearance.h"
+
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include <optional>
 
 namespace ilv {
 
-enum class ThemeMode { System, Light, Dark };
-
-class SettingsController : public QObject {
+class SettingsController : public Appearance {
     Q_OBJECT
 public:
     // `folder` is the application data folder; empty looks it up at load.
     explicit SettingsController(QString folder = {}, QObject *parent = nullptr);
     ~SettingsController() override;
 
-    ThemeMode themeMode() const { return themeMode_; }
-    bool showGrid() const { return showGrid_; }
+    ThemeMode themeMode() const override { return themeMode_; }
+    bool showGrid() const override { return showGrid_; }
 
     // Reads the file; never fails. Notifies in every case.
     [[nodiscard]] QCoro::Task<> load();
@@ -37,7 +36,6 @@ public:
     static QString modeName(ThemeMode mode);
 
 Q_SIGNALS:
-    void changed();
     // Every queued write has ended.
     void written();
     // The file could not be written; emitted at each failed write.

@@ -30,3 +30,14 @@ constexpr QMargins margins(int all) { return {all, all, all, all}; }
 constexpr QMargins margins(int x, int y) { return {x, y, x, y}; }
 
 } // namespace ilv::Space
+
+// The corner radii of boxes, in logical pixels. A radius that belongs to one
+// element's metrics (a check box's 5) stays there.
+namespace ilv::Radius {
+
+inline constexpr double mark = 4;    // a small mark: a badge, a bar's end
+inline constexpr double control = 6; // a control, a day of a month, a small tile
+inline constexpr double box = 8;     // a card, a box, a row
+inline constexpr double panel = 10;  // a panel that stands out: a cover, a strip
+
+} // namespace ilv::Radius

@@ -18,12 +18,12 @@ void applyTokens(const BrandTokens &tokens)
 
 } // namespace
 
-ThemeDriver::ThemeDriver(SettingsController &settings, QWidget *frame)
-    : QObject(frame), settings_(settings), frame_(frame)
+ThemeDriver::ThemeDriver(const Appearance &appearance, QWidget *frame)
+    : QObject(frame), appearance_(appearance), frame_(frame)
 {
     SystemScheme::capture();
-    applyTokens(tokensFor(settings_.themeMode()));
-    connect(&settings_, &SettingsController::changed, this, &ThemeDriver::_follow);
+    applyTokens(tokensFor(appearance_.themeMode()));
+    connect(&appearance_, &Appearance::changed, this, &ThemeDriver::_follow);
 }
 
 ThemeDriver::~ThemeDriver()
@@ -47,7 +47,7 @@ const BrandTokens &ThemeDriver::tokensFor(ThemeMode mode)
 
 void ThemeDriver::_follow()
 {
-    const BrandTokens &target = tokensFor(settings_.themeMode());
+    const BrandTokens &target = tokensFor(appearance_.themeMode());
     if (animation_)
         _finish();
     if (target == BrandContext::brand())

@@ -1,11 +1,11 @@
 #pragma once
-// Follows the theme mode of the SettingsController: applies the light or the
+// Follows the theme mode of the Appearance: applies the light or the
 // dark theme (the system's preference for "system") and animates a change
 // over 200 ms: the old token set stands for the first half and the new one
 // from half-time on, every widget repainting at the flip. Colours are never
 // mixed between the two sets.
 
-#include "state/settings_controller.h"
+#include "state/appearance.h"
 #include "theme/app_theme.h"
 
 #include <QObject>
@@ -25,7 +25,7 @@ public:
 
     // Applies the current mode at once. `frame` is the window content that
     // the change animates over; the driver is its child.
-    ThemeDriver(SettingsController &settings, QWidget *frame);
+    ThemeDriver(const Appearance &appearance, QWidget *frame);
     ~ThemeDriver() override;
 
     static const BrandTokens &tokensFor(ThemeMode mode);
@@ -41,7 +41,7 @@ private:
     void _flip();
     void _finish();
 
-    SettingsController &settings_;
+    const Appearance &appearance_;
     QPointer<QWidget> frame_;
     QVariantAnimation *animation_ = nullptr;
     std::optional<BrandTokens> pending_;

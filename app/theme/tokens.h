@@ -101,6 +101,27 @@ inline constexpr double title = 14.5;
 inline constexpr double body = 13;
 inline constexpr double small = 11.5;
 inline constexpr double label = 10.5;
+
+// The sizes a style is drawn at besides its own, each named for the text
+// it sets, smallest first.
+inline constexpr double pip = 7.5;        // a mark inside a small cell or badge
+inline constexpr double tiny = 8;         // a faint word in capitals
+inline constexpr double fine = 8.5;       // a caption in capitals over a group
+inline constexpr double caption = 9;      // a field's name in capitals
+inline constexpr double caps = 9.5;       // a label in capitals beside its value; weekday initials
+inline constexpr double meta = 10;        // a line of figures or dates under a name
+inline constexpr double compact = 11;     // a button's text, an id, a title inside a cell
+inline constexpr double figure = 12;      // an amount; a title in a dense row
+inline constexpr double item = 12.5;      // a row's name
+inline constexpr double cardTitle = 13.5; // a card's title; the month on show
+inline constexpr double section = 14;     // a section's title
+inline constexpr double heading = 15;     // a sheet's or a step's title
+inline constexpr double headline = 16;    // a page's or a sheet's own title
+inline constexpr double banner = 17;      // the title of a sheet or a notice that stands alone
+inline constexpr double large = 18;       // a page's title over its record; the sign-in mark
+inline constexpr double accountName = 19; // the name on one's own profile
+inline constexpr double personName = 20;  // the name on a person's profile
+inline constexpr double logo = 24;        // the mark of the sign-up header
 } // namespace TextSize
 
 class T {

@@ -93,10 +93,11 @@ public:
         setAttribute(Qt::WA_Hover);
         constexpr auto pass = TextLabel::Presses::PassThrough;
         number_ = TextLabel::oneLine(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
-                                     T::mono(ColorRole::muted, 9.5, 700), pass, this);
+                                     T::mono(ColorRole::muted, TextSize::caps, 700), pass, this);
         number_->setObjectName(QStringLiteral("TileNumber"));
         title_ = TextLabel::oneLine(section.title, T::title(ColorRole::ink), pass, this);
-        description_ = TextLabel::oneLine(section.description, T::small(ColorRole::muted).withSize(11), pass, this);
+        description_ =
+            TextLabel::oneLine(section.description, T::small(ColorRole::muted).withSize(TextSize::compact), pass, this);
         description_->setMaxLines(2);
         frame_.setDuration(120);
         QObject::connect(&frame_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -130,13 +131,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         // The hovered frame fades in over the plain one.
-        paintBox(p, rect(), 10, b.surface, faded(b.line, 1 - hover_));
+        paintBox(p, rect(), Radius::panel, b.surface, faded(b.line, 1 - hover_));
         if (hover_ > 0)
-            paintBox(p, rect(), 10, faded(b.sunken, hover_), faded(b.ink, 0.35 * hover_));
+            paintBox(p, rect(), Radius::panel, faded(b.sunken, hover_), faded(b.ink, 0.35 * hover_));
         paintBox(p, square_, 7, b.accent, Qt::transparent);
         paintIcon(p, section_.icon, QRectF(square_.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), b.onAccent);
         paintIcon(p, Icon::chevronRight, chevron_, b.muted);
-        paintFocusRing(p, rect(), 10);
+        paintFocusRing(p, rect(), Radius::panel);
     }
 
 private:

@@ -104,8 +104,8 @@ struct TemplateCard {
     static constexpr int kRuleGap = 10;
     static constexpr int kStar = 12;
 
-    static TextStyle titleStyle() { return T::title(ColorRole::ink).withSize(13.5); }
-    static TextStyle priceStyle() { return T::mono(ColorRole::ink, 15, 700); }
+    static TextStyle titleStyle() { return T::title(ColorRole::ink).withSize(TextSize::cardTitle); }
+    static TextStyle priceStyle() { return T::mono(ColorRole::ink, TextSize::heading, 700); }
     static TextStyle ratingStyle() { return T::mono(ColorRole::ink2, TextSize::label); }
     static TextStyle soldStyle() { return T::mono(ColorRole::muted, TextSize::label); }
     static int tagHeight() { return TagPainter::size(QStringLiteral("X")).height(); }
@@ -214,7 +214,7 @@ struct TemplateCard {
         const BrandTokens &b = cell.tokens;
         const QRectF c = cell.content;
         const QRectF square(c.left(), c.top(), kSquare, kSquare);
-        paintBox(p, square, 8, b.sunken, b.sunken);
+        paintBox(p, square, Radius::box, b.sunken, b.sunken);
         paintIcon(p, Icon::clipboard, QRectF(square.center() - QPointF(9.5, 9.5), QSizeF(19, 19)), b.ink2);
 
         const qreal x = square.right() + kSquareGap;

@@ -80,16 +80,16 @@ public:
         auto *mark = new Badge(34, 8, ColorRole::accent);
         auto *ml = new QVBoxLayout(mark);
         ml->setContentsMargins({});
-        auto *letter = new TextLabel(QStringLiteral("i"), T::mono(ColorRole::onAccent, 18, 800));
+        auto *letter = new TextLabel(QStringLiteral("i"), T::mono(ColorRole::onAccent, TextSize::large, 800));
         letter->setAlignment(Qt::AlignCenter);
         ml->addWidget(letter);
         l->addWidget(mark);
         auto *names = new QVBoxLayout;
         names->setSpacing(1);
-        TextStyle name = T::title(ColorRole::ink).withSize(16);
+        TextStyle name = T::title(ColorRole::ink).withSize(TextSize::headline);
         name.letterSpacing = -0.4;
         names->addWidget(new TextLabel(QStringLiteral("ilvaran"), name));
-        names->addWidget(new TextLabel(QStringLiteral("QUORVEL"), T::label(ColorRole::muted, 8.5)));
+        names->addWidget(new TextLabel(QStringLiteral("QUORVEL"), T::label(ColorRole::muted, TextSize::fine)));
         l->addLayout(names);
         l->addStretch(1);
         auto *server = new QVBoxLayout;
@@ -98,9 +98,9 @@ public:
         top->setSpacing(5);
         top->addStretch();
         top->addWidget(new Dot, 0, Qt::AlignVCenter);
-        top->addWidget(new TextLabel(QStringLiteral("SERVER"), T::label(ColorRole::muted, 8)));
+        top->addWidget(new TextLabel(QStringLiteral("SERVER"), T::label(ColorRole::muted, TextSize::tiny)));
         server->addLayout(top);
-        auto *hostText = new TextLabel(host, T::mono(ColorRole::ink, 10));
+        auto *hostText = new TextLabel(host, T::mono(ColorRole::ink, TextSize::meta));
         hostText->setObjectName(QStringLiteral("ServerHost"));
         hostText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         hostText->setMaxLines(1);
@@ -142,8 +142,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
-        const QFont lead = T::small(ColorRole::muted).withSize(12).font();
-        const QFont strong = T::small(ColorRole::ink).withSize(12).withWeight(800).font();
+        const QFont lead = T::small(ColorRole::muted).withSize(TextSize::figure).font();
+        const QFont strong = T::small(ColorRole::ink).withSize(TextSize::figure).withWeight(800).font();
         const QString first = QStringLiteral("New here? ");
         const QString second = QStringLiteral("Create an account");
         const int wa = QFontMetrics(lead).horizontalAdvance(first);
@@ -158,7 +158,7 @@ protected:
         p.drawText(QRect(x, 0, wb + 1, height()), Qt::AlignVCenter, second);
         x += wb + 6;
         paintIcon(p, Icon::arrowRight, QRectF(x, (height() - 14) / 2.0, 14, 14), b.ink);
-        paintFocusRing(p, QRectF(rect()).adjusted(4, 4, -4, -4), 8);
+        paintFocusRing(p, QRectF(rect()).adjusted(4, 4, -4, -4), Radius::box);
     }
 };
 
@@ -179,13 +179,13 @@ public:
         l->addWidget(square, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(Space::hair);
-        auto *kindText = new TextLabel(kind.toUpper(), T::label(ColorRole::muted, 8.5));
+        auto *kindText = new TextLabel(kind.toUpper(), T::label(ColorRole::muted, TextSize::fine));
         kindText->setMaxLines(1);
         texts->addWidget(kindText);
-        auto *label = new TextLabel(account.label, T::title(ColorRole::ink).withSize(12));
+        auto *label = new TextLabel(account.label, T::title(ColorRole::ink).withSize(TextSize::figure));
         label->setMaxLines(2);
         texts->addWidget(label);
-        auto *id = new TextLabel(account.identifier, T::mono(ColorRole::ink2, 9.5));
+        auto *id = new TextLabel(account.identifier, T::mono(ColorRole::ink2, TextSize::caps));
         id->setMaxLines(1);
         texts->addWidget(id);
         l->addLayout(texts, 1);
@@ -201,8 +201,8 @@ protected:
         QPainter p(this);
         const BrandTokens &b = BrandContext::brand(this);
         const QRectF r(rect());
-        paintBox(p, r, 10, b.surface, hovered() ? b.muted : b.line);
-        paintFocusRing(p, r, 10);
+        paintBox(p, r, Radius::panel, b.surface, hovered() ? b.muted : b.line);
+        paintFocusRing(p, r, Radius::panel);
     }
 };
 
@@ -213,7 +213,7 @@ QWidget *panelHeading()
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins({});
     l->setSpacing(Space::sm);
-    l->addWidget(new TextLabel(QStringLiteral("TEST ACCOUNTS"), T::label(ColorRole::muted, 8.5)));
+    l->addWidget(new TextLabel(QStringLiteral("TEST ACCOUNTS"), T::label(ColorRole::muted, TextSize::fine)));
     l->addWidget(new Rule, 1, Qt::AlignVCenter);
     return w;
 }

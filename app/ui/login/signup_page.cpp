@@ -2,6 +2,7 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/announce.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/scroll_column.h"
@@ -65,8 +66,8 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(selected_ ? t.accent : t.line, 1));
         p.setBrush(selected_ ? t.accent : t.surface);
-        p.drawRoundedRect(r, 10, 10);
-        paintFocusRing(p, r, 10);
+        p.drawRoundedRect(r, Radius::panel, Radius::panel);
+        paintFocusRing(p, r, Radius::panel);
     }
 
 private:
@@ -169,7 +170,7 @@ protected:
         p.setPen(BrandContext::brand(this).ink);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
-        paintFocusRing(p, QRectF(rect()), 4);
+        paintFocusRing(p, QRectF(rect()), Radius::mark);
     }
 };
 
@@ -185,7 +186,7 @@ public:
         auto *head = new QHBoxLayout;
         head->setSpacing(Space::s);
         head->addWidget(new Caption(QStringLiteral("Username")), 0, Qt::AlignVCenter);
-        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, 8.5)), 0,
+        head->addWidget(new TextLabel(QStringLiteral("OPTIONAL"), T::label(ColorRole::muted, TextSize::fine)), 0,
                         Qt::AlignVCenter);
         head->addStretch();
         mark_ = new TextLabel(QString(), T::small(ColorRole::muted));
@@ -243,13 +244,7 @@ public:
         if (suggestions != shown_) {
             shown_ = suggestions;
             // A chip may be the sender of the change: let it finish first.
-            while (QLayoutItem *item = flow_->takeAt(0)) {
-                if (QWidget *w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete item;
-            }
+            clearLayoutLater(flow_);
             if (!suggestions.isEmpty()) {
                 auto *tryLabel = new TextLabel(QStringLiteral("Try:"), T::small(ColorRole::muted));
                 tryLabel->setWrapping(false);
@@ -295,9 +290,9 @@ protected:
         const BrandTokens &t = BrandContext::brand(this);
         p.setPen(Qt::NoPen);
         p.setBrush(t.accent);
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.drawRoundedRect(QRectF(rect()), Radius::panel, Radius::panel);
         p.setPen(t.onAccent);
-        p.setFont(T::mono(ColorRole::onAccent, 24, 800).font());
+        p.setFont(T::mono(ColorRole::onAccent, TextSize::logo, 800).font());
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
     }
 };
@@ -419,7 +414,7 @@ SignupPage::SignupPage(QWidget *parent)
     col->addWidget(new Rule);
     auto *api = new QHBoxLayout;
     api->setSpacing(Space::sm);
-    api->addWidget(new TextLabel(QStringLiteral("API"), T::label(ColorRole::muted, 9)));
+    api->addWidget(new TextLabel(QStringLiteral("API"), T::label(ColorRole::muted, TextSize::caption)));
     auto *base = new TextLabel(AppConfig::apiBase(), T::mono(ColorRole::ink2, TextSize::label));
     base->setObjectName(QStringLiteral("ApiBase"));
     base->setMaxLines(1);

@@ -25,7 +25,7 @@ QColor faded(QColor c, qreal a)
     return c;
 }
 
-QFont labelFont() { return T::label(ColorRole::onAccent, 9.5).font(); }
+QFont labelFont() { return T::label(ColorRole::onAccent, TextSize::caps).font(); }
 } // namespace
 
 // One destination: a pill that is filled and labelled while selected.

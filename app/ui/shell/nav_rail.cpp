@@ -43,7 +43,7 @@ protected:
         }
         const QColor c = selected_ ? b.ink : b.muted;
         paintIcon(p, icon_, QRectF(indicator.center().x() - 10, indicator.center().y() - 10, 20, 20), c);
-        p.setFont(T::label(c, 9).font());
+        p.setFont(T::label(c, TextSize::caption).font());
         p.setPen(c);
         p.drawText(QRectF(0, indicator.bottom() + 4, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
         paintFocusRing(p, indicator, 16);

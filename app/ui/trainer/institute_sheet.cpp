@@ -35,7 +35,7 @@ protected:
         const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 8, current_ ? b.accent : b.sunken, current_ ? b.accent : b.line);
+        paintBox(p, rect(), Radius::box, current_ ? b.accent : b.sunken, current_ ? b.accent : b.line);
         const QRectF box((width() - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
         paintIcon(p, Icon::cap, box, current_ ? b.onAccent : b.ink2);
     }
@@ -69,11 +69,11 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
     head->addWidget(new CapSquare(40, 20, true), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto *title = new TextLabel(m.name, T::title(ColorRole::ink).withSize(15));
+    auto *title = new TextLabel(m.name, T::title(ColorRole::ink).withSize(TextSize::heading));
     a11y::markOverlayTitle(title, m.name);
     titles->addWidget(title);
     titles->addWidget(TextLabel::oneLine(m.current ? QStringLiteral("Current") : QStringLiteral("Previous"),
-                                         T::label(ColorRole::muted, 9)));
+                                         T::label(ColorRole::muted, TextSize::caption)));
     head->addLayout(titles, 1);
     l->addLayout(head);
     const QList<QPair<QString, QString>> rows = {
@@ -84,7 +84,7 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
         l->addSpacing(Space::sm);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
+        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, TextSize::caption));
         name->setFixedWidth(68);
         row->addWidget(name, 0, Qt::AlignTop);
         row->addWidget(new TextLabel(value, T::small(ColorRole::ink)), 1);

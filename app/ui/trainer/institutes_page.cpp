@@ -53,7 +53,7 @@ struct InstituteRow {
 
     static TextStyle nameStyle() { return T::title(ColorRole::ink); }
     static TextStyle subtitleStyle() { return T::small(ColorRole::muted); }
-    static TextStyle offStyle() { return T::label(ColorRole::muted, 8); }
+    static TextStyle offStyle() { return T::label(ColorRole::muted, TextSize::tiny); }
     static QString offText() { return QStringLiteral("NOT ON ILVARAN"); }
     static QString tagText(const MyInstitute &m)
     {
@@ -99,7 +99,7 @@ struct InstituteRow {
             paintBox(p, card, RollMetrics::kRadius, Qt::transparent, t.ink);
         }
         const QRectF square(c.left(), c.center().y() - kSquare / 2.0, kSquare, kSquare);
-        paintBox(p, square, 8, m.current ? t.accent : t.sunken, m.current ? t.accent : t.line);
+        paintBox(p, square, Radius::box, m.current ? t.accent : t.sunken, m.current ? t.accent : t.line);
         const qreal inset = (kSquare - kSquareIcon) / 2.0;
         paintIcon(p, Icon::cap, square.adjusted(inset, inset, -inset, -inset), m.current ? t.onAccent : t.ink2);
 

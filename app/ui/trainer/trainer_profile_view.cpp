@@ -78,7 +78,7 @@ QWidget *identity(const TrainerProfile &profile)
     // The name starts just under the avatar that overlaps the band.
     l->setContentsMargins(CoverCard::kInset, card->contentTop() + 6, 16, 16);
     l->setSpacing(0);
-    l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink).withSize(19)));
+    l->addWidget(new TextLabel(profile.name, T::display(ColorRole::ink).withSize(TextSize::accountName)));
     l->addSpacing(3);
     l->addWidget(new TextLabel(profile.subtitle(), T::small(ColorRole::muted)));
     if (!profile.ilvaranId.isEmpty() || !profile.storeSlug.isEmpty()) {
@@ -129,7 +129,7 @@ QWidget *aboutCard(const TrainerProfile &profile)
         l->addSpacing(9);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9));
+        auto *name = TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, TextSize::caption));
         name->setFixedWidth(92);
         row->addWidget(name, 0, Qt::AlignTop);
         // Shown as text only: a website is never opened from here.
@@ -160,7 +160,7 @@ QWidget *expertiseCard(const TrainerProfile &profile)
             card = titledCard(QStringLiteral("ExpertiseCard"), QStringLiteral("Expertise"), l);
         else
             l->addSpacing(Space::ml);
-        l->addWidget(TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, 9)));
+        l->addWidget(TextLabel::oneLine(label.toUpper(), T::label(ColorRole::muted, TextSize::caption)));
         l->addSpacing(Space::xs);
         l->addWidget(tagFlow(items, TagTone::quiet));
     }
@@ -182,7 +182,7 @@ QWidget *experienceCard(const QList<WorkEntry> &entries)
         bl->setSpacing(Space::xxs);
         auto *head = new QHBoxLayout;
         head->setSpacing(Space::xs);
-        head->addWidget(TextLabel::oneLine(w.institutionName, T::title(ColorRole::ink).withSize(12.5)), 0);
+        head->addWidget(TextLabel::oneLine(w.institutionName, T::title(ColorRole::ink).withSize(TextSize::item)), 0);
         const auto addTag = [head](const QString &text, TagTone tone) {
             auto *tag = new Tag(text, tone);
             tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -222,9 +222,9 @@ QWidget *achievementsCard(const QList<AchievementEntry> &entries)
         row->addWidget(new IlvIcon(Icon::trophy, 16, ColorRole::ink2), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(new TextLabel(a.title, T::title(ColorRole::ink).withSize(12.5)));
+        texts->addWidget(new TextLabel(a.title, T::title(ColorRole::ink).withSize(TextSize::item)));
         if (const QString meta = a.meta(); !meta.isEmpty())
-            texts->addWidget(new TextLabel(meta, T::mono(ColorRole::muted, 10)));
+            texts->addWidget(new TextLabel(meta, T::mono(ColorRole::muted, TextSize::meta)));
         if (!a.description.isEmpty())
             texts->addWidget(new TextLabel(a.description, T::small(ColorRole::ink2)));
         row->addLayout(texts, 1);

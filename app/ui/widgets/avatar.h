@@ -1,6 +1,7 @@
 #pragma once
 // A square with a name's initials; AvatarPainter paints it for the widget and for painted rows.
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QWidget>
@@ -8,7 +9,7 @@
 namespace ilv {
 
 struct AvatarPainter {
-    static constexpr double kRadius = 6;
+    static constexpr double kRadius = Radius::control;
     static constexpr double kTextScale = 0.3;
     static void paint(QPainter &p, const QRectF &box, const QString &initials, const BrandTokens &tokens);
 };

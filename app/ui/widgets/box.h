@@ -2,9 +2,10 @@
 // A rounded box with a 1-px border; its layout's margins are the space
 // inside. paintBox draws the same box for painted elements.
 //
-//     auto *row = new Box(ColorRole::surface);      // radius 8, `line` border
-//     paintBox(p, rect, 8, b.surface, b.line);      // inside a paintEvent
+//     auto *row = new Box(ColorRole::surface);            // Radius::box, `line` border
+//     paintBox(p, rect, Radius::box, b.surface, b.line);  // inside a paintEvent
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QWidget>
@@ -16,7 +17,7 @@ namespace ilv {
 class Box : public QWidget {
     Q_OBJECT
 public:
-    explicit Box(ColorRole fill = ColorRole::sunken, qreal radius = 8, ColorRole border = ColorRole::line,
+    explicit Box(ColorRole fill = ColorRole::sunken, qreal radius = Radius::box, ColorRole border = ColorRole::line,
                  QWidget *parent = nullptr);
     void setFill(ColorRole fill);
     void setBorder(ColorRole border);

@@ -65,7 +65,7 @@ Button::Button(const QString &text, Kind kind, QWidget *parent) : QPushButton(te
     Q_UNUSED(described);
     static const char *const kinds[] = {"filled", "outlined", "text"};
     setProperty("kind", QString::fromLatin1(kinds[kind]));
-    setFont(kind == Text ? T::small(ColorRole::muted).font() : T::label(ColorRole::ink, 11).font());
+    setFont(kind == Text ? T::small(ColorRole::muted).font() : T::label(ColorRole::ink, TextSize::compact).font());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);

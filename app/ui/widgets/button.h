@@ -5,6 +5,7 @@
 //     auto *cancel = new Button(QStringLiteral("CANCEL"));            // outlined
 //     save->setBusy(true);                                             // keeps the focus
 
+#include "theme/spacing.h"
 #include "ui/widgets/ilv_icon.h"
 
 #include <QPushButton>
@@ -17,7 +18,7 @@ namespace ilv {
 
 // Sizes of the buttons, for sizing and painting alike.
 struct ButtonMetrics {
-    static constexpr qreal radius = 8;
+    static constexpr qreal radius = Radius::box;
     static constexpr qreal border = 1;
     static constexpr qreal focusBorder = 1.5;
     static constexpr int iconGap = 4;

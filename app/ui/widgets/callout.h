@@ -5,6 +5,7 @@
 //     layout->addWidget(Callout::failure(message));                            // strong, warning icon
 //     layout->addWidget(new Callout(QStringLiteral("Locked"), Icon::lock));     // plain note
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/ilv_icon.h"
 
@@ -19,7 +20,7 @@ class IlvIcon;
 class TextLabel;
 
 struct CalloutPainter {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     // Inside the 1-px border.
     static constexpr int kPad = 12;
     static constexpr int kIconSize = 15;

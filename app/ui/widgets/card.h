@@ -4,6 +4,7 @@
 //     auto *card = new Card;
 //     card->setFill(ColorRole::sunken);
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QFrame>
@@ -37,7 +38,7 @@ protected:
 private:
     ColorRole fill_ = ColorRole::surface;
     ColorRole border_ = ColorRole::line;
-    qreal radius_ = 10;
+    qreal radius_ = Radius::panel;
 };
 
 } // namespace ilv

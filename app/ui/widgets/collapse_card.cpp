@@ -1,5 +1,6 @@
 #include "ui/widgets/collapse_card.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/accessible.h"
 
 #include "ui/widgets/chevron.h"
@@ -48,7 +49,7 @@ protected:
             clip.addRect(box);
             p.fillPath(shape.intersected(clip), h);
         }
-        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), Radius::box);
     }
 };
 

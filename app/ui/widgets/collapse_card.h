@@ -3,6 +3,7 @@
 //
 //     layout->addWidget(new CollapseCard(title, {.subtitle = sub, .badge = 3, .index = 1}, content));
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QVariant>
@@ -21,7 +22,7 @@ class Tag;
 class TextLabel;
 
 struct CollapseCardMetrics {
-    static constexpr double kRadius = 10;
+    static constexpr double kRadius = Radius::panel;
     // The header's padding inside the card's 1-px border.
     static constexpr int kHeaderLeft = 14;
     static constexpr int kHeaderTop = 14;
@@ -29,7 +30,7 @@ struct CollapseCardMetrics {
     static constexpr int kHeaderBottom = 14;
     static constexpr int kIndexGap = 12;
     static constexpr int kIndexRule = 22;
-    static constexpr double kIndexSize = 10;
+    static constexpr double kIndexSize = TextSize::meta;
     static constexpr int kSubtitleGap = 3;
     static constexpr int kGap = 8;
     static constexpr int kChevron = 16;

@@ -6,6 +6,8 @@
 //     auto *id = new CopyChip(QStringLiteral("ID"), profile.ilvaranId);
 //     auto *store = new CopyChip(QStringLiteral("STORE"), link, {.shown = "/s/" + slug, .icon = Icon::globe});
 
+#include "theme/spacing.h"
+#include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
 #include <optional>
@@ -18,9 +20,9 @@ struct CopyChipMetrics {
     static constexpr int padY = 6;
     static constexpr int gap = 6;
     static constexpr int icon = 11;
-    static constexpr qreal radius = 6;
-    static constexpr qreal labelSize = 8;
-    static constexpr qreal textSize = 11;
+    static constexpr qreal radius = Radius::control;
+    static constexpr qreal labelSize = TextSize::tiny;
+    static constexpr qreal textSize = TextSize::compact;
 };
 
 struct CopyChipOptions {

@@ -1,5 +1,6 @@
 #include "ui/widgets/cover_card.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 
 #include <QPainter>
@@ -19,7 +20,7 @@ void CoverCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::panel, Radius::panel);
     p.fillPath(frame, b.surface);
     p.save();
     p.setClipPath(frame);
@@ -35,7 +36,7 @@ void CoverCard::paintEvent(QPaintEvent *)
     p.drawText(QRectF(0, 0, width() - 10, style_.band), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("COVER · WEB"));
     // A ring of the card's colour where the avatar crosses the band.
-    paintBox(p, QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), 8, b.surface, Qt::transparent);
+    paintBox(p, QRectF(avatar_->geometry()).adjusted(-3, -3, 3, 3), Radius::box, b.surface, Qt::transparent);
 }
 
 } // namespace ilv

@@ -8,6 +8,8 @@
 //     auto *l = new QVBoxLayout(card);
 //     l->setContentsMargins(16, card->contentTop() + 6, 16, 16);
 
+#include "theme/tokens.h"
+
 #include <QWidget>
 
 namespace ilv {
@@ -17,7 +19,7 @@ class Avatar;
 struct CoverStyle {
     int band = 64;
     int avatar = 56;
-    qreal captionSize = 9;
+    qreal captionSize = TextSize::caption;
     qreal captionOpacity = 0.8;
 };
 

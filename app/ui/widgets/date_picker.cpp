@@ -5,13 +5,13 @@
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/month_head.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -58,7 +58,7 @@ protected:
         QPainter p(this);
         const QRectF box = paintDayCell(
             p, *this, day_.day(), {.selected = selected_, .available = isEnabled(), .hovered = hovered() || isDown()});
-        paintFocusRing(p, box, 6);
+        paintFocusRing(p, box, Radius::control);
     }
 
 private:
@@ -94,7 +94,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
         if ((hovered() || isDown()) && isEnabled())
-            paintBox(p, QRectF(rect()), 6, b.sunken, Qt::transparent, 0);
+            paintBox(p, QRectF(rect()), Radius::control, b.sunken, Qt::transparent, 0);
         p.setFont(style().font());
         p.setPen(b.ink);
         const QRectF text(kPadX, 0, width() - 2 * kPadX - kChevron - kGap, height());
@@ -102,14 +102,14 @@ protected:
         if (isEnabled())
             paintIcon(p, Icon::chevronDown,
                       QRectF(width() - kPadX - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron), b.muted);
-        paintFocusRing(p, QRectF(rect()), 6);
+        paintFocusRing(p, QRectF(rect()), Radius::control);
     }
 
 private:
     static constexpr int kPadX = 6;
     static constexpr int kChevron = 12;
     static constexpr int kGap = 4;
-    static TextStyle style() { return T::title(ColorRole::ink).withSize(13.5); }
+    static TextStyle style() { return T::title(ColorRole::ink).withSize(TextSize::cardTitle); }
 };
 
 } // namespace
@@ -122,12 +122,12 @@ QRectF paintDayCell(QPainter &p, const QWidget &cell, int day, const DayLook &lo
     const bool dotted = look.marked && !look.selected;
     QColor number = b.ink;
     if (look.selected) {
-        paintBox(p, box, 6, b.accent, b.accent);
+        paintBox(p, box, Radius::control, b.accent, b.accent);
         number = b.onAccent;
     } else if (look.marked) {
-        paintBox(p, box, 6, b.surface, b.ink);
+        paintBox(p, box, Radius::control, b.surface, b.ink);
     } else if (look.hovered && look.available) {
-        paintBox(p, box, 6, b.sunken, Qt::transparent, 0);
+        paintBox(p, box, Radius::control, b.sunken, Qt::transparent, 0);
     }
     if (!look.selected && !look.available) {
         number = b.muted;
@@ -163,32 +163,17 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins({});
     l->setSpacing(Space::s);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(Space::xxs);
-    auto *back =
-        new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
-    back->setRotation(180);
-    auto *next =
-        new IconButton(Icon::chevronRight, QStringLiteral("Next month"), {.size = 16, .color = ColorRole::ink2});
-    back_ = back;
-    next_ = next;
-    back->installEventFilter(this);
-    next->installEventFilter(this);
-    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
+    year_ = new YearButton;
+    const MonthHead head = MonthHead::make(year_);
+    back_ = head.back;
+    next_ = head.next;
+    back_->installEventFilter(this);
+    next_->installEventFilter(this);
+    title_ = head.title;
     title_->setObjectName(QStringLiteral("PickerMonth"));
-    title_->setMaxLines(1);
-    title_->setWrapping(false);
-    auto *year = new YearButton;
-    year_ = year;
-    head->addWidget(back);
-    head->addStretch(1);
-    head->addWidget(title_);
-    head->addWidget(year_);
-    head->addStretch(1);
-    head->addWidget(next);
-    l->addLayout(head);
-    connect(back, &QAbstractButton::clicked, this, [this] { step(-1); });
-    connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
+    l->addLayout(head.layout);
+    connect(back_, &QAbstractButton::clicked, this, [this] { step(-1); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { step(1); });
     connect(year_, &QAbstractButton::clicked, this, &DatePicker::_pickYear);
 
     auto *grid = new QWidget;
@@ -197,12 +182,7 @@ DatePicker::DatePicker(QDate selected, QDate first, QDate last, QWidget *parent)
     cells_->setSpacing(Space::hair);
     for (int c = 0; c < 7; ++c)
         cells_->setColumnStretch(c, 1);
-    static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
-    for (int c = 0; c < 7; ++c) {
-        auto *h = new TextLabel(QString::fromLatin1(heads[c]), T::label(ColorRole::muted, 9.5));
-        h->setAlignment(Qt::AlignCenter);
-        cells_->addWidget(h, 0, c);
-    }
+    MonthHead::addWeekdays(cells_);
     // Six rows of weeks, so paging never changes the picker's height.
     for (int r = 1; r <= 6; ++r)
         cells_->setRowMinimumHeight(r, DayButton(QDate(2000, 1, 1), false, true).sizeHint().height());

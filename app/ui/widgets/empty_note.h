@@ -2,6 +2,7 @@
 // The note a list shows while it has nothing; EmptyNotePainter sizes and paints it for the
 // widget and for painted rows.
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@ namespace ilv {
 class TextLabel;
 
 struct EmptyNotePainter {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     // Inside the 1-px border.
     static constexpr int kPadX = 18;
     static constexpr int kPadY = 22;

@@ -106,7 +106,7 @@ void EyeToggle::paintEvent(QPaintEvent *)
     const bool hidden = field_->echoMode() == QLineEdit::Password;
     const qreal o = (width() - iconSize_) / 2.0;
     paintIcon(p, hidden ? Icon::eye : Icon::eyeOff, QRectF(o, o, iconSize_, iconSize_), b.muted);
-    paintFocusRing(p, QRectF(rect()), 6);
+    paintFocusRing(p, QRectF(rect()), Radius::control);
 }
 
 // Input

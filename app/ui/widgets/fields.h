@@ -11,6 +11,7 @@
 //
 //     auto *notes = new InputArea(QString(), 3); // three lines, wraps and scrolls
 
+#include "theme/spacing.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/text_label.h"
 
@@ -28,7 +29,7 @@ namespace ilv {
 struct InputMetrics {
     static constexpr int padX = 14;
     static constexpr int padY = 15;
-    static constexpr qreal radius = 8;
+    static constexpr qreal radius = Radius::box;
     static constexpr qreal border = 1;
     static constexpr qreal focusBorder = 1.5;
     static constexpr qreal flaggedBorder = 1.4;

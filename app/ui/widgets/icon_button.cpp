@@ -1,5 +1,6 @@
 #include "ui/widgets/icon_button.h"
 
+#include "theme/spacing.h"
 #include "ui/widgets/box.h"
 
 #include <QPainter>
@@ -35,13 +36,13 @@ void IconButton::paintEvent(QPaintEvent *)
     if (hovered() || isDown()) {
         QColor h = b.ink;
         h.setAlphaF(isDown() ? 0.10 : 0.06);
-        paintBox(p, rect(), 8, h, Qt::transparent);
+        paintBox(p, rect(), Radius::box, h, Qt::transparent);
     }
     QColor c = b.color(role_);
     if (!isEnabled())
         c = b.muted;
     paintIcon(p, icon_, QRectF(rect()).adjusted(8, 8, -8, -8), c, rotation_);
-    paintFocusRing(p, rect(), 8);
+    paintFocusRing(p, rect(), Radius::box);
 }
 
 } // namespace ilv

@@ -33,4 +33,12 @@ inline void clearLayoutLater(QLayout *layout)
     }
 }
 
+// Takes every item out of the layout and leaves its widgets where they are,
+// for a screen that places some of them again.
+inline void releaseLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+}
+
 } // namespace ilv

@@ -10,10 +10,7 @@
 
 namespace ilv {
 
-namespace {
-
-// A part's waiting: a sunken box with a small spinner.
-QWidget *partWaiting()
+QWidget *LoadPane::partWaiting()
 {
     auto *box = new Card;
     box->setFill(ColorRole::sunken);
@@ -22,8 +19,6 @@ QWidget *partWaiting()
     l->addWidget(new Spinner(Spinner::kSmall), 0, Qt::AlignCenter);
     return box;
 }
-
-} // namespace
 
 LoadPane::LoadPane(int failureWidth, QWidget *parent) : LoadPane(Look::Page, parent) { failureWidth_ = failureWidth; }
 

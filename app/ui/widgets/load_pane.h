@@ -17,6 +17,10 @@
 // as a note in its place.
 //
 //     profile_ = new LoadPane(LoadPane::Look::Part);
+//
+// A card that switches its own states shows the part's waiting alone:
+//
+//     body_->addWidget(LoadPane::partWaiting());
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +61,9 @@ public:
     // The failure's callout (made on first use), for a name of the page's own;
     // none in a part's pane, whose failure is a note.
     Callout *failure();
+
+    // What a part's pane shows while it loads: a sunken box with a small spinner.
+    static QWidget *partWaiting();
 
 private:
     void _show(State state);

@@ -160,7 +160,7 @@ void Page::presentAsDialog()
 TitleBar::TitleBar(const QString &title, bool withBack, QWidget *parent)
     : QWidget(parent),
       back_(new IconButton(Icon::arrowRight, QStringLiteral("Back"), {.size = 20, .color = ColorRole::ink})),
-      title_(new TextLabel(title, T::title(ColorRole::ink).withSize(16)))
+      title_(new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::headline)))
 {
     setFixedHeight(kHeight);
     title_->setObjectName(QLatin1String(kTitleName));

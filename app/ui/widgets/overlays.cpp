@@ -152,7 +152,7 @@ QWidget *sheetTitle(const QString &title)
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins({});
     l->setSpacing(0);
-    auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, 11));
+    auto *t = new TextLabel(title.toUpper(), T::label(ColorRole::muted, TextSize::compact));
     t->setMaxLines(1);
     a11y::markOverlayTitle(t, title);
     t->setContentsMargins(Space::l, Space::l, Space::l, Space::sm);

@@ -1,6 +1,7 @@
 #include "ui/widgets/pickers.h"
 
 #include "core/async.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/keep_place.h"
@@ -56,7 +57,7 @@ protected:
         if (current_)
             paintIcon(p, Icon::tick,
                       QRectF(width() - M::kPadX - M::kTick, (height() - M::kTick) / 2.0, M::kTick, M::kTick), b.ink);
-        paintFocusRing(p, QRectF(rect()).adjusted(2, 1, -2, -1), 6);
+        paintFocusRing(p, QRectF(rect()).adjusted(2, 1, -2, -1), Radius::control);
     }
 
 private:

@@ -13,6 +13,8 @@
 //         reload();
 //     });
 
+#include "theme/spacing.h"
+#include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
 #include <QCoro/QCoroTask>
@@ -28,19 +30,19 @@ using Labels = QMap<QString, QString>;
 // Sizes of the pickers, used for both sizing and painting. Paddings are
 // inside the 1-px border.
 struct PickFieldMetrics {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     static constexpr int kPadX = 14;
     static constexpr int kPadY = 15;
-    static constexpr double kTextSize = 13;
+    static constexpr double kTextSize = TextSize::body;
     static constexpr int kChevron = 14;
     static constexpr int kChevronGap = 8;
 };
 
 struct FilterPillMetrics {
-    static constexpr double kRadius = 6;
+    static constexpr double kRadius = Radius::control;
     static constexpr int kPadX = 10;
     static constexpr int kPadY = 7;
-    static constexpr double kTextSize = 9.5;
+    static constexpr double kTextSize = TextSize::caps;
     static constexpr int kChevron = 11;
     static constexpr int kChevronGap = 5;
 };

@@ -1,7 +1,9 @@
 #include "ui/widgets/roll_accessible.h"
 
-#include "ui/widgets/roll_view.h"
+#include "ui/widgets/roll_model.h"
+#include "ui/widgets/roll_surface.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
@@ -20,7 +22,7 @@ using Kind = RollModel::Kind;
 // One row: a record, a section label or the "load more" row.
 class RollRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    RollRowAccessible(RollView *view, int row) : view_(view), row_(row) {}
+    RollRowAccessible(QAbstractItemView *view, int row) : view_(view), row_(row) {}
     int row() const { return row_; }
     // The row this one now stands for, after the rows changed.
     void moveTo(int row) { row_ = row; }
@@ -106,16 +108,19 @@ private:
     QModelIndex index() const { return view_->model()->index(row_, 0); }
     Kind kind() const { return isValid() ? Kind(index().data(RollModel::KindRole).toInt()) : Kind::record; }
 
-    QPointer<RollView> view_;
+    QPointer<QAbstractItemView> view_;
     int row_;
 };
 
 class RollViewAccessible : public QAccessibleWidget {
 public:
-    explicit RollViewAccessible(RollView *view) : QAccessibleWidget(view, QAccessible::List) {}
+    RollViewAccessible(QAbstractItemView *view, const RollSurface &surface)
+        : QAccessibleWidget(view, QAccessible::List), surface_(surface)
+    {
+    }
     ~RollViewAccessible() override { _forget(); }
 
-    RollView *view() const { return static_cast<RollView *>(widget()); }
+    QAbstractItemView *view() const { return static_cast<QAbstractItemView *>(widget()); }
 
     int childCount() const override
     {
@@ -141,7 +146,7 @@ public:
     {
         if (!child)
             return -1;
-        if (child->object() && child->object() == view()->header())
+        if (child->object() && child->object() == surface_.header())
             return 0;
         if (const qsizetype extra = _extras().indexOf(child->object()); extra >= 0)
             return _rowCount() + int(extra);
@@ -154,7 +159,7 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
-        if (QWidget *header = view()->header(); header && header->isVisible() && header->geometry().contains(at))
+        if (QWidget *header = surface_.header(); header && header->isVisible() && header->geometry().contains(at))
             return QAccessible::queryAccessibleInterface(header);
         for (QObject *o : _extras())
             if (static_cast<QWidget *>(o)->geometry().contains(at))
@@ -164,7 +169,7 @@ public:
     }
     QAccessibleInterface *focusChild() const override
     {
-        if (QWidget *header = view()->header(); header && header->isAncestorOf(QApplication::focusWidget()))
+        if (QWidget *header = surface_.header(); header && header->isAncestorOf(QApplication::focusWidget()))
             return QAccessible::queryAccessibleInterface(header)->focusChild();
         const QModelIndex i = view()->currentIndex();
         return view()->hasFocus() && i.isValid() ? child(i.row()) : nullptr;
@@ -173,12 +178,13 @@ public:
     {
         QString s = QAccessibleWidget::text(t);
         // What stands in place of the rows.
-        if (t == QAccessible::Description && s.isEmpty() && view()->roll() && view()->roll()->recordCount() == 0)
-            s = !view()->errorText().isEmpty() ? view()->errorText() : view()->emptyText();
+        if (t == QAccessible::Description && s.isEmpty() && _roll() && _roll()->recordCount() == 0)
+            s = surface_.stateText();
         return s;
     }
 
 private:
+    const RollModel *_roll() const { return qobject_cast<const RollModel *>(view()->model()); }
     int _rowCount() const { return view()->model() ? view()->model()->rowCount() : 0; }
     // Widgets shown over the rows besides the header (a card opened in
     // place), after the rows.
@@ -186,14 +192,14 @@ private:
     {
         QList<QObject *> out;
         for (QObject *o : view()->viewport()->children())
-            if (auto *w = qobject_cast<QWidget *>(o); w && w != view()->header() && !w->isHidden())
+            if (auto *w = qobject_cast<QWidget *>(o); w && w != surface_.header() && !w->isHidden())
                 out.append(w);
         return out;
     }
     QWidget *_headerAt(int i) const
     {
-        const auto *roll = view()->roll();
-        QWidget *header = view()->header();
+        const RollModel *roll = _roll();
+        QWidget *header = surface_.header();
         return i == 0 && header && roll && roll->hasHeaderRow() ? header : nullptr;
     }
     // Row interfaces are dropped whenever the rows change, except the
@@ -255,6 +261,7 @@ private:
         }
     }
 
+    const RollSurface &surface_;
     mutable QObject context_; // of the connections to the model
     mutable QPointer<QAbstractItemModel> model_;
     mutable QHash<int, QAccessible::Id> rows_;
@@ -263,8 +270,12 @@ private:
 
 QAccessibleInterface *rollViewAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("ilv::RollView") && object && object->isWidgetType())
-        return new RollViewAccessible(static_cast<RollView *>(object));
+    if (className != QLatin1String("ilv::RollView") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *view = qobject_cast<QAbstractItemView *>(object);
+    const RollSurface *surface = RollSurface::of(view);
+    if (view && surface)
+        return new RollViewAccessible(view, *surface);
     return nullptr;
 }
 

@@ -3,8 +3,8 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/ilv_icon.h"
-#include "ui/widgets/roll_view.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,8 +30,8 @@ QSize RollDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     const auto *model = static_cast<const RollModel *>(index.model());
     switch (model->kindAt(index.row())) {
     case RollModel::Kind::header: {
-        const auto *view = qobject_cast<const RollView *>(option.widget);
-        return {1, view ? view->headerHeight() : 0};
+        const RollSurface *surface = RollSurface::of(option.widget);
+        return {1, surface ? surface->headerHeight() : 0};
     }
     case RollModel::Kind::section:
         return {1, RollMetrics::kSectionTop + SectionLabelPainter::height() + RollMetrics::kSectionBottom};
@@ -45,12 +45,10 @@ QSize RollDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
 void RollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = static_cast<const RollModel *>(index.model());
-    const auto *view = qobject_cast<const RollView *>(option.widget);
+    const RollSurface *surface = RollSurface::of(option.widget);
     const BrandTokens &t = BrandContext::brand(option.widget);
     const int row = index.row();
-    const bool hovered = view && view->hover_ == index && (index.flags() & Qt::ItemIsEnabled);
-    const bool pressed = view && view->pressed_ == index && !view->held_;
-    const bool focusRing = view && view->keyboardFocus_ && view->hasFocus() && view->currentIndex() == index;
+    RowState s = surface ? surface->rowState(index) : RowState{};
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::TextAntialiasing);
@@ -66,33 +64,35 @@ void RollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
         const QRectF box = cardRect(option.rect);
         const bool busy = model->loadMoreBusy();
         QColor fill = Qt::transparent;
-        if (!busy && (hovered || pressed)) {
+        if (!busy && (s.hovered || s.pressed)) {
             fill = t.ink;
-            fill.setAlphaF(pressed ? 0.08 : 0.04);
+            fill.setAlphaF(s.pressed ? 0.08 : 0.04);
         }
         paintBox(*p, box, RollMetrics::kRadius, fill, t.line);
         paintTextLine(*p, box.adjusted(12, 0, -12, 0), model->loadMoreText(),
-                      T::label(busy ? ColorRole::muted : ColorRole::ink, 11), t, Qt::AlignHCenter);
-        if (focusRing)
+                      T::label(busy ? ColorRole::muted : ColorRole::ink, TextSize::compact), t, Qt::AlignHCenter);
+        if (s.focusRing)
             paintBox(*p, box.adjusted(1, 1, -1, -1), RollMetrics::kRadius - 1, Qt::transparent, t.ink, 1.5);
         break;
     }
     case RollModel::Kind::record: {
         const int record = model->recordAt(row);
-        RowState s{hovered, pressed, focusRing, false, model->inSelectionMode()};
+        s.selectionMode = model->inSelectionMode();
         s.selected = s.selectionMode && model->isSelected(model->keyOf(record));
         const QTransform &m = p->worldTransform();
         const bool whole =
             m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());
+        bool drawn = true;
         if (keep_ && whole) {
-            p->drawImage(cardRect(option.rect).topLeft(), _keptRow(option.rect, record, s, t, p->device(), view));
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(option.widget);
+            const QSize room = area ? area->viewport()->size() : cardRect(option.rect).toRect().size();
+            p->drawImage(cardRect(option.rect).topLeft(),
+                         _keptRow(option.rect, record, s, t, p->device(), room, drawn));
         } else {
             _paintCard(*p, option.rect, record, s, t);
-            if (view)
-                ++view->figures_.drawn;
         }
-        if (view)
-            ++view->figures_.rows;
+        if (surface)
+            surface->countRow(drawn);
         break;
     }
     }
@@ -112,7 +112,7 @@ void RollDelegate::forgetRows()
 }
 
 QImage RollDelegate::_keptRow(const QRect &row, int record, const RowState &s, const BrandTokens &t,
-                              const QPaintDevice *device, const RollView *view) const
+                              const QPaintDevice *device, QSize area, bool &drawn) const
 {
     const QRect card = cardRect(row).toRect();
     const qreal dpr = device->devicePixelRatio();
@@ -123,13 +123,14 @@ QImage RollDelegate::_keptRow(const QRect &row, int record, const RowState &s, c
         keptDpr_ = dpr;
     }
     // Room for about three viewports of rows.
-    const QSize area = view ? view->viewport()->size() : card.size();
     const auto limit = qMax<qsizetype>(256, qsizetype(3 * 4 * dpr * dpr * area.width() * area.height() / 1024));
     if (kept_.maxCost() != limit)
         kept_.setMaxCost(limit);
     QVariant stamp = stampOf(record);
-    if (const KeptRow *k = kept_.object(record); k && k->state == s && k->size == card.size() && k->stamp == stamp)
+    if (const KeptRow *k = kept_.object(record); k && k->state == s && k->size == card.size() && k->stamp == stamp) {
+        drawn = false;
         return k->image;
+    }
 
     QImage image(QSize(qCeil(card.width() * dpr), qCeil(card.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
@@ -146,8 +147,7 @@ QImage RollDelegate::_keptRow(const QRect &row, int record, const RowState &s, c
     }
     kept_.insert(record, new KeptRow{image, card.size(), s, std::move(stamp)},
                  qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-    if (view)
-        ++view->figures_.drawn;
+    drawn = true;
     return image;
 }
 

@@ -3,8 +3,10 @@
 // is given, the delegate that paints the cards around it and RollPainter,
 // which paints a Roll<Record>'s content with a function (see roll_view.h).
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/roll_model.h"
+#include "ui/widgets/roll_surface.h"
 
 #include <QCache>
 #include <QImage>
@@ -15,11 +17,9 @@
 
 namespace ilv {
 
-class RollView;
-
 // Sizes of the roll's rows, used for both sizing and painting.
 struct RollMetrics {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     // Inside a record card's 1-px border.
     static constexpr int kPadX = 13;
     static constexpr int kPadY = 11;
@@ -55,7 +55,8 @@ struct RollCell {
 
 // Paints the rows: record cards (hover, focus, selection, check box,
 // chevron) around the content a subclass paints, section labels and the
-// "load more" row, all from the tokens in force.
+// "load more" row, all from the tokens in force. The row's state and the
+// header's height come from the view painted in, a RollSurface.
 class RollDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -102,14 +103,6 @@ protected:
     }
 
 private:
-    struct RowState {
-        bool hovered = false;
-        bool pressed = false;
-        bool focusRing = false;
-        bool selected = false;
-        bool selectionMode = false;
-        friend bool operator==(const RowState &, const RowState &) = default;
-    };
     struct KeptRow {
         QImage image;
         QSize size;
@@ -118,9 +111,10 @@ private:
     };
     void _paintCard(QPainter &p, const QRect &row, int record, const RowState &s, const BrandTokens &t) const;
     // The kept image of a record row's card, drawn now when missing or
-    // stale; `device` is where it will be drawn.
+    // stale (`drawn` tells which); `device` is where it will be drawn, in a
+    // viewport of `area`.
     QImage _keptRow(const QRect &row, int record, const RowState &s, const BrandTokens &t, const QPaintDevice *device,
-                    const RollView *view) const;
+                    QSize area, bool &drawn) const;
 
     bool chevron_ = true;
     bool keep_ = false;

@@ -158,6 +158,20 @@ void RollView::setHeader(QWidget *header)
     _placeState();
 }
 
+RowState RollView::rowState(const QModelIndex &index) const
+{
+    return {.hovered = hover_ == index && (index.flags() & Qt::ItemIsEnabled),
+            .pressed = pressed_ == index && !held_,
+            .focusRing = keyboardFocus_ && hasFocus() && currentIndex() == index};
+}
+
+void RollView::countRow(bool drawn) const
+{
+    ++figures_.rows;
+    if (drawn)
+        ++figures_.drawn;
+}
+
 int RollView::headerHeight() const
 {
     if (!header_)

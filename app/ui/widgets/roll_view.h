@@ -24,6 +24,7 @@
 
 #include "ui/widgets/roll_delegate.h"
 #include "ui/widgets/roll_model.h"
+#include "ui/widgets/roll_surface.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ namespace ilv {
 
 class Spinner;
 
-class RollView : public QListView {
+class RollView : public QListView, public RollSurface {
     Q_OBJECT
 public:
     explicit RollView(QWidget *parent = nullptr);
@@ -58,8 +59,8 @@ public:
 
     // A widget above the rows that scrolls with them (owned by the view).
     void setHeader(QWidget *header);
-    QWidget *header() const { return header_; }
-    int headerHeight() const;
+    QWidget *header() const override { return header_; }
+    int headerHeight() const override;
 
     // What stands below the header while there are no records: a failure
     // (a strong callout) wins over the spinner of a first load, which wins
@@ -69,6 +70,8 @@ public:
     void setEmptyText(const QString &text);
     QString errorText() const { return error_; }
     QString emptyText() const { return empty_; }
+    // The error text, else the empty text.
+    QString stateText() const override { return error_.isEmpty() ? empty_ : error_; }
     bool isLoading() const { return loading_; }
     // The state's box, empty when rows are shown.
     QRect stateRect() const;
@@ -90,6 +93,9 @@ public:
         qint64 nsecs = 0;
     };
     const PaintFigures &lastPaint() const { return figures_; }
+
+    RowState rowState(const QModelIndex &index) const override;
+    void countRow(bool drawn) const override;
 
 Q_SIGNALS:
     // A click or Enter on a record outside selection mode.
@@ -117,7 +123,6 @@ protected:
     void verticalScrollbarValueChanged(int value) override;
 
 private:
-    friend class RollDelegate;
     void _act(int row, Qt::KeyboardModifiers mods);
     void _toggleRow(int row);
     // What a press on `index` meets: a record's key, "more" or nothing.

@@ -1,6 +1,6 @@
 #include "ui/widgets/root_frame.h"
 
-#include "state/settings_controller.h"
+#include "state/appearance.h"
 #include "theme/spacing.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/accessible.h"
@@ -284,7 +284,8 @@ void coverChanged(NavStack *stack)
 // MessageBar
 
 MessageBar::MessageBar(QWidget *parent)
-    : QWidget(parent), label_(new TextLabel({}, T::body(ColorRole::onAccent).withSize(12))), timer_(new QTimer(this))
+    : QWidget(parent), label_(new TextLabel({}, T::body(ColorRole::onAccent).withSize(TextSize::figure))),
+      timer_(new QTimer(this))
 {
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(Space::margins(Space::l, Space::ml));
@@ -322,23 +323,23 @@ void MessageBar::place()
 void MessageBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintBox(p, rect(), 8, BrandContext::brand(this).accent, Qt::transparent);
+    paintBox(p, rect(), Radius::box, BrandContext::brand(this).accent, Qt::transparent);
 }
 
 void MessageBar::mousePressEvent(QMouseEvent *) { hide(); }
 
 // RootFrame
 
-RootFrame::RootFrame(SettingsController &settings, QWidget *parent)
-    : QWidget(parent), settings_(settings), background_(new GridBackground(this)), stack_(new NavStack),
+RootFrame::RootFrame(const Appearance &appearance, QWidget *parent)
+    : QWidget(parent), appearance_(appearance), background_(new GridBackground(this)), stack_(new NavStack),
       message_(nullptr), theme_(nullptr)
 {
     setObjectName(QStringLiteral("RootFrame"));
     background_->setChild(stack_);
-    background_->setShowGrid(settings_.showGrid());
-    connect(&settings_, &SettingsController::changed, this, [this] { background_->setShowGrid(settings_.showGrid()); });
+    background_->setShowGrid(appearance_.showGrid());
+    connect(&appearance_, &Appearance::changed, this, [this] { background_->setShowGrid(appearance_.showGrid()); });
     message_ = new MessageBar(this);
-    theme_ = new ThemeDriver(settings_, this);
+    theme_ = new ThemeDriver(appearance_, this);
     new ClickGuard(this);
     qApp->installEventFilter(this);
     static const bool described = (QAccessible::installFactory(overlayAccessible), true);
@@ -436,7 +437,7 @@ bool RootFrame::eventFilter(QObject *watched, QEvent *event)
             if (!b->testAttribute(Qt::WA_SetCursor))
                 b->setCursor(Qt::PointingHandCursor);
             if (qobject_cast<QPushButton *>(b) && !b->testAttribute(Qt::WA_SetFont))
-                b->setFont(T::label(ColorRole::ink, 11).font());
+                b->setFont(T::label(ColorRole::ink, TextSize::compact).font());
         }
         break;
     case QEvent::KeyPress: {

@@ -1,11 +1,11 @@
 #pragma once
 // The window's content: the one backdrop (paper and the grid, following the
-// SettingsController) with, on it, the navigation stack, the layer of sheets
+// Appearance) with, on it, the navigation stack, the layer of sheets
 // and dialogs (over a scrim) and the floating message at the bottom. There
 // is one frame per application; screens reach it through the functions of
 // ui/widgets/navigation.h and ui/widgets/overlays.h, never directly.
 //
-//     auto *frame = new RootFrame(settings, host);   // also drives the theme
+//     auto *frame = new RootFrame(settings, host);   // follows its Appearance, drives the theme
 //     frame->setHome(new Root);
 //
 // Tests build one around the screen under test the same way.
@@ -22,7 +22,7 @@
 namespace ilv {
 
 class NavStack;
-class SettingsController;
+class Appearance;
 class ThemeDriver;
 class GridBackground;
 class TextLabel;
@@ -52,7 +52,7 @@ private:
 class RootFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit RootFrame(SettingsController &settings, QWidget *parent = nullptr);
+    explicit RootFrame(const Appearance &appearance, QWidget *parent = nullptr);
     ~RootFrame() override;
 
     // The frame `from` lies in, or none.
@@ -86,7 +86,7 @@ private:
     friend class OverlayEntry;
     void _layers();
 
-    SettingsController &settings_;
+    const Appearance &appearance_;
     GridBackground *background_;
     NavStack *stack_;
     MessageBar *message_;

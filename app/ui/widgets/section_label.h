@@ -9,7 +9,7 @@
 namespace ilv {
 
 struct SectionLabelPainter {
-    static constexpr double kFontSize = 11;
+    static constexpr double kFontSize = TextSize::compact;
     static constexpr int kGap = 10;
     static TextStyle textStyle();
     static int height();

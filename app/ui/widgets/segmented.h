@@ -10,6 +10,8 @@
 // one too; the owner decides and calls setCurrent. Left and Right move the
 // focus between segments.
 
+#include "theme/spacing.h"
+#include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 
 #include <QList>
@@ -21,10 +23,10 @@ namespace ilv {
 struct SegmentedStyle {
     ColorRole idleFill = ColorRole::sunken; // the segments not current
     ColorRole idleText = ColorRole::ink2;
-    qreal textSize = 10;
+    qreal textSize = TextSize::meta;
     int padY = 11;
     int gap = 8;
-    qreal radius = 8;
+    qreal radius = Radius::box;
 };
 
 class SegmentedControl : public QWidget {

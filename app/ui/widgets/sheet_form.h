@@ -5,6 +5,7 @@
 //                   {{"institutionName", "Institution", "Oakvantry High School"}, ...}, "institutionName",
 //                   [this](std::optional<form::Values> r) { if (r) send(form::toJson(*r)); });
 
+#include "theme/tokens.h"
 #include "ui/widgets/form_fields.h"
 
 #include <QCoro/QCoroTask>
@@ -27,7 +28,7 @@ struct SheetEntry {
 // The sizes of the sheet form.
 struct SheetFormMetrics {
     static constexpr int kPad = 16;
-    static constexpr double kTitleSize = 16;
+    static constexpr double kTitleSize = TextSize::headline;
     static constexpr int kClose = 16;
     static constexpr int kTitleGap = 10;
     static constexpr int kErrorGap = 12;

@@ -3,6 +3,7 @@
 //
 //     new StatTile(money(total), QStringLiteral("collected"), {.highlighted = true});
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QWidget>
@@ -12,17 +13,17 @@ namespace ilv {
 class TextLabel;
 
 struct StatTileMetrics {
-    static constexpr double kRadius = 8;
+    static constexpr double kRadius = Radius::box;
     // Inside the 1-px border: left, top and right, and bottom.
     static constexpr int kPad = 12;
     static constexpr int kPadBottom = 11;
     static constexpr int kLabelGap = 5;
-    static constexpr double kValueSize = 17;
+    static constexpr double kValueSize = TextSize::banner;
     // The value shrinks no further than the smallest text the kit sets (a
     // tag's 9) and is cut with an ellipsis beyond that.
-    static constexpr double kValueMinSize = 9;
+    static constexpr double kValueMinSize = TextSize::caption;
     static constexpr int kValueWeight = 700;
-    static constexpr double kLabelSize = 9.5;
+    static constexpr double kLabelSize = TextSize::caps;
     static constexpr int kLabelLines = 2;
 };
 

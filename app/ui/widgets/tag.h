@@ -2,6 +2,7 @@
 // A tag: a short upper-cased label in a tone; TagPainter sizes and paints it for the widget and
 // for painted rows.
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 
 #include <QWidget>
@@ -9,8 +10,8 @@
 namespace ilv {
 
 struct TagPainter {
-    static constexpr double kFontSize = 9;
-    static constexpr double kRadius = 4;
+    static constexpr double kFontSize = TextSize::caption;
+    static constexpr double kRadius = Radius::mark;
     // Inside the 1-px border.
     static constexpr double kPadX = 7;
     static constexpr double kPadY = 3;

@@ -41,10 +41,10 @@ void TapArea::paintEvent(QPaintEvent *)
         c.setAlphaF(0.6f);
         p.setPen(Qt::NoPen);
         p.setBrush(c);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.drawRoundedRect(QRectF(rect()), Radius::box, Radius::box);
     }
     if (showsFocus())
-        paintFocusRing(p, QRectF(rect()), 8);
+        paintFocusRing(p, QRectF(rect()), Radius::box);
 }
 
 // OutlineChip
@@ -201,7 +201,7 @@ QString StudentRow::detailLine(const BatchStudent &s, bool showSection)
 }
 
 StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *parent)
-    : Box(ColorRole::surface, 8, ColorRole::line, parent)
+    : Box(ColorRole::surface, Radius::box, ColorRole::line, parent)
 {
     setObjectName(QStringLiteral("StudentRow"));
     setAccessibleName(student.fullName);
@@ -216,7 +216,7 @@ StudentRow::StudentRow(const BatchStudent &student, bool showSection, QWidget *p
     col->addWidget(name);
     const QString detail = detailLine(student, showSection);
     if (!detail.isEmpty()) {
-        auto *d = new TextLabel(detail, T::mono(ColorRole::muted, 10));
+        auto *d = new TextLabel(detail, T::mono(ColorRole::muted, TextSize::meta));
         d->setMaxLines(1);
         col->addWidget(d);
     }
@@ -267,7 +267,7 @@ void Skeleton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(BrandContext::brand(this).sunken);
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    p.drawRoundedRect(QRectF(rect()), Radius::box, Radius::box);
 }
 
 } // namespace ilv

@@ -6,6 +6,8 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
@@ -54,7 +56,7 @@ protected:
         }
         if (current_)
             paintIcon(p, Icon::tick, QRectF(r.right() - 16, (height() - 16) / 2.0, 16, 16), b.ink);
-        paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), 6);
+        paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), Radius::control);
     }
 
 private:
@@ -80,7 +82,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.sunken, hasFocus() ? b.ink : b.line);
+        paintBox(p, QRectF(rect()), Radius::box, b.sunken, hasFocus() ? b.ink : b.line);
         paintTextLine(p, QRectF(14, 0, width() - 48, height()), text(),
                       T::body(value_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
         paintIcon(p, Icon::chevronDown, QRectF(width() - 30, (height() - 16) / 2.0, 16, 16), b.muted);
@@ -96,7 +98,7 @@ QWidget *labelledRow(const QString &label, QWidget *content)
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins({});
     l->setSpacing(5);
-    l->addWidget(new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5)));
+    l->addWidget(new TextLabel(label.toUpper(), T::label(ColorRole::muted, TextSize::caps)));
     l->addWidget(content);
     return w;
 }
@@ -114,13 +116,13 @@ DiarySheet::DiarySheet(const QString &year, const QString &grade, const QString 
     l->setSpacing(Space::xs);
     auto *head = new QHBoxLayout;
     head->addWidget(new TextLabel(QStringLiteral("Section %1 \u00b7 P%2").arg(section).arg(period),
-                                  T::label(ColorRole::muted, 10)));
+                                  T::label(ColorRole::muted, TextSize::meta)));
     head->addStretch();
     auto *close = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 18, .color = ColorRole::ink2});
     connect(close, &QAbstractButton::clicked, this, [this] { dismissOverlay(this); });
     head->addWidget(close);
     l->addLayout(head);
-    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(17));
+    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(TextSize::banner));
     title_->setObjectName(QStringLiteral("DiaryTitle"));
     l->addWidget(title_);
     l->addWidget(new TextLabel(prettyDay(date), T::small(ColorRole::muted)));
@@ -149,12 +151,9 @@ void DiarySheet::_redraw()
     title_->setText(record_ && !record_->subject.isEmpty() ? record_->subject : QStringLiteral("No subject scheduled"));
     const QWidget *focus = QApplication::focusWidget();
     const bool bodyFocus = focus && bodyBox_->isAncestorOf(focus);
-    while (QLayoutItem *it = body_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(body_);
     if (loading_) {
-        body_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+        body_->addWidget(LoadPane::partWaiting());
     } else if (!record_ && error_) {
         body_->addWidget(Callout::failure(*error_));
     } else if (!record_) {

@@ -5,6 +5,7 @@
 #include "ui/widgets/box.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
@@ -163,10 +164,7 @@ void GradeExamsCard::_redraw()
     for (int i = 0; i < list_->count(); ++i)
         if (const auto *row = dynamic_cast<const ExamRow *>(list_->itemAt(i)->widget()); row && row->isOpen())
             open.insert(row->name());
-    while (QLayoutItem *it = list_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(list_);
     if (!exams_) {
         setSubtitle(QStringLiteral("Loading\u2026"));
         setBadge({});

@@ -5,6 +5,7 @@
 #include "ui/widgets/box.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/text_functions.h"
 
 #include "core/async.h"
@@ -83,7 +84,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.surface, hasFocus() ? b.ink : b.line);
+        paintBox(p, QRectF(rect()), Radius::box, b.surface, hasFocus() ? b.ink : b.line);
         const TextStyle style = T::body(ColorRole::ink);
         p.setFont(style.font());
         p.setPen(b.ink);
@@ -139,7 +140,7 @@ void DateField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, b.surface, hasFocus() ? b.ink : b.line);
+    paintBox(p, QRectF(rect()), Radius::box, b.surface, hasFocus() ? b.ink : b.line);
     paintIcon(p, Icon::calendar, QRectF(12, (height() - 16) / 2.0, 16, 16), b.muted);
     const bool empty = value_.isEmpty();
     const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, TextSize::body);
@@ -280,10 +281,7 @@ void LeaveCard::_redraw()
     // when that went, the focus stays in the card on ADD.
     KeepPlace keep(nullptr, this);
     keep.fallback(toggle_);
-    while (QLayoutItem *it = list_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(list_);
     if (!data_) {
         list_->addWidget(new Skeleton);
     } else if (data_->holidays.isEmpty()) {
@@ -317,7 +315,7 @@ void LeaveCard::_redraw()
             QString when = shortDay(h.from);
             if (!h.to.isEmpty() && h.to != h.from)
                 when += QStringLiteral(" \u2013 ") + shortDay(h.to);
-            auto *date = new TextLabel(when, T::mono(ColorRole::ink2, 11));
+            auto *date = new TextLabel(when, T::mono(ColorRole::ink2, TextSize::compact));
             date->setWrapping(false);
             date->setObjectName(QStringLiteral("HolidayDates"));
             rl->addWidget(date, 0, Qt::AlignVCenter);

@@ -6,10 +6,11 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/month_head.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -75,7 +76,7 @@ protected:
         const QRectF box =
             paintDayCell(p, *this, day_.day(),
                          {.selected = picked_, .marked = holiday_, .available = inSession_, .hovered = hovered()});
-        paintFocusRing(p, box, 6);
+        paintFocusRing(p, box, Radius::control);
     }
 
 private:
@@ -88,7 +89,7 @@ private:
 } // namespace
 
 MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QString &)> onPick, QWidget *parent)
-    : Box(ColorRole::sunken, 8, ColorRole::line, parent), input_(input), onPick_(std::move(onPick))
+    : Box(ColorRole::sunken, Radius::box, ColorRole::line, parent), input_(input), onPick_(std::move(onPick))
 {
     setObjectName(QStringLiteral("MonthCalendar"));
     QDate open = Clock::now().date();
@@ -101,25 +102,16 @@ MonthCalendar::MonthCalendar(const Input &input, std::function<void(const QStrin
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(Space::m, Space::sm, Space::m, Space::m);
     l->setSpacing(Space::s);
-    auto *head = new QHBoxLayout;
-    auto *back =
-        new IconButton(Icon::chevronRight, QStringLiteral("Previous month"), {.size = 16, .color = ColorRole::ink2});
-    back->setRotation(180);
-    auto *next =
-        new IconButton(Icon::chevronRight, QStringLiteral("Next month"), {.size = 16, .color = ColorRole::ink2});
-    back_ = back;
-    next_ = next;
-    back->installEventFilter(this);
-    next->installEventFilter(this);
-    title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(13.5));
+    const MonthHead head = MonthHead::make();
+    back_ = head.back;
+    next_ = head.next;
+    back_->installEventFilter(this);
+    next_->installEventFilter(this);
+    title_ = head.title;
     title_->setObjectName(QStringLiteral("MonthTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    head->addWidget(back);
-    head->addWidget(title_, 1);
-    head->addWidget(next);
-    l->addLayout(head);
-    connect(back, &QAbstractButton::clicked, this, [this] { step(-1); });
-    connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
+    l->addLayout(head.layout);
+    connect(back_, &QAbstractButton::clicked, this, [this] { step(-1); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { step(1); });
 
     auto *grid = new QWidget;
     cells_ = new QGridLayout(grid);
@@ -154,16 +146,8 @@ bool MonthCalendar::inSession(const Input &input, const QString &day)
 void MonthCalendar::_redraw()
 {
     title_->setText(prettyMonth(formatDayText(view_).left(7)));
-    while (QLayoutItem *it = cells_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
-    static const char *const heads[] = {"M", "T", "W", "T", "F", "S", "S"};
-    for (int c = 0; c < 7; ++c) {
-        auto *h = new TextLabel(QString::fromLatin1(heads[c]), T::label(ColorRole::muted, 9.5));
-        h->setAlignment(Qt::AlignCenter);
-        cells_->addWidget(h, 0, c);
-    }
+    clearLayout(cells_);
+    MonthHead::addWeekdays(cells_);
     const int lead = view_.dayOfWeek() - 1; // Monday 0 .. Sunday 6
     const int days = view_.addMonths(1).addDays(-1).day();
     days_.clear();

@@ -1,6 +1,7 @@
 #include "ui/institute/academic/timetable_grid.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "core/clock.h"
 #include "models/batch_text.h"
@@ -71,12 +72,13 @@ protected:
             paintBox(p, box, 7, b.surface, b.line);
         const ColorRole text = filled ? ColorRole::onAccent : ColorRole::muted;
         const QRectF inner = box.adjusted(7, 6, -6, -6);
-        paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), 13), text_(), T::label(text, 9), b);
+        paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), 13), text_(),
+                      T::label(text, TextSize::caption), b);
         paintTextLine(p, QRectF(inner.left(), inner.top() + 15, inner.width(), 17), abbreviation(),
                       T::title(text).withSize(TextSize::body), b);
         if (!teacher_.isEmpty())
             paintTextLine(p, QRectF(inner.left(), inner.top() + 32, inner.width(), 13), teacher_,
-                          T::small(text).withSize(9.5), b);
+                          T::small(text).withSize(TextSize::caps), b);
         paintFocusRing(p, box, 7);
     }
 
@@ -128,7 +130,7 @@ QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date
     head->addWidget(new TextLabel(dayName(weekday), T::label(ColorRole::ink)));
     head->addStretch();
     if (!date.isEmpty()) {
-        auto *d = new TextLabel(shortDay(date), T::mono(ColorRole::muted, 10));
+        auto *d = new TextLabel(shortDay(date), T::mono(ColorRole::muted, TextSize::meta));
         d->setObjectName(QStringLiteral("BlockDate"));
         head->addWidget(d);
     }
@@ -202,7 +204,7 @@ QString TimetableGrid::firstWord(const QString &teacher)
     return at < 0 ? teacher : teacher.left(at);
 }
 
-TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, ColorRole::line, parent)
+TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, Radius::panel, ColorRole::line, parent)
 {
     setObjectName(QStringLiteral("TimetableGrid"));
     auto *l = new QVBoxLayout(this);
@@ -219,7 +221,7 @@ TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, 10, Colo
     head->addWidget(badge, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(Space::hair);
-    titles->addWidget(new TextLabel(QStringLiteral("Timetable"), T::title(ColorRole::ink).withSize(14)));
+    titles->addWidget(new TextLabel(QStringLiteral("Timetable"), T::title(ColorRole::ink).withSize(TextSize::section)));
     subtitle_ = new TextLabel({}, T::small(ColorRole::muted));
     subtitle_->setObjectName(QStringLiteral("TimetableSubtitle"));
     subtitle_->setMaxLines(2);
@@ -325,10 +327,7 @@ void TimetableGrid::_redraw()
         calendar_->setVisible(days);
         calendar_->setInput(_calendarInput());
     }
-    while (QLayoutItem *it = body_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(body_);
     if (days) {
         const SectionTimetable &t = *input_.timetable;
         for (qint64 w : weekdaysOf(t))

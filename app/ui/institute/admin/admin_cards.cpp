@@ -220,7 +220,7 @@ QWidget *salaryEntry(const SalaryStaff &m)
     auto *rl = new QVBoxLayout(right);
     rl->setContentsMargins({});
     rl->setSpacing(Space::xxs);
-    auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, 12, 700));
+    auto *amount = TextLabel::oneLine(money(m.monthlySalary), T::mono(ColorRole::ink, TextSize::figure, 700));
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rl->addWidget(amount, 0, Qt::AlignRight);
     rl->addWidget(m.paid() ? new Tag(QStringLiteral("credited"), TagTone::solid)
@@ -249,7 +249,7 @@ QWidget *activityEvent(const ActivityEvent &e)
     texts->addWidget(TextLabel::oneLine(e.title, T::body(ColorRole::ink)));
     texts->addWidget(TextLabel::oneLine(e.detail, T::mono(ColorRole::ink2, TextSize::label, 500)));
     l->addLayout(texts, 1);
-    auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, 9.5));
+    auto *age = TextLabel::oneLine(since(e.at).toUpper(), T::label(ColorRole::muted, TextSize::caps));
     age->setObjectName(QStringLiteral("ActivityAge"));
     l->addWidget(age, 0, Qt::AlignVCenter);
     return row;
@@ -337,7 +337,7 @@ AccessTile::AccessTile(const AccessArea &area, const QStringList &holders, QWidg
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::s);
     top->addWidget(TextLabel::oneLine(area.label, T::title(ColorRole::ink).withSize(TextSize::body)), 1);
-    auto *count = TextLabel::oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, 12, 700));
+    auto *count = TextLabel::oneLine(QString::number(holders.size()), T::mono(ColorRole::ink2, TextSize::figure, 700));
     count->setObjectName(QStringLiteral("HolderCount"));
     top->addWidget(count);
     l->addLayout(top);
@@ -380,7 +380,7 @@ void AccessTile::paintEvent(QPaintEvent *)
         border = t.ink;
         border.setAlphaF(0.45f);
     }
-    paintBox(p, QRectF(rect()), 8, t.surface, border);
+    paintBox(p, QRectF(rect()), Radius::box, t.surface, border);
 }
 
 // StaffAccess

@@ -167,12 +167,12 @@ RequestRow::RequestRow(const AccessRequest &r, Decide decide, QWidget *parent) :
     QHBoxLayout *end = nullptr;
     QWidget *lead = rowOf(bottom);
     QWidget *trail = rowOf(end);
-    auto *age = TextLabel::oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, 9.5));
+    auto *age = TextLabel::oneLine(since(r.at).toUpper(), T::label(ColorRole::muted, TextSize::caps));
     age->setObjectName(QStringLiteral("RequestAge"));
     age->setVisible(!age->text().isEmpty()); // no time: what follows starts at the edge
     bottom->addWidget(age, 0, Qt::AlignVCenter);
     if (r.sensitive && r.isPending()) {
-        auto *grants = TextLabel::oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, 9.5));
+        auto *grants = TextLabel::oneLine(QStringLiteral("GRANTS ACCESS"), T::label(ColorRole::ink, TextSize::caps));
         grants->setObjectName(QStringLiteral("GrantsAccess"));
         bottom->addWidget(grants, 0, Qt::AlignVCenter);
     }
@@ -214,7 +214,8 @@ void RequestRow::paintEvent(QPaintEvent *e)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintBox(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8, Qt::transparent, BrandContext::brand(this).ink, 1.5);
+    paintBox(p, QRectF(rect()).adjusted(1, 1, -1, -1), Radius::box, Qt::transparent, BrandContext::brand(this).ink,
+             1.5);
 }
 
 void RequestRow::focusInEvent(QFocusEvent *e)
@@ -337,7 +338,7 @@ AdminPage::AdminPage(QWidget *parent)
     : Page(QStringLiteral("Admin panel"), parent), service_(lookup<AdminService>(this))
 {
     setObjectName(QStringLiteral("AdminPage"));
-    auto *live = TextLabel::oneLine(QStringLiteral("LIVE"), T::label(ColorRole::muted, 9.5));
+    auto *live = TextLabel::oneLine(QStringLiteral("LIVE"), T::label(ColorRole::muted, TextSize::caps));
     live->setObjectName(QStringLiteral("Live"));
     live_ = live;
     live_->hide();

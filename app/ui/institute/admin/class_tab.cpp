@@ -17,7 +17,10 @@ constexpr int kBadgeHeight = 16;
 constexpr int kBadgePadX = 5;
 
 TextStyle tabLabelStyle(bool selected) { return T::label(selected ? ColorRole::ink : ColorRole::muted); }
-TextStyle badgeStyle(bool selected) { return T::mono(selected ? ColorRole::onAccent : ColorRole::muted, 9.5, 700); }
+TextStyle badgeStyle(bool selected)
+{
+    return T::mono(selected ? ColorRole::onAccent : ColorRole::muted, TextSize::caps, 700);
+}
 
 } // namespace
 

@@ -53,11 +53,11 @@ struct LogRowMetrics {
 };
 using M = LogRowMetrics;
 
-TextStyle clockStyle() { return T::mono(ColorRole::ink, 12, 700); }
+TextStyle clockStyle() { return T::mono(ColorRole::ink, TextSize::figure, 700); }
 TextStyle summaryStyle() { return T::body(ColorRole::ink); }
-TextStyle nameStyle() { return T::title(ColorRole::ink).withSize(12.5); }
+TextStyle nameStyle() { return T::title(ColorRole::ink).withSize(TextSize::item); }
 TextStyle actorStyle() { return T::small(ColorRole::muted); }
-TextStyle detailLabelStyle() { return T::label(ColorRole::muted, 9.5); }
+TextStyle detailLabelStyle() { return T::label(ColorRole::muted, TextSize::caps); }
 TextStyle detailValueStyle() { return T::mono(ColorRole::ink, TextSize::small, 500); }
 
 TagTone toneTag(LogTone tone)
@@ -178,7 +178,7 @@ void paintMark(QPainter &p, const QRectF &box, const LogActor &actor, const Bran
     p.setPen(QPen(staff ? t.accent : t.line, 1));
     p.setBrush(staff ? QBrush(t.accent) : Qt::NoBrush);
     p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    const TextStyle style = T::mono(staff ? ColorRole::onAccent : ColorRole::ink2, 7.5, 700);
+    const TextStyle style = T::mono(staff ? ColorRole::onAccent : ColorRole::ink2, TextSize::pip, 700);
     p.setFont(style.font());
     p.setPen(style.resolve(t));
     p.drawText(box, Qt::AlignCenter, actorInitials(actor.name));

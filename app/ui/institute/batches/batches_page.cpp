@@ -92,9 +92,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
         if (accent_)
-            paintBox(p, QRectF(rect()), 8, b.accent, b.accent);
+            paintBox(p, QRectF(rect()), Radius::box, b.accent, b.accent);
         else
-            paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
+            paintBox(p, QRectF(rect()), Radius::box, b.sunken, b.line);
         const qreal s = width() * 0.5;
         paintIcon(p, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), accent_ ? b.onAccent : b.ink2);
     }
@@ -115,8 +115,8 @@ QWidget *lockedMark()
     l->setContentsMargins({});
     l->setSpacing(Space::xxs);
     l->addWidget(new IlvIcon(Icon::lock, 11, ColorRole::muted));
-    l->addWidget(
-        TextLabel::oneLine(QStringLiteral("LOCKED"), T::label(ColorRole::muted, 9), TextLabel::Presses::PassThrough));
+    l->addWidget(TextLabel::oneLine(QStringLiteral("LOCKED"), T::label(ColorRole::muted, TextSize::caption),
+                                    TextLabel::Presses::PassThrough));
     return w;
 }
 
@@ -164,7 +164,7 @@ public:
             for (const BatchSection &s : g.sections) {
                 auto *entry = new TextLabel(QStringLiteral("Sec ") + s.section + QStringLiteral(" \u00b7 ") +
                                                 QString::number(s.count),
-                                            T::mono(ColorRole::ink2, 10));
+                                            T::mono(ColorRole::ink2, TextSize::meta));
                 entry->setWrapping(false);
                 entry->setObjectName(QStringLiteral("SectionCount"));
                 wrap->addWidget(entry);
@@ -246,10 +246,7 @@ public:
         const int mark = y.active ? 2 : y.isLatest ? 1 : 0;
         if (mark != mark_) {
             mark_ = mark;
-            while (QLayoutItem *it = badgeSlot_->takeAt(0)) {
-                delete it->widget();
-                delete it;
-            }
+            clearLayout(badgeSlot_);
             badgeSlot_->addWidget(new Badge(Icon::calendar, 38, y.active), 0, Qt::AlignVCenter);
             clearLayoutLater(markSlot_);
             if (y.active) {
@@ -495,8 +492,7 @@ void BatchesPage::_redraw()
     empty_->setVisible(tree->years.isEmpty() && !failure);
 
     QHash<QString, YearCard *> kept;
-    while (QLayoutItem *it = cardsLayout_->takeAt(0))
-        delete it;
+    releaseLayout(cardsLayout_);
     for (const BatchYear &y : tree->years) {
         YearCard *card = cards_.take(y.year);
         if (!card)

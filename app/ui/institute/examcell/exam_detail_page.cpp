@@ -182,7 +182,7 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
     hl->setSpacing(Space::sm);
-    auto *name = new TextLabel(subject.name, T::title(ColorRole::ink).withSize(13.5));
+    auto *name = new TextLabel(subject.name, T::title(ColorRole::ink).withSize(TextSize::cardTitle));
     name->setMaxLines(2);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(name, 1);
@@ -208,7 +208,7 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
     auto *inner = new QWidget;
     auto *il = column(inner, {Space::ml, Space::sm, Space::ml, Space::ml}, Space::s);
     for (const Regulation &r : subject.regulations) {
-        il->addWidget(new TextLabel(r.name.toUpper(), T::mono(ColorRole::muted, 9.5)));
+        il->addWidget(new TextLabel(r.name.toUpper(), T::mono(ColorRole::muted, TextSize::caps)));
         if (r.chapters.empty()) {
             il->addWidget(new TextLabel(QStringLiteral("No chapters in this regulation."), T::small(ColorRole::muted)));
             continue;

@@ -164,7 +164,7 @@ protected:
         const BrandTokens &b = BrandContext::brand(this);
         if (!busy_)
             paintIcon(p, Icon::bin, QRectF((kSize - 16) / 2.0, (kSize - 16) / 2.0, 16, 16), b.muted);
-        paintFocusRing(p, QRectF(rect()), 6);
+        paintFocusRing(p, QRectF(rect()), Radius::control);
     }
 
 private:
@@ -220,7 +220,7 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     auto *name = new TextLabel(exam.name, T::body(ColorRole::ink).withWeight(600));
     name->setObjectName(QStringLiteral("ExamName"));
     tl->addWidget(name);
-    auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, 10));
+    auto *count = new TextLabel(taggedText(exam.chapterCount()), T::mono(ColorRole::muted, TextSize::meta));
     count->setObjectName(QStringLiteral("ExamTagged"));
     // Beside the date chip a narrow row has little room: the count wraps
     // rather than being cut.
@@ -260,8 +260,8 @@ void ExamRow::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), 8, (hovered() || isDown()) ? b.sunken : b.surface, b.line);
-    paintFocusRing(p, QRectF(rect()), 8);
+    paintBox(p, QRectF(rect()), Radius::box, (hovered() || isDown()) ? b.sunken : b.surface, b.line);
+    paintFocusRing(p, QRectF(rect()), Radius::box);
 }
 
 void ExamRow::_open()
@@ -450,7 +450,7 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
     card->setFill(ColorRole::sunken);
     auto *cl = column(card, {}, 0);
     const QString title = gradeTitle(grade.name);
-    auto *header = focusKey(cardHeader(title, T::title(ColorRole::ink).withSize(13.5),
+    auto *header = focusKey(cardHeader(title, T::title(ColorRole::ink).withSize(TextSize::cardTitle),
                                        new Tag(QString::number(grade.exams.size()), TagTone::quiet), open),
                             QStringLiteral("grade:") + key);
     connect(header, &QAbstractButton::clicked, this, [this, key] {
@@ -468,7 +468,7 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
         else
             il->addWidget(_examRows(year, grade, header));
         il->addSpacing(Space::xs);
-        il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, 9)));
+        il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, TextSize::caption)));
         il->addWidget(_addRow(year, grade.name));
         cl->addWidget(inner);
     }

@@ -170,7 +170,7 @@ public:
         auto *name = TextLabel::oneLine(term.name, T::title(ColorRole::ink).withSize(TextSize::body));
         name->setObjectName(QStringLiteral("TermName"));
         top->addWidget(name, 1);
-        auto *amount = TextLabel::oneLine(money(term.amount), T::mono(ColorRole::ink, 12));
+        auto *amount = TextLabel::oneLine(money(term.amount), T::mono(ColorRole::ink, TextSize::figure));
         amount->setObjectName(QStringLiteral("TermAmount"));
         top->addWidget(amount);
         auto *tag = new Tag(termTagText(term.status()), termTagTone(term.status()));
@@ -216,7 +216,8 @@ public:
                 QObject::connect(button_, &QAbstractButton::clicked, this,
                                  [markPaid = std::move(markPaid)] { markPaid(); });
             } else {
-                indented(TextLabel::oneLine(QStringLiteral("Opens ") + term.startDate, T::label(ColorRole::muted, 9.5)))
+                indented(TextLabel::oneLine(QStringLiteral("Opens ") + term.startDate,
+                                            T::label(ColorRole::muted, TextSize::caps)))
                     ->setObjectName(QStringLiteral("TermOpens"));
             }
         }

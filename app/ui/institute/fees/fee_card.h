@@ -48,7 +48,7 @@ struct FeeLine {
     static constexpr int kChevronGap = 10;
     // The left edge of a card whose account has a concession.
     static constexpr int kConcessionBar = 3;
-    static constexpr double kMetaSize = 10.5;
+    static constexpr double kMetaSize = TextSize::label;
 
     // The content's height (inside the card's padding).
     static int height();

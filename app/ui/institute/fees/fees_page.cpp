@@ -199,7 +199,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const BrandTokens &t = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 10, t.accent, t.accent);
+        paintBox(p, QRectF(rect()), Radius::panel, t.accent, t.accent);
         // An outline tag drawn in the banner's own colour.
         const QSize ts = TagPainter::size(web_);
         const QRectF tag(width() - 16 - ts.width(), 14, ts.width(), ts.height());
@@ -238,12 +238,12 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         const BrandTokens &t = BrandContext::brand(this);
         const QRectF box = QRectF(rect());
-        paintBox(p, box, 8, strong_ ? t.accent : t.surface, strong_ ? t.accent : t.line);
+        paintBox(p, box, Radius::box, strong_ ? t.accent : t.surface, strong_ ? t.accent : t.line);
         const QColor fg = strong_ ? t.onAccent : t.muted;
         paintIcon(p, Icon::alertCircle, QRectF(13, (height() - 15) / 2.0, 15, 15), fg);
-        const TextStyle label = T::label(fg, 10);
+        const TextStyle label = T::label(fg, TextSize::meta);
         paintTextLine(p, QRectF(36, 0, 120, height()), QStringLiteral("OVERDUE"), label, t);
-        const TextStyle value = T::mono(strong_ ? t.onAccent : t.ink, 12, 700);
+        const TextStyle value = T::mono(strong_ ? t.onAccent : t.ink, TextSize::figure, 700);
         paintTextLine(p, QRectF(130, 0, width() - 130 - 14, height()), text_, value, t, Qt::AlignRight);
     }
 

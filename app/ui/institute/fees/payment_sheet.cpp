@@ -48,7 +48,8 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     l->setContentsMargins(Space::margins(Space::l));
     l->setSpacing(0);
     auto *top = new QHBoxLayout;
-    auto *title = new TextLabel(QStringLiteral("Record payment"), T::title(ColorRole::ink).withSize(16));
+    auto *title =
+        new TextLabel(QStringLiteral("Record payment"), T::title(ColorRole::ink).withSize(TextSize::headline));
     a11y::markOverlayTitle(title, title->text());
     title->setMaxLines(1);
     top->addWidget(title, 1);

@@ -62,7 +62,7 @@ QWidget *teacherRow(const Teacher &t)
     if (!t.role.isEmpty())
         parts << t.role;
     if (!parts.isEmpty()) {
-        auto *line = new TextLabel(parts.join(QStringLiteral(" \u00b7 ")), T::mono(ColorRole::muted, 10));
+        auto *line = new TextLabel(parts.join(QStringLiteral(" \u00b7 ")), T::mono(ColorRole::muted, TextSize::meta));
         line->setObjectName(QStringLiteral("TeacherLine"));
         line->setMaxLines(1);
         col->addWidget(line);

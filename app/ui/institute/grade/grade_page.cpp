@@ -67,7 +67,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.accent, b.accent);
+        paintBox(p, QRectF(rect()), Radius::box, b.accent, b.accent);
         const qreal s = width() * 0.55;
         paintIcon(p, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), b.onAccent);
     }
@@ -209,7 +209,8 @@ void GradePage::_redraw()
         box->setObjectName(QStringLiteral("NotFound"));
         auto *l = new QVBoxLayout(box);
         l->setSpacing(Space::xs);
-        auto *title = new TextLabel(QStringLiteral("Grade not found"), T::title(ColorRole::ink).withSize(16));
+        auto *title =
+            new TextLabel(QStringLiteral("Grade not found"), T::title(ColorRole::ink).withSize(TextSize::headline));
         title->setAlignment(Qt::AlignHCenter);
         l->addWidget(title);
         auto *text = new TextLabel(QStringLiteral("\u201c") + grade_ + QStringLiteral("\u201d isn't a grade in ") +
@@ -232,7 +233,7 @@ void GradePage::_redraw()
         auto *head = new HeaderCard(hl, header_);
         head->setObjectName(QStringLiteral("GradeHeader"));
         hl->addWidget(new IconBadge(Icon::cap, HeaderCard::kIcon), 0, Qt::AlignTop);
-        title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(18));
+        title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(TextSize::large));
         title_->setObjectName(QStringLiteral("GradeTitle"));
         header_->addWidget(title_);
         tags_ = new QWidget;
@@ -255,7 +256,8 @@ void GradePage::_redraw()
         ll->addWidget(users);
         auto *lc = new QVBoxLayout;
         lc->setSpacing(Space::hair);
-        lc->addWidget(new TextLabel(QStringLiteral("Student list"), T::title(ColorRole::ink).withSize(14)));
+        lc->addWidget(
+            new TextLabel(QStringLiteral("Student list"), T::title(ColorRole::ink).withSize(TextSize::section)));
         linkLine_ = new TextLabel({}, T::small(ColorRole::muted));
         linkLine_->setObjectName(QStringLiteral("StudentListLine"));
         lc->addWidget(linkLine_);
@@ -309,10 +311,7 @@ void GradePage::_redrawHeader()
     const GradeDetail &d = *detail_;
     title_->setText(d.grade);
     auto *wrap = static_cast<FlowLayout *>(tags_->layout());
-    while (QLayoutItem *it = wrap->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    clearLayout(wrap);
     wrap->addWidget(new Tag(d.year, TagTone::quiet));
     wrap->addWidget(new Tag(QString::number(d.total) + QStringLiteral(" students"), TagTone::quiet));
     wrap->addWidget(new Tag(plural(d.sections.size(), QStringLiteral("section")), TagTone::quiet));

@@ -5,6 +5,7 @@
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/tab_order.h"
 
 #include "core/async.h"
@@ -67,7 +68,7 @@ protected:
         if (!enabled_)
             p.setOpacity(0.5);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.sunken, hasFocus() ? b.ink : b.line);
+        paintBox(p, QRectF(rect()), Radius::box, b.sunken, hasFocus() ? b.ink : b.line);
         paintTextLine(p, QRectF(12, 0, width() - 44, height()), value_.isEmpty() ? label_ : value_,
                       T::body(value_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
         paintIcon(p, Icon::chevronDown, QRectF(width() - 28, (height() - 14) / 2.0, 14, 14), b.muted);
@@ -133,7 +134,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 8, b.sunken, b.line);
+        paintBox(p, QRectF(rect()), Radius::box, b.sunken, b.line);
         paintIcon(p, Icon::upload, QRectF(9, 9, 16, 16), b.ink);
     }
 };
@@ -152,7 +153,7 @@ QString ImportPanel::outcomeLine(const GradeDetail &reply)
 }
 
 ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onImported, QWidget *parent)
-    : Box(ColorRole::surface, 10, ColorRole::line, parent), year_(year), grade_(grade),
+    : Box(ColorRole::surface, Radius::panel, ColorRole::line, parent), year_(year), grade_(grade),
       onImported_(std::move(onImported))
 {
     setObjectName(QStringLiteral("ImportPanel"));
@@ -245,7 +246,7 @@ void ImportPanel::_redraw()
     KeepPlace keep(nullptr, this);
     clearLayoutLater(content_);
     if (!sourceTree_) {
-        content_->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
+        content_->addWidget(LoadPane::partWaiting());
         updateGeometry();
         return;
     }

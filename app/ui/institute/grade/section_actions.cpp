@@ -68,15 +68,15 @@ void Btn::paintEvent(QPaintEvent *)
         p.setOpacity(0.5);
     const QRectF box = QRectF(rect());
     if (primary_)
-        paintBox(p, box, 8, b.accent, b.accent);
+        paintBox(p, box, Radius::box, b.accent, b.accent);
     else
-        paintBox(p, box, 8, hovered() && active_ ? b.sunken : QColor(Qt::transparent), b.line);
+        paintBox(p, box, Radius::box, hovered() && active_ ? b.sunken : QColor(Qt::transparent), b.line);
     const QColor fg = primary_ ? b.onAccent : b.ink2;
     paintIcon(p, icon_, QRectF(kPadX, (height() - kIcon) / 2.0, kIcon, kIcon), fg);
     paintTextLine(p, QRectF(kPadX + kIcon + kIconGap, 0, width() - 2 * kPadX - kIcon - kIconGap, height()), text(),
                   btnStyle(primary_), b);
     p.setOpacity(1);
-    paintFocusRing(p, box, 8);
+    paintFocusRing(p, box, Radius::box);
 }
 
 SectionActions::SectionActions(Actions actions, QWidget *parent) : QWidget(parent), actions_(std::move(actions))

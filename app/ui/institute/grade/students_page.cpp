@@ -55,7 +55,7 @@ void paintStudent(QPainter &p, const RollCell &cell, const BatchStudent &s, bool
     const qreal w = r.right() - tagSize.width() - 12 - x;
     const QString detail = StudentRow::detailLine(s, withSection);
     const TextStyle name = T::title(ColorRole::ink).withSize(TextSize::body);
-    const TextStyle line = T::mono(ColorRole::muted, 10);
+    const TextStyle line = T::mono(ColorRole::muted, TextSize::meta);
     if (detail.isEmpty()) {
         paintTextLine(p, QRectF(x, r.top(), w, r.height()), s.fullName, name, cell.tokens);
         return;

@@ -8,6 +8,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/scroll_column.h"
 
 #include <QHBoxLayout>
@@ -98,7 +99,7 @@ QWidget *detailRow(const QString &label, const QString &value, int labelWidth)
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins({});
     l->setSpacing(Space::sm);
-    auto *name = new TextLabel(label.toUpper(), T::label(ColorRole::muted, 9.5));
+    auto *name = new TextLabel(label.toUpper(), T::label(ColorRole::muted, TextSize::caps));
     name->setFixedWidth(labelWidth);
     name->setMaxLines(1);
     l->addWidget(name, 0, Qt::AlignTop);
@@ -122,9 +123,9 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
     head->addWidget(new Avatar(p.name, 42), 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(3);
-    auto *name = new TextLabel(p.name, T::title(ColorRole::ink).withSize(16));
+    auto *name = new TextLabel(p.name, T::title(ColorRole::ink).withSize(TextSize::headline));
     names->addWidget(name);
-    names->addWidget(new TextLabel(p.ilvaranId, T::mono(ColorRole::muted, 11)));
+    names->addWidget(new TextLabel(p.ilvaranId, T::mono(ColorRole::muted, TextSize::compact)));
     head->addLayout(names, 1);
     if (F::isAlready(p))
         head->addWidget(new Tag(F::tag(), TagTone::outline), 0, Qt::AlignTop);
@@ -147,7 +148,7 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
         const QStringList subjects = p.subjects;
         if (!subjects.isEmpty()) {
             l->addSpacing(shown.isEmpty() ? 12 : 3);
-            l->addWidget(new TextLabel(QStringLiteral("SUBJECTS"), T::label(ColorRole::muted, 9.5)));
+            l->addWidget(new TextLabel(QStringLiteral("SUBJECTS"), T::label(ColorRole::muted, TextSize::caps)));
             l->addSpacing(Space::xs);
             auto *tags = new QWidget;
             auto *wrap = new FlowLayout(tags, 4);
@@ -158,7 +159,7 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
         l->addSpacing(Space::sm);
         l->addWidget(new TextLabel(
             QStringLiteral("Read from their own ilvaran profile \u2014 the institute doesn\u2019t edit it here."),
-            T::small(ColorRole::muted).withSize(11)));
+            T::small(ColorRole::muted).withSize(TextSize::compact)));
     } else {
         for (const auto &[label, value] : shown) {
             l->addSpacing(9);
@@ -166,18 +167,6 @@ template <typename Preview> QWidget *previewCard(const Preview &p)
         }
     }
     return card;
-}
-
-void clear(QLayout *l)
-{
-    while (QLayoutItem *item = l->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout())
-            clear(inner);
-        delete item;
-    }
 }
 
 } // namespace
@@ -244,7 +233,7 @@ template <typename Preview> void AddPersonFlow<Preview>::find()
 template <typename Preview> void AddPersonFlow<Preview>::_redraw()
 {
     using F = Flow<Preview>;
-    clear(results_);
+    clearLayoutLater(results_);
     if (!error_.isEmpty()) {
         results_->addSpacing(kGap);
         results_->addWidget(Callout::failure(error_));

@@ -25,7 +25,7 @@ struct PersonRow {
     static constexpr int kLineGap = 3;
     static constexpr int kTagsGap = 6;
     static constexpr int kTagSpacing = 5;
-    static constexpr double kLineSize = 10.5;
+    static constexpr double kLineSize = TextSize::label;
 
     QString name;
     // After the name, e.g. "inactive" struck through; empty for none.

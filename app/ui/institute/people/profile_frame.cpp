@@ -4,6 +4,7 @@
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/flow_layout.h"
@@ -47,14 +48,14 @@ protected:
         if (isEnabled() && (hovered() || isDown())) {
             QColor h = b.ink;
             h.setAlphaF(isDown() ? 0.10 : 0.06);
-            paintBox(p, rect(), 8, h, Qt::transparent);
+            paintBox(p, rect(), Radius::box, h, Qt::transparent);
         }
         if (!isEnabled())
             p.setOpacity(0.3);
         paintIcon(p, Icon::chevronDown, QRectF(rect()).adjusted(8, 8, -8, -8), isEnabled() ? b.ink : b.muted,
                   up_ ? 180 : 0);
         p.setOpacity(1);
-        paintFocusRing(p, rect(), 8);
+        paintFocusRing(p, rect(), Radius::box);
     }
 
 private:
@@ -88,7 +89,7 @@ QWidget *groupChild(const QList<Row> &rows, int labelWidth)
     grid->setColumnStretch(1, 1);
     int r = 0;
     for (const Row &row : shown) {
-        auto *label = new TextLabel(row.label.toUpper(), T::label(ColorRole::muted, 9.5));
+        auto *label = new TextLabel(row.label.toUpper(), T::label(ColorRole::muted, TextSize::caps));
         label->setFixedWidth(labelWidth);
         auto *value = new TextLabel(row.value, T::small(ColorRole::ink));
         grid->addWidget(label, r, 0, Qt::AlignTop);
@@ -157,10 +158,7 @@ QVBoxLayout *slotIn(QVBoxLayout *into)
 
 void refill(QVBoxLayout *slot, QWidget *w, int gap)
 {
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot);
     if (w) {
         slot->addWidget(w);
         slot->addSpacing(gap);
@@ -181,10 +179,10 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     top->addWidget(new Avatar(name, kAvatar), 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
     who->setSpacing(Space::xxs);
-    auto *title = new TextLabel(name, T::display(ColorRole::ink).withSize(20));
+    auto *title = new TextLabel(name, T::display(ColorRole::ink).withSize(TextSize::personName));
     title->setObjectName(QStringLiteral("ProfileName"));
     who->addWidget(title);
-    auto *sub = new TextLabel(line, T::mono(ColorRole::muted, 11));
+    auto *sub = new TextLabel(line, T::mono(ColorRole::muted, TextSize::compact));
     sub->setObjectName(QStringLiteral("ProfileLine"));
     who->addWidget(sub);
     who->addSpacing(Space::xxs);
@@ -286,7 +284,7 @@ ProfilePager::ProfilePager(int count, int index, QWidget *parent)
       prev_(nullptr), next_(nullptr)
 {
     if (TextLabel *t = titleBar()->findChild<TextLabel *>())
-        t->setTextStyle(T::mono(ColorRole::muted, 12));
+        t->setTextStyle(T::mono(ColorRole::muted, TextSize::figure));
     auto *prev = new Chevron(QStringLiteral("Previous"), false);
     auto *next = new Chevron(QStringLiteral("Next"), true);
     titleBar()->addAction(prev);

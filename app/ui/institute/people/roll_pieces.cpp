@@ -29,7 +29,7 @@ constexpr int kSide = 16;    // least room either side of the rows
 constexpr int kPartGap = 16;
 constexpr int kLabelGap = 10;
 
-TextStyle actionStyle() { return T::label(ColorRole::ink, 10); }
+TextStyle actionStyle() { return T::label(ColorRole::ink, TextSize::meta); }
 
 } // namespace
 
@@ -56,11 +56,11 @@ void TextAction::paintEvent(QPaintEvent *)
     if (hovered() || isDown()) {
         QColor wash = t.ink;
         wash.setAlphaF(isDown() ? 0.08 : 0.04);
-        paintBox(p, QRectF(rect()).adjusted(1, 4, -1, -4), 6, wash, Qt::transparent);
+        paintBox(p, QRectF(rect()).adjusted(1, 4, -1, -4), Radius::control, wash, Qt::transparent);
     }
     paintTextLine(p, QRectF(rect()), text(), actionStyle(), t, Qt::AlignHCenter);
     if (showsFocus())
-        paintFocusRing(p, QRectF(rect()).adjusted(1, 4, -1, -4), 6);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 4, -1, -4), Radius::control);
 }
 
 // CountGrid

@@ -77,7 +77,7 @@ protected:
         QColor border = current_ ? b.ink : b.line;
         if (current_)
             border.setAlphaF(0.4);
-        paintBox(p, rect(), 8, b.surface, border);
+        paintBox(p, rect(), Radius::box, b.surface, border);
     }
 
 private:
@@ -157,7 +157,8 @@ QWidget *creditLine(const Staff::SalaryCredit &c)
     h->addWidget(new profile::Marker(paid), 0, Qt::AlignTop);
     auto *text = new QVBoxLayout;
     text->setSpacing(Space::hair);
-    text->addWidget(new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, 12, 600)));
+    text->addWidget(
+        new TextLabel(salary::monthLine(c.month, c.year, c.amount), T::mono(ColorRole::ink, TextSize::figure, 600)));
     const QString detail = profile::joinShown(
         {paid ? QStringLiteral("Credited") : QStringLiteral("Pending"),
          c.creditedOn.isEmpty() ? QString() : QStringLiteral("on ") + c.creditedOn, c.mode, c.remarks},
@@ -315,7 +316,7 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
     const QStringList depts = member.depts();
     auto *deptLine = new TextLabel(QStringLiteral("DEPARTMENTS \u2014 TAP TO TAG \u00b7 ") +
                                        QString::number(depts.size()) + QStringLiteral(" SELECTED"),
-                                   T::label(ColorRole::muted, 9.5));
+                                   T::label(ColorRole::muted, TextSize::caps));
     deptLine->setObjectName(QStringLiteral("DepartmentsLine"));
     l->addWidget(deptLine);
     l->addSpacing(Space::s);
@@ -329,7 +330,7 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
         l->addSpacing(Space::l);
         auto *gradeLine = new TextLabel(QStringLiteral("GRADES \u2014 TAP TO TAG \u00b7 ") +
                                             QString::number(member.grades.size()) + QStringLiteral(" SELECTED"),
-                                        T::label(ColorRole::muted, 9.5));
+                                        T::label(ColorRole::muted, TextSize::caps));
         gradeLine->setObjectName(QStringLiteral("GradesLine"));
         l->addWidget(gradeLine);
         l->addSpacing(Space::s);
@@ -486,7 +487,7 @@ void SalaryCard::fill(const Staff &member)
         auto *bl = new QVBoxLayout(banner);
         bl->setContentsMargins(Space::margins(Space::ml, Space::m));
         bl->setSpacing(Space::xxs);
-        bl->addWidget(new TextLabel(QStringLiteral("NEXT SALARY DUE"), T::label(ColorRole::onAccent, 9.5)));
+        bl->addWidget(new TextLabel(QStringLiteral("NEXT SALARY DUE"), T::label(ColorRole::onAccent, TextSize::caps)));
         bl->addWidget(new TextLabel(salary::monthLine(due->month, due->year, due->amount),
                                     T::mono(ColorRole::onAccent, TextSize::body, 700)));
         l->addWidget(banner);

@@ -113,8 +113,8 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
     field(QStringLiteral("Joining date"), c_.add(QStringLiteral("joiningDate"), new form::DateField(dates())));
     input(QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
     if (!subjectSuggestions.isEmpty()) {
-        l->addWidget(
-            new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"), T::label(ColorRole::muted, 9.5)));
+        l->addWidget(new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"),
+                                   T::label(ColorRole::muted, TextSize::caps)));
         l->addSpacing(Space::xs);
         auto *tags = new QWidget;
         tags->setObjectName(QStringLiteral("SubjectSuggestions"));
@@ -132,7 +132,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
           Keyboard::Number);
     input(QStringLiteral("monthlySalary"), QStringLiteral("Monthly salary"), QStringLiteral("25000"), 1,
           Keyboard::Number);
-    note(QStringLiteral("Only the institution sees this."), 11);
+    note(QStringLiteral("Only the institution sees this."), TextSize::compact);
 
     contact(true, isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ADD STAFF MEMBER"));
 

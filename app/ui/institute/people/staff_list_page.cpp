@@ -49,7 +49,7 @@ StaffListPage::StaffListPage(QWidget *parent)
 
     // The roll's own pills: the label at 9, muted until a value is chosen.
     const auto pill = [](const QString &title, FilterPill::Options o = {}) {
-        o.textSize = 9;
+        o.textSize = TextSize::caption;
         o.unsetText = ColorRole::muted;
         return new FilterPill(title, o);
     };

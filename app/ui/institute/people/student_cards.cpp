@@ -59,7 +59,7 @@ protected:
     {
         QPainter p(this);
         const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, rect(), 8, b.sunken, Qt::transparent, 0);
+        paintBox(p, rect(), Radius::box, b.sunken, Qt::transparent, 0);
     }
 };
 
@@ -98,8 +98,9 @@ QWidget *recordBox(const AcademicRecord &r)
     box->setObjectName(QStringLiteral("AcademicRecord"));
     QVBoxLayout *l = column(box, Space::margins(Space::m, Space::sm), Space::xs);
     auto *top = new QHBoxLayout;
-    top->addWidget(new TextLabel((QStringLiteral("Grade ") + r.grade).toUpper(), T::label(ColorRole::muted, 9.5)), 1);
-    top->addWidget(new TextLabel(r.academicYear, T::mono(ColorRole::muted, 10)));
+    top->addWidget(
+        new TextLabel((QStringLiteral("Grade ") + r.grade).toUpper(), T::label(ColorRole::muted, TextSize::caps)), 1);
+    top->addWidget(new TextLabel(r.academicYear, T::mono(ColorRole::muted, TextSize::meta)));
     l->addLayout(top);
     if (r.exams.isEmpty())
         l->addWidget(new TextLabel(QStringLiteral("No exams recorded."), T::small(ColorRole::muted)));
@@ -130,7 +131,7 @@ QWidget *feeTermRow(const FeeTerm &t)
     h->addWidget(new profile::Marker(t.paid));
     h->addWidget(new TextLabel(t.name, T::small(ColorRole::ink)), 1);
     if (!t.dueDate.isEmpty())
-        h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, 8.5)));
+        h->addWidget(new TextLabel(QStringLiteral("DUE ") + t.dueDate, T::label(ColorRole::muted, TextSize::fine)));
     h->addWidget(new TextLabel(money(t.amount), T::mono(ColorRole::ink, TextSize::small, 700)));
     h->addWidget(
         new Tag(t.paid ? QStringLiteral("paid") : QStringLiteral("due"), t.paid ? TagTone::solid : TagTone::outline));

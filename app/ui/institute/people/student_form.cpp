@@ -69,7 +69,7 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
           isEdit() ? QStringLiteral("Aadhaar (leave blank to keep)") : QStringLiteral("Aadhaar"),
           QStringLiteral("\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"), 1,
           Keyboard::Number);
-    note(QStringLiteral("Stored securely \u2014 shown only as the last four digits."), 10);
+    note(QStringLiteral("Stored securely \u2014 shown only as the last four digits."), TextSize::meta);
 
     section(QStringLiteral("Enrolment"));
     QHBoxLayout *klass = row();

@@ -144,7 +144,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     addFilter(sectionPill_, &section_);
     addFilter(status, &status_);
 
-    hint_ = new TextLabel(QStringLiteral("LONG-PRESS TO SELECT"), T::label(ColorRole::muted, 8.5));
+    hint_ = new TextLabel(QStringLiteral("LONG-PRESS TO SELECT"), T::label(ColorRole::muted, TextSize::fine));
     hint_->setObjectName(QStringLiteral("SelectHint"));
     hint_->setMaxLines(1);
     hint_->setWrapping(false);

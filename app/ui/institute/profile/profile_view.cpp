@@ -28,7 +28,7 @@ namespace {
 void paintChip(QPainter &p, const QWidget *w)
 {
     const BrandTokens &b = BrandContext::brand(w);
-    paintBox(p, w->rect(), 6, b.surface, b.line);
+    paintBox(p, w->rect(), Radius::control, b.surface, b.line);
 }
 
 // "ID", the identifier and COPY; a tap copies the identifier and shows
@@ -89,12 +89,12 @@ protected:
         p.setPen(copied_ ? b.ink : b.muted);
         p.drawText(QRectF(x, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    copied_ ? QStringLiteral("COPIED") : QStringLiteral("COPY"));
-        paintFocusRing(p, rect(), 6);
+        paintFocusRing(p, rect(), Radius::control);
     }
 
 private:
-    static QFont _label() { return T::label(ColorRole::muted, 9).font(); }
-    static QFont _mono() { return T::mono(ColorRole::ink, 11).font(); }
+    static QFont _label() { return T::label(ColorRole::muted, TextSize::caption).font(); }
+    static QFont _mono() { return T::mono(ColorRole::ink, TextSize::compact).font(); }
     static qreal _labelW(const QString &t) { return QFontMetricsF(_label()).horizontalAdvance(t); }
     qreal _monoW() const { return lineAdvance(QFontMetricsF(_mono()), id_); }
     void _rename()
@@ -137,11 +137,11 @@ protected:
         p.setFont(_label());
         p.setPen(b.ink2);
         p.drawText(QRectF(29, 0, width() - 29, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        paintFocusRing(p, rect(), 6);
+        paintFocusRing(p, rect(), Radius::control);
     }
 
 private:
-    static QFont _label() { return T::label(ColorRole::ink2, 9).font(); }
+    static QFont _label() { return T::label(ColorRole::ink2, TextSize::caption).font(); }
     QString slug_;
 };
 
@@ -282,7 +282,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(TextLabel::oneLine(title, T::title(ColorRole::ink)));
-        texts->addWidget(TextLabel::oneLine(value, T::mono(ColorRole::muted, 11)));
+        texts->addWidget(TextLabel::oneLine(value, T::mono(ColorRole::muted, TextSize::compact)));
         l->addLayout(texts, 1);
         l->addWidget(new IlvIcon(Icon::chevronRight, 15, ColorRole::muted), 0, Qt::AlignVCenter);
     }
@@ -291,7 +291,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        paintBox(p, rect(), 8, Qt::transparent, BrandContext::brand(this).line);
+        paintBox(p, rect(), Radius::box, Qt::transparent, BrandContext::brand(this).line);
     }
 };
 

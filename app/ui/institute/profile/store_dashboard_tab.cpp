@@ -58,7 +58,7 @@ struct ReviewRow {
     mutable QStringList commentLines;
 
     static TextStyle nameStyle() { return T::title(ColorRole::ink); }
-    static TextStyle templateStyle() { return T::mono(ColorRole::muted, 11); }
+    static TextStyle templateStyle() { return T::mono(ColorRole::muted, TextSize::compact); }
     static TextStyle commentStyle() { return T::small(ColorRole::ink2); }
     QString name() const { return review.userName.isEmpty() ? QStringLiteral("A student") : review.userName; }
     QString templateText() const

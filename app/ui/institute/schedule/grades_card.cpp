@@ -7,6 +7,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
@@ -34,21 +35,12 @@ void letClicksThrough(QWidget *area)
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QWidget *centredSpinner()
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(Space::margins(0, Space::s));
-    l->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
-    return w;
-}
-
 void paintRowBox(QWidget *w, ColorRole fill)
 {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(w);
-    paintBox(p, QRectF(w->rect()), 8, b.color(fill), b.line);
+    paintBox(p, QRectF(w->rect()), Radius::box, b.color(fill), b.line);
 }
 
 } // namespace
@@ -109,7 +101,7 @@ GradeRow::GradeRow(const QString &year, const BatchGrade &grade, QWidget *parent
     hl->addWidget(new IlvIcon(Icon::cap, 18, ColorRole::ink2));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(Space::hair);
-    texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(14)));
+    texts->addWidget(new TextLabel(grade.grade, T::title(ColorRole::ink).withSize(TextSize::section)));
     texts->addWidget(new TextLabel(plural(grade.sections.size(), QStringLiteral("section")) +
                                        QStringLiteral(" \u00b7 ") + QString::number(grade.total) +
                                        QStringLiteral(" students"),
@@ -155,7 +147,7 @@ void GradeRow::_redraw()
         l->setContentsMargins(Space::m, 0, Space::m, Space::m);
         l->setSpacing(Space::xs);
         if (loading_)
-            l->addWidget(centredSpinner());
+            l->addWidget(LoadPane::partWaiting());
         else if (!detail_ || detail_->sections.isEmpty())
             l->addWidget(new EmptyNote(QStringLiteral("No sections yet.")));
         else

@@ -10,6 +10,8 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 
@@ -24,16 +26,6 @@
 namespace ilv {
 
 namespace {
-
-void clear(QLayout *l)
-{
-    while (QLayoutItem *it = l->takeAt(0)) {
-        if (QLayout *inner = it->layout())
-            clear(inner);
-        delete it->widget();
-        delete it;
-    }
-}
 
 QVBoxLayout *slotIn(QVBoxLayout *parent, int spacing = 0)
 {
@@ -56,7 +48,7 @@ TextStyle pillName(bool included)
     return included ? s : s.withStrike();
 }
 
-TextStyle pillHours() { return T::mono(ColorRole::onAccent, 9).withOpacity(0.7); }
+TextStyle pillHours() { return T::mono(ColorRole::onAccent, TextSize::caption).withOpacity(0.7); }
 
 constexpr int kPillPadX = 10;
 constexpr int kPillGap = 5;
@@ -125,7 +117,7 @@ void ChapterPill::paintEvent(QPaintEvent *)
 // SubjectPortion
 
 SubjectPortion::SubjectPortion(const ScopeSubject &subject, ToggleChapter onToggle, QWidget *parent)
-    : Box(ColorRole::surface, 8, ColorRole::line, parent), subject_(subject), onToggle_(std::move(onToggle))
+    : Box(ColorRole::surface, Radius::box, ColorRole::line, parent), subject_(subject), onToggle_(std::move(onToggle))
 {
     setObjectName(QStringLiteral("SubjectPortion"));
     layout_ = new QVBoxLayout(this);
@@ -188,10 +180,10 @@ void SubjectPortion::_redraw()
 {
     KeepPlace keep(nullptr, this);
     // Header texts.
-    clear(head_);
+    clearLayout(head_);
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::xs);
-    auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(13.5));
+    auto *name = new TextLabel(subject_.name, T::title(ColorRole::ink).withSize(TextSize::cardTitle));
     name->setWrapping(false);
     name->setObjectName(QStringLiteral("SubjectName"));
     top->addWidget(name, 1);
@@ -281,7 +273,7 @@ void PortionCard::_loadScope()
     // The spinner takes the rows' place: those of the answer start closed at
     // the first regulation.
     if (subjects_)
-        clear(subjects_);
+        clearLayout(subjects_);
     rows_.clear();
     _redraw();
     BatchService *service = &lookup<BatchService>(this);
@@ -378,19 +370,15 @@ void PortionCard::_redraw()
         subjects_ = slotIn(l, 8);
         setChild(content_);
     }
-    clear(chips_);
+    clearLayout(chips_);
     chips_->addWidget(chipRow(this, QStringLiteral("portion/grade"), grades_, grade_, [this](const QString &g) {
         grade_ = g;
         _loadScope();
     }));
-    clear(state_);
+    clearLayout(state_);
     const QList<ScopeSubject> subjects = loading_ || !scope_ ? QList<ScopeSubject>{} : scope_->subjects;
     if (loading_ || !scope_) {
-        auto *spin = new QWidget;
-        auto *sl = new QVBoxLayout(spin);
-        sl->setContentsMargins(Space::margins(0, Space::m));
-        sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
-        state_->addWidget(spin);
+        state_->addWidget(LoadPane::partWaiting());
     } else if (subjects.isEmpty()) {
         state_->addWidget(new EmptyNote(QStringLiteral("No curriculum drafted for ") + grade_ +
                                         QStringLiteral(" \u2014 add it in Syllabus Management.")));

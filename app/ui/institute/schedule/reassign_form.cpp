@@ -76,7 +76,7 @@ protected:
         QPainter p(this);
         if (hovered() || isDown())
             p.fillRect(rect(), BrandContext::brand(this).sunken);
-        paintFocusRing(p, QRectF(rect()), 6);
+        paintFocusRing(p, QRectF(rect()), Radius::control);
     }
 
 private:
@@ -180,14 +180,14 @@ void StaffPick::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(this);
     const QRectF box(rect());
-    paintBox(p, box, 8, b.sunken, b.line);
+    paintBox(p, box, Radius::box, b.sunken, b.line);
     bool matched = false;
     for (const Staff &s : staff_)
         matched = matched || s.id == chosen_;
     const QRectF text = box.adjusted(12, 0, -12 - 14 - 8, 0);
     paintTextLine(p, text, shownText(), T::body(matched ? ColorRole::ink : ColorRole::muted), b);
     paintIcon(p, Icon::chevronDown, QRectF(box.right() - 12 - 14, box.center().y() - 7, 14, 14), b.muted);
-    paintFocusRing(p, box, 8);
+    paintFocusRing(p, box, Radius::box);
 }
 
 void StaffPick::_open()
@@ -225,11 +225,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const BrandTokens &b = BrandContext::brand(this);
         const QRectF box(rect());
-        paintBox(p, box, 8, b.sunken, b.line);
+        paintBox(p, box, Radius::box, b.sunken, b.line);
         paintIcon(p, Icon::calendar, QRectF(box.left() + 12, box.center().y() - 7, 14, 14), b.muted);
         paintTextLine(p, box.adjusted(12 + 14 + 8, 0, -10, 0), shown(),
                       T::body(day_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
-        paintFocusRing(p, box, 8);
+        paintFocusRing(p, box, Radius::box);
     }
 
 private:
@@ -255,7 +255,7 @@ void HandoverDesk::unmark(const QString &seatId)
 ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
                            std::function<void()> cancel, std::function<void(const Handover &)> done, HandoverDesk *desk,
                            QWidget *parent)
-    : Box(ColorRole::surface, 8, ColorRole::line, parent), seat_(seat), from_(from), to_(to),
+    : Box(ColorRole::surface, Radius::box, ColorRole::line, parent), seat_(seat), from_(from), to_(to),
       cancel_(std::move(cancel)), done_(std::move(done)), desk_(desk)
 {
     setObjectName(QStringLiteral("ReassignForm"));

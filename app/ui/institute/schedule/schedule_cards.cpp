@@ -9,6 +9,8 @@
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/tab_order.h"
 
 #include <QFontMetricsF>
@@ -22,14 +24,9 @@ namespace ilv {
 
 namespace {
 
-TextStyle chipStyle(bool selected) { return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(12); }
-
-void clear(QVBoxLayout *l)
+TextStyle chipStyle(bool selected)
 {
-    while (QLayoutItem *it = l->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(TextSize::figure);
 }
 
 QVBoxLayout *slotIn(QVBoxLayout *parent)
@@ -189,10 +186,10 @@ void TimetableCard::_redraw()
         gridSlot_ = slotIn(l);
         setChild(content_);
     }
-    clear(gradeSlot_);
+    clearLayout(gradeSlot_);
     gradeSlot_->addWidget(
         chipRow(this, QStringLiteral("timetable/grade"), grades_, grade_, [this](const QString &g) { _pickGrade(g); }));
-    clear(sectionSlot_);
+    clearLayout(sectionSlot_);
     delete other_;
     other_ = nullptr;
 
@@ -201,11 +198,7 @@ void TimetableCard::_redraw()
         delete grid_;
         grid_ = nullptr;
         if (loading_) {
-            auto *spin = new QWidget;
-            auto *sl = new QVBoxLayout(spin);
-            sl->setContentsMargins(Space::margins(0, Space::m));
-            sl->addWidget(new Spinner(Spinner::kLarge), 0, Qt::AlignHCenter);
-            other_ = spin;
+            other_ = LoadPane::partWaiting();
         } else if (failed_) {
             // A failed read is told as one, never as a grade not generated.
             other_ = new FailureNote(QStringLiteral("Could not load the timetable."), this, [this] { _load(); });

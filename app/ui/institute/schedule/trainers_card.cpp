@@ -15,6 +15,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 
@@ -29,19 +30,6 @@
 namespace ilv {
 
 namespace {
-
-void removeAll(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *nested = item->layout())
-            removeAll(nested);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // The seat's code on an accent chip.
 class CodeChip : public QWidget {
@@ -77,7 +65,7 @@ private:
 QWidget *holderRow(const SeatHolder &h)
 {
     const bool current = h.to.isEmpty();
-    auto *row = new Box(ColorRole::surface, 8, current ? ColorRole::ink : ColorRole::line);
+    auto *row = new Box(ColorRole::surface, Radius::box, current ? ColorRole::ink : ColorRole::line);
     row->setObjectName(QStringLiteral("HolderRow"));
     row->setAccessibleName(h.name);
     auto *l = new QHBoxLayout(row);
@@ -115,7 +103,7 @@ QString SeatRow::changesText(const Seat &seat)
 
 SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &from, const QString &to,
                  HandedOver handedOver, HandoverDesk *desk, QWidget *parent)
-    : Box(ColorRole::surface, 8, ColorRole::line, parent), seat_(seat), staff_(staff), from_(from), to_(to),
+    : Box(ColorRole::surface, Radius::box, ColorRole::line, parent), seat_(seat), staff_(staff), from_(from), to_(to),
       handedOver_(std::move(handedOver)), desk_(desk)
 {
     setObjectName(QStringLiteral("SeatRow"));
@@ -138,7 +126,7 @@ SeatRow::SeatRow(const Seat &seat, const QList<Staff> &staff, const QString &fro
     auto *bl = new QVBoxLayout(body_);
     bl->setContentsMargins(Space::m, 0, Space::m, Space::m);
     bl->setSpacing(Space::xs);
-    bl->addWidget(new TextLabel(QStringLiteral("HELD BY"), T::label(ColorRole::muted, 9.5)));
+    bl->addWidget(new TextLabel(QStringLiteral("HELD BY"), T::label(ColorRole::muted, TextSize::caps)));
     holders_ = new QVBoxLayout;
     holders_->setSpacing(Space::xs);
     bl->addLayout(holders_);
@@ -173,7 +161,7 @@ void SeatRow::setSeat(const Seat &seat, const QList<Staff> &staff, const QString
 
 void SeatRow::_header()
 {
-    removeAll(headerContent_);
+    clearLayoutLater(headerContent_);
     chevron_ = nullptr;
     auto *row = new QHBoxLayout;
     row->setSpacing(Space::sm);
@@ -201,7 +189,7 @@ void SeatRow::_header()
 
 void SeatRow::_body()
 {
-    removeAll(holders_);
+    clearLayoutLater(holders_);
     for (const SeatHolder &h : seat_.holders)
         holders_->addWidget(holderRow(h));
     reassign_->setVisible(!form_);
@@ -394,7 +382,7 @@ void TrainersCard::_redraw()
                     QStringLiteral(" \u00b7 ") + QString::number(staff_.size()) + QStringLiteral(" teaching staff"));
         setBadge(seatCount > 0 ? qint64(seatCount) : qint64(staff_.size()));
     }
-    removeAll(note_);
+    clearLayoutLater(note_);
     if (!loaded_)
         note_->addWidget(new Spinner, 0, Qt::AlignHCenter);
     else if (failed_)

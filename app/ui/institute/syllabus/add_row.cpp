@@ -1,5 +1,6 @@
 #include "ui/institute/syllabus/add_row.h"
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -39,10 +40,10 @@ protected:
         QColor fill = b.accent;
         if (isDown())
             fill.setAlphaF(ButtonMetrics::pressedFill);
-        paintBox(p, rect(), 8, fill, fill);
+        paintBox(p, rect(), Radius::box, fill, fill);
         const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
         paintIcon(p, Icon::plus, icon, b.onAccent);
-        paintFocusRing(p, rect(), 8);
+        paintFocusRing(p, rect(), Radius::box);
     }
 
 private:

@@ -82,14 +82,14 @@ protected:
         const BrandTokens &b = BrandContext::brand(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        TextStyle style = T::mono(ColorRole::muted, 9.5, 700);
+        TextStyle style = T::mono(ColorRole::muted, TextSize::caps, 700);
         style.letterSpacing = 1;
         p.setFont(style.font());
         p.setPen(selected_ ? b.ink : b.muted);
         p.drawText(rect(), Qt::AlignCenter, text());
         const qreal line = selected_ ? 1.6 : 1;
         p.fillRect(QRectF(0, height() - line, width(), line), selected_ ? b.ink : b.line);
-        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -2), 4);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -2), Radius::mark);
     }
 
 private:
@@ -158,7 +158,7 @@ public:
         name_ = new TextLabel(QString(), T::body(ColorRole::ink).withSize(TextSize::small));
         name_->setMaxLines(2);
         rl->addWidget(name_, 1);
-        TextStyle hoursStyle = T::mono(ColorRole::ink2, 11, 700);
+        TextStyle hoursStyle = T::mono(ColorRole::ink2, TextSize::compact, 700);
         hoursStyle.tabularFigures = true;
         hours_ = new TextLabel(QString(), hoursStyle);
         hours_->setWrapping(false);
@@ -258,7 +258,7 @@ public:
         auto *xl = column(texts, {}, 3);
         name_ = passive(new TextLabel(QString(), T::title(ColorRole::ink).withSize(TextSize::body)));
         name_->setMaxLines(2);
-        figures_ = passive(new TextLabel(QString(), T::mono(ColorRole::muted, 10)));
+        figures_ = passive(new TextLabel(QString(), T::mono(ColorRole::muted, TextSize::meta)));
         figures_->setObjectName(QStringLiteral("ChapterFigures"));
         figures_->setMaxLines(1);
         xl->addWidget(name_);
@@ -536,7 +536,7 @@ void RegulationPage::_build()
     tags->addWidget(new Tag(subject_.name, TagTone::quiet));
     tags->addStretch(1);
     hl->addLayout(tags);
-    auto *name = new TextLabel(regulation_.name, T::title(ColorRole::ink).withSize(15));
+    auto *name = new TextLabel(regulation_.name, T::title(ColorRole::ink).withSize(TextSize::heading));
     name->setObjectName(QStringLiteral("RegulationName"));
     hl->addWidget(name);
     l->addWidget(head);

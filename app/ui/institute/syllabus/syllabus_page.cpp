@@ -107,7 +107,7 @@ public:
                                     .arg(qsizetype(r.chapters.size()))
                                     .arg(r.topicCount())
                                     .arg(r.totalHours());
-        auto *fig = passive(new TextLabel(figures, T::mono(ColorRole::muted, 10)));
+        auto *fig = passive(new TextLabel(figures, T::mono(ColorRole::muted, TextSize::meta)));
         fig->setObjectName(QStringLiteral("RegulationFigures"));
         fig->setMaxLines(1);
         texts->addWidget(fig);
@@ -172,7 +172,7 @@ QString SyllabusPage::saveStateText() const { return saveState_->text(); }
 
 void SyllabusPage::_build()
 {
-    saveState_ = new TextLabel(QString(), T::label(ColorRole::muted, 9));
+    saveState_ = new TextLabel(QString(), T::label(ColorRole::muted, TextSize::caption));
     saveState_->setObjectName(QStringLiteral("SaveState"));
     markStatus(saveState_);
     saveState_->setMaxLines(1);
@@ -264,10 +264,10 @@ void SyllabusPage::_refresh()
     const std::optional<QString> error = c_->error();
     if (error) {
         saveState_->setText(QStringLiteral("UNSAVED"));
-        saveState_->setTextStyle(T::label(ColorRole::ink, 9));
+        saveState_->setTextStyle(T::label(ColorRole::ink, TextSize::caption));
     } else {
         saveState_->setText(c_->saving() ? QStringLiteral("SAVING…") : QStringLiteral("SAVED"));
-        saveState_->setTextStyle(T::label(ColorRole::muted, 9));
+        saveState_->setTextStyle(T::label(ColorRole::muted, TextSize::caption));
     }
     for (int i = 0; i < segments_.size(); ++i)
         static_cast<ScopeSegment *>(segments_[i])->setCurrent(int(c_->scope()) == i);
@@ -460,7 +460,8 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
                 sl->addWidget(new Rule);
                 auto *si = new QWidget;
                 auto *sil = column(si, {Space::m, Space::sm, Space::m, Space::m}, Space::xs);
-                sil->addWidget(new TextLabel(QStringLiteral("REGULATIONS"), T::label(ColorRole::muted, 9)));
+                sil->addWidget(
+                    new TextLabel(QStringLiteral("REGULATIONS"), T::label(ColorRole::muted, TextSize::caption)));
                 for (Regulation &r : s.regulations) {
                     auto *row = new RegulationRow(r);
                     setPlaceKey(row, QStringLiteral("regulation:") + r.id);

@@ -1,6 +1,7 @@
 #pragma once
 // Small elements shared by the syllabus editor and the regulation screen.
 
+#include "theme/spacing.h"
 #include "ui/widgets/controls.h"
 
 #include <QLayout>
@@ -32,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    qreal radius_ = 10;
+    qreal radius_ = Radius::panel;
     std::optional<ColorRole> box_;
 };
 

@@ -81,19 +81,19 @@ protected:
             paintIcon(p, Icon::tick, QRectF(circle.center() - QPointF(4.5, 4.5), QSizeF(9, 9)), b.onAccent);
         } else {
             const TextStyle num =
-                T::mono(status_ == PipStatus::current ? ColorRole::onAccent : ColorRole::muted, 8, 700);
+                T::mono(status_ == PipStatus::current ? ColorRole::onAccent : ColorRole::muted, TextSize::tiny, 700);
             paintTextLine(p, circle, QString::number(index_ + 1), num, b, Qt::AlignHCenter);
         }
         const ColorRole role = status_ == PipStatus::done      ? ColorRole::ink2
                                : status_ == PipStatus::current ? ColorRole::onAccent
                                                                : ColorRole::muted;
         paintTextLine(p, QRectF(circle.right() + 6, 0, box.width() - circle.right() - 6 - 8, box.height()), text(),
-                      T::label(role, 9.5), b);
+                      T::label(role, TextSize::caps), b);
         paintFocusRing(p, box, qMin<qreal>(20, box.height() / 2));
     }
 
 private:
-    static TextStyle labelStyle() { return T::label(ColorRole::muted, 9.5); }
+    static TextStyle labelStyle() { return T::label(ColorRole::muted, TextSize::caps); }
     int index_;
     PipStatus status_ = PipStatus::future;
 };
@@ -262,7 +262,8 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
     head->addWidget(mark, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(Space::hair);
-    auto *title = new TextLabel(QStringLiteral("Auto generate \u00b7 ") + year_, T::title(ColorRole::ink).withSize(14));
+    auto *title = new TextLabel(QStringLiteral("Auto generate \u00b7 ") + year_,
+                                T::title(ColorRole::ink).withSize(TextSize::section));
     title->setObjectName(QStringLiteral("WizardTitle"));
     a11y::markOverlayTitle(title, title->text());
     title->setMaxLines(1);

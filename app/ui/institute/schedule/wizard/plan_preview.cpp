@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/wizard/plan_preview.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/layout_clear.h"
 
 #include "models/batch_text.h"
 #include "theme/spacing.h"
@@ -34,8 +35,8 @@ public:
         setObjectName(QStringLiteral("WeekCell"));
         setAccessibleName(QStringLiteral("P%1").arg(period));
         setAccessibleDescription(short_);
-        setFixedSize(kCellWidth, 6 + lineHeightOf(T::label(ColorRole::muted, 7.5)) + 2 +
-                                     lineHeightOf(T::title(ColorRole::ink).withSize(11)) + 6);
+        setFixedSize(kCellWidth, 6 + lineHeightOf(T::label(ColorRole::muted, TextSize::pip)) + 2 +
+                                     lineHeightOf(T::title(ColorRole::ink).withSize(TextSize::compact)) + 6);
     }
     QString shortForm() const { return short_; }
     bool filled() const { return filled_; }
@@ -48,13 +49,14 @@ protected:
         const BrandTokens &b = BrandContext::brand(this);
         const QRectF box(rect());
         if (filled_)
-            paintBox(p, box, 6, b.accent, b.accent);
+            paintBox(p, box, Radius::control, b.accent, b.accent);
         else
-            paintBox(p, box, 6, b.surface, b.line);
+            paintBox(p, box, Radius::control, b.surface, b.line);
         const QRectF inner = box.adjusted(3, 6, -3, -6);
-        const TextStyle label =
-            filled_ ? T::label(ColorRole::onAccent, 7.5).withOpacity(0.7) : T::label(ColorRole::muted, 7.5);
-        const TextStyle subject = T::title(filled_ ? ColorRole::onAccent : ColorRole::muted).withSize(11);
+        const TextStyle label = filled_ ? T::label(ColorRole::onAccent, TextSize::pip).withOpacity(0.7)
+                                        : T::label(ColorRole::muted, TextSize::pip);
+        const TextStyle subject =
+            T::title(filled_ ? ColorRole::onAccent : ColorRole::muted).withSize(TextSize::compact);
         const int lh = lineHeightOf(label);
         paintTextLine(p, QRectF(inner.left(), inner.top(), inner.width(), lh), QStringLiteral("P%1").arg(period_),
                       label, b, Qt::AlignHCenter);
@@ -118,7 +120,7 @@ QScrollArea *chipRow(const QList<QWidget *> &chips)
 
 TextLabel *caption(const QString &text)
 {
-    auto *t = new TextLabel(text, T::label(ColorRole::muted, 9.5));
+    auto *t = new TextLabel(text, T::label(ColorRole::muted, TextSize::caps));
     t->setObjectName(QStringLiteral("PreviewCaption"));
     return t;
 }
@@ -207,7 +209,7 @@ WeekGrid::WeekGrid(const GenSection &section, QWidget *parent) : QWidget(parent)
         auto *bl = new QVBoxLayout(box);
         bl->setContentsMargins(Space::margins(Space::s));
         bl->setSpacing(Space::xs);
-        bl->addWidget(new TextLabel(QString::fromLatin1(kDayNames[d]), T::label(ColorRole::ink, 9.5)));
+        bl->addWidget(new TextLabel(QString::fromLatin1(kDayNames[d]), T::label(ColorRole::ink, TextSize::caps)));
         auto *cells = new QWidget;
         auto *cl = new FlowLayout(cells, 5);
         const QStringList periods = section.periodsOn(d);
@@ -259,7 +261,7 @@ void Preview::_redraw()
 {
     // A chip picked from the keyboard keeps the focus in its new row.
     KeepPlace keep(nullptr, this);
-    clearLater(body_);
+    clearLayoutLater(body_);
 
     const GenGrade *grade = nullptr;
     if (!plan_.grades.isEmpty())
@@ -270,7 +272,7 @@ void Preview::_redraw()
 
     auto *top = new QHBoxLayout;
     top->setSpacing(Space::s);
-    top->addWidget(new TextLabel(QStringLiteral("Preview"), T::title(ColorRole::ink).withSize(15)), 1);
+    top->addWidget(new TextLabel(QStringLiteral("Preview"), T::title(ColorRole::ink).withSize(TextSize::heading)), 1);
     auto *tot = new TextLabel(totals(plan_), T::small(ColorRole::muted));
     tot->setObjectName(QStringLiteral("PreviewTotals"));
     top->addWidget(tot, 0, Qt::AlignVCenter);
@@ -340,7 +342,7 @@ void Preview::_redraw()
                 auto *rl = new QHBoxLayout(row);
                 rl->setContentsMargins({});
                 rl->setSpacing(Space::s);
-                auto *sub = new TextLabel(c.subject, T::title(ColorRole::ink).withSize(11));
+                auto *sub = new TextLabel(c.subject, T::title(ColorRole::ink).withSize(TextSize::compact));
                 sub->setMaxLines(1);
                 sub->setFixedWidth(76);
                 rl->addWidget(sub);
@@ -349,7 +351,7 @@ void Preview::_redraw()
                 ch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 rl->addWidget(ch, 1);
                 auto *dates = new TextLabel(shortDay(c.startDate) + QStringLiteral("\u2192") + shortDay(c.endDate),
-                                            T::mono(ColorRole::muted, 9));
+                                            T::mono(ColorRole::muted, TextSize::caption));
                 dates->setMaxLines(1);
                 rl->addWidget(dates);
                 if (i > 0)

@@ -9,6 +9,7 @@
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/overlays.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ QWidget *spinnerView(const QString &title, const QString &subtitle)
     l->setSpacing(0);
     l->addWidget(new Spinner, 0, Qt::AlignHCenter);
     l->addSpacing(Space::l);
-    l->addWidget(centred(title, T::title(ColorRole::ink).withSize(14)));
+    l->addWidget(centred(title, T::title(ColorRole::ink).withSize(TextSize::section)));
     l->addSpacing(Space::xs);
     l->addWidget(centred(subtitle, T::small(ColorRole::muted)));
     return w;
@@ -87,7 +88,7 @@ void StepRun::_show()
     // The focus on a control of the phase that goes waits on the step (never
     // on the sheet's close button) and goes to the next phase's first control.
     KeepPlace keep(nullptr, this);
-    clearLater(body_);
+    clearLayoutLater(body_);
     QWidget *shown = nullptr;
     switch (phase_) {
     case Phase::idle: shown = _idle(); break;
@@ -116,7 +117,7 @@ QWidget *StepRun::_idle()
     l->setSpacing(0);
     l->addWidget(badge(Icon::sparkle), 0, Qt::AlignHCenter);
     l->addSpacing(Space::m);
-    l->addWidget(centred(QStringLiteral("Ready to generate"), T::title(ColorRole::ink).withSize(16)));
+    l->addWidget(centred(QStringLiteral("Ready to generate"), T::title(ColorRole::ink).withSize(TextSize::headline)));
     l->addSpacing(Space::xs);
     l->addWidget(centred(QStringLiteral("The scheduler builds the weekly timetable, places every chapter on a day, "
                                         "assigns teachers, and suggests exam dates. Nothing is written until you "
@@ -142,7 +143,8 @@ QWidget *StepRun::_done()
     l->setSpacing(0);
     l->addWidget(badge(Icon::tick), 0, Qt::AlignHCenter);
     l->addSpacing(Space::m);
-    l->addWidget(centred(QStringLiteral("Done \u2014 the plan is live"), T::title(ColorRole::ink).withSize(16)));
+    l->addWidget(
+        centred(QStringLiteral("Done \u2014 the plan is live"), T::title(ColorRole::ink).withSize(TextSize::headline)));
     l->addSpacing(Space::ml);
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(Space::s);

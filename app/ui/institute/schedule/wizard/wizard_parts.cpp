@@ -14,7 +14,7 @@ StepFrame::StepFrame(const QString &title, const QString &description, QWidget *
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins({});
     l->setSpacing(0);
-    auto *t = new TextLabel(title, T::title(ColorRole::ink).withSize(15));
+    auto *t = new TextLabel(title, T::title(ColorRole::ink).withSize(TextSize::heading));
     t->setObjectName(QStringLiteral("StepTitle"));
     l->addWidget(t);
     l->addSpacing(Space::xs);
@@ -26,19 +26,6 @@ StepFrame::StepFrame(const QString &title, const QString &description, QWidget *
     content_->setContentsMargins({});
     content_->setSpacing(Space::xs);
     l->addLayout(content_);
-}
-
-void clearLater(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *nested = item->layout())
-            clearLater(nested);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace ilv::wizard

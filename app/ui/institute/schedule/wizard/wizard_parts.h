@@ -24,8 +24,4 @@ private:
     QVBoxLayout *content_;
 };
 
-// Removes every item of `layout`; its widgets go on a later turn, so a
-// control that was tapped is never deleted inside its own handler.
-void clearLater(QLayout *layout);
-
 } // namespace ilv::wizard

@@ -57,7 +57,7 @@ StepYear::StepYear(const QString &year, const QStringList &grades, QWidget *pare
     QVBoxLayout *c =
         frameOf(this, QStringLiteral("Academic year"),
                 QStringLiteral("The plan is generated for this session and its ") + count + QStringLiteral("."));
-    auto *box = new Box(ColorRole::sunken, 10);
+    auto *box = new Box(ColorRole::sunken, Radius::panel);
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(Space::margins(Space::xl));
     bl->setSpacing(Space::xxs);
@@ -97,7 +97,7 @@ QWidget *staffBox(const Staff &s)
     bl->addWidget(new Avatar(s.fullName, kAvatar), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(kNameGap);
-    col->addWidget(TextLabel::oneLine(s.fullName, T::title(ColorRole::ink).withSize(12.5)));
+    col->addWidget(TextLabel::oneLine(s.fullName, T::title(ColorRole::ink).withSize(TextSize::item)));
     const auto tags = staffTags(s);
     if (!tags.isEmpty()) {
         auto *tagRow = new QWidget;
@@ -118,7 +118,7 @@ class StaffBoxHeights {
 public:
     explicit StaffBoxHeights(const QList<Staff> &staff)
     {
-        const TextStyle name = T::title(ColorRole::ink).withSize(12.5);
+        const TextStyle name = T::title(ColorRole::ink).withSize(TextSize::item);
         nameHeight_ = std::unique_ptr<TextLabel>(TextLabel::oneLine(QStringLiteral("A"), name))->heightForWidth(400);
         emptyNameHeight_ = std::unique_ptr<TextLabel>(TextLabel::oneLine(QString(), name))->heightForWidth(400);
         tagHeight_ = TagPainter::size(QStringLiteral("A")).height();
@@ -181,7 +181,7 @@ QWidget *holidayBox(const Holiday &h)
     auto *bl = new QHBoxLayout(box);
     bl->setContentsMargins(Space::margins(Space::m, Space::sm));
     bl->setSpacing(0);
-    auto *name = TextLabel::oneLine(h.name, T::title(ColorRole::ink).withSize(12.5));
+    auto *name = TextLabel::oneLine(h.name, T::title(ColorRole::ink).withSize(TextSize::item));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bl->addWidget(name, 1);
     bl->addSpacing(Space::s);
@@ -200,8 +200,8 @@ QWidget *syllabusRow(const QString &g, const GradeScope &s, bool act)
     for (const ScopeSubject &sub : s.subjects)
         if (!sub.isExtra())
             ++subjects;
-    const TextStyle num = T::mono(ColorRole::ink, 11);
-    QList<TextLabel *> cells{new TextLabel(g, T::title(ColorRole::ink).withSize(12)),
+    const TextStyle num = T::mono(ColorRole::ink, TextSize::compact);
+    QList<TextLabel *> cells{new TextLabel(g, T::title(ColorRole::ink).withSize(TextSize::figure)),
                              new TextLabel(QString::number(subjects), num)};
     if (act)
         cells << new TextLabel(s.activities > 0 ? QString::number(s.activities) : QStringLiteral("\u2014"),
@@ -231,7 +231,7 @@ QWidget *examsBox(const QString &g, const QList<GradeExam> &list)
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(Space::margins(Space::m, Space::sm));
     bl->setSpacing(Space::xs);
-    bl->addWidget(TextLabel::oneLine(g, T::title(ColorRole::ink).withSize(12.5)));
+    bl->addWidget(TextLabel::oneLine(g, T::title(ColorRole::ink).withSize(TextSize::item)));
     if (list.isEmpty()) {
         bl->addWidget(new TextLabel(QStringLiteral("No exams configured."), T::small(ColorRole::muted)));
     } else {
@@ -297,13 +297,13 @@ StepSyllabus::StepSyllabus(const QStringList &grades, const QMap<QString, GradeS
         QStringLiteral("What the generator paces across the calendar. Chapters and hours come from your curriculum") +
             (act ? QStringLiteral(" and, marked extra, your extra-curricular syllabus") : QString()) +
             QStringLiteral("."));
-    auto *table = new Box(ColorRole::surface, 8);
+    auto *table = new Box(ColorRole::surface, Radius::box);
     table->setObjectName(QStringLiteral("SyllabusTable"));
     auto *tl = new QVBoxLayout(table);
     tl->setContentsMargins(1, 1, 1, 1);
     tl->setSpacing(0);
 
-    const TextStyle head = T::label(ColorRole::muted, 9);
+    const TextStyle head = T::label(ColorRole::muted, TextSize::caption);
     QList<TextLabel *> h{new TextLabel(QStringLiteral("GRADE"), head), new TextLabel(QStringLiteral("SUBJ"), head)};
     if (act)
         h << new TextLabel(QStringLiteral("ACT"), head);
@@ -335,7 +335,7 @@ StepSlots::StepSlots(QWidget *parent) : QWidget(parent)
         auto *bl = new QHBoxLayout(box);
         bl->setContentsMargins(Space::margins(Space::m));
         bl->setSpacing(Space::s);
-        auto *band = TextLabel::oneLine(QString::fromUtf8(b.band), T::title(ColorRole::ink).withSize(12));
+        auto *band = TextLabel::oneLine(QString::fromUtf8(b.band), T::title(ColorRole::ink).withSize(TextSize::figure));
         band->setFixedWidth(92);
         bl->addWidget(band);
         auto *days = TextLabel::oneLine(QString::fromUtf8(b.days), T::small(ColorRole::ink2));

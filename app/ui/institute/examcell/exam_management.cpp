@@ -385,6 +385,8 @@ int neighbourOf(const QString &id, const QStringList &before, const QStringList 
     return -1;
 }
 
+} // namespace
+
 // The heights of exam rows without making them: a row is as high as its
 // name's lines at the row's width. For each date chip width and count text,
 // the name's room is measured once per row width, and the height of a row
@@ -413,9 +415,10 @@ public:
             name->parentWidget()->layout()->activate();
             s.room = name->width();
             s.font = name->textStyle().font();
+            s.metrics = QFontMetricsF(s.font);
         }
         int lines = 1;
-        if (e.name.contains(QLatin1Char('\n')) || lineAdvance(QFontMetricsF(s.font), e.name) > s.room)
+        if (e.name.contains(QLatin1Char('\n')) || lineAdvance(s.metrics, e.name) > s.room)
             lines = std::max(1, int(layoutText(e.name, s.font, s.room, 0, true).size()));
         auto h = s.heights.find(lines);
         if (h == s.heights.end()) {
@@ -431,6 +434,7 @@ private:
         int width = -1;
         int room = 0;
         QFont font;
+        QFontMetricsF metrics{QFont()};
         QHash<int, int> heights;
     };
     ExamController &c_;
@@ -439,11 +443,32 @@ private:
     QHash<QString, Shape> shapes_;
 };
 
-} // namespace
+// What a grade's card shows, so that a redraw that changes none of it keeps
+// the card, its rows and their heights.
+QByteArray ExamManagement::_gradeShape(const QString &year, const ExamGrade &grade) const
+{
+    const QString key = year + QChar(0) + grade.name;
+    QByteArray s = key.toUtf8().toHex() + (openGrades_.contains(key) ? ",o," : ",c,");
+    s += QByteArray::number(grade.exams.size());
+    if (!openGrades_.contains(key))
+        return s;
+    for (const Exam &e : grade.exams) {
+        s += ';' + e.id.toUtf8().toHex() + ',' + e.name.toUtf8().toHex() + ',' + e.date.toUtf8() + ',' +
+             QByteArray::number(e.chapterCount());
+        if (c_.isBusy(ExamController::dateKey(e.id)))
+            s += ",d";
+        if (c_.isBusy(ExamController::examKey(e.id)))
+            s += ",x";
+    }
+    return s;
+}
 
 QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
 {
     const QString key = year + QChar(0) + grade.name;
+    QByteArray shape = _gradeShape(year, grade);
+    if (const auto kept = gradeCards_.constFind(key); kept != gradeCards_.cend() && kept->card && kept->shape == shape)
+        return kept->card;
     const bool open = openGrades_.contains(key);
     auto *card = new Card;
     card->setObjectName(QStringLiteral("ExamGradeCard"));
@@ -472,6 +497,7 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
         il->addWidget(_addRow(year, grade.name));
         cl->addWidget(inner);
     }
+    gradeCards_.insert(key, {std::move(shape), card});
     return card;
 }
 
@@ -481,7 +507,8 @@ QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, 
 {
     auto *rows = new LazyColumn(6);
     rows->setObjectName(QStringLiteral("ExamRows"));
-    auto heights = std::make_shared<ExamHeights>(c_);
+    if (!heights_)
+        heights_ = std::make_shared<ExamHeights>(c_);
     const QString key = year + QChar(0) + grade.name;
     QStringList ids;
     ids.reserve(grade.exams.size());
@@ -491,7 +518,7 @@ QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, 
     shownExams_.insert(key, ids);
     rows->setItems(
         int(grade.exams.size()),
-        [heights, exams = grade.exams](int i, int width) { return heights->height(exams.at(i), width); },
+        [heights = heights_, exams = grade.exams](int i, int width) { return heights->height(exams.at(i), width); },
         [this, year, name = grade.name, exams = grade.exams](int i) -> QWidget * {
             return new ExamRow(c_, year, name, exams.at(i));
         });
@@ -573,8 +600,14 @@ void ExamManagement::_rebuild()
             break;
         }
     KeepPlace keep(scroll_);
-    rows_.release();
-    clearLayoutLater(listLayout_);
+    // The old cards go once the new ones are made: a grade card that shows
+    // the same moves into the new year card, with its add row.
+    QList<QWidget *> old;
+    while (QLayoutItem *item = listLayout_->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            old << w;
+        delete item;
+    }
 
     QList<QWidget *> added;
     const auto add = [&](QWidget *w) {
@@ -592,6 +625,17 @@ void ExamManagement::_rebuild()
     add(slicedRows(
         years, [this](const ExamYear &y) { return _yearCard(y); }, 8));
     listLayout_->addStretch(1);
+    for (QWidget *w : std::as_const(old)) {
+        rows_.release(w);
+        w->hide();
+        w->deleteLater();
+    }
+    for (auto it = gradeCards_.begin(); it != gradeCards_.end();) {
+        const QWidget *card = it->card;
+        const bool going =
+            !card || std::any_of(old.cbegin(), old.cend(), [card](const QWidget *w) { return w->isAncestorOf(card); });
+        it = going ? gradeCards_.erase(it) : std::next(it);
+    }
     if (!focusGrade_.isEmpty()) {
         QWidget *after = focusRows_ ? focusRows_->makeItem(focusAt_) : nullptr;
         if (!after)

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -25,6 +27,7 @@ class LazyArea;
 class AddRow;
 class Callout;
 class ExamController;
+class ExamHeights;
 
 // The first and last day the exam date picker offers, for `today`.
 QDate firstExamDay();
@@ -82,6 +85,7 @@ private:
     QWidget *_yearCard(const ExamYear &year);
     QWidget *_gradeCard(const QString &year, const ExamGrade &grade);
     QWidget *_examRows(const QString &year, const ExamGrade &grade, QWidget *header);
+    QByteArray _gradeShape(const QString &year, const ExamGrade &grade) const;
     AddRow *_addRow(const QString &year, const QString &grade);
 
     ExamController &c_;
@@ -107,6 +111,14 @@ private:
     QString focusExam_;
     QPointer<LazyArea> focusRows_;
     int focusAt_ = -1;
+    // The grade cards by year and grade with what they show: a redraw keeps
+    // those that show the same. One measure of exam rows for all of them.
+    struct GradeCard {
+        QByteArray shape;
+        QPointer<QWidget> card;
+    };
+    QHash<QString, GradeCard> gradeCards_;
+    std::shared_ptr<ExamHeights> heights_;
 };
 
 } // namespace ilv

@@ -223,6 +223,8 @@ int main(int argc, char **argv)
         watch.start();
         act();
         waitUntil([&] { return frame.at.has_value(); });
+        if (!frame.at)
+            std::fprintf(stderr, "bench_trees: no frame for %s\n", name.c_str());
         quiet(400);
         f.add(name + " to frame", frame.at.value_or(-1));
         f.add(name, watch.stop());
@@ -240,7 +242,7 @@ int main(int argc, char **argv)
         // The syllabus editor: 41 grade cards, one opened.
         SyllabusPage *page = nullptr;
         open(
-            "editor: open", host.frame.home(),
+            "editor: open", &host.frame,
             [&] {
                 page = new SyllabusPage;
                 nav::show(host.frame.home(), page);
@@ -359,7 +361,7 @@ int main(int argc, char **argv)
         if (!examYear.isEmpty()) {
             Page *cell = nullptr;
             open(
-                "exam plan: open", host.frame.home(),
+                "exam plan: open", &host.frame,
                 [&] {
                     cell = new ExamCellPage;
                     nav::show(host.frame.home(), cell);

@@ -68,6 +68,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <unistd.h>
@@ -353,6 +354,15 @@ int main(int argc, char **argv)
     // salary card opened, to the frame with its first entries.
     Screen admin{"admin", [] { return new AdminPage; }, {}, {QStringLiteral("/institute/admin")}};
     admin.shown = [](QWidget *p) { return static_cast<AdminPage *>(p)->panel().has_value(); };
+    // The card's header brought into view first, as a person scrolls to it
+    // before clicking it: its rows are made once near the screen.
+    admin.prepare = [](QWidget *p) {
+        auto *salary = p->findChild<SalaryControl *>();
+        for (QScrollArea *area : p->findChildren<QScrollArea *>())
+            if (area->widget() && area->widget()->isAncestorOf(salary))
+                area->ensureWidgetVisible(salary->header(), 0, 0);
+        QCoreApplication::processEvents();
+    };
     admin.reload = [](QWidget *p) { p->findChild<SalaryControl *>()->toggle(); };
     admin.next = [](QWidget *p) {
         for (QWidget *w : p->findChildren<QWidget *>(QStringLiteral("SalaryEntry")))

@@ -357,11 +357,12 @@ int main(int argc, char **argv)
     // The card's header brought into view first, as a person scrolls to it
     // before clicking it: its rows are made once near the screen.
     admin.prepare = [](QWidget *p) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         auto *salary = p->findChild<SalaryControl *>();
         for (QScrollArea *area : p->findChildren<QScrollArea *>())
-            if (area->widget() && area->widget()->isAncestorOf(salary))
-                area->ensureWidgetVisible(salary->header(), 0, 0);
-        QCoreApplication::processEvents();
+            if (salary && area->widget() && area->widget()->isAncestorOf(salary))
+                area->verticalScrollBar()->setValue(salary->mapTo(area->widget(), QPoint(0, 0)).y());
+        bench::quiet(200);
     };
     admin.reload = [](QWidget *p) { p->findChild<SalaryControl *>()->toggle(); };
     admin.next = [](QWidget *p) {

@@ -289,8 +289,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), row->field());
     }
 
-    // A change answered with the whole plan redraws only the grade it
-    // changed: the other open grade keeps its card and rows as they were.
+    // A change answered with the whole plan redraws only what changed: the
+    // other open grade keeps its card and rows as they were, and the grade
+    // an exam was added to keeps its rows and gains the new one below them.
     void otherGradesKeepTheirCards()
     {
         const auto twoGrades = [](const QByteArray &grade1) {
@@ -320,7 +321,11 @@ private Q_SLOTS:
         QVERIFY(term);
         QCOMPARE(findButton(page, "Term 1"), term.data());
         QVERIFY(term->isVisible());
-        QVERIFY(!unit || !unit->isVisible()); // its grade's card was made again
+        QVERIFY(unit);
+        QCOMPARE(findButton(page, "Unit Test 1"), unit.data());
+        QAbstractButton *added = findButton(page, "Unit Test 2");
+        QVERIFY(added->y() > unit->y() + unit->height());
+        QCOMPARE(added->height(), added->heightForWidth(added->width()));
         QCOMPARE(QApplication::focusWidget(), add);
         QVERIFY(showsText(page, "3 exams"));
     }

@@ -150,7 +150,9 @@ void LazyArea::_place()
 void LazyArea::_sync()
 {
     queued_ = false;
-    if (keepAll_ || !make_)
+    // Hidden (a card moved from one parent to another): what is made stays
+    // until the area is seen again.
+    if (keepAll_ || !make_ || !isVisible())
         return;
     const QRect seen = isVisible() ? seenBand(this) : QRect();
     const int w = width();

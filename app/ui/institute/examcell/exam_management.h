@@ -24,6 +24,8 @@ class QScrollArea;
 namespace ilv {
 
 class LazyArea;
+class LazyColumn;
+class Tag;
 class AddRow;
 class Callout;
 class ExamController;
@@ -84,8 +86,13 @@ private:
     void _rebuild();
     QWidget *_yearCard(const ExamYear &year);
     QWidget *_gradeCard(const QString &year, const ExamGrade &grade);
-    QWidget *_examRows(const QString &year, const ExamGrade &grade, QWidget *header);
-    QByteArray _gradeShape(const QString &year, const ExamGrade &grade) const;
+    LazyColumn *_examRows(const QString &year, const ExamGrade &grade, const std::shared_ptr<QList<Exam>> &exams,
+                          QWidget *header);
+    struct GradeShape {
+        QByteArray frame;
+        QList<QByteArray> exams;
+    };
+    GradeShape _gradeShape(const QString &year, const ExamGrade &grade) const;
     AddRow *_addRow(const QString &year, const QString &grade);
 
     ExamController &c_;
@@ -111,11 +118,16 @@ private:
     QString focusExam_;
     QPointer<LazyArea> focusRows_;
     int focusAt_ = -1;
-    // The grade cards by year and grade with what they show: a redraw keeps
-    // those that show the same. One measure of exam rows for all of them.
+    // The grade cards by year and grade with what they show, their count
+    // tag, the exams their rows read and the rows: a redraw keeps those
+    // that show the same and adds rows to those that only gained exams. One
+    // measure of exam rows for all of them.
     struct GradeCard {
-        QByteArray shape;
+        GradeShape shape;
         QPointer<QWidget> card;
+        QPointer<Tag> count;
+        std::shared_ptr<QList<Exam>> exams;
+        QPointer<LazyColumn> rows;
     };
     QHash<QString, GradeCard> gradeCards_;
     std::shared_ptr<ExamHeights> heights_;

@@ -69,6 +69,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <unistd.h>
@@ -378,6 +379,16 @@ int main(int argc, char **argv)
     // salary card opened, to the frame with its first entries.
     Screen admin{"admin", [] { return new AdminPage; }, {}, {QStringLiteral("/institute/admin")}};
     admin.shown = [](QWidget *p) { return static_cast<AdminPage *>(p)->panel().has_value(); };
+    // The card's header brought into view first, as a person scrolls to it
+    // before clicking it: its rows are made once near the screen.
+    admin.prepare = [](QWidget *p) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *salary = p->findChild<SalaryControl *>();
+        for (QScrollArea *area : p->findChildren<QScrollArea *>())
+            if (salary && area->widget() && area->widget()->isAncestorOf(salary))
+                area->verticalScrollBar()->setValue(salary->mapTo(area->widget(), QPoint(0, 0)).y());
+        bench::quiet(200);
+    };
     admin.reload = [](QWidget *p) { p->findChild<SalaryControl *>()->toggle(); };
     admin.next = [](QWidget *p) {
         for (QWidget *w : p->findChildren<QWidget *>(QStringLiteral("SalaryEntry")))

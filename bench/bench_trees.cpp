@@ -44,6 +44,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -221,6 +223,8 @@ int main(int argc, char **argv)
         watch.start();
         act();
         waitUntil([&] { return frame.at.has_value(); });
+        if (!frame.at)
+            std::fprintf(stderr, "bench_trees: no frame for %s\n", name.c_str());
         quiet(400);
         f.add(name + " to frame", frame.at.value_or(-1));
         f.add(name, watch.stop());
@@ -238,7 +242,7 @@ int main(int argc, char **argv)
         // The syllabus editor: 41 grade cards, one opened.
         SyllabusPage *page = nullptr;
         open(
-            "editor: open", host.frame.home(),
+            "editor: open", &host.frame,
             [&] {
                 page = new SyllabusPage;
                 nav::show(host.frame.home(), page);
@@ -262,22 +266,16 @@ int main(int argc, char **argv)
         press(page, QStringLiteral("Physics"));
         quiet(200);
 
-        // A regulation of 200 chapters of 10 topics.
+        // A regulation of 200 chapters of 10 topics. The regulation screen
+        // is pushed beside the editor, so its frames are the frame's.
         RegulationPage *reg = nullptr;
         open(
-            "200 chapters: open", page, [&] { press(page, QStringLiteral("Many chapters")); },
+            "200 chapters: open", &host.frame, [&] { press(page, QStringLiteral("Many chapters")); },
             [&] {
                 reg = shownRegulation();
                 return reg && reg->findChild<QWidget *>(QStringLiteral("ChapterCard"));
             });
         if (reg) {
-            QElapsedTimer all;
-            all.start();
-            waitUntil([&] {
-                return reg->findChild<QWidget *>(QStringLiteral("ChapterCard")) &&
-                       button(reg, QStringLiteral("Chapter 199"));
-            });
-            f.add("200 chapters: all cards made", double(all.elapsed()));
             edit(
                 "200 chapters: add a chapter",
                 [&] {
@@ -296,6 +294,14 @@ int main(int argc, char **argv)
                     pressReturn(hours);
                 },
                 true);
+            edit(
+                "200 chapters: scroll to the end",
+                [&] {
+                    for (QScrollArea *a : reg->findChildren<QScrollArea *>())
+                        if (a->isVisible() && a->widget() && a->widget()->findChild<QWidget *>("ChapterCard"))
+                            a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
+                },
+                false);
             nav::pop(reg);
             waitUntil([&] { return !shownRegulation(); }, 10000);
             quiet(300);
@@ -319,7 +325,7 @@ int main(int argc, char **argv)
         // A chapter of 2,000 topics.
         reg = nullptr;
         open(
-            "chapter of 2,000: open", page, [&] { press(page, QStringLiteral("Long chapter")); },
+            "chapter of 2,000: open", &host.frame, [&] { press(page, QStringLiteral("Long chapter")); },
             [&] {
                 reg = shownRegulation();
                 return reg && reg->findChild<QWidget *>(QStringLiteral("TopicRow"));
@@ -355,7 +361,7 @@ int main(int argc, char **argv)
         if (!examYear.isEmpty()) {
             Page *cell = nullptr;
             open(
-                "exam plan: open", host.frame.home(),
+                "exam plan: open", &host.frame,
                 [&] {
                     cell = new ExamCellPage;
                     nav::show(host.frame.home(), cell);

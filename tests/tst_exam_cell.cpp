@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -286,6 +287,47 @@ private Q_SLOTS:
         // The cards stayed open through the redraw; the row kept the focus.
         QVERIFY(showsText(page, "3 exams"));
         QCOMPARE(QApplication::focusWidget(), row->field());
+    }
+
+    // A change answered with the whole plan redraws only what changed: the
+    // other open grade keeps its card and rows as they were, and the grade
+    // an exam was added to keeps its rows and gains the new one below them.
+    void otherGradesKeepTheirCards()
+    {
+        const auto twoGrades = [](const QByteArray &grade1) {
+            return R"({"years":[{"year":"2025-26","grades":[{"name":"1","exams":[)" + grade1 +
+                   R"(]},{"name":"2","exams":[)" + exam("e4", "Term 1", "") + R"(]}]}]})";
+        };
+        const QByteArray before = exam("e1", "Unit Test 1", "2025-03-05", kMaths);
+        Screen s(twoGrades(before));
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        QVERIFY(Screen::click(page, "Grade 2"));
+        QPointer<QAbstractButton> term;
+        QTRY_VERIFY((term = findButton(page, "Term 1")));
+        QPointer<QAbstractButton> unit = findButton(page, "Unit Test 1");
+        QVERIFY(unit);
+        s.app.fake.on("POST", "/exams/exams").json(200, twoGrades(before + "," + exam("e3", "Unit Test 2", "")));
+        QLineEdit *add = nullptr;
+        for (AddRow *row : page->findChildren<AddRow *>())
+            if (row->field()->accessibleName() == "Exam name, 1, 2025-26")
+                add = row->field();
+        QVERIFY(add);
+        add->setFocus();
+        QTest::keyClicks(add, "Unit Test 2");
+        QTest::keyClick(add, Qt::Key_Return);
+        QTRY_VERIFY(findButton(page, "Unit Test 2"));
+        flushPosted();
+        QVERIFY(term);
+        QCOMPARE(findButton(page, "Term 1"), term.data());
+        QVERIFY(term->isVisible());
+        QVERIFY(unit);
+        QCOMPARE(findButton(page, "Unit Test 1"), unit.data());
+        QAbstractButton *added = findButton(page, "Unit Test 2");
+        QVERIFY(added->y() > unit->y() + unit->height());
+        QCOMPARE(added->height(), added->heightForWidth(added->width()));
+        QCOMPARE(QApplication::focusWidget(), add);
+        QVERIFY(showsText(page, "3 exams"));
     }
 
     // What is typed in a grade's add row survives closing and opening its

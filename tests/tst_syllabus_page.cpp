@@ -14,6 +14,7 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_page.h"
+#include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
@@ -674,6 +675,126 @@ private Q_SLOTS:
         QVERIFY(!names.contains(QStringLiteral("Topic %1").arg(k)));
         QVERIFY(names.contains("Added"));
         QCOMPARE(QString::fromStdString(std::string(saved.back().at("name").as_string())), QStringLiteral("Added"));
+    }
+
+    // A regulation of 120 chapters makes only the cards near the view, each
+    // as tall as its own layout at a wide and a narrow width (long names
+    // wrap there), also once a card is closed or gains a topic; the list
+    // reaches its last chapter, and a card made again keeps what was typed
+    // in it and whether it was open.
+    void manyChaptersMadeNearTheView()
+    {
+        QByteArray chapters;
+        for (int c = 0; c < 120; ++c) {
+            const QByteArray name = "Chapter " + QByteArray::number(c) +
+                                    (c % 3 == 0 ? " on the long and winding ways of rivers across the plains" : "");
+            chapters += (c ? "," : "") + QByteArray("{\"id\":\"c") + QByteArray::number(c) + "\",\"name\":\"" + name +
+                        "\",\"topics\":[";
+            for (int t = 0; t < 3; ++t)
+                chapters += (t ? "," : "") + QByteArray("{\"id\":\"t") + QByteArray::number(c * 10 + t) +
+                            "\",\"name\":\"Topic " + QByteArray::number(c) + "." + QByteArray::number(t) +
+                            (t == 1 ? " with a name long enough to wrap on a narrow card" : "") + "\",\"hours\":1}";
+            chapters += "]}";
+        }
+        const QByteArray head = "{\"grades\":[{\"name\":\"G\",\"subjects\":[{\"name\":\"S\",\"regulations\":[{"
+                                "\"name\":\"R\",\"chapters\":[";
+        Screen s(head + chapters + "]}]}]}]}", 200, {900, 800});
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        click(page, "G");
+        click(page, "S");
+        click(page, "R");
+        RegulationPage *reg = nullptr;
+        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        QVERIFY(waitUntil([&] { return findButton(reg, "Delete chapter Chapter 1"); }));
+        const auto cards = [&] {
+            QList<QWidget *> made;
+            for (QWidget *c : reg->findChildren<QWidget *>("ChapterCard"))
+                if (c->isVisible())
+                    made << c;
+            std::sort(made.begin(), made.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+            return made;
+        };
+        // Each card as tall as its layout, the next one made a gap below it
+        // (or further, past cards not made): the first card that is not,
+        // else nothing.
+        const auto misplaced = [&] {
+            const QList<QWidget *> made = cards();
+            if (made.isEmpty())
+                return QStringLiteral("no cards");
+            for (qsizetype i = 0; i < made.size(); ++i) {
+                QWidget *c = made.at(i);
+                const QString name = c->findChild<QAbstractButton *>()->text();
+                if (c->height() != c->heightForWidth(c->width()))
+                    return QStringLiteral("%1: %2 high, its layout %3")
+                        .arg(name)
+                        .arg(c->height())
+                        .arg(c->heightForWidth(c->width()));
+                if (i > 0 && made.at(i - 1)->geometry().bottom() + 1 + Space::s > c->y())
+                    return name + QStringLiteral(": over the card above");
+            }
+            return QString();
+        };
+        const auto heightsHold = [&] {
+            const QString fault = misplaced();
+            if (!fault.isEmpty())
+                qInfo("%s", qPrintable(fault));
+            return fault.isEmpty();
+        };
+        QVERIFY(cards().size() < 60);
+        QVERIFY(heightsHold());
+        s.frame->resize(420, 800);
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(heightsHold());
+
+        // Closed, then a topic added to the card below it.
+        click(reg, "Chapter 1");
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(!expanded(reg, "Chapter 1"));
+        QVERIFY(heightsHold());
+        QList<Input *> topicFields;
+        for (Input *e : reg->findChildren<Input *>())
+            if (e->hint() == "Topic" && e->isVisible())
+                topicFields << e;
+        QVERIFY(topicFields.size() > 1);
+        QLineEdit *second = topicFields.at(1);
+        auto *row = qobject_cast<TopicAddRow *>(second->parentWidget());
+        QVERIFY(row);
+        second->setText("A topic added to a card whose name is long enough to wrap as well");
+        row->hoursField()->setText("2");
+        QMetaObject::invokeMethod(row, [row] { row->submit(); });
+        QVERIFY(waitUntil(
+            [&] { return showsText(reg, "A topic added to a card whose name is long enough to wrap as well"); }));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(heightsHold());
+
+        // Something typed in the first card, then to the end and back.
+        QLineEdit *first = topicFields.at(0);
+        first->setText("Draft");
+        QScrollArea *scroll = nullptr;
+        for (QScrollArea *a : reg->findChildren<QScrollArea *>())
+            if (a->isVisible() && a->widget() && a->widget()->findChild<QWidget *>("ChapterCard"))
+                scroll = a;
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(waitUntil([&] { return findButton(reg, "Delete chapter Chapter 119"); }));
+        QVERIFY(!findButton(reg, "Delete chapter Chapter 1"));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(heightsHold());
+        bar->setValue(0);
+        QVERIFY(waitUntil([&] { return findButton(reg, "Delete chapter Chapter 1"); }));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(!expanded(reg, "Chapter 1"));
+        QVERIFY(expanded(reg, "Chapter 2"));
+        QWidget *card0 = nullptr;
+        for (QWidget *c : cards())
+            if (findButton(c, "Delete chapter Chapter 0 on the long and winding ways of rivers across the plains"))
+                card0 = c;
+        QVERIFY(card0);
+        QVERIFY(field(card0, "Topic"));
+        QCOMPARE(field(card0, "Topic")->text(), QStringLiteral("Draft"));
+        QVERIFY(heightsHold());
     }
 
     // clang-format off

@@ -37,7 +37,7 @@ bool holdsFocus(const QWidget *w)
 
 } // namespace
 
-LazyArea::LazyArea(QWidget *parent) : QWidget(parent)
+LazyArea::LazyArea(QWidget *parent) : QWidget(parent), allAtOnce_(kAllAtOnce)
 {
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
@@ -150,7 +150,9 @@ void LazyArea::_place()
 void LazyArea::_sync()
 {
     queued_ = false;
-    if (keepAll_ || !make_)
+    // Hidden (a card moved from one parent to another): what is made stays
+    // until the area is seen again.
+    if (keepAll_ || !make_ || !isVisible())
         return;
     const QRect seen = isVisible() ? seenBand(this) : QRect();
     const int w = width();
@@ -160,7 +162,7 @@ void LazyArea::_sync()
     const int room = qMax(seen.height(), 200);
     std::pair<int, int> make{0, 0};
     std::pair<int, int> keep{0, 0};
-    if (isVisible() && count_ <= kAllAtOnce) {
+    if (isVisible() && count_ <= allAtOnce_) {
         // A short run is made whole: it costs little, and every child is in
         // the Tab order and the accessibility tree wherever it is.
         make = keep = {0, count_};
@@ -292,6 +294,7 @@ void LazyColumn::setItems(int count, Height height, Make make)
 {
     height_ = std::move(height);
     placedWidth_ = -1;
+    others_.clear();
     resetItems(count, std::move(make));
 }
 
@@ -300,6 +303,7 @@ void LazyColumn::insertItems(int index, int count)
     index = qBound(0, index, this->count());
     if (count <= 0)
         return;
+    others_.clear();
     if (placedWidth_ >= 0) {
         heights_.insert(index, count, 0);
         for (int i = index; i < index + count; ++i)
@@ -316,6 +320,7 @@ void LazyColumn::removeItems(int index, int count)
     count = qMin(count, this->count() - index);
     if (count <= 0)
         return;
+    others_.clear();
     if (placedWidth_ >= 0) {
         heights_.remove(index, count);
         tops_.resize(heights_.size() + 1);
@@ -324,10 +329,41 @@ void LazyColumn::removeItems(int index, int count)
     shiftItems(index, -count);
 }
 
+void LazyColumn::updateItems(int index, int count)
+{
+    index = qBound(0, index, this->count());
+    count = qMin(count, this->count() - index);
+    if (count <= 0)
+        return;
+    others_.clear();
+    if (placedWidth_ >= 0) {
+        for (int i = index; i < index + count; ++i)
+            heights_[i] = qMax(0, height_(i, placedWidth_));
+        _topsFrom(index);
+    }
+    placesChanged();
+}
+
 void LazyColumn::_tops(int width) const
 {
     if (placedWidth_ == width)
         return;
+    constexpr qsizetype kOtherWidths = 2;
+    const auto kept =
+        std::find_if(others_.begin(), others_.end(), [width](const Places &p) { return p.width == width; });
+    if (kept != others_.end()) {
+        Places now{placedWidth_, std::move(heights_), std::move(tops_)};
+        heights_ = std::move(kept->heights);
+        tops_ = std::move(kept->tops);
+        placedWidth_ = width;
+        *kept = std::move(now);
+        return;
+    }
+    if (placedWidth_ >= 0) {
+        others_.prepend(Places{placedWidth_, heights_, tops_});
+        if (others_.size() > kOtherWidths)
+            others_.removeLast();
+    }
     placedWidth_ = width;
     heights_.resize(count());
     for (int i = 0; i < count(); ++i)

@@ -40,6 +40,9 @@ public:
     // The child of an item, made now if it is not (to give it the focus; a
     // child holding the focus stays made).
     QWidget *makeItem(int index);
+    // Up to this many items are all made whenever the area is shown (200 by
+    // default); heavier children (whole cards) want fewer.
+    void setAllAtOnce(int count) { allAtOnce_ = count; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return count_ > 0 ? contentHeight(width) : 0; }
@@ -79,6 +82,7 @@ private:
     int count_ = 0;
     Make make_;
     bool keepAll_ = false;
+    int allAtOnce_;
     QMap<int, QWidget *> made_;
     int pinned_ = -1;
     bool queued_ = false;
@@ -126,6 +130,9 @@ public:
     // for, and only their children are made or dropped.
     void insertItems(int index, int count = 1);
     void removeItems(int index, int count = 1);
+    // Items whose heights changed (a card opened, a row added inside one):
+    // only theirs are asked for again.
+    void updateItems(int index, int count = 1);
 
 protected:
     QRect itemRect(int index, int width) const override;
@@ -144,6 +151,15 @@ private:
     mutable int placedWidth_ = -1;
     mutable QList<int> heights_;
     mutable QList<int> tops_;
+    // The places at the last other widths asked for: a layout asks at a
+    // few widths in turn (with the scroll bar and without), and each would
+    // otherwise ask every item's height again.
+    struct Places {
+        int width;
+        QList<int> heights;
+        QList<int> tops;
+    };
+    mutable QList<Places> others_;
 };
 
 } // namespace ilv

@@ -385,6 +385,8 @@ int neighbourOf(const QString &id, const QStringList &before, const QStringList 
     return -1;
 }
 
+} // namespace
+
 // The heights of exam rows without making them: a row is as high as its
 // name's lines at the row's width. For each date chip width and count text,
 // the name's room is measured once per row width, and the height of a row
@@ -413,9 +415,10 @@ public:
             name->parentWidget()->layout()->activate();
             s.room = name->width();
             s.font = name->textStyle().font();
+            s.metrics = QFontMetricsF(s.font);
         }
         int lines = 1;
-        if (e.name.contains(QLatin1Char('\n')) || lineAdvance(QFontMetricsF(s.font), e.name) > s.room)
+        if (e.name.contains(QLatin1Char('\n')) || lineAdvance(s.metrics, e.name) > s.room)
             lines = std::max(1, int(layoutText(e.name, s.font, s.room, 0, true).size()));
         auto h = s.heights.find(lines);
         if (h == s.heights.end()) {
@@ -431,6 +434,7 @@ private:
         int width = -1;
         int room = 0;
         QFont font;
+        QFontMetricsF metrics{QFont()};
         QHash<int, int> heights;
     };
     ExamController &c_;
@@ -439,19 +443,71 @@ private:
     QHash<QString, Shape> shapes_;
 };
 
-} // namespace
+// What a grade's card shows around its rows (its name, open or closed,
+// whether it has exams), and what each exam's row shows, so that a redraw
+// that changes none of it keeps the card, its rows and their heights, and
+// one that only adds exams adds their rows to it.
+ExamManagement::GradeShape ExamManagement::_gradeShape(const QString &year, const ExamGrade &grade) const
+{
+    const QString key = year + QChar(0) + grade.name;
+    const bool open = openGrades_.contains(key);
+    GradeShape shape;
+    shape.frame = key.toUtf8().toHex() + (open ? ",o," : ",c,") + (grade.exams.isEmpty() ? "e" : "n");
+    if (!open)
+        shape.frame += ',' + QByteArray::number(grade.exams.size());
+    else
+        for (const Exam &e : grade.exams) {
+            QByteArray x = e.id.toUtf8().toHex() + ',' + e.name.toUtf8().toHex() + ',' + e.date.toUtf8() + ',' +
+                           QByteArray::number(e.chapterCount());
+            if (c_.isBusy(ExamController::dateKey(e.id)))
+                x += ",d";
+            if (c_.isBusy(ExamController::examKey(e.id)))
+                x += ",x";
+            shape.exams << x;
+        }
+    return shape;
+}
 
 QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
 {
     const QString key = year + QChar(0) + grade.name;
+    GradeShape shape = _gradeShape(year, grade);
+    if (const auto kept = gradeCards_.find(key);
+        kept != gradeCards_.end() && kept->card && kept->shape.frame == shape.frame) {
+        if (kept->shape.exams == shape.exams)
+            return kept->card;
+        // Exams added and nothing else changed: their rows go in.
+        const QList<QByteArray> &was = kept->shape.exams;
+        const QList<QByteArray> &now = shape.exams;
+        const qsizetype common = std::min(was.size(), now.size());
+        qsizetype head = 0;
+        while (head < common && was[head] == now[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+        if (kept->rows && kept->count && kept->exams && head + tail == was.size() && now.size() > was.size()) {
+            *kept->exams = grade.exams;
+            QStringList ids;
+            ids.reserve(grade.exams.size());
+            for (const Exam &e : grade.exams)
+                ids << e.id;
+            shownExams_.insert(key, ids);
+            kept->count->setText(QString::number(grade.exams.size()));
+            const int added = int(now.size() - was.size());
+            kept->shape = std::move(shape);
+            kept->rows->insertItems(int(head), added);
+            return kept->card;
+        }
+    }
     const bool open = openGrades_.contains(key);
     auto *card = new Card;
     card->setObjectName(QStringLiteral("ExamGradeCard"));
     card->setFill(ColorRole::sunken);
     auto *cl = column(card, {}, 0);
     const QString title = gradeTitle(grade.name);
-    auto *header = focusKey(cardHeader(title, T::title(ColorRole::ink).withSize(TextSize::cardTitle),
-                                       new Tag(QString::number(grade.exams.size()), TagTone::quiet), open),
+    auto *count = new Tag(QString::number(grade.exams.size()), TagTone::quiet);
+    auto *header = focusKey(cardHeader(title, T::title(ColorRole::ink).withSize(TextSize::cardTitle), count, open),
                             QStringLiteral("grade:") + key);
     connect(header, &QAbstractButton::clicked, this, [this, key] {
         if (!openGrades_.remove(key))
@@ -459,29 +515,37 @@ QWidget *ExamManagement::_gradeCard(const QString &year, const ExamGrade &grade)
         _rebuild();
     });
     cl->addWidget(header);
+    GradeCard kept{{}, card, count, nullptr, nullptr};
     if (open) {
         cl->addWidget(new Rule);
         auto *inner = new QWidget;
         auto *il = column(inner, {Space::m, Space::sm, Space::m, Space::m}, Space::xs);
-        if (grade.exams.isEmpty())
+        if (grade.exams.isEmpty()) {
             il->addWidget(new TextLabel(QStringLiteral("No exams yet."), T::small(ColorRole::muted)));
-        else
-            il->addWidget(_examRows(year, grade, header));
+        } else {
+            kept.exams = std::make_shared<QList<Exam>>(grade.exams);
+            kept.rows = _examRows(year, grade, kept.exams, header);
+            il->addWidget(kept.rows);
+        }
         il->addSpacing(Space::xs);
         il->addWidget(new TextLabel(QStringLiteral("ADD EXAM"), T::label(ColorRole::muted, TextSize::caption)));
         il->addWidget(_addRow(year, grade.name));
         cl->addWidget(inner);
     }
+    kept.shape = std::move(shape);
+    gradeCards_.insert(key, std::move(kept));
     return card;
 }
 
 // The exams of a grade, each row made only near the screen; the rows made
 // are reached by Tab after the grade's header, in order, before its add row.
-QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, QWidget *header)
+LazyColumn *ExamManagement::_examRows(const QString &year, const ExamGrade &grade,
+                                      const std::shared_ptr<QList<Exam>> &exams, QWidget *header)
 {
     auto *rows = new LazyColumn(6);
     rows->setObjectName(QStringLiteral("ExamRows"));
-    auto heights = std::make_shared<ExamHeights>(c_);
+    if (!heights_)
+        heights_ = std::make_shared<ExamHeights>(c_);
     const QString key = year + QChar(0) + grade.name;
     QStringList ids;
     ids.reserve(grade.exams.size());
@@ -490,10 +554,10 @@ QWidget *ExamManagement::_examRows(const QString &year, const ExamGrade &grade, 
     const QStringList before = shownExams_.value(key);
     shownExams_.insert(key, ids);
     rows->setItems(
-        int(grade.exams.size()),
-        [heights, exams = grade.exams](int i, int width) { return heights->height(exams.at(i), width); },
-        [this, year, name = grade.name, exams = grade.exams](int i) -> QWidget * {
-            return new ExamRow(c_, year, name, exams.at(i));
+        int(exams->size()),
+        [heights = heights_, exams](int i, int width) { return heights->height(exams->at(i), width); },
+        [this, year, name = grade.name, exams](int i) -> QWidget * {
+            return new ExamRow(c_, year, name, exams->at(i));
         });
     QPointer<QWidget> first = header;
     QPointer<AddRow> after = _addRow(year, grade.name);
@@ -573,8 +637,14 @@ void ExamManagement::_rebuild()
             break;
         }
     KeepPlace keep(scroll_);
-    rows_.release();
-    clearLayoutLater(listLayout_);
+    // The old cards go once the new ones are made: a grade card that shows
+    // the same moves into the new year card, with its add row.
+    QList<QWidget *> old;
+    while (QLayoutItem *item = listLayout_->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            old << w;
+        delete item;
+    }
 
     QList<QWidget *> added;
     const auto add = [&](QWidget *w) {
@@ -592,6 +662,17 @@ void ExamManagement::_rebuild()
     add(slicedRows(
         years, [this](const ExamYear &y) { return _yearCard(y); }, 8));
     listLayout_->addStretch(1);
+    for (QWidget *w : std::as_const(old)) {
+        rows_.release(w);
+        w->hide();
+        w->deleteLater();
+    }
+    for (auto it = gradeCards_.begin(); it != gradeCards_.end();) {
+        const QWidget *card = it->card;
+        const bool going =
+            !card || std::any_of(old.cbegin(), old.cend(), [card](const QWidget *w) { return w->isAncestorOf(card); });
+        it = going ? gradeCards_.erase(it) : std::next(it);
+    }
     if (!focusGrade_.isEmpty()) {
         QWidget *after = focusRows_ ? focusRows_->makeItem(focusAt_) : nullptr;
         if (!after)

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -22,9 +24,12 @@ class QScrollArea;
 namespace ilv {
 
 class LazyArea;
+class LazyColumn;
+class Tag;
 class AddRow;
 class Callout;
 class ExamController;
+class ExamHeights;
 
 // The first and last day the exam date picker offers, for `today`.
 QDate firstExamDay();
@@ -81,7 +86,13 @@ private:
     void _rebuild();
     QWidget *_yearCard(const ExamYear &year);
     QWidget *_gradeCard(const QString &year, const ExamGrade &grade);
-    QWidget *_examRows(const QString &year, const ExamGrade &grade, QWidget *header);
+    LazyColumn *_examRows(const QString &year, const ExamGrade &grade, const std::shared_ptr<QList<Exam>> &exams,
+                          QWidget *header);
+    struct GradeShape {
+        QByteArray frame;
+        QList<QByteArray> exams;
+    };
+    GradeShape _gradeShape(const QString &year, const ExamGrade &grade) const;
     AddRow *_addRow(const QString &year, const QString &grade);
 
     ExamController &c_;
@@ -107,6 +118,19 @@ private:
     QString focusExam_;
     QPointer<LazyArea> focusRows_;
     int focusAt_ = -1;
+    // The grade cards by year and grade with what they show, their count
+    // tag, the exams their rows read and the rows: a redraw keeps those
+    // that show the same and adds rows to those that only gained exams. One
+    // measure of exam rows for all of them.
+    struct GradeCard {
+        GradeShape shape;
+        QPointer<QWidget> card;
+        QPointer<Tag> count;
+        std::shared_ptr<QList<Exam>> exams;
+        QPointer<LazyColumn> rows;
+    };
+    QHash<QString, GradeCard> gradeCards_;
+    std::shared_ptr<ExamHeights> heights_;
 };
 
 } // namespace ilv

@@ -39,9 +39,11 @@ namespace {
 
 constexpr int kMaxWidth = 760;
 constexpr int kTileGap = 8;
-// Chapter cards made per turn: for this long, and at least this many.
-constexpr int kChapterSliceMs = 12;
-constexpr int kChapterSliceMin = 16;
+// A regulation of up to this many chapters has all its cards made; a
+// longer one only those near the screen.
+constexpr int kChaptersAtOnce = 16;
+// A chapter card's topic rows lie this much narrower than the card.
+constexpr int kTopicInsets = Space::ml + Space::m;
 
 TextLabel *passive(TextLabel *label)
 {
@@ -235,6 +237,14 @@ private:
     QHash<qint64, int> hoursWidths_;
 };
 
+// What a chapter's card keeps while the card may be dropped far from the
+// screen and made again: whether it is open and what its topic row holds.
+struct ChapterState {
+    bool open = true;
+    QString name;
+    QString hours;
+};
+
 namespace {
 
 // One chapter: header with its figures, the delete button and the chevron;
@@ -243,8 +253,9 @@ namespace {
 class ChapterCard : public Card {
 public:
     ChapterCard(Regulation &regulation, Chapter &chapter, SyllabusController &c, std::shared_ptr<TopicHeights> heights,
-                QWidget *parent = nullptr)
-        : Card(parent), regulation_(regulation), chapter_(chapter), c_(&c)
+                std::shared_ptr<ChapterState> state, std::function<void()> resized = {}, QWidget *parent = nullptr)
+        : Card(parent), regulation_(regulation), chapter_(chapter), c_(&c), state_(std::move(state)),
+          resized_(std::move(resized)), open_(state_->open)
     {
         setObjectName(QStringLiteral("ChapterCard"));
         setPlaceKey(this, QStringLiteral("chapter:") + chapter.id);
@@ -264,7 +275,7 @@ public:
         xl->addWidget(name_);
         xl->addWidget(figures_);
         hl->addWidget(texts, 1);
-        chevron_ = new IlvChevron(open_, 14, ColorRole::muted);
+        chevron_ = new IlvChevron(open_, kChevron, ColorRole::muted);
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
         // The delete button lies on the header and takes its own clicks.
         trash_ = new IconButton(Icon::bin, QStringLiteral("Delete chapter"), {.size = 14, .color = ColorRole::muted});
@@ -274,9 +285,12 @@ public:
         l->addWidget(header_);
         connect(header_, &QAbstractButton::clicked, this, [this] {
             open_ = !open_;
+            state_->open = open_;
             chevron_->setOpen(open_);
             body_->setVisible(open_);
             a11y::setExpanded(header_, open_);
+            if (resized_)
+                resized_();
         });
         connect(trash_, &QAbstractButton::clicked, this, [this] {
             if (c_)
@@ -300,7 +314,14 @@ public:
         il->addWidget(addRow_);
         bl->addWidget(inner);
         l->addWidget(body_);
+        if (!open_)
+            body_->hide();
         a11y::setExpanded(header_, open_);
+        // What was typed outlives the card.
+        addRow_->nameField()->setText(state_->name);
+        addRow_->hoursField()->setText(state_->hours);
+        connect(addRow_->nameField(), &QLineEdit::textChanged, this, [this](const QString &t) { state_->name = t; });
+        connect(addRow_->hoursField(), &QLineEdit::textChanged, this, [this](const QString &t) { state_->hours = t; });
 
         topics_->setItems(
             0, [this, heights](int i, int width) { return heights->height(order_.at(i).copy, width); },
@@ -317,17 +338,25 @@ public:
         connect(topics_, &LazyArea::madeChanged, this, &ChapterCard::chainTabs);
     }
 
+    static constexpr int kChevron = 14;
+
     const Chapter *chapter() const { return &chapter_; }
     QAbstractButton *trash() const { return trash_; }
     QWidget *firstStop() const { return header_; }
     QWidget *lastStop() const { return addRow_->button(); }
     QLineEdit *topicField() const { return addRow_->nameField(); }
+    TextLabel *nameLabel() const { return name_; }
+    // The topic rows' height at `width`, the rows' own.
+    int topicsHeight(int width) const { return topics_->heightForWidth(width); }
 
     // Draws the chapter as it is now: only the rows of topics added or
-    // removed since the last time are made or dropped.
-    void refresh()
+    // removed since the last time are made or dropped. Tells whether the
+    // card's height may have changed.
+    bool refresh()
     {
+        bool resized = false;
         if (header_->text() != chapter_.name) {
+            resized = true;
             header_->setText(chapter_.name);
             trash_->setAccessibleName(QStringLiteral("Delete chapter ") + chapter_.name);
             addRow_->setContext(chapter_.name);
@@ -342,7 +371,7 @@ public:
         for (; at != chapter_.topics.cend() && same < order_.size() && &*at == order_.at(same).topic; ++at)
             ++same;
         if (at == chapter_.topics.cend() && same == order_.size())
-            return;
+            return resized;
         QList<Shown> now;
         now.reserve(qsizetype(chapter_.topics.size()));
         for (const Topic &t : chapter_.topics)
@@ -383,6 +412,7 @@ public:
             else
                 focusWith(field, reason);
         }
+        return true;
     }
 
     // The card's Tab stops in the order they stand: the header, its delete
@@ -406,7 +436,9 @@ private:
     Regulation &regulation_;
     Chapter &chapter_;
     QPointer<SyllabusController> c_;
-    bool open_ = true;
+    std::shared_ptr<ChapterState> state_;
+    std::function<void()> resized_;
+    bool open_;
     HeaderButton *header_;
     TextLabel *name_;
     TextLabel *figures_;
@@ -451,6 +483,94 @@ QWidget *breakdownEntry(int position, const QString &chapter, qint64 hours, qsiz
 }
 
 } // namespace
+
+// The heights of chapter cards without making them: a header of one line of
+// name or two, a closed card's, an open card's without topics and with them
+// less their rows, measured once on cards that are never shown; the rows'
+// heights come from the topic heights, or from the card when it is made.
+class ChapterHeights {
+public:
+    ChapterHeights(Regulation &regulation, SyllabusController &c)
+        : regulation_(regulation), c_(c), topics_(std::make_shared<TopicHeights>())
+    {
+    }
+    const std::shared_ptr<TopicHeights> &topics() const { return topics_; }
+
+    int height(const Chapter &ch, bool open, int width, const ChapterCard *made)
+    {
+        _measure();
+        const int line = _lines(ch.name, width) - 1;
+        if (!open)
+            return closed_[line];
+        if (ch.topics.empty())
+            return empty_[line];
+        const int inner = std::max(0, width - kTopicInsets);
+        int rows = 0;
+        if (made) {
+            rows = made->topicsHeight(inner);
+        } else {
+            for (const Topic &t : ch.topics)
+                rows += topics_->height(t, inner) + Space::hair;
+            rows -= Space::hair;
+        }
+        return withTopics_[line] + rows;
+    }
+
+private:
+    void _measure()
+    {
+        if (measured_)
+            return;
+        measured_ = true;
+        constexpr int kWidth = 600;
+        for (int lines = 1; lines <= 2; ++lines) {
+            Chapter probe;
+            probe.name = lines == 1 ? QStringLiteral("x") : QStringLiteral("x\nx");
+            const auto card = [&](bool open) {
+                auto state = std::make_shared<ChapterState>();
+                state->open = open;
+                auto made = std::make_unique<ChapterCard>(regulation_, probe, c_, topics_, state);
+                made->refresh();
+                return made;
+            };
+            closed_[lines - 1] = card(false)->heightForWidth(kWidth);
+            empty_[lines - 1] = card(true)->heightForWidth(kWidth);
+            probe.topics.push_back(Topic{QString(), QStringLiteral("x"), 0});
+            withTopics_[lines - 1] =
+                card(true)->heightForWidth(kWidth) - topics_->height(probe.topics.front(), kWidth - kTopicInsets);
+            if (lines == 1) {
+                auto one = card(true);
+                font_ = one->nameLabel()->textStyle().font();
+                // The name's room: the card less the header's margins, its
+                // delete button and chevron and the gaps between.
+                const QMargins m = one->firstStop()->layout()->contentsMargins();
+                insets_ =
+                    m.left() + m.right() + one->trash()->sizeHint().width() + ChapterCard::kChevron + 2 * Space::xs;
+            }
+        }
+        metrics_ = QFontMetricsF(font_);
+    }
+    int _lines(const QString &name, int width) const
+    {
+        const qreal room = width - insets_;
+        const bool breaks = name.contains(QLatin1Char('\n')) || name.contains(QChar::LineSeparator) ||
+                            name.contains(QChar::ParagraphSeparator);
+        if (!breaks && lineAdvance(metrics_, name) <= room)
+            return 1;
+        return layoutText(name, font_, room, 2, true).size() > 1 ? 2 : 1;
+    }
+
+    Regulation &regulation_;
+    SyllabusController &c_;
+    std::shared_ptr<TopicHeights> topics_;
+    bool measured_ = false;
+    int closed_[2] = {};
+    int empty_[2] = {};
+    int withTopics_[2] = {};
+    int insets_ = 0;
+    QFont font_;
+    QFontMetricsF metrics_{QFont()};
+};
 
 QString RegulationFigures::average(qint64 totalHours, qsizetype chapters)
 {
@@ -574,9 +694,13 @@ void RegulationPage::_build()
     chapters.layout->addSpacing(Space::s);
     noChapters_ = new EmptyNote(QStringLiteral("No chapters yet. Add the first below."));
     chapters.layout->addWidget(noChapters_);
-    auto *cards = new QWidget;
-    cardsLayout_ = column(cards, {}, Space::s);
-    chapters.layout->addWidget(cards);
+    cards_ = new LazyColumn(Space::s);
+    cards_->setObjectName(QStringLiteral("ChapterCards"));
+    cards_->setAllAtOnce(kChaptersAtOnce);
+    cards_->setItems(
+        0, [this](int i, int width) { return _cardHeight(i, width); }, [this](int i) { return _makeCard(i); });
+    connect(cards_, &LazyArea::madeChanged, this, &RegulationPage::_chainCards);
+    chapters.layout->addWidget(cards_);
     addBox_ = new QWidget;
     auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
     al->addWidget(new TextLabel(QStringLiteral("ADD CHAPTER"), T::label(ColorRole::muted)));
@@ -677,152 +801,136 @@ void RegulationPage::_refreshChapters()
                               .arg(n == 1 ? QStringLiteral("chapter") : QStringLiteral("chapters"))
                               .arg(r.totalHours());
 
-    // Cards of removed chapters go first: their records are gone, and no
-    // layout may ask them for their size.
-    QList<const Chapter *> now;
+    QList<Chapter *> now;
     now.reserve(n);
-    for (const Chapter &ch : r.chapters)
+    for (Chapter &ch : regulation_.chapters)
         now << &ch;
-    if (now != order_) {
+    bool same = now.size() == order_.size();
+    for (qsizetype i = 0; same && i < now.size(); ++i)
+        same = now[i] == order_[i].chapter;
+    if (!same) {
         // The run that changed: the cards before and after it stay.
         const qsizetype common = std::min(now.size(), order_.size());
         qsizetype head = 0;
-        while (head < common && now[head] == order_[head])
+        while (head < common && now[head] == order_[head].chapter)
             ++head;
         qsizetype tail = 0;
-        while (tail < common - head && now[now.size() - 1 - tail] == order_[order_.size() - 1 - tail])
+        while (tail < common - head && now[now.size() - 1 - tail] == order_[order_.size() - 1 - tail].chapter)
             ++tail;
-        const qsizetype removed = order_.size() - head - tail;
-        const qsizetype added = now.size() - head - tail;
+        const int removed = int(order_.size() - head - tail);
+        const int added = int(now.size() - head - tail);
+        // Cards of removed chapters go first: their records are gone, and no
+        // layout may ask them for their size.
         QWidget *focus = QApplication::focusWidget();
         bool hadFocus = false;
         Qt::FocusReason reason = Qt::OtherFocusReason;
-        // Cards past the made ones are not made yet: nothing to drop there.
-        const qsizetype dropEnd = std::min(head + removed, cards_.size());
-        for (qsizetype i = head; i < dropEnd; ++i) {
-            QWidget *card = cards_.at(i);
-            if (focus && (card == focus || card->isAncestorOf(focus))) {
+        for (int i = int(head); i < int(head) + removed && !hadFocus; ++i)
+            if (QWidget *card = cards_->madeItem(i); card && focus && (card == focus || card->isAncestorOf(focus))) {
                 hadFocus = true;
                 reason = focusReasonOf(focus);
             }
-            cardsLayout_->removeWidget(card);
-            // A card may be inside its own click (its delete button).
-            card->hide();
-            card->deleteLater();
+        if (removed > 0) {
+            for (qsizetype i = head; i < head + removed; ++i)
+                states_.remove(order_.at(i).chapter);
+            order_.remove(head, removed);
+            cards_->removeItems(int(head), removed);
         }
-        if (dropEnd > head)
-            cards_.remove(head, dropEnd - head);
-        order_ = now;
-        // New chapters between made cards are made now; those after the
-        // last made card come with the slices below.
-        if (head < cards_.size()) {
-            auto it = regulation_.chapters.begin();
-            std::advance(it, head);
-            for (qsizetype i = 0; i < added; ++i, ++it) {
-                QWidget *card = _makeCard(*it);
-                cards_.insert(head + i, card);
-                cardsLayout_->insertWidget(int(head + i), card);
-                card->show();
-            }
-            _chainCards(head, head + added);
+        if (added > 0) {
+            QList<Shown> fresh;
+            fresh.reserve(added);
+            for (qsizetype i = head; i < head + added; ++i)
+                fresh << Shown{now[i], now[i]->name, qsizetype(now[i]->topics.size())};
+            order_.insert(head, added, Shown{});
+            std::copy(fresh.cbegin(), fresh.cend(), order_.begin() + head);
+            cards_->insertItems(int(head), added);
         }
-        if (cards_.size() < order_.size())
-            _moreChapters();
         if (hadFocus) {
-            const qsizetype at = head < cards_.size() ? head : head - 1;
-            if (at >= 0 && at < cards_.size())
-                focusWith(static_cast<ChapterCard *>(cards_.at(at))->trash(), reason);
+            const int at = int(head) < order_.size() ? int(head) : int(head) - 1;
+            if (auto *card = static_cast<ChapterCard *>(cards_->makeItem(at)))
+                focusWith(card->trash(), reason);
             else if (auto *row = addBox_->findChild<AddRow *>())
                 focusWith(row->field(), reason);
         }
     }
-    for (QWidget *card : std::as_const(cards_))
-        static_cast<ChapterCard *>(card)->refresh();
+    // Made cards draw their chapter as it is now; a card whose height may
+    // have changed, made or not, is measured again.
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        Shown &s = order_[i];
+        bool resized = false;
+        if (auto *card = static_cast<ChapterCard *>(cards_->madeItem(int(i))))
+            resized = card->refresh();
+        const auto topics = qsizetype(s.chapter->topics.size());
+        if (resized || s.name != s.chapter->name || s.topics != topics) {
+            s.name = s.chapter->name;
+            s.topics = topics;
+            cards_->updateItems(int(i));
+        }
+    }
     if (chapterCount_->text() != count)
         chapterCount_->setText(count);
     noChapters_->setVisible(n == 0);
     addBox_->setVisible(c_->editable());
 }
 
-QWidget *RegulationPage::_makeCard(Chapter &chapter)
+int RegulationPage::_cardHeight(int index, int width)
 {
     if (!heights_)
-        heights_ = std::make_shared<TopicHeights>();
-    auto *card = new ChapterCard(regulation_, chapter, *c_, heights_);
+        heights_ = std::make_shared<ChapterHeights>(regulation_, *c_);
+    const Chapter &ch = *order_.at(index).chapter;
+    const auto state = states_.value(&ch);
+    return heights_->height(ch, !state || state->open, width, static_cast<ChapterCard *>(cards_->madeItem(index)));
+}
+
+QWidget *RegulationPage::_makeCard(int index)
+{
+    if (!heights_)
+        heights_ = std::make_shared<ChapterHeights>(regulation_, *c_);
+    Chapter *chapter = order_.at(index).chapter;
+    std::shared_ptr<ChapterState> &state = states_[chapter];
+    if (!state)
+        state = std::make_shared<ChapterState>();
+    auto *card =
+        new ChapterCard(regulation_, *chapter, *c_, heights_->topics(), state, [this, chapter] { _resized(chapter); });
     card->refresh();
     return card;
 }
 
-// Puts the Tab stops of the cards from `from` to `to` after those of the
-// card before them (the tabs for the first), and the next card's, or the add
-// box's, after theirs.
-void RegulationPage::_chainCards(qsizetype from, qsizetype to)
+// A card opened or closed: its place in the list follows.
+void RegulationPage::_resized(const Chapter *chapter)
 {
-    QWidget *prev = from > 0 ? static_cast<ChapterCard *>(cards_.at(from - 1))->lastStop() : tabs_.last();
+    for (qsizetype i = 0; i < order_.size(); ++i)
+        if (order_.at(i).chapter == chapter) {
+            cards_->updateItems(int(i));
+            return;
+        }
+}
+
+// Puts the Tab stops of the made cards after the tabs, in order, and the add
+// box's after theirs.
+void RegulationPage::_chainCards()
+{
+    if (!addBox_)
+        return;
+    QWidget *prev = tabs_.last();
     const auto chain = [&prev](QWidget *w) {
         QWidget::setTabOrder(prev, w);
         prev = w;
     };
-    for (qsizetype i = from; i < to && i < cards_.size(); ++i) {
-        auto *card = static_cast<ChapterCard *>(cards_.at(i));
+    for (QWidget *made : cards_->madeItems()) {
+        auto *card = static_cast<ChapterCard *>(made);
         chain(card->firstStop());
         card->chainTabs();
         prev = card->lastStop();
     }
-    if (to < cards_.size()) {
-        chain(static_cast<ChapterCard *>(cards_.at(to))->firstStop());
-    } else {
-        for (QWidget *s : tabStopsByLayout(addBox_))
-            chain(s);
-    }
+    for (QWidget *s : tabStopsByLayout(addBox_))
+        chain(s);
 }
 
 void RegulationPage::_dropCards()
 {
-    for (QWidget *card : std::as_const(cards_)) {
-        cardsLayout_->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    cards_.clear();
     order_.clear();
-}
-
-void RegulationPage::_queueChapters()
-{
-    chaptersQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (chaptersQueued_ && !stale_ && c_ && tab_ == 1)
-            _moreChapters();
-        else
-            chaptersQueued_ = false;
-    });
-}
-
-// A later turn adds the cards below those made, for a slice of time; the
-// first turn too, so opening a long regulation never holds the window up.
-void RegulationPage::_moreChapters()
-{
-    chaptersQueued_ = false;
-    QElapsedTimer clock;
-    clock.start();
-    int made = 0;
-    const qsizetype from = cards_.size();
-    auto it = regulation_.chapters.begin();
-    std::advance(it, std::min(from, qsizetype(regulation_.chapters.size())));
-    for (; it != regulation_.chapters.end() && cards_.size() < order_.size(); ++it) {
-        if (clock.elapsed() >= kChapterSliceMs && made >= kChapterSliceMin) {
-            _queueChapters();
-            break;
-        }
-        QWidget *card = _makeCard(*it);
-        cards_ << card;
-        cardsLayout_->addWidget(card);
-        card->show();
-        ++made;
-    }
-    if (made > 0)
-        _chainCards(from, cards_.size());
+    cards_->removeItems(0, cards_->count());
+    states_.clear();
 }
 
 } // namespace ilv

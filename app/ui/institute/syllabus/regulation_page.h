@@ -19,11 +19,13 @@ class QVBoxLayout;
 namespace ilv {
 
 class AddRow;
+class ChapterHeights;
+struct ChapterState;
 class EmptyNote;
+class LazyColumn;
 class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
-class TopicHeights;
 
 // The figures of the Profile tab.
 struct RegulationFigures {
@@ -55,11 +57,11 @@ private:
     void _refresh();
     void _refreshProfile();
     void _refreshChapters();
-    void _queueChapters();
-    void _moreChapters();
     void _dropCards();
-    QWidget *_makeCard(Chapter &chapter);
-    void _chainCards(qsizetype from, qsizetype to);
+    QWidget *_makeCard(int index);
+    int _cardHeight(int index, int width);
+    void _resized(const Chapter *chapter);
+    void _chainCards();
     void _gone();
 
     Grade &grade_;
@@ -76,18 +78,21 @@ private:
     QWidget *tiles_ = nullptr;
     SectionLabel *chapterCount_ = nullptr;
     EmptyNote *noChapters_ = nullptr;
-    QVBoxLayout *cardsLayout_ = nullptr;
+    LazyColumn *cards_ = nullptr;
     QWidget *addBox_ = nullptr;
-    // The chapters as the cards show them, and the cards of the first of
-    // them (the rest are made on later turns): kept across redraws (their
-    // open flag and their topic row live in them), made anew when the tab
-    // is chosen.
-    QList<const Chapter *> order_;
-    QList<QWidget *> cards_;
-    // Measures topic rows for every card.
-    std::shared_ptr<TopicHeights> heights_;
+    // The chapters as the cards were last measured (the name and the count
+    // of topics of a chapter whose card is not made), and what each card
+    // keeps while it is not made: kept across redraws, new when the tab is
+    // chosen. Only the cards near the screen are made.
+    struct Shown {
+        Chapter *chapter;
+        QString name;
+        qsizetype topics;
+    };
+    QList<Shown> order_;
+    QHash<const Chapter *, std::shared_ptr<ChapterState>> states_;
+    std::shared_ptr<ChapterHeights> heights_;
     bool stale_ = false;
-    bool chaptersQueued_ = false;
 };
 
 } // namespace ilv

@@ -101,6 +101,12 @@ inline constexpr double title = 14.5;
 inline constexpr double body = 13;
 inline constexpr double small = 11.5;
 inline constexpr double label = 10.5;
+// Chips and tabs: the face of a chip's label, a small and a least chip's,
+// and a pill's.
+inline constexpr double chip = 10;
+inline constexpr double chipSmall = 9.5;
+inline constexpr double chipLeast = 9;
+inline constexpr double pill = 12;
 } // namespace TextSize
 
 class T {

@@ -2,6 +2,7 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/text_functions.h"
@@ -38,6 +39,8 @@ const QStringList &holidayCategories()
 }
 
 namespace {
+
+const ChipStyle kAddChip = outlineChipStyle();
 
 QString dayText(const QDate &d)
 {
@@ -222,7 +225,8 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     auto *head = new QHBoxLayout;
     head->setSpacing(Space::sm);
     head->addWidget(new SectionLabel(QStringLiteral("Academic holidays")), 1, Qt::AlignVCenter);
-    toggle_ = new OutlineChip(Icon::plus, QStringLiteral("ADD"));
+    toggle_ = new Chip(QStringLiteral("ADD"), kAddChip);
+    toggle_->setIcon(Icon::plus);
     toggle_->setObjectName(QStringLiteral("HolidayToggle"));
     connect(toggle_, &QAbstractButton::clicked, this, [this] { _setAdding(!form_); });
     head->addWidget(toggle_);

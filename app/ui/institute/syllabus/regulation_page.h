@@ -20,6 +20,7 @@ namespace ilv {
 
 class AddRow;
 class EmptyNote;
+class FigureGrid;
 class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
@@ -73,7 +74,7 @@ private:
     QScrollArea *chaptersScroll_ = nullptr;
     QWidget *profile_ = nullptr;
     QVBoxLayout *profileLayout_ = nullptr;
-    QWidget *tiles_ = nullptr;
+    FigureGrid *tiles_ = nullptr;
     SectionLabel *chapterCount_ = nullptr;
     EmptyNote *noChapters_ = nullptr;
     QVBoxLayout *cardsLayout_ = nullptr;

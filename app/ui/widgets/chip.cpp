@@ -95,10 +95,8 @@ void Chip::setSelected(bool on)
     if (selected_ == on)
         return;
     selected_ = on;
-    if (spinner_)
-        spinner_->deleteLater();
-    spinner_ = nullptr;
-    setBusy(std::exchange(busy_, false));
+    if (busy_)
+        _showSpinner(); // in the new look's colour
     update();
 }
 
@@ -108,17 +106,25 @@ void Chip::setBusy(bool busy)
     if (busy_ == busy)
         return;
     busy_ = busy;
-    if (busy_) {
+    if (busy_)
         setDown(false);
-        spinner_ = new Spinner(Spinner::kSmall, _look().text, this);
-        spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _placeSpinner();
-        spinner_->show();
-    } else if (spinner_) {
-        spinner_->deleteLater();
-        spinner_ = nullptr;
-    }
+    _showSpinner();
     update();
+}
+
+void Chip::_showSpinner()
+{
+    if (spinner_) {
+        spinner_->hide();
+        spinner_->deleteLater();
+    }
+    spinner_ = nullptr;
+    if (!busy_)
+        return;
+    spinner_ = new Spinner(Spinner::kSmall, _look().text, this);
+    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _placeSpinner();
+    spinner_->show();
 }
 
 QSize Chip::sizeHint() const

@@ -126,6 +126,7 @@ private:
     const ChipStyle::Look &_look() const { return selected_ ? style_.selected : style_.idle; }
     qreal _radius() const;
     int _height() const;
+    void _showSpinner();
     void _placeSpinner();
 
     ChipStyle style_;

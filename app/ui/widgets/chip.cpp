@@ -135,9 +135,25 @@ QSize Chip::sizeHint() const
     const QFont font = style_.text.font();
     const qreal advance =
         style_.wholeMetrics ? QFontMetrics(font).horizontalAdvance(shown_) : lineAdvance(QFontMetricsF(font), shown_);
-    const qreal text = advance + style_.extraTrack * shown_.size();
+    qreal text = advance + style_.extraTrack * shown_.size();
+    if (style_.count && count_)
+        text += style_.count->gap + _countWidth();
     const int icon = icon_ ? style_.icon + style_.iconGap : 0;
     return {int(std::ceil(text)) + icon + 2 * (style_.padX + border), _height()};
+}
+
+qreal Chip::_countWidth() const
+{
+    const ChipStyle::Count &c = *style_.count;
+    const QFontMetricsF fm(c.text.font());
+    return qMax<qreal>(c.height + 2, fm.horizontalAdvance(QString::number(*count_)) + 2 * c.padX);
+}
+
+void Chip::setCount(std::optional<qint64> count)
+{
+    count_ = count;
+    updateGeometry();
+    update();
 }
 
 int Chip::_height() const
@@ -176,27 +192,45 @@ void Chip::paintEvent(QPaintEvent *)
             fill = style_.hoverFill;
         paintBox(p, box, radius, fill ? b.color(*fill) : QColor(Qt::transparent),
                  look.line ? b.color(*look.line) : QColor(Qt::transparent));
-        if (pointed && style_.wash > 0) {
-            QColor wash = b.ink;
-            wash.setAlphaF(isDown() ? style_.pressWash : style_.wash);
-            paintBox(p, box, radius, wash, Qt::transparent, style_.washToEdge ? 0 : 1);
-        }
     }
-    const qreal under = selected_ ? style_.selectedUnderline : style_.underline;
-    if (under > 0 && look.line) {
-        p.setRenderHint(QPainter::Antialiasing, style_.smoothUnderline);
-        p.fillRect(QRectF(0, height() - under, width(), under), b.color(*look.line));
-        p.setRenderHint(QPainter::Antialiasing);
+    if (pointed && style_.wash > 0) {
+        QColor wash = b.ink;
+        wash.setAlphaF(isDown() ? style_.pressWash : style_.wash);
+        paintBox(p, box, radius, wash, Qt::transparent, style_.washToEdge ? 0 : 1);
     }
+    const int inset = style_.padX + (style_.boxed ? kBorder : 0);
+    qreal contentRight = width() - inset;
     if (!busy_) {
-        const int inset = style_.padX + (style_.boxed ? kBorder : 0);
         QRectF content = box.adjusted(inset, 0, -inset, -style_.padBottom);
         const QColor ink = b.color(look.text);
         if (icon_) {
             paintIcon(p, *icon_, QRectF(content.left(), (height() - style_.icon) / 2.0, style_.icon, style_.icon), ink);
             content.setLeft(content.left() + style_.icon + style_.iconGap);
         }
-        paintTextLine(p, content, shown_, style_.text.withColor(ink), b, style_.align);
+        const bool counted = style_.count && count_;
+        const qreal countW = counted ? _countWidth() : 0;
+        if (counted)
+            content.setRight(content.right() - countW - style_.count->gap);
+        const qreal textW = paintTextLine(p, content, shown_, style_.text.withColor(ink), b, style_.align);
+        if (counted) {
+            const ChipStyle::Count &c = *style_.count;
+            const ChipStyle::Look &cl = selected_ ? c.selected : c.idle;
+            const QRectF pill(content.left() + textW + c.gap, (height() - c.height) / 2.0, countW, c.height);
+            paintBox(p, pill, c.height / 2.0, cl.fill ? b.color(*cl.fill) : QColor(Qt::transparent),
+                     cl.line ? b.color(*cl.line) : QColor(Qt::transparent));
+            p.setFont(c.text.font());
+            p.setPen(b.color(cl.text));
+            p.drawText(pill, Qt::AlignCenter, QString::number(*count_));
+            contentRight = pill.right();
+        }
+    }
+    const qreal under = selected_ ? style_.selectedUnderline : style_.underline;
+    if (under > 0 && look.line) {
+        const qreal left = style_.underlineContent ? inset : 0;
+        const qreal right = style_.underlineContent ? contentRight : width();
+        p.setRenderHint(QPainter::Antialiasing, style_.smoothUnderline);
+        p.fillRect(QRectF(left, height() - under, right - left, under), b.color(*look.line));
+        p.setRenderHint(QPainter::Antialiasing);
     }
     const QRectF ring = box.adjusted(style_.focusInset.left(), style_.focusInset.top(), -style_.focusInset.right(),
                                      -style_.focusInset.bottom());

@@ -62,8 +62,21 @@ struct ChipStyle {
     Qt::Alignment align = Qt::AlignHCenter;
     int icon = 12;
     int iconGap = 5;
-    // Underlines across the bottom, idle in the idle line's role and
-    // selected in the selected one's; a tab draws no box (`boxed` false).
+    // A count after the label, in a pill of its own (a tab's count): its
+    // height, its padding, its room before it and its looks.
+    struct Count {
+        int height = 16;
+        int padX = 5;
+        int gap = 6;
+        TextStyle text;
+        Look idle;
+        Look selected;
+    };
+    std::optional<Count> count;
+    // Underlines across the bottom (or under the content only), idle in
+    // the idle line's role and selected in the selected one's; a tab draws
+    // no box (`boxed` false).
+    bool underlineContent = false;
     qreal underline = 0;
     qreal selectedUnderline = 0;
     bool smoothUnderline = true;
@@ -109,6 +122,9 @@ public:
     bool isBusy() const { return busy_; }
     // Inert, it takes no press and shows no pointer over it.
     void setInert(bool on);
+    // The count shown after the label, when the style has a place for one.
+    void setCount(std::optional<qint64> count);
+    std::optional<qint64> count() const { return count_; }
     bool isInert() const { return inert_; }
     const ChipStyle &chipStyle() const { return style_; }
 
@@ -126,6 +142,7 @@ private:
     const ChipStyle::Look &_look() const { return selected_ ? style_.selected : style_.idle; }
     qreal _radius() const;
     int _height() const;
+    qreal _countWidth() const;
     void _showSpinner();
     void _placeSpinner();
 
@@ -134,6 +151,7 @@ private:
     QString label_;
     QString shown_;
     std::optional<Icon> icon_;
+    std::optional<qint64> count_;
     bool selected_ = false;
     bool busy_ = false;
     bool inert_ = false;

@@ -102,11 +102,12 @@ inline constexpr double body = 13;
 inline constexpr double small = 11.5;
 inline constexpr double label = 10.5;
 // Chips and tabs: the face of a chip's label, a small and a least chip's,
-// and a pill's.
+// a pill's, and a chip's monospace text.
 inline constexpr double chip = 10;
 inline constexpr double chipSmall = 9.5;
 inline constexpr double chipLeast = 9;
 inline constexpr double pill = 12;
+inline constexpr double chipMono = 11;
 } // namespace TextSize
 
 class T {

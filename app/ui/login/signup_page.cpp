@@ -92,7 +92,7 @@ const ChipStyle kUsernameChip{.idle = {ColorRole::sunken, ColorRole::line, Color
                               .padY = 5,
                               .fontLine = true,
                               .wholeMetrics = true,
-                              .text = T::mono(ColorRole::ink, 11)};
+                              .text = T::mono(ColorRole::ink, TextSize::chipMono)};
 
 // "Log in": small text in ink at weight 800.
 class TextLink : public Tappable {

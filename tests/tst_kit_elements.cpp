@@ -5,11 +5,14 @@
 #include "theme/tokens.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/figure_grid.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
+#include "ui/widgets/spinner.h"
 #include "ui/widgets/text_label.h"
 
 #include "support/alert_checks.h"
@@ -574,6 +577,137 @@ private Q_SLOTS:
         // A plain note is no alert.
         Callout note(QStringLiteral("Locked"), Icon::lock);
         QVERIFY(QAccessible::queryAccessibleInterface(&note)->role() != QAccessible::AlertMessage);
+    }
+
+    // A chip is heard as its choice says, selected or not as its owner
+    // sets it; a click reports the tap and leaves the selection alone.
+    // clang-format off
+    void chipSelection_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("checkable");
+        QTest::addColumn<bool>("selectable");
+        QTest::newRow("none") << int(Chip::Choice::none) << int(QAccessible::Button) << false << false;
+        QTest::newRow("single") << int(Chip::Choice::single) << int(QAccessible::RadioButton) << true << false;
+        QTest::newRow("toggle") << int(Chip::Choice::toggle) << int(QAccessible::CheckBox) << true << false;
+        QTest::newRow("tab") << int(Chip::Choice::tab) << int(QAccessible::PageTab) << false << true;
+    }
+    // clang-format on
+    void chipSelection()
+    {
+        QFETCH(int, choice);
+        QFETCH(int, role);
+        QFETCH(bool, checkable);
+        QFETCH(bool, selectable);
+        QWidget window;
+        auto *chip = new Chip(QStringLiteral("Term 2"), ChipStyle{.upper = true}, Chip::Choice(choice), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chip);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), "Term 2");
+        QCOMPARE(chip->shownText(), "TERM 2");
+        const auto heard = [&] { return checkable ? iface->state().checked : iface->state().selected; };
+        QCOMPARE(bool(iface->state().checkable), checkable);
+        QCOMPARE(bool(iface->state().selectable), selectable);
+        QVERIFY(!heard());
+        chip->setSelected(true);
+        QVERIFY(chip->isSelected());
+        QCOMPARE(heard(), checkable || selectable);
+        int clicks = 0;
+        connect(chip, &QAbstractButton::clicked, chip, [&] { ++clicks; });
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QTest::keyClick(chip, Qt::Key_Return);
+        QCOMPARE(clicks, 2);
+        QVERIFY(chip->isSelected());
+        QCOMPARE(heard(), checkable || selectable);
+        chip->setSelected(false);
+        QVERIFY(!heard());
+    }
+
+    // Busy, a chip shows a spinner in place of its content, is heard busy
+    // and takes no press, from the pointer or the keyboard; the spinner
+    // stays through a change of selection.
+    void chipBusy()
+    {
+        QWidget window;
+        auto *chip = new Chip(QStringLiteral("SET DATE"), ChipStyle{}, Chip::Choice::single, &window);
+        chip->setIcon(Icon::calendar);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chip);
+        int clicks = 0;
+        connect(chip, &QAbstractButton::clicked, chip, [&] { ++clicks; });
+        const auto spinners = [&] {
+            int shown = 0;
+            for (Spinner *s : chip->findChildren<Spinner *>())
+                shown += s->isVisibleTo(chip) ? 1 : 0;
+            return shown;
+        };
+        QCOMPARE(spinners(), 0);
+        chip->setBusy(true);
+        QVERIFY(iface->state().busy);
+        QCOMPARE(spinners(), 1);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QTest::keyClick(chip, Qt::Key_Space);
+        QTest::keyClick(chip, Qt::Key_Return);
+        QCOMPARE(clicks, 0);
+        chip->setSelected(true);
+        QTRY_COMPARE(spinners(), 1);
+        QVERIFY(chip->isBusy());
+        chip->setBusy(false);
+        QVERIFY(!iface->state().busy);
+        QTRY_COMPARE(spinners(), 0);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    // The style's looks: the fill of the state the chip is in, an icon
+    // making room beside the text, a pill rounded to half its height.
+    void chipLook()
+    {
+        const ChipStyle style{.idle = {ColorRole::surface, ColorRole::line, ColorRole::ink2},
+                              .selected = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent},
+                              .radius = ChipStyle::kPill};
+        Chip chip(QStringLiteral("Grade 10"), style, Chip::Choice::single);
+        const QSize plain = chip.sizeHint();
+        chip.setIcon(Icon::plus);
+        QCOMPARE(chip.sizeHint().width(), plain.width() + style.icon + style.iconGap);
+        chip.resize(chip.sizeHint());
+        const BrandTokens &b = BrandTokens::lightSet();
+        const auto inside = [&] {
+            const QImage shot = chip.grab().toImage();
+            // Beside the text, below the middle: the fill, not the ink.
+            return shot.pixelColor(shot.width() - 4, shot.height() / 2);
+        };
+        QCOMPARE(inside(), b.surface);
+        chip.setSelected(true);
+        QCOMPARE(inside(), b.accent);
+        // The corner lies outside the pill.
+        QVERIFY(chip.grab().toImage().pixelColor(1, 1) != b.accent);
+    }
+
+    // A figure grid takes its columns from its width (or from its owner)
+    // and its tiles' height from their width.
+    void figureGrid()
+    {
+        QList<QWidget *> tiles;
+        for (int i = 0; i < 5; ++i)
+            tiles << new QWidget;
+        FigureGrid grid(tiles, {.wide = 4, .narrow = 2, .aspect = 2, .whole = true});
+        grid.resize(600, grid.heightForWidth(600));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.columns(), 4);
+        // (600 - 3 gaps) / 4 = 144 wide, 72 high; two rows.
+        QCOMPARE(tiles[3]->geometry(), QRect(3 * 152, 0, 144, 72));
+        QCOMPARE(tiles[4]->geometry(), QRect(0, 80, 144, 72));
+        QCOMPARE(grid.heightForWidth(600), 152);
+        QCOMPARE(grid.columnsFor(400), 2);
+        QCOMPARE(grid.heightForWidth(400), 3 * 98 + 2 * 8);
+        grid.setColumns(1);
+        QCOMPARE(tiles[1]->geometry(), QRect(0, 300 + 8, 600, 300));
     }
 
     // A button reads as its label while no screen named it otherwise, and

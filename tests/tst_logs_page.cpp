@@ -8,6 +8,7 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/institute/admin/logs_page.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/root_frame.h"
 
@@ -97,7 +98,7 @@ struct Screen : FramedPage {
         const QRect r = list->toggleRect(record);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.center().x(), r.top() + dy));
     }
-    ClassTab *tab(const QString &shown) const { return qobject_cast<ClassTab *>(findButton(page, shown)); }
+    Chip *tab(const QString &shown) const { return qobject_cast<Chip *>(findButton(page, shown)); }
 };
 
 } // namespace
@@ -214,9 +215,9 @@ private Q_SLOTS:
         QCOMPARE(header, (QStringList{"42", "30", "12", "just now"}));
 
         QStringList tabs, counts;
-        for (ClassTab *t : s.page->tabs()) {
+        for (Chip *t : s.page->tabs()) {
             tabs << t->text();
-            counts << QString::number(t->count());
+            counts << QString::number(t->count().value_or(-1));
         }
         QCOMPARE(tabs, (QStringList{"TRAINERS", "BATCHES", "STUDENTS", "SYLLABUS", "FEES", "EXAMS", "ADMIN PANEL",
                                     "INSTITUTE PROFILE"}));
@@ -373,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(s.rowText(0).endsWith("; Amount: 6750; Mode: UPI; Due Date: 2025-06-30"));
 
         QTest::mouseClick(s.tab("ADMIN PANEL"), Qt::LeftButton);
-        QCOMPARE(s.tab("ADMIN PANEL")->count(), 3);
+        QCOMPARE(s.tab("ADMIN PANEL")->count().value_or(-1), qint64(3));
         QVERIFY(showsText(s.page, "Nothing logged under admin panel yet"));
         QVERIFY(showsText(s.page, "Access granted and revoked."));
         QVERIFY(!s.page->list()->isVisible());

@@ -14,6 +14,7 @@
 #include "ui/institute/people/staff_cards.h"
 #include "ui/institute/people/staff_list_page.h"
 #include "ui/institute/people/staff_profile_page.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/focus_reason.h"
@@ -75,8 +76,8 @@ QStringList tagTexts(const QWidget *root)
 QStringList chipTexts(const QWidget *root, TagTone tone)
 {
     QStringList out;
-    for (const profile::TagChip *c : root->findChildren<profile::TagChip *>())
-        if (c->tone() == tone)
+    for (const Chip *c : root->findChildren<Chip *>(QStringLiteral("TagChip")))
+        if (c->chipStyle().idle.fill == tagChipStyle(tone).idle.fill)
             out << c->text();
     return out;
 }
@@ -138,7 +139,7 @@ struct Screen : FramedPage {
     }
     bool tapChip(QWidget *root, const QString &text)
     {
-        for (profile::TagChip *c : root->findChildren<profile::TagChip *>())
+        for (Chip *c : root->findChildren<Chip *>(QStringLiteral("TagChip")))
             if (c->text() == text) {
                 QTest::mouseClick(c, Qt::LeftButton);
                 return true;

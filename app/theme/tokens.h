@@ -122,6 +122,14 @@ inline constexpr double large = 18;       // a page's title over its record; the
 inline constexpr double accountName = 19; // the name on one's own profile
 inline constexpr double personName = 20;  // the name on a person's profile
 inline constexpr double logo = 24;        // the mark of the sign-up header
+
+// Chips and tabs: the face of a chip's label, a small and a least chip's,
+// a pill's, and a chip's monospace text.
+inline constexpr double chip = 10;
+inline constexpr double chipSmall = 9.5;
+inline constexpr double chipLeast = 9;
+inline constexpr double pill = 12;
+inline constexpr double chipMono = 11;
 } // namespace TextSize
 
 class T {

@@ -12,6 +12,7 @@
 #include "ui/institute/profile/institute_profile_page.h"
 #include "ui/institute/syllabus/syllabus_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/figure_grid.h"
 #include "ui/widgets/navigation.h"
 
 #include <QEnterEvent>
@@ -71,7 +72,6 @@ int HubPage::columnsFor(int width)
 
 namespace {
 
-constexpr int kGap = 8;
 constexpr int kPad = 14;
 constexpr int kSquare = 34;
 
@@ -197,68 +197,6 @@ private:
 
 } // namespace
 
-// The tiles in rows, each keeping its width-to-height ratio.
-class TileGrid : public QWidget {
-public:
-    explicit TileGrid(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("TileGrid"));
-        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        sp.setHeightForWidth(true);
-        setSizePolicy(sp);
-        int n = 0;
-        for (const HubSection &s : HubPage::sections()) {
-            auto *tile = new Tile(s, ++n, this);
-            QObject::connect(tile, &QAbstractButton::clicked, this,
-                             [this, key = s.key] { nav::show(this, HubPage::_pageFor(key)); });
-            tiles_.push_back(tile);
-        }
-    }
-
-    int columns() const { return columns_; }
-    void setColumns(int c)
-    {
-        if (c == columns_)
-            return;
-        columns_ = c;
-        for (Tile *t : tiles_)
-            t->setLow(c == 1);
-        updateGeometry();
-        _place();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override
-    {
-        const int rows = (int(tiles_.size()) + columns_ - 1) / columns_;
-        return rows * _tileH(w) + (rows - 1) * kGap;
-    }
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { _place(); }
-
-private:
-    qreal _tileW(int w) const { return (w - (columns_ - 1) * kGap) / qreal(columns_); }
-    int _tileH(int w) const { return qRound(_tileW(w) / (columns_ == 1 ? 4.9 : 2.15)); }
-    void _place()
-    {
-        const qreal tw = _tileW(width());
-        const int th = _tileH(width());
-        for (int i = 0; i < tiles_.size(); ++i) {
-            const int row = i / columns_;
-            const int col = i % columns_;
-            const int x = qRound(col * (tw + kGap));
-            const int x2 = qRound(col * (tw + kGap) + tw);
-            tiles_[i]->setGeometry(x, row * (th + kGap), x2 - x, th);
-        }
-    }
-
-    QList<Tile *> tiles_;
-    int columns_ = 2;
-};
-
 HubPage::HubPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HubPage"));
@@ -271,13 +209,31 @@ HubPage::HubPage(QWidget *parent) : QWidget(parent)
     l->addSpacing(Space::section);
     l->addWidget(new SectionLabel(QStringLiteral("9 sections")));
     l->addSpacing(Space::m);
-    grid_ = new TileGrid(column);
+    // The tiles in rows, each keeping its width-to-height ratio.
+    QList<QWidget *> tiles;
+    int n = 0;
+    for (const HubSection &s : sections()) {
+        auto *tile = new Tile(s, ++n, nullptr);
+        connect(tile, &QAbstractButton::clicked, this, [this, key = s.key] { nav::show(this, _pageFor(key)); });
+        tiles.push_back(tile);
+    }
+    grid_ =
+        new FigureGrid(tiles, {.wide = 2, .narrow = 2, .aspect = 2.15, .singleAspect = 4.9, .hintWidth = 600}, column);
+    grid_->setObjectName(QStringLiteral("TileGrid"));
     l->addWidget(grid_);
     l->addStretch();
 }
 
 int HubPage::columns() const { return grid_->columns(); }
 
-void HubPage::resizeEvent(QResizeEvent *) { grid_->setColumns(columnsFor(width())); }
+void HubPage::resizeEvent(QResizeEvent *)
+{
+    const int c = columnsFor(width());
+    if (c == grid_->columns())
+        return;
+    for (QWidget *t : grid_->tiles())
+        static_cast<Tile *>(t)->setLow(c == 1);
+    grid_->setColumns(c);
+}
 
 } // namespace ilv

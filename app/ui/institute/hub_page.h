@@ -40,7 +40,7 @@ protected:
 
 private:
     QScrollArea *scroll_;
-    class TileGrid *grid_;
+    class FigureGrid *grid_;
 };
 
 } // namespace ilv

@@ -5,6 +5,7 @@
 #include "state/library_query.h"
 #include "theme/spacing.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -48,52 +49,12 @@ const Labels &sortLabels()
     return l;
 }
 
-// One exam filter chip.
-class ExamChip : public Tappable {
-public:
-    static constexpr int kPadX = 10;
-    static constexpr int kPadY = 7;
-
-    ExamChip(const QString &label, QWidget *parent = nullptr) : Tappable(parent), shown_(label.toUpper())
-    {
-        setObjectName(QStringLiteral("ExamChip"));
-        setText(label);
-        a11y::setChecked(this, false);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    void setSelected(bool on)
-    {
-        selected_ = on;
-        a11y::setChecked(this, on); // one exam at a time
-        update();
-    }
-    bool isSelected() const { return selected_; }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(style().font());
-        return {int(std::ceil(lineAdvance(fm, shown_))) + 2 * kPadX + 2, lineHeightOf(style()) + 2 * kPadY + 2};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        paintBox(p, r, FilterPillMetrics::kRadius, selected_ ? b.accent : b.surface, selected_ ? b.accent : b.line);
-        paintTextLine(p, r.adjusted(kPadX + 1, 0, -(kPadX + 1), 0), shown_,
-                      style().withColor(selected_ ? b.onAccent : b.ink2), b, Qt::AlignHCenter);
-        paintFocusRing(p, r, FilterPillMetrics::kRadius);
-    }
-
-private:
-    static TextStyle style() { return T::label(ColorRole::ink2, 9.5); }
-    QString shown_;
-    bool selected_ = false;
-};
+// One exam filter chip: the filter pill's radius, accent when selected.
+const ChipStyle kExamChip{.radius = FilterPillMetrics::kRadius,
+                          .padX = 10,
+                          .padY = 7,
+                          .text = T::label(ColorRole::ink2, TextSize::chipSmall),
+                          .upper = true};
 
 // The card of one template, painted inside a roll row.
 struct TemplateCard {
@@ -384,7 +345,8 @@ void LibraryPage::_rebuildChips()
         QStringList names = {QString()};
         names << exams;
         for (const QString &name : names) {
-            auto *chip = new ExamChip(name.isEmpty() ? QStringLiteral("All exams") : name);
+            auto *chip = new Chip(name.isEmpty() ? QStringLiteral("All exams") : name, kExamChip, Chip::Choice::single);
+            chip->setObjectName(QStringLiteral("ExamChip"));
             connect(chip, &QAbstractButton::clicked, this, [this, name] { query_->setExam(name); });
             chip->setProperty("exam", name);
             chips_->addWidget(chip, 0, Qt::AlignVCenter);
@@ -396,7 +358,7 @@ void LibraryPage::_rebuildChips()
         return;
     chipSelected_ = query_->exam();
     for (int i = 1; i < chips_->count(); ++i)
-        if (auto *chip = dynamic_cast<ExamChip *>(chips_->itemAt(i)->widget())) {
+        if (auto *chip = qobject_cast<Chip *>(chips_->itemAt(i)->widget())) {
             chip->setSelected(chip->property("exam").toString() == chipSelected_);
             if (chip->isSelected())
                 strip_->keepInView(chip);

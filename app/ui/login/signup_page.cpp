@@ -5,6 +5,7 @@
 #include "ui/widgets/layout_clear.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/scroll_column.h"
 
 #include "core/async.h"
@@ -77,76 +78,22 @@ private:
 };
 
 // A choice of trainer type.
-class TypePill : public Tappable {
-public:
-    TypePill(const QString &label, const QString &value, QWidget *parent = nullptr) : Tappable(parent), value_(value)
-    {
-        setText(label);
-        setFont(T::title(ColorRole::ink2).withSize(12).font());
-        setFixedHeight(QFontMetrics(font()).height() + 20 + 2);
-    }
-    const QString &value() const { return value_; }
-    void setSelected(bool on)
-    {
-        selected_ = on;
-        a11y::setChecked(this, on);
-        update();
-    }
-    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 10, height()}; }
-    QSize minimumSizeHint() const override { return {20, height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &t = BrandContext::brand(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(selected_ ? t.accent : t.line, 1));
-        p.setBrush(selected_ ? t.accent : t.surface);
-        p.drawRoundedRect(r, 8, 8);
-        p.setPen(selected_ ? t.onAccent : t.ink2);
-        p.setFont(font());
-        p.drawText(rect().adjusted(5, 0, -5, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - 10));
-        paintFocusRing(p, r, 8);
-    }
-
-private:
-    QString value_;
-    bool selected_ = false;
-};
+const ChipStyle kTypePill{.radius = 8.5,
+                          .padX = 4,
+                          .padY = 10,
+                          .fontLine = true,
+                          .wholeMetrics = true,
+                          .text = T::title(ColorRole::ink2).withSize(TextSize::pill),
+                          .minWidth = 20};
 
 // A suggested username.
-class Chip : public Tappable {
-public:
-    explicit Chip(const QString &text, QWidget *parent = nullptr) : Tappable(parent)
-    {
-        setText(text);
-        setFont(T::mono(ColorRole::ink, 11).font());
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(text()) + 18 + 2, fm.height() + 10 + 2};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &t = BrandContext::brand(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(t.line, 1));
-        p.setBrush(t.sunken);
-        p.drawRoundedRect(r, 6, 6);
-        p.setPen(t.ink);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-        paintFocusRing(p, r, 6);
-    }
-};
+const ChipStyle kUsernameChip{.idle = {ColorRole::sunken, ColorRole::line, ColorRole::ink},
+                              .radius = 6.5,
+                              .padX = 9,
+                              .padY = 5,
+                              .fontLine = true,
+                              .wholeMetrics = true,
+                              .text = T::mono(ColorRole::ink, TextSize::chipMono)};
 
 // "Log in": small text in ink at weight 800.
 class TextLink : public Tappable {
@@ -251,7 +198,8 @@ public:
                 flow_->addWidget(tryLabel);
                 QWidget *previous = field_;
                 for (const QString &s : suggestions) {
-                    auto *chip = new Chip(s);
+                    auto *chip = new Chip(s, kUsernameChip);
+                    chip->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
                     QObject::connect(chip, &QAbstractButton::clicked, this, [take, s] { take(s); });
                     flow_->addWidget(chip);
                     QWidget::setTabOrder(previous, chip); // Tab reaches the chips after the field
@@ -369,8 +317,10 @@ SignupPage::SignupPage(QWidget *parent)
     const std::pair<const char *, const char *> types[] = {
         {"Individual", "individual"}, {"Institution", "institution"}, {"Coaching", "coaching"}};
     for (const auto &[label, value] : types) {
-        auto *pill = new login::TypePill(QString::fromLatin1(label), QString::fromLatin1(value));
-        connect(pill, &QAbstractButton::clicked, this, [this, v = pill->value()] { _setType(v); });
+        auto *pill = new Chip(QString::fromLatin1(label), login::kTypePill, Chip::Choice::single);
+        pill->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        pill->setProperty("type", QString::fromLatin1(value));
+        connect(pill, &QAbstractButton::clicked, this, [this, v = QString::fromLatin1(value)] { _setType(v); });
         pills->addWidget(pill, 1);
         pills_.append(pill);
     }
@@ -427,7 +377,7 @@ SignupPage::SignupPage(QWidget *parent)
 
     // Tab follows the page from top to bottom.
     QList<QWidget *> order{trainerCard_, studentCard_};
-    for (login::TypePill *pill : pills_)
+    for (Chip *pill : pills_)
         order.append(pill);
     order << institution_ << store_ << fullName_ << username_ << email_ << password_ << eye << create_ << logIn;
     for (int i = 1; i < order.size(); ++i)
@@ -554,8 +504,8 @@ void SignupPage::_setRole(const QString &role)
 void SignupPage::_setType(const QString &type)
 {
     type_ = type;
-    for (login::TypePill *pill : pills_)
-        pill->setSelected(pill->value() == type_);
+    for (Chip *pill : pills_)
+        pill->setSelected(pill->property("type").toString() == type_);
     const bool coaching = type_ == QLatin1String("coaching");
     institutionPart_->setVisible(coaching || type_ == QLatin1String("institution"));
     institutionLabel_->setText(coaching ? QStringLiteral("Coaching centre name") : QStringLiteral("Institution name"));

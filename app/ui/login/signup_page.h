@@ -22,11 +22,11 @@ class AuthController;
 class ErrorSlot;
 class Button;
 class Caption;
+class Chip;
 class Input;
 
 namespace login {
 class RoleCard;
-class TypePill;
 class UsernameField;
 } // namespace login
 
@@ -77,7 +77,7 @@ private:
     login::RoleCard *trainerCard_ = nullptr;
     login::RoleCard *studentCard_ = nullptr;
     QWidget *trainerPart_ = nullptr;
-    QList<login::TypePill *> pills_;
+    QList<Chip *> pills_;
     QWidget *institutionPart_ = nullptr;
     Caption *institutionLabel_ = nullptr;
     login::UsernameField *usernameField_ = nullptr;

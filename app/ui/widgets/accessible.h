@@ -31,6 +31,9 @@ std::optional<bool> checkedOf(const Tappable *t);
 // its children): expandable, and expanded or collapsed.
 void setExpanded(Tappable *t, bool expanded);
 std::optional<bool> expandedOf(const Tappable *t);
+// Busy with a call of its own (a chip's spinner).
+void setBusy(Tappable *t, bool busy);
+std::optional<bool> busyOf(const Tappable *t);
 // The role heard in place of the one its states give (a timetable's cell).
 void setRole(Tappable *t, QAccessible::Role role);
 

@@ -16,6 +16,7 @@ const char *const kRoleProperty = "_ilv_accessibleRole";
 const char *const kCheckedProperty = "_ilv_checked";
 const char *const kCheckedRoleProperty = "_ilv_checkedRole";
 const char *const kExpandedProperty = "_ilv_expanded";
+const char *const kBusyProperty = "_ilv_busy";
 
 std::optional<bool> flag(const QObject *o, const char *name)
 {
@@ -71,6 +72,7 @@ public:
             s.expanded = *expanded;
             s.collapsed = !*expanded;
         }
+        s.busy = a11y::busyOf(t).value_or(false);
         return s;
     }
     QStringList actionNames() const override
@@ -163,6 +165,19 @@ void setExpanded(Tappable *t, bool expanded)
 }
 
 std::optional<bool> expandedOf(const Tappable *t) { return flag(t, kExpandedProperty); }
+
+void setBusy(Tappable *t, bool busy)
+{
+    const std::optional<bool> was = busyOf(t);
+    t->setProperty(kBusyProperty, busy);
+    if (was.value_or(false) != busy) {
+        QAccessible::State changed;
+        changed.busy = true;
+        stateChanged(t, changed);
+    }
+}
+
+std::optional<bool> busyOf(const Tappable *t) { return flag(t, kBusyProperty); }
 
 void setRole(Tappable *t, QAccessible::Role role) { t->setProperty(kRoleProperty, int(role)); }
 

@@ -43,30 +43,6 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
-// A small outlined chip: an optional icon and a label in the label face,
-// one-pixel border, no fill.
-class OutlineChip : public Tappable {
-    Q_OBJECT
-public:
-    OutlineChip(std::optional<Icon> icon, const QString &label, ColorRole color = ColorRole::ink2,
-                ColorRole border = ColorRole::line, double size = 10, QWidget *parent = nullptr);
-    QString label() const { return label_; }
-    void setLabel(const QString &label);
-    void setIcon(std::optional<Icon> icon);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    std::optional<Icon> icon_;
-    QString label_;
-    ColorRole color_;
-    ColorRole border_;
-    double size_;
-};
-
 // One tab: the label in T::title at 12.5 (ink when selected, muted
 // otherwise) over a 2-px ink underline when selected, and the count as a
 // Tag after it (solid when selected, quiet otherwise).

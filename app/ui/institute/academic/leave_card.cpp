@@ -3,6 +3,7 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/error_slot.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/layout_clear.h"
@@ -43,6 +44,7 @@ namespace {
 
 // The busy mark of the running save.
 const QString kSave = QStringLiteral("save");
+const ChipStyle kAddChip = outlineChipStyle();
 
 QString dayText(const QDate &d)
 {
@@ -230,7 +232,8 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     auto *head = new QHBoxLayout;
     head->setSpacing(Space::sm);
     head->addWidget(new SectionLabel(QStringLiteral("Academic holidays")), 1, Qt::AlignVCenter);
-    toggle_ = new OutlineChip(Icon::plus, QStringLiteral("ADD"));
+    toggle_ = new Chip(QStringLiteral("ADD"), kAddChip);
+    toggle_->setIcon(Icon::plus);
     toggle_->setObjectName(QStringLiteral("HolidayToggle"));
     connect(toggle_, &QAbstractButton::clicked, this, [this] { _setAdding(!form_); });
     head->addWidget(toggle_);

@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class Button;
-class OutlineChip;
+class Chip;
 
 // The categories the form offers, in order.
 const QStringList &holidayCategories();
@@ -81,7 +81,7 @@ private:
     Listener listener_;
     std::optional<HolidayData> data_;
     QWidget *content_;
-    OutlineChip *toggle_;
+    Chip *toggle_;
     QVBoxLayout *formSlot_;
     QVBoxLayout *list_;
     Form *form_ = nullptr;

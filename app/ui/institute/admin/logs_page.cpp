@@ -8,6 +8,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/widgets/chevron.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
@@ -29,6 +30,28 @@
 namespace ilv {
 
 namespace {
+
+// A class's tab: ink over a 2-px underline when selected, muted otherwise,
+// its count in a pill after the label.
+const ChipStyle kClassTab{.idle = {std::nullopt, std::nullopt, ColorRole::muted},
+                          .selected = {std::nullopt, ColorRole::ink, ColorRole::ink},
+                          .wash = 0.03,
+                          .pressWash = 0.03,
+                          .washToEdge = true,
+                          .radius = 0,
+                          .padX = 10,
+                          .height = 40,
+                          .text = T::label(ColorRole::muted),
+                          .align = Qt::AlignLeft,
+                          .count =
+                              ChipStyle::Count{.text = T::mono(ColorRole::muted, TextSize::chipSmall, 700),
+                                               .idle = {ColorRole::sunken, ColorRole::sunken, ColorRole::muted},
+                                               .selected = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent}},
+                          .underlineContent = true,
+                          .selectedUnderline = 2,
+                          .boxed = false,
+                          .focusInset = {1, 1, 1, 1},
+                          .focusRadius = 6};
 
 const QString kLoadFailed = QStringLiteral("Could not load the log.");
 
@@ -420,7 +443,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     tabsLayout_->addStretch(1);
     strip->setWidget(tabsHost);
     tabsHost->setAutoFillBackground(false);
-    strip->setFixedHeight(ClassTab::kHeight);
+    strip->setFixedHeight(kClassTab.height);
     cl->addWidget(strip);
     cl->addWidget(new Rule(ColorRole::line));
 
@@ -489,8 +512,13 @@ void LogsPage::_redraw()
     qDeleteAll(tabs_);
     tabs_.clear();
     for (const LogClass &c : logClasses) {
-        auto *tab = new ClassTab(c, d.countFor(c.key.toString()));
-        const QString key = tab->key();
+        const QString key = c.key.toString();
+        // One class's tab: the label upper-cased and its count in a badge.
+        auto *tab = new Chip(c.label.toString().toUpper(), kClassTab, Chip::Choice::tab);
+        tab->setObjectName(QStringLiteral("ClassTab"));
+        tab->setProperty("classKey", key);
+        tab->setCount(d.countFor(key));
+        tab->setAccessibleDescription(QString::number(*tab->count()));
         setPlaceKey(tab, QStringLiteral("logs/class:") + key);
         connect(tab, &QAbstractButton::clicked, this, [this, key] { select(key); });
         tabsLayout_->insertWidget(tabsLayout_->count() - 1, tab);
@@ -511,9 +539,10 @@ void LogsPage::select(const QString &key)
 
 void LogsPage::_showClass()
 {
-    for (ClassTab *tab : std::as_const(tabs_)) {
-        tab->setSelected(tab->key() == current_);
-        if (tab->key() == current_)
+    for (Chip *tab : std::as_const(tabs_)) {
+        const bool current = tab->property("classKey").toString() == current_;
+        tab->setSelected(current);
+        if (current)
             strip_->keepInView(tab);
     }
     const LogClass *shown = nullptr;

@@ -3,7 +3,6 @@
 // entries of the chosen class grouped by day, each expandable to its details.
 
 #include "models/log_entry.h"
-#include "ui/institute/admin/class_tab.h"
 #include "ui/institute/admin/log_texts.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
@@ -20,6 +19,7 @@ class QStackedLayout;
 
 namespace ilv {
 
+class Chip;
 class LogsService;
 class SideStrip;
 class StatTile;
@@ -70,7 +70,7 @@ public:
     QString current() const { return current_; }
     void select(const QString &key);
     LogRoll *list() const { return list_; }
-    QList<ClassTab *> tabs() const { return tabs_; }
+    QList<Chip *> tabs() const { return tabs_; }
 
 private:
     [[nodiscard]] QCoro::Task<> _load();
@@ -85,7 +85,7 @@ private:
     QList<StatTile *> headerTiles_;
     SideStrip *strip_;
     QHBoxLayout *tabsLayout_;
-    QList<ClassTab *> tabs_;
+    QList<Chip *> tabs_;
     QStackedLayout *listStack_;
     LogRoll *list_;
     QWidget *empty_;

@@ -1,6 +1,7 @@
 #include "ui/institute/batches/batches_page.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/fields.h"
@@ -46,6 +47,10 @@ qreal gradeTileWidth(qreal w)
 }
 
 namespace {
+
+// The year's "SET CURRENT" in ink, and a grade's "Import all".
+const ChipStyle kSetCurrentChip = outlineChipStyle(ColorRole::ink, ColorRole::ink, TextSize::chipLeast);
+const ChipStyle kImportChip = outlineChipStyle();
 
 constexpr int kListInset = 16; // each side: 32 in all
 constexpr int kBodyInset = 14; // each side: 28 in all
@@ -254,8 +259,7 @@ public:
                 tag->setAttribute(Qt::WA_TransparentForMouseEvents);
                 markSlot_->addWidget(tag, 0, Qt::AlignVCenter);
             } else if (y.isLatest) {
-                auto *chip =
-                    new OutlineChip(std::nullopt, QStringLiteral("SET CURRENT"), ColorRole::ink, ColorRole::ink, 9);
+                auto *chip = new Chip(QStringLiteral("SET CURRENT"), kSetCurrentChip);
                 chip->setObjectName(QStringLiteral("SetCurrent"));
                 setPlaceKey(chip, key() + QStringLiteral("/setCurrent"));
                 QObject::connect(chip, &QAbstractButton::clicked, this, [this] { page_->_activate(name_); });
@@ -338,7 +342,8 @@ private:
                 row->addWidget(pill);
             }
             if (!syllabus.isEmpty()) {
-                auto *import = new OutlineChip(Icon::arrowDown, QStringLiteral("Import all"));
+                auto *import = new Chip(QStringLiteral("Import all"), kImportChip);
+                import->setIcon(Icon::arrowDown);
                 import->setObjectName(QStringLiteral("ImportAll"));
                 import->setAccessibleName(import->text() + QStringLiteral(", ") + name_);
                 import->setFixedHeight(FilterPill::heightFor()); // level with "+ Add grade"
@@ -378,7 +383,7 @@ private:
     IlvChevron *chevron_;
     QWidget *body_;
     QList<GradeBox *> tiles_;
-    OutlineChip *import_ = nullptr;
+    Chip *import_ = nullptr;
     QByteArray bodyShape_;
     int mark_ = -1;
     bool expanded_ = true;

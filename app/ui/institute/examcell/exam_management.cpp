@@ -10,6 +10,7 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/announce.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/date_picker.h"
@@ -74,66 +75,28 @@ template <typename W> W *focusKey(W *w, const QString &key)
 
 // The date chip: "SET DATE" on the surface, or the date on the accent; a
 // small spinner while the exam's date is being set.
-class DateChip : public Tappable {
-public:
-    static constexpr int kPadX = 9;
-    static constexpr int kHeight = 28;
-    static constexpr int kIcon = 13;
-    static constexpr int kGap = 5;
+const ChipStyle kDateUnset{.idle = {ColorRole::surface, ColorRole::line, ColorRole::muted},
+                           .padX = 9,
+                           .height = 28,
+                           .text = T::label(ColorRole::muted, TextSize::chipSmall),
+                           .align = Qt::AlignLeft,
+                           .icon = 13};
+const ChipStyle kDateSet = [] {
+    ChipStyle s = kDateUnset;
+    s.idle = s.selected;
+    return s;
+}();
 
-    DateChip(const QString &date, bool busy, QWidget *parent = nullptr)
-        : Tappable(parent), dated_(!date.isEmpty()), busy_(busy)
-    {
-        setObjectName(QStringLiteral("ExamDateChip"));
-        shown_ = dated_ ? prettyDate(date) : QStringLiteral("SET DATE");
-        setText(shown_);
-        setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        if (busy) {
-            spinner_ = new Spinner(Spinner::kSmall, dated_ ? ColorRole::onAccent : ColorRole::muted, this);
-            spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-    }
-    bool isBusy() const { return busy_; }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(style().font());
-        return {int(std::ceil(fm.horizontalAdvance(shown_))) + kIcon + kGap + 2 * kPadX + 2, kHeight};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        if (spinner_)
-            spinner_->setGeometry((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2, Spinner::kSmall,
-                                  Spinner::kSmall);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        paintBox(p, r, 6, dated_ ? b.accent : b.surface, dated_ ? b.accent : b.line);
-        if (!busy_) {
-            const QColor c = dated_ ? b.onAccent : b.muted;
-            const QRectF icon(kPadX + 1, (height() - kIcon) / 2.0, kIcon, kIcon);
-            paintIcon(p, Icon::calendar, icon, c);
-            paintTextLine(p, QRectF(icon.right() + kGap, 0, width() - icon.right() - kGap - kPadX, height()), shown_,
-                          style().withColor(c), b);
-        }
-        paintFocusRing(p, r, 6);
-    }
-
-private:
-    static TextStyle style() { return T::label(ColorRole::muted, 9.5); }
-    QString shown_;
-    bool dated_;
-    bool busy_;
-    Spinner *spinner_ = nullptr;
-};
+Chip *makeDateChip(const QString &date, bool busy)
+{
+    auto *c = new Chip(date.isEmpty() ? QStringLiteral("SET DATE") : prettyDate(date),
+                       date.isEmpty() ? kDateUnset : kDateSet);
+    c->setObjectName(QStringLiteral("ExamDateChip"));
+    c->setIcon(Icon::calendar);
+    c->setBusy(busy);
+    c->setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
+    return c;
+}
 
 // The trash of a row: the bin, or a small spinner while the exam is being
 // removed (then disabled).
@@ -229,7 +192,7 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     l->addWidget(texts, 1);
 
     const bool dateBusy = controller.isBusy(ExamController::dateKey(exam.id));
-    date_ = focusKey(new DateChip(exam.date, dateBusy), QStringLiteral("date:") + exam.id);
+    date_ = focusKey(makeDateChip(exam.date, dateBusy), QStringLiteral("date:") + exam.id);
     date_->setAccessibleName(date_->text() + QStringLiteral(", ") + exam.name); // one chip per exam
     connect(date_, &QAbstractButton::clicked, this, [this, dateBusy] {
         if (!dateBusy)
@@ -399,7 +362,7 @@ public:
     {
         auto chip = chips_.find(e.date);
         if (chip == chips_.end())
-            chip = chips_.insert(e.date, DateChip(e.date, false).sizeHint().width());
+            chip = chips_.insert(e.date, std::unique_ptr<Chip>(makeDateChip(e.date, false))->sizeHint().width());
         Shape &s = shapes_[QString::number(chip.value()) + QChar(0) + ExamRow::taggedText(e.chapterCount())];
         if (s.width != width) {
             s.width = width;

@@ -9,6 +9,7 @@
 #include "ui/widgets/announce.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
@@ -63,59 +64,16 @@ QString rowKey(const FeeRow &r) { return r.id + QChar(0x1f) + r.academicYear; }
 
 QCoro::Task<> waitFor(std::shared_ptr<Completion<bool>> done) { co_await done->wait(); }
 
-// A year chip: its label in the label face, accent when selected.
-class YearChip : public Tappable {
-public:
-    YearChip(const QString &year, QWidget *parent = nullptr) : Tappable(parent), year_(year)
-    {
-        setObjectName(QStringLiteral("YearChip"));
-        setText(year.isEmpty() ? QStringLiteral("ALL YEARS") : year);
-        a11y::setChecked(this, false);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    const QString &year() const { return year_; }
-    void setSelected(bool on)
-    {
-        if (selected_ == on)
-            return;
-        selected_ = on;
-        a11y::setChecked(this, on); // one year at a time
-        update();
-    }
-    bool isSelected() const { return selected_; }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(style().font());
-        return {int(std::ceil(fm.horizontalAdvance(text()) + style().letterSpacing * text().size())) + 2 * 13,
-                lineHeightOf(style()) + 2 * 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        const BrandTokens &t = BrandContext::brand(this);
-        const QRectF box = QRectF(rect());
-        QColor fill = selected_ ? t.accent : t.surface;
-        paintBox(p, box, 6, fill, selected_ ? t.accent : t.line);
-        if (!selected_ && (hovered() || isDown())) {
-            QColor h = t.ink;
-            h.setAlphaF(isDown() ? 0.07 : 0.035);
-            paintBox(p, box, 6, h, Qt::transparent);
-        }
-        paintTextLine(p, box, text(), style().withRole(selected_ ? ColorRole::onAccent : ColorRole::ink2), t,
-                      Qt::AlignHCenter);
-        if (showsFocus())
-            paintFocusRing(p, box.adjusted(1, 1, -1, -1), 5);
-    }
-
-private:
-    static TextStyle style() { return T::label(ColorRole::ink2, 10); }
-    QString year_;
-    bool selected_ = false;
-};
+// A year chip: its label in the label face, accent when selected, a wash
+// of ink under the pointer.
+const ChipStyle kYearChip{.wash = 0.035,
+                          .pressWash = 0.07,
+                          .padX = 12,
+                          .padY = 7,
+                          .text = T::label(ColorRole::ink2, TextSize::chip),
+                          .extraTrack = 1.2,
+                          .focusInset = {1, 1, 1, 1},
+                          .focusRadius = 5};
 
 // The year chips in one row that scrolls sideways.
 class YearStrip : public SideStrip {
@@ -135,19 +93,21 @@ public:
     {
         if (labels != labels_) {
             labels_ = labels;
-            for (YearChip *c : chips_)
+            for (Chip *c : chips_)
                 delete c;
             chips_.clear();
             for (const QString &y : labels) {
-                auto *chip = new YearChip(y);
+                auto *chip = new Chip(y.isEmpty() ? QStringLiteral("ALL YEARS") : y, kYearChip, Chip::Choice::single);
+                chip->setObjectName(QStringLiteral("YearChip"));
+                chip->setProperty("year", y);
                 QObject::connect(chip, &QAbstractButton::clicked, this, [this, y] { pick_(y); });
                 layout_->insertWidget(layout_->count() - 1, chip);
                 chips_ << chip;
             }
             orderTabsByLayout(widget()); // before the search field, made long before the chips
         }
-        for (YearChip *c : chips_) {
-            c->setSelected(c->year() == selected);
+        for (Chip *c : chips_) {
+            c->setSelected(c->property("year").toString() == selected);
             if (c->isSelected())
                 keepInView(c);
         }
@@ -163,7 +123,7 @@ private:
     std::function<void(const QString &)> pick_;
     QHBoxLayout *layout_;
     QStringList labels_;
-    QList<YearChip *> chips_;
+    QList<Chip *> chips_;
 };
 
 // The receipt banner over the filters.

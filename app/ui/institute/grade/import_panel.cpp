@@ -3,6 +3,7 @@
 #include "theme/spacing.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/chevron.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/load_pane.h"
@@ -84,44 +85,15 @@ private:
 
 // A rounded chip: filled with a check mark when selected, outlined with an
 // empty circle otherwise.
-class SectionToggle : public Tappable {
-public:
-    SectionToggle(const QString &label, bool selected) : selected_(selected)
-    {
-        setObjectName(QStringLiteral("SectionToggle"));
-        setText(label);
-        setCheckable(true);
-        setChecked(selected);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(T::small(ColorRole::ink).withWeight(600).font());
-        return {int(std::ceil(fm.horizontalAdvance(text()))) + 44, 32};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box = QRectF(rect());
-        const qreal r = height() / 2.0;
-        if (selected_)
-            paintBox(p, box, r, b.accent, b.accent);
-        else
-            paintBox(p, box, r, hovered() ? b.sunken : QColor(Qt::transparent), b.line);
-        const QColor fg = selected_ ? b.onAccent : b.ink2;
-        paintIcon(p, selected_ ? Icon::tick : Icon::circle, QRectF(12, (height() - 14) / 2.0, 14, 14), fg);
-        paintTextLine(p, QRectF(32, 0, width() - 44, height()), text(),
-                      T::small(selected_ ? ColorRole::onAccent : ColorRole::ink2).withWeight(600), b);
-        paintFocusRing(p, box, r);
-    }
-
-private:
-    bool selected_;
-};
+const ChipStyle kSectionToggle{.idle = {std::nullopt, ColorRole::line, ColorRole::ink2},
+                               .hoverFill = ColorRole::sunken,
+                               .radius = ChipStyle::kPill,
+                               .padX = 11,
+                               .height = 32,
+                               .text = T::small(ColorRole::ink2).withWeight(600),
+                               .align = Qt::AlignLeft,
+                               .icon = 14,
+                               .iconGap = 6};
 
 // The upload badge of the header.
 class UploadBadge : public QWidget {
@@ -288,9 +260,14 @@ void ImportPanel::_redraw()
             auto *chips = new QWidget;
             auto *wrap = new FlowLayout(chips, 6);
             for (const BatchSection &s : sections) {
-                auto *chip = new SectionToggle(QStringLiteral("Sec ") + s.section + QStringLiteral(" (") +
-                                                   QString::number(s.count) + QStringLiteral(")"),
-                                               picked_.contains(s.section));
+                const bool picked = picked_.contains(s.section);
+                auto *chip = new Chip(QStringLiteral("Sec ") + s.section + QStringLiteral(" (") +
+                                          QString::number(s.count) + QStringLiteral(")"),
+                                      kSectionToggle);
+                chip->setObjectName(QStringLiteral("SectionToggle"));
+                chip->setCheckable(true);
+                chip->setSelected(picked);
+                chip->setIcon(picked ? Icon::tick : Icon::circle);
                 setPlaceKey(chip, QStringLiteral("import/section:") + s.section);
                 connect(chip, &QAbstractButton::clicked, this, [this, name = s.section] {
                     QTimer::singleShot(0, this, [this, name] {

@@ -209,61 +209,6 @@ QWidget *header(const QString &name, const QString &line, const Tags &tags, std:
     return card;
 }
 
-// TagChip
-
-TagChip::TagChip(const QString &text, TagTone tone, QWidget *parent) : Tappable(parent), tone_(tone)
-{
-    setText(text);
-    setCheckable(false);
-    setFixedSize(TagPainter::size(text.toUpper()));
-}
-
-bool TagChip::hitButton(const QPoint &pos) const { return !inert_ && Tappable::hitButton(pos); }
-
-void TagChip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const BrandTokens &b = BrandContext::brand(this);
-    TagPainter::paint(p, QRectF(rect()), text().toUpper(), tone_, b);
-    if (!inert_ && (hovered() || isDown())) {
-        QColor h = b.ink;
-        h.setAlphaF(isDown() ? 0.08 : 0.05);
-        paintBox(p, rect(), TagPainter::kRadius, h, Qt::transparent, 0);
-    }
-    paintFocusRing(p, QRectF(rect()), TagPainter::kRadius);
-}
-
-// TileGrid
-
-TileGrid::TileGrid(QList<StatTile *> tiles, int wide, int narrow, int threshold, double aspect, QWidget *parent)
-    : QWidget(parent), tiles_(std::move(tiles)), wide_(wide), narrow_(narrow), threshold_(threshold), aspect_(aspect)
-{
-    setObjectName(QStringLiteral("ProfileTiles"));
-    for (StatTile *t : tiles_)
-        t->setParent(this);
-    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
-}
-
-int TileGrid::heightForWidth(int w) const
-{
-    const int cols = columnsFor(w);
-    const int rows = int((tiles_.size() + cols - 1) / cols);
-    const int tileW = std::max(1, (w - (cols - 1) * 8) / cols);
-    const int tileH = int(tileW / aspect_);
-    return rows * tileH + std::max(0, rows - 1) * 8;
-}
-
-void TileGrid::resizeEvent(QResizeEvent *)
-{
-    const int cols = columns();
-    const int tileW = std::max(1, (width() - (cols - 1) * 8) / cols);
-    const int tileH = int(tileW / aspect_);
-    for (int i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->setGeometry((i % cols) * (tileW + 8), (i / cols) * (tileH + 8), tileW, tileH);
-}
-
 // Marker
 
 Marker::Marker(bool on, QWidget *parent) : QWidget(parent), on_(on) { setFixedSize(10, 10); }

@@ -73,47 +73,6 @@ QVBoxLayout *slotIn(QVBoxLayout *into);
 // Empties `slot` and puts `w` in it (none: it stays empty), `gap` below.
 void refill(QVBoxLayout *slot, QWidget *w, int gap);
 
-// A tag that can be tapped; taps are ignored while it is inert.
-class TagChip : public Tappable {
-    Q_OBJECT
-public:
-    TagChip(const QString &text, TagTone tone, QWidget *parent = nullptr);
-    TagTone tone() const { return tone_; }
-    void setInert(bool on) { inert_ = on; }
-    bool isInert() const { return inert_; }
-
-protected:
-    bool hitButton(const QPoint &pos) const override;
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    TagTone tone_;
-    bool inert_ = false;
-};
-
-// Tiles in `wide` columns when wider than `threshold` px, else `narrow`;
-// each tile `aspect` times as wide as high, 8 px apart.
-class TileGrid : public QWidget {
-    Q_OBJECT
-public:
-    TileGrid(QList<StatTile *> tiles, int wide, int narrow, int threshold, double aspect, QWidget *parent = nullptr);
-    int columnsFor(int width) const { return width > threshold_ ? wide_ : narrow_; }
-    int columns() const { return columnsFor(width()); }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override;
-
-private:
-    QList<StatTile *> tiles_;
-    int wide_, narrow_, threshold_;
-    double aspect_;
-};
-
 // A small square: filled ink when `on`, else hollow with a muted border.
 class Marker : public QWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/error_slot.h"
+#include "ui/widgets/figure_grid.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/flow_layout.h"
@@ -63,40 +64,19 @@ void TextAction::paintEvent(QPaintEvent *)
         paintFocusRing(p, QRectF(rect()).adjusted(1, 4, -1, -4), Radius::control);
 }
 
-// CountGrid
+// countGrid
 
-CountGrid::CountGrid(QList<StatTile *> tiles, int wide, int threshold, QWidget *parent)
-    : QWidget(parent), tiles_(std::move(tiles)), wide_(wide), threshold_(threshold)
+FigureGrid *countGrid(const QList<StatTile *> &tiles, int wide, int threshold)
 {
-    setObjectName(QStringLiteral("CountGrid"));
-    for (StatTile *tile : tiles_)
-        tile->setParent(this);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-int CountGrid::_tileWidth(int w) const
-{
-    const int cols = columnsFor(w);
-    return std::max(0, (w - (cols - 1) * kGap) / cols);
-}
-
-int CountGrid::heightForWidth(int w) const
-{
-    const int cols = columnsFor(w);
-    const int rows = (int(tiles_.size()) + cols - 1) / cols;
-    const int th = int(std::lround(_tileWidth(w) / kAspect));
-    return rows * th + std::max(0, rows - 1) * kGap;
-}
-
-void CountGrid::resizeEvent(QResizeEvent *)
-{
-    const int cols = columns();
-    const int tw = _tileWidth(width());
-    const int th = int(std::lround(tw / kAspect));
-    for (int i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->setGeometry((i % cols) * (tw + kGap), (i / cols) * (th + kGap), tw, th);
+    auto *grid = new FigureGrid(QList<QWidget *>(tiles.begin(), tiles.end()), {.wide = wide,
+                                                                               .narrow = 2,
+                                                                               .breakAt = threshold,
+                                                                               .aspect = 2.2,
+                                                                               .whole = true,
+                                                                               .hintWidth = 600,
+                                                                               .minWidth = 160});
+    grid->setObjectName(QStringLiteral("CountGrid"));
+    return grid;
 }
 
 // RollPage
@@ -213,7 +193,7 @@ RollPage::RollPage(const QString &title, const QString &searchHint, QWidget *par
     view_->setHeader(header);
 }
 
-void RollPage::setTiles(CountGrid *grid) { rollLayout_->addWidget(grid); }
+void RollPage::setTiles(FigureGrid *grid) { rollLayout_->addWidget(grid); }
 
 void RollPage::addPill(QWidget *pill)
 {

@@ -19,6 +19,7 @@ namespace ilv {
 
 class Callout;
 class ErrorSlot;
+class FigureGrid;
 class Input;
 class Refresh;
 class RollView;
@@ -41,31 +42,7 @@ protected:
 // Count tiles, `wide` columns when the grid is wider than `threshold`
 // logical pixels and two otherwise, 8 px apart both ways, each tile 2.2
 // times as wide as high.
-class CountGrid : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kGap = 8;
-    static constexpr double kAspect = 2.2;
-
-    CountGrid(QList<StatTile *> tiles, int wide, int threshold, QWidget *parent = nullptr);
-    int columnsFor(int width) const { return width > threshold_ ? wide_ : 2; }
-    int columns() const { return columnsFor(width()); }
-    const QList<StatTile *> &tiles() const { return tiles_; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override;
-
-private:
-    int _tileWidth(int w) const;
-    QList<StatTile *> tiles_;
-    int wide_;
-    int threshold_;
-};
+FigureGrid *countGrid(const QList<StatTile *> &tiles, int wide, int threshold);
 
 // The frame of a roll page. Below the app bar: the roll view, whose header
 // holds, top to bottom, the "Roll" part (shown once a roll is loaded), the
@@ -90,7 +67,7 @@ public:
 
 protected:
     // The "Roll" part's content, below its section label.
-    void setTiles(CountGrid *grid);
+    void setTiles(FigureGrid *grid);
     // Adds a filter pill to the wrapping row.
     void addPill(QWidget *pill);
     // The count line's layout: the count label first.

@@ -1,5 +1,6 @@
 #include "ui/institute/people/staff_cards.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
 
 #include "core/json.h"
 #include "models/sums.h"
@@ -32,36 +33,24 @@ namespace {
 
 QString dot() { return QStringLiteral(" \u00b7 "); }
 
+// An option of the assignment: solid while held, quiet otherwise.
+const ChipStyle kHeldTag = tagChipStyle(TagTone::solid);
+const ChipStyle kFreeTag = tagChipStyle(TagTone::quiet);
+
 // One tab of the history card: ink with a thick underline when selected,
 // else muted over a thin line.
-class HistoryTab : public Tappable {
-public:
-    HistoryTab(const QString &text, bool selected) : selected_(selected)
-    {
-        setText(text);
-        setSelectedState(selected);
-        setFixedHeight(34);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -3);
-        paintTextLine(p, box, text(), T::label(selected_ ? ColorRole::ink : ColorRole::muted, 9.5), b,
-                      Qt::AlignHCenter);
-        if (selected_)
-            p.fillRect(QRectF(0, height() - 2.5, width(), 2.5), b.ink);
-        else
-            p.fillRect(QRectF(0, height() - 1, width(), 1), b.line);
-        paintFocusRing(p, QRectF(rect()), 4);
-    }
-
-private:
-    bool selected_;
-};
+const ChipStyle kHistoryTab{.idle = {std::nullopt, ColorRole::line, ColorRole::muted},
+                            .selected = {std::nullopt, ColorRole::ink, ColorRole::ink},
+                            .radius = 4,
+                            .padX = 0,
+                            .height = 34,
+                            .padBottom = 3,
+                            .text = T::label(ColorRole::muted, TextSize::chipSmall),
+                            .underline = 1,
+                            .selectedUnderline = 2.5,
+                            .smoothUnderline = false,
+                            .boxed = false,
+                            .stretches = true};
 
 // A history entry's box: `surface`, the border ink at 40 % when current.
 class EntryBox : public QWidget {
@@ -279,7 +268,8 @@ QWidget *AssignCard::_chips(const QString &key, const QStringList &options, cons
     auto *flow = new FlowLayout(box, 6);
     flow->setContentsMargins({});
     for (const QString &o : options) {
-        auto *chip = new profile::TagChip(o, held.contains(o) ? TagTone::solid : TagTone::quiet);
+        auto *chip = new Chip(o, held.contains(o) ? kHeldTag : kFreeTag);
+        chip->setObjectName(QStringLiteral("TagChip"));
         chip->setInert(busy_);
         setPlaceKey(chip, key + o);
         connect(chip, &QAbstractButton::clicked, this, [this, held, o, send] {
@@ -405,8 +395,9 @@ void HistoryCard::fill(const Staff &member)
     tabs->setContentsMargins({});
     tabs->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
-        auto *tab = new HistoryTab(
-            QStringLiteral("%1 (%2)").arg(QString::fromLatin1(names[i])).arg(counts[i]).toUpper(), i == tab_);
+        auto *tab = new Chip(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(names[i])).arg(counts[i]).toUpper(),
+                             kHistoryTab, Chip::Choice::tab);
+        tab->setSelected(i == tab_);
         setPlaceKey(tab, QStringLiteral("history/tab:") + QString::number(i));
         connect(tab, &QAbstractButton::clicked, this, [this, i] {
             tab_ = i;

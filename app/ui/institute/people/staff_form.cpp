@@ -5,6 +5,7 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/institute/people/people_labels.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 
@@ -17,28 +18,7 @@ namespace ilv {
 namespace {
 
 // A quiet tag that can be tapped.
-class TagButton : public Tappable {
-public:
-    explicit TagButton(const QString &text)
-    {
-        setText(text);
-        setFixedSize(TagPainter::size(text.toUpper()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const BrandTokens &b = BrandContext::brand(this);
-        TagPainter::paint(p, QRectF(rect()), text().toUpper(), TagTone::quiet, b);
-        if (hovered() || isDown()) {
-            QColor h = b.ink;
-            h.setAlphaF(isDown() ? 0.08 : 0.05);
-            paintBox(p, rect(), TagPainter::kRadius, h, Qt::transparent, 0);
-        }
-        paintFocusRing(p, QRectF(rect()), TagPainter::kRadius);
-    }
-};
+const ChipStyle kSuggestionTag = tagChipStyle(TagTone::quiet);
 
 QStringList pieces(const QString &text)
 {
@@ -120,7 +100,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
         tags->setObjectName(QStringLiteral("SubjectSuggestions"));
         auto *wrap = new FlowLayout(tags, 4);
         for (const QString &s : subjectSuggestions) {
-            auto *tag = new TagButton(s);
+            auto *tag = new Chip(s, kSuggestionTag);
             connect(tag, &QAbstractButton::clicked, this, [this, s] { addSubject(s); });
             wrap->addWidget(tag);
         }

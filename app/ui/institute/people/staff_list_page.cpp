@@ -45,7 +45,7 @@ StaffListPage::StaffListPage(QWidget *parent)
               new StatTile(QStringLiteral("0"), QStringLiteral("teaching")),
               new StatTile(QStringLiteral("0"), QStringLiteral("non-teaching")),
               new StatTile(QStringLiteral("0"), QStringLiteral("active"))};
-    setTiles(new CountGrid(tiles_, 4, 560));
+    setTiles(countGrid(tiles_, 4, 560));
 
     // The roll's own pills: the label at 9, muted until a value is chosen.
     const auto pill = [](const QString &title, FilterPill::Options o = {}) {

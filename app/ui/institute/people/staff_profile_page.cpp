@@ -7,6 +7,7 @@
 #include "ui/institute/people/staff_cards.h"
 #include "ui/institute/people/staff_form.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/figure_grid.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/overlays.h"
 
@@ -21,6 +22,22 @@ namespace {
 
 // The busy mark of the running change.
 const QString kChange = QStringLiteral("change");
+
+// The figures: five columns when wider than 560 px, else three; each tile
+// 1.35 times as wide as high.
+QWidget *profileTiles(const QList<QWidget *> &tiles)
+{
+    auto *grid = new FigureGrid(tiles, {.wide = 5,
+                                        .narrow = 3,
+                                        .breakAt = 560,
+                                        .aspect = 1.35,
+                                        .whole = true,
+                                        .cutHeight = true,
+                                        .hintWidth = 600,
+                                        .minWidth = 160});
+    grid->setObjectName(QStringLiteral("ProfileTiles"));
+    return grid;
+}
 
 constexpr int kLabelWidth = 104;
 const QString kSaveFailed = QStringLiteral("Could not save that.");
@@ -162,14 +179,12 @@ void StaffProfilePage::updateBody()
     const auto here = m.yearsHere();
     profile::refill(
         tiles_,
-        new profile::TileGrid(
-            {new StatTile(QString::number(m.experienceYears) + QLatin1Char('y'), QStringLiteral("total yrs")),
-             new StatTile(here ? QString::number(*here) + QLatin1Char('y') : QStringLiteral("\u2014"),
-                          QStringLiteral("here"), {.highlighted = true}),
-             new StatTile(QString::number(m.subjects.size()), QStringLiteral("subjects")),
-             new StatTile(QString::number(m.currentBatches()), QStringLiteral("current batches")),
-             new StatTile(QString::number(m.totalBatches()), QStringLiteral("total batches"), {.dim = true})},
-            5, 3, 560, 1.35),
+        profileTiles({new StatTile(QString::number(m.experienceYears) + QLatin1Char('y'), QStringLiteral("total yrs")),
+                      new StatTile(here ? QString::number(*here) + QLatin1Char('y') : QStringLiteral("\u2014"),
+                                   QStringLiteral("here"), {.highlighted = true}),
+                      new StatTile(QString::number(m.subjects.size()), QStringLiteral("subjects")),
+                      new StatTile(QString::number(m.currentBatches()), QStringLiteral("current batches")),
+                      new StatTile(QString::number(m.totalBatches()), QStringLiteral("total batches"), {.dim = true})}),
         14);
 
     const QStringList depts = m.depts();

@@ -131,7 +131,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),
               new StatTile(QStringLiteral("0"), QStringLiteral("active")),
               new StatTile(QStringLiteral("0"), QStringLiteral("inactive"), {.dim = true})};
-    setTiles(new CountGrid(tiles_, 3, 420));
+    setTiles(countGrid(tiles_, 3, 420));
 
     classPill_ = new FilterPill(QStringLiteral("Class"));
     yearPill_ = new FilterPill(QStringLiteral("Year"));

@@ -2,7 +2,7 @@
 
 #include "theme/spacing.h"
 #include "ui/institute/profile/profile_edit_page.h"
-#include "ui/institute/profile/figure_grid.h"
+#include "ui/widgets/figure_grid.h"
 
 #include "core/config.h"
 #include "ui/widgets/common.h"

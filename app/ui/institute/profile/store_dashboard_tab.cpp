@@ -4,7 +4,7 @@
 #include "services/profile_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
-#include "ui/institute/profile/figure_grid.h"
+#include "ui/widgets/figure_grid.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/common.h"

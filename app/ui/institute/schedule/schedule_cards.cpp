@@ -6,6 +6,7 @@
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
@@ -24,10 +25,13 @@ namespace ilv {
 
 namespace {
 
-TextStyle chipStyle(bool selected)
-{
-    return T::title(selected ? ColorRole::onAccent : ColorRole::ink2).withSize(TextSize::figure);
-}
+// A rounded chip: `accent` when selected, `surface` with a line border
+// otherwise.
+const ChipStyle kGradeChip{.radius = ChipStyle::kPill,
+                           .padX = 11,
+                           .padY = 6,
+                           .fontLine = true,
+                           .text = T::title(ColorRole::ink2).withSize(TextSize::pill)};
 
 QVBoxLayout *slotIn(QVBoxLayout *parent)
 {
@@ -40,45 +44,6 @@ QVBoxLayout *slotIn(QVBoxLayout *parent)
 
 } // namespace
 
-// GradeChip
-
-GradeChip::GradeChip(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent)
-    : Tappable(parent), selected_(selected)
-{
-    setObjectName(QStringLiteral("GradeChip"));
-    setText(label);
-    setCheckable(true);
-    setChecked(selected);
-    // One of a row's grades or sections at a time.
-    a11y::setChecked(this, selected);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-        if (onTap)
-            onTap();
-    });
-}
-
-QSize GradeChip::sizeHint() const
-{
-    const QFontMetricsF fm(chipStyle(selected_).font());
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 24, int(std::ceil(fm.height())) + 14};
-}
-
-void GradeChip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    const QRectF box = QRectF(rect());
-    const qreal radius = box.height() / 2;
-    if (selected_)
-        paintBox(p, box, radius, b.accent, b.accent);
-    else
-        paintBox(p, box, radius, b.surface, b.line);
-    paintTextLine(p, box.adjusted(12, 0, -12, 0), text(), chipStyle(selected_), b, Qt::AlignHCenter);
-    paintFocusRing(p, box, radius);
-}
-
 QWidget *chipRow(QObject *context, const QString &key, const QStringList &labels, const QString &selected,
                  const std::function<void(const QString &)> &onTap)
 {
@@ -86,7 +51,14 @@ QWidget *chipRow(QObject *context, const QString &key, const QStringList &labels
     auto *flow = new FlowLayout(row, 6);
     for (const QString &label : labels) {
         // Later, under `context`: the action may replace the row.
-        auto *chip = new GradeChip(label, label == selected, guard(context, [onTap, label] { onTap(label); }));
+        // One of a row's grades or sections at a time; a click runs the
+        // action at once, either way.
+        auto *chip = new Chip(label, kGradeChip, Chip::Choice::single);
+        chip->setObjectName(QStringLiteral("GradeChip"));
+        chip->setCheckable(true);
+        chip->setSelected(label == selected);
+        QObject::connect(chip, &QAbstractButton::clicked, chip,
+                         [tap = guard(context, [onTap, label] { onTap(label); })]() mutable { tap(); });
         setPlaceKey(chip, key + QLatin1Char('/') + label);
         flow->addWidget(chip);
     }

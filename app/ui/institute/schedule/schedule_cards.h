@@ -21,25 +21,6 @@ class FlowLayout;
 class GradeExamsCard;
 class TimetableGrid;
 
-// A rounded chip: `accent` when selected, `surface` with a line border
-// otherwise. A click runs the action at once, either way.
-class GradeChip : public Tappable {
-    Q_OBJECT
-public:
-    GradeChip(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent = nullptr);
-    bool isSelected() const { return selected_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    // Selection follows the owner, not the click.
-    void nextCheckState() override {}
-
-private:
-    bool selected_;
-};
-
 // A wrapping row of chips, 6 px apart, one per label; `selected` marks one.
 // A click calls `onTap` with its label on a later turn, while `context` lives.
 // Each chip's place key is `key` + "/" + its label.

@@ -1,6 +1,8 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
+#include "ui/widgets/figure_grid.h"
 
 #include "state/syllabus_controller.h"
 #include "theme/spacing.h"
@@ -38,7 +40,6 @@ using syllabus::HeaderButton;
 namespace {
 
 constexpr int kMaxWidth = 760;
-constexpr int kTileGap = 8;
 // A regulation of up to this many chapters has all its cards made; a
 // longer one only those near the screen.
 constexpr int kChaptersAtOnce = 16;
@@ -63,86 +64,26 @@ protected:
 };
 
 // One of the two tabs: the name over an underline.
-class TabButton : public Tappable {
-public:
-    explicit TabButton(const QString &name, QWidget *parent = nullptr) : Tappable(parent)
-    {
-        setText(name.toUpper());
-        setFixedHeight(40);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setSelected(bool on)
-    {
-        selected_ = on;
-        setSelectedState(on);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        TextStyle style = T::mono(ColorRole::muted, TextSize::caps, 700);
-        style.letterSpacing = 1;
-        p.setFont(style.font());
-        p.setPen(selected_ ? b.ink : b.muted);
-        p.drawText(rect(), Qt::AlignCenter, text());
-        const qreal line = selected_ ? 1.6 : 1;
-        p.fillRect(QRectF(0, height() - line, width(), line), selected_ ? b.ink : b.line);
-        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -2), Radius::mark);
-    }
-
-private:
-    bool selected_ = false;
-};
+const ChipStyle kTabButton = [] {
+    ChipStyle s{.idle = {std::nullopt, ColorRole::line, ColorRole::muted},
+                .selected = {std::nullopt, ColorRole::ink, ColorRole::ink},
+                .radius = 4,
+                .padX = 0,
+                .height = 40,
+                .text = T::mono(ColorRole::muted, TextSize::chipSmall, 700),
+                .underline = 1,
+                .selectedUnderline = 1.6,
+                .boxed = false,
+                .stretches = true,
+                .focusInset = {1, 1, 1, 2}};
+    s.text.letterSpacing = 1;
+    return s;
+}();
 
 // Four tiles in four columns when wider than 520 px, else two; each tile
 // twice as wide as high.
-class TileGrid : public QWidget {
-public:
-    explicit TileGrid(QList<StatTile *> tiles, QWidget *parent = nullptr) : QWidget(parent), tiles_(std::move(tiles))
-    {
-        setObjectName(QStringLiteral("TileGrid"));
-        for (StatTile *t : tiles_)
-            t->setParent(this);
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    static int columnsFor(int width) { return width > 520 ? 4 : 2; }
-    int columns() const { return columnsFor(width()); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override
-    {
-        const int cols = columnsFor(w);
-        const int rows = (int(tiles_.size()) + cols - 1) / cols;
-        return rows * _tileHeight(w) + (rows - 1) * kTileGap;
-    }
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const int cols = columns();
-        const int tw = _tileWidth(width());
-        const int th = _tileHeight(width());
-        for (int i = 0; i < tiles_.size(); ++i)
-            tiles_[i]->setGeometry((i % cols) * (tw + kTileGap), (i / cols) * (th + kTileGap), tw, th);
-    }
-
-private:
-    static int _tileWidth(int w)
-    {
-        const int cols = columnsFor(w);
-        return std::max(0, (w - (cols - 1) * kTileGap) / cols);
-    }
-    static int _tileHeight(int w) { return _tileWidth(w) / 2; }
-
-    QList<StatTile *> tiles_;
-};
+const FigureGrid::Shape kTileShape{
+    .wide = 4, .narrow = 2, .aspect = 2, .whole = true, .cutHeight = true, .hintWidth = 600, .minWidth = 160};
 
 // One topic: the dot, its name (up to two lines), its hours and the cross
 // that removes it.
@@ -671,7 +612,7 @@ void RegulationPage::_build()
     const QStringList names = {QStringLiteral("Profile"),
                                extra ? QStringLiteral("Curriculum syllabus") : QStringLiteral("Chapters")};
     for (int i = 0; i < 2; ++i) {
-        auto *t = new TabButton(names[i]);
+        auto *t = new Chip(names[i].toUpper(), kTabButton, Chip::Choice::tab);
         connect(t, &QAbstractButton::clicked, this, [this, i] { selectTab(i); });
         tabs_.push_back(t);
         tr->addWidget(t, 1);
@@ -720,7 +661,7 @@ void RegulationPage::selectTab(int tab)
 {
     tab_ = tab == 0 ? 0 : 1;
     for (int i = 0; i < tabs_.size(); ++i)
-        static_cast<TabButton *>(tabs_[i])->setSelected(i == tab_);
+        static_cast<Chip *>(tabs_[i])->setSelected(i == tab_);
     if (tab_ == 1) {
         // Chosen anew: the cards start open again.
         _dropCards();
@@ -729,7 +670,7 @@ void RegulationPage::selectTab(int tab)
     _refresh();
 }
 
-int RegulationPage::tileColumns() const { return tiles_ ? TileGrid::columnsFor(tiles_->width()) : 0; }
+int RegulationPage::tileColumns() const { return tiles_ ? tiles_->columns() : 0; }
 
 void RegulationPage::_refresh()
 {
@@ -748,14 +689,17 @@ void RegulationPage::_refreshProfile()
     const qsizetype chapters = qsizetype(r.chapters.size());
     profileLayout_->addWidget(new SectionLabel(QStringLiteral("Teaching plan")));
     profileLayout_->addSpacing(Space::s);
-    auto *tiles = new TileGrid({
-        new StatTile(QString::number(chapters), QStringLiteral("chapters")),
-        new StatTile(QString::number(r.topicCount()), QStringLiteral("topics")),
-        new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"),
-                     {.highlighted = true}),
-        new StatTile(RegulationFigures::average(r.totalHours(), chapters) + QLatin1Char('h'),
-                     QStringLiteral("avg / chapter"), {.dim = true}),
-    });
+    auto *tiles = new FigureGrid(
+        {
+            new StatTile(QString::number(chapters), QStringLiteral("chapters")),
+            new StatTile(QString::number(r.topicCount()), QStringLiteral("topics")),
+            new StatTile(QString::number(r.totalHours()) + QLatin1Char('h'), QStringLiteral("total duration"),
+                         {.highlighted = true}),
+            new StatTile(RegulationFigures::average(r.totalHours(), chapters) + QLatin1Char('h'),
+                         QStringLiteral("avg / chapter"), {.dim = true}),
+        },
+        kTileShape);
+    tiles->setObjectName(QStringLiteral("TileGrid"));
     tiles_ = tiles;
     profileLayout_->addWidget(tiles);
     profileLayout_->addSpacing(18);

@@ -23,6 +23,7 @@ class ChapterHeights;
 struct ChapterState;
 class EmptyNote;
 class LazyColumn;
+class FigureGrid;
 class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
@@ -75,7 +76,7 @@ private:
     QScrollArea *chaptersScroll_ = nullptr;
     QWidget *profile_ = nullptr;
     QVBoxLayout *profileLayout_ = nullptr;
-    QWidget *tiles_ = nullptr;
+    FigureGrid *tiles_ = nullptr;
     SectionLabel *chapterCount_ = nullptr;
     EmptyNote *noChapters_ = nullptr;
     LazyColumn *cards_ = nullptr;

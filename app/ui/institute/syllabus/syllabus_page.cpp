@@ -1,6 +1,7 @@
 #include "ui/institute/syllabus/syllabus_page.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/chip.h"
 
 #include "state/app_scope.h"
 #include "services/syllabus_service.h"
@@ -53,38 +54,8 @@ TextLabel *passive(TextLabel *label)
 }
 
 // One segment of the scope switch.
-class ScopeSegment : public Tappable {
-public:
-    ScopeSegment(const QString &label, QWidget *parent = nullptr) : Tappable(parent)
-    {
-        setText(label.toUpper());
-        setFixedHeight(38);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setCurrent(bool on)
-    {
-        current_ = on;
-        a11y::setChecked(this, on);
-        update();
-    }
-    bool isCurrent() const { return current_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 8, current_ ? b.accent : b.surface, current_ ? b.accent : b.line);
-        p.setFont(T::label(ColorRole::ink2, 10).font());
-        p.setPen(current_ ? b.onAccent : b.ink2);
-        p.drawText(rect(), Qt::AlignCenter, text());
-        paintFocusRing(p, rect(), 8);
-    }
-
-private:
-    bool current_ = false;
-};
+const ChipStyle kScopeSegment{
+    .radius = 8, .padX = 0, .height = 38, .text = T::label(ColorRole::ink2, TextSize::chip), .stretches = true};
 
 // One regulation: name, figures (always plural) and a chevron.
 class RegulationRow : public HeaderButton {
@@ -192,7 +163,7 @@ void SyllabusPage::_build()
     addCentred(rowLayout, segments, kMaxWidth, true);
     const QStringList names = {QStringLiteral("Curriculum"), QStringLiteral("Extra-curricular")};
     for (int i = 0; i < names.size(); ++i) {
-        auto *seg = new ScopeSegment(names[i]);
+        auto *seg = new Chip(names[i].toUpper(), kScopeSegment, Chip::Choice::single);
         connect(seg, &QAbstractButton::clicked, this, [this, i] { _tapScope(i); });
         segments_.push_back(seg);
         sl->addWidget(seg, 1);
@@ -270,7 +241,7 @@ void SyllabusPage::_refresh()
         saveState_->setTextStyle(T::label(ColorRole::muted, TextSize::caption));
     }
     for (int i = 0; i < segments_.size(); ++i)
-        static_cast<ScopeSegment *>(segments_[i])->setCurrent(int(c_->scope()) == i);
+        static_cast<Chip *>(segments_[i])->setSelected(int(c_->scope()) == i);
 
     const bool waiting = !c_->loaded() || retrying_;
     stack_->setCurrentIndex(waiting ? 0 : 1);

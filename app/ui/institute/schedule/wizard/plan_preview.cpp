@@ -7,6 +7,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/announce.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
@@ -125,43 +126,25 @@ TextLabel *caption(const QString &text)
     return t;
 }
 
+// A small selectable pill.
+const ChipStyle kMiniChip{.radius = ChipStyle::kPill,
+                          .padX = 11,
+                          .padY = 6,
+                          .wholeMetrics = true,
+                          .text = T::title(ColorRole::ink2).withSize(TextSize::small)};
+
+// One of the grades (or sections) shown: a single choice.
+Chip *miniChip(const QString &label, bool selected)
+{
+    auto *c = new Chip(label, kMiniChip, Chip::Choice::single);
+    c->setObjectName(QStringLiteral("MiniChip"));
+    c->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    c->setCheckable(true);
+    c->setSelected(selected);
+    return c;
+}
+
 } // namespace
-
-// MiniChip
-
-MiniChip::MiniChip(const QString &label, bool selected, QWidget *parent) : Tappable(parent), selected_(selected)
-{
-    setObjectName(QStringLiteral("MiniChip"));
-    setText(label);
-    setCheckable(true);
-    setChecked(selected);
-    // One of the grades (or sections) shown: a single choice.
-    a11y::setChecked(this, selected);
-}
-
-QSize MiniChip::sizeHint() const
-{
-    const TextStyle s = T::title(ColorRole::ink2).withSize(TextSize::small);
-    const int w = QFontMetrics(s.font()).horizontalAdvance(text());
-    return {w + 22 + 2, lineHeightOf(s) + 12 + 2};
-}
-
-void MiniChip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    const QRectF box(rect());
-    const qreal r = qMin<qreal>(20, box.height() / 2);
-    if (selected_)
-        paintBox(p, box, r, b.accent, b.accent);
-    else
-        paintBox(p, box, r, b.surface, b.line);
-    paintTextLine(p, box.adjusted(12, 0, -12, 0), text(),
-                  T::title(selected_ ? ColorRole::onAccent : ColorRole::ink2).withSize(TextSize::small), b,
-                  Qt::AlignHCenter);
-    paintFocusRing(p, box, r);
-}
 
 // WeekGrid
 
@@ -301,7 +284,7 @@ void Preview::_redraw()
     body_->addSpacing(Space::m);
     QList<QWidget *> gradeChips;
     for (int i = 0; i < plan_.grades.size(); ++i) {
-        auto *c = new MiniChip(plan_.grades[i].grade, grade && grade == &plan_.grades[i]);
+        auto *c = miniChip(plan_.grades[i].grade, grade && grade == &plan_.grades[i]);
         c->setProperty("chipKind", QStringLiteral("grade"));
         setPlaceKey(c, QStringLiteral("preview/grade:") + QString::number(i));
         connect(c, &QAbstractButton::clicked, this, [this, i] { _choose(i, 0); });
@@ -313,7 +296,7 @@ void Preview::_redraw()
         body_->addSpacing(Space::s);
         QList<QWidget *> chips;
         for (int i = 0; i < grade->sections.size(); ++i) {
-            auto *c = new MiniChip(QStringLiteral("Sec ") + grade->sections[i].section, section == &grade->sections[i]);
+            auto *c = miniChip(QStringLiteral("Sec ") + grade->sections[i].section, section == &grade->sections[i]);
             c->setProperty("chipKind", QStringLiteral("section"));
             setPlaceKey(c, QStringLiteral("preview/section:") + QString::number(i));
             const int g = grade_;

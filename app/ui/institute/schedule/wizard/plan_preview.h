@@ -15,22 +15,6 @@ class QVBoxLayout;
 
 namespace ilv::wizard {
 
-// A small selectable pill.
-class MiniChip : public Tappable {
-    Q_OBJECT
-public:
-    MiniChip(const QString &label, bool selected, QWidget *parent = nullptr);
-    bool isSelected() const { return selected_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    bool selected_;
-};
-
 // The generated week of one section, Monday to Saturday.
 class WeekGrid : public QWidget {
     Q_OBJECT

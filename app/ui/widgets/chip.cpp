@@ -1,0 +1,271 @@
+#include "ui/widgets/chip.h"
+
+#include "ui/widgets/accessible.h"
+#include "ui/widgets/box.h"
+#include "ui/widgets/spinner.h"
+#include "ui/widgets/tag.h"
+#include "ui/widgets/text_label.h"
+#include "ui/widgets/text_line.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ilv {
+
+namespace {
+constexpr int kBorder = 1;
+} // namespace
+
+ChipStyle outlineChipStyle(ColorRole text, ColorRole line, double size)
+{
+    return {.idle = {std::nullopt, line, text},
+            .hoverFill = ColorRole::sunken,
+            .padX = 8,
+            .height = 26,
+            .text = T::label(text, size),
+            .extraTrack = 1.2,
+            .align = Qt::AlignLeft};
+}
+
+ChipStyle tagChipStyle(TagTone tone)
+{
+    using P = TagPainter;
+    ChipStyle s{.wash = 0.05,
+                .pressWash = 0.08,
+                .washToEdge = true,
+                .radius = P::kRadius,
+                .padX = int(P::kPadX),
+                .padY = int(P::kPadY),
+                .text = P::textStyle(tone),
+                .upper = true,
+                .align = Qt::AlignLeft};
+    switch (tone) {
+    case TagTone::solid: s.idle = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent}; break;
+    case TagTone::outline: s.idle = {std::nullopt, ColorRole::ink, ColorRole::ink}; break;
+    case TagTone::quiet: s.idle = {ColorRole::sunken, ColorRole::line, ColorRole::muted}; break;
+    case TagTone::strike: s.idle = {std::nullopt, ColorRole::line, ColorRole::muted}; break;
+    }
+    return s;
+}
+
+Chip::Chip(const QString &text, const ChipStyle &style, Choice choice, QWidget *parent)
+    : Tappable(parent), style_(style), choice_(choice)
+{
+    setLabel(text);
+    if (style_.stretches) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(_height());
+    } else {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    if (choice_ != Choice::none) {
+        selected_ = true;
+        setSelected(false);
+    }
+}
+
+void Chip::setLabel(const QString &text)
+{
+    label_ = text;
+    shown_ = style_.upper ? text.toUpper() : text;
+    setText(text);
+    updateGeometry();
+    update();
+}
+
+void Chip::setIcon(std::optional<Icon> icon)
+{
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
+void Chip::setSelected(bool on)
+{
+    switch (choice_) {
+    case Choice::none: break;
+    case Choice::single: a11y::setChecked(this, on); break;
+    case Choice::toggle: a11y::setChecked(this, on, QAccessible::CheckBox); break;
+    case Choice::tab: setSelectedState(on); break;
+    }
+    if (isCheckable())
+        setChecked(on);
+    if (selected_ == on)
+        return;
+    selected_ = on;
+    if (busy_)
+        _showSpinner(); // in the new look's colour
+    update();
+}
+
+void Chip::setBusy(bool busy)
+{
+    a11y::setBusy(this, busy);
+    if (busy_ == busy)
+        return;
+    busy_ = busy;
+    if (busy_)
+        setDown(false);
+    _showSpinner();
+    update();
+}
+
+void Chip::_showSpinner()
+{
+    if (spinner_) {
+        spinner_->hide();
+        spinner_->deleteLater();
+    }
+    spinner_ = nullptr;
+    if (!busy_)
+        return;
+    spinner_ = new Spinner(Spinner::kSmall, _look().text, this);
+    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _placeSpinner();
+    spinner_->show();
+}
+
+QSize Chip::sizeHint() const
+{
+    if (style_.stretches)
+        return Tappable::sizeHint();
+    const int border = style_.boxed ? kBorder : 0;
+    const QFont font = style_.text.font();
+    const qreal advance =
+        style_.wholeMetrics ? QFontMetrics(font).horizontalAdvance(shown_) : lineAdvance(QFontMetricsF(font), shown_);
+    qreal text = advance + style_.extraTrack * shown_.size();
+    if (style_.count && count_)
+        text += style_.count->gap + _countWidth();
+    const int icon = icon_ ? style_.icon + style_.iconGap : 0;
+    return {int(std::ceil(text)) + icon + 2 * (style_.padX + border), _height()};
+}
+
+qreal Chip::_countWidth() const
+{
+    const ChipStyle::Count &c = *style_.count;
+    const QFontMetricsF fm(c.text.font());
+    return qMax<qreal>(c.height + 2, fm.horizontalAdvance(QString::number(*count_)) + 2 * c.padX);
+}
+
+void Chip::setCount(std::optional<qint64> count)
+{
+    count_ = count;
+    updateGeometry();
+    update();
+}
+
+int Chip::_height() const
+{
+    if (style_.height > 0)
+        return style_.height;
+    const QFont font = style_.text.font();
+    int line = lineHeightOf(style_.text);
+    if (style_.fontLine)
+        line = style_.wholeMetrics ? QFontMetrics(font).height() : int(std::ceil(QFontMetricsF(font).height()));
+    return line + 2 * (style_.padY + (style_.boxed ? kBorder : 0));
+}
+
+QSize Chip::minimumSizeHint() const
+{
+    if (style_.stretches)
+        return Tappable::minimumSizeHint();
+    const QSize full = sizeHint();
+    return style_.minWidth < 0 ? full : QSize(style_.minWidth, full.height());
+}
+
+qreal Chip::_radius() const { return style_.radius < 0 ? height() / 2.0 : style_.radius; }
+
+void Chip::paintEvent(QPaintEvent *)
+{
+    const BrandTokens &b = BrandContext::brand(this);
+    const ChipStyle::Look &look = _look();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    const qreal radius = _radius();
+    const bool pointed = !selected_ && !inert_ && (hovered() || isDown());
+    if (style_.boxed) {
+        std::optional<ColorRole> fill = look.fill;
+        if (pointed && style_.hoverFill)
+            fill = style_.hoverFill;
+        paintBox(p, box, radius, fill ? b.color(*fill) : QColor(Qt::transparent),
+                 look.line ? b.color(*look.line) : QColor(Qt::transparent));
+    }
+    if (pointed && style_.wash > 0) {
+        QColor wash = b.ink;
+        wash.setAlphaF(isDown() ? style_.pressWash : style_.wash);
+        paintBox(p, box, radius, wash, Qt::transparent, style_.washToEdge ? 0 : 1);
+    }
+    const int inset = style_.padX + (style_.boxed ? kBorder : 0);
+    qreal contentRight = width() - inset;
+    if (!busy_) {
+        QRectF content = box.adjusted(inset, 0, -inset, -style_.padBottom);
+        const QColor ink = b.color(look.text);
+        if (icon_) {
+            paintIcon(p, *icon_, QRectF(content.left(), (height() - style_.icon) / 2.0, style_.icon, style_.icon), ink);
+            content.setLeft(content.left() + style_.icon + style_.iconGap);
+        }
+        const bool counted = style_.count && count_;
+        const qreal countW = counted ? _countWidth() : 0;
+        if (counted)
+            content.setRight(content.right() - countW - style_.count->gap);
+        const qreal textW = paintTextLine(p, content, shown_, style_.text.withColor(ink), b, style_.align);
+        if (counted) {
+            const ChipStyle::Count &c = *style_.count;
+            const ChipStyle::Look &cl = selected_ ? c.selected : c.idle;
+            const QRectF pill(content.left() + textW + c.gap, (height() - c.height) / 2.0, countW, c.height);
+            paintBox(p, pill, c.height / 2.0, cl.fill ? b.color(*cl.fill) : QColor(Qt::transparent),
+                     cl.line ? b.color(*cl.line) : QColor(Qt::transparent));
+            p.setFont(c.text.font());
+            p.setPen(b.color(cl.text));
+            p.drawText(pill, Qt::AlignCenter, QString::number(*count_));
+            contentRight = pill.right();
+        }
+    }
+    const qreal under = selected_ ? style_.selectedUnderline : style_.underline;
+    if (under > 0 && look.line) {
+        const qreal left = style_.underlineContent ? inset : 0;
+        const qreal right = style_.underlineContent ? contentRight : width();
+        p.setRenderHint(QPainter::Antialiasing, style_.smoothUnderline);
+        p.fillRect(QRectF(left, height() - under, right - left, under), b.color(*look.line));
+        p.setRenderHint(QPainter::Antialiasing);
+    }
+    const QRectF ring = box.adjusted(style_.focusInset.left(), style_.focusInset.top(), -style_.focusInset.right(),
+                                     -style_.focusInset.bottom());
+    paintFocusRing(p, ring, style_.focusRadius < 0 ? radius : style_.focusRadius);
+}
+
+void Chip::resizeEvent(QResizeEvent *e)
+{
+    Tappable::resizeEvent(e);
+    _placeSpinner();
+}
+
+void Chip::_placeSpinner()
+{
+    if (spinner_)
+        spinner_->setGeometry((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2, Spinner::kSmall,
+                              Spinner::kSmall);
+}
+
+void Chip::keyPressEvent(QKeyEvent *e)
+{
+    // Busy, it takes no press but keeps the focus.
+    if (busy_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        e->accept();
+        return;
+    }
+    Tappable::keyPressEvent(e);
+}
+
+void Chip::setInert(bool on)
+{
+    inert_ = on;
+    update();
+}
+
+bool Chip::hitButton(const QPoint &pos) const { return !busy_ && !inert_ && Tappable::hitButton(pos); }
+
+} // namespace ilv

@@ -34,11 +34,16 @@ inline void clearLayoutLater(QLayout *layout)
 }
 
 // Takes every item out of the layout and leaves its widgets where they are,
-// for a screen that places some of them again.
-inline void releaseLayout(QLayout *layout)
+// for a screen that places some of them again; answers the widgets in order.
+inline QList<QWidget *> releaseLayout(QLayout *layout)
 {
-    while (QLayoutItem *item = layout->takeAt(0))
+    QList<QWidget *> widgets;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            widgets << w;
         delete item;
+    }
+    return widgets;
 }
 
 } // namespace ilv

@@ -57,7 +57,7 @@ Tab::Tab(const QString &label, std::optional<qint64> count, bool selected, QWidg
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, Space::s, 0, Space::sm);
     l->setSpacing(Space::xs);
-    text_ = new TextLabel(label, T::title(selected ? ColorRole::ink : ColorRole::muted).withSize(12.5));
+    text_ = new TextLabel(label, T::title(selected ? ColorRole::ink : ColorRole::muted).withSize(TextSize::item));
     text_->setMaxLines(1);
     text_->setWrapping(false);
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -602,12 +602,7 @@ void ExamManagement::_rebuild()
     KeepPlace keep(scroll_);
     // The old cards go once the new ones are made: a grade card that shows
     // the same moves into the new year card, with its add row.
-    QList<QWidget *> old;
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            old << w;
-        delete item;
-    }
+    const QList<QWidget *> old = releaseLayout(listLayout_);
 
     QList<QWidget *> added;
     const auto add = [&](QWidget *w) {

@@ -48,7 +48,7 @@ protected:
     }
 
 private:
-    static TextStyle chipStyle() { return T::mono(ColorRole::ink2, 10); }
+    static TextStyle chipStyle() { return T::mono(ColorRole::ink2, TextSize::meta); }
     QString text_;
 };
 

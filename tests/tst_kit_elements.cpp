@@ -6,6 +6,7 @@
 #include "ui/widgets/announce.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/chip.h"
+#include "ui/widgets/chip_label.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/figure_grid.h"
 #include "ui/widgets/flow_layout.h"
@@ -21,6 +22,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QPainter>
@@ -686,6 +688,34 @@ private Q_SLOTS:
         QCOMPARE(inside(), b.accent);
         // The corner lies outside the pill.
         QVERIFY(chip.grab().toImage().pixelColor(1, 1) != b.accent);
+    }
+
+    // A chip label is sized as a Chip of its style and drawn in its idle
+    // look, is heard by its text and is passed over by Tab.
+    void chipLabel()
+    {
+        const ChipStyle style{.idle = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent},
+                              .padX = 6,
+                              .padY = 2,
+                              .fontLine = true,
+                              .upper = true};
+        QWidget window;
+        auto *before = new QPushButton(QStringLiteral("Before"), &window);
+        auto *label = new ChipLabel(QStringLiteral("s-12"), style, &window);
+        auto *after = new QPushButton(QStringLiteral("After"), &window);
+        auto *l = new QHBoxLayout(&window);
+        for (QWidget *w :
+             {static_cast<QWidget *>(before), static_cast<QWidget *>(label), static_cast<QWidget *>(after)})
+            l->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->sizeHint(), Chip(QStringLiteral("s-12"), style).sizeHint());
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "s-12");
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(after->hasFocus());
+        QCOMPARE(label->grab().toImage().pixelColor(2, label->height() / 2), BrandTokens::lightSet().accent);
     }
 
     // A figure grid takes its columns from its width (or from its owner)

@@ -56,7 +56,7 @@ Chip::Chip(const QString &text, const ChipStyle &style, Choice choice, QWidget *
     setLabel(text);
     if (style_.stretches) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(_height());
+        setFixedHeight(chipHeight(style_));
     } else {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -127,19 +127,43 @@ void Chip::_showSpinner()
     spinner_->show();
 }
 
+namespace {
+qreal textAdvance(const ChipStyle &style, const QString &shown)
+{
+    const QFont font = style.text.font();
+    const qreal advance =
+        style.wholeMetrics ? QFontMetrics(font).horizontalAdvance(shown) : lineAdvance(QFontMetricsF(font), shown);
+    return advance + style.extraTrack * shown.size();
+}
+} // namespace
+
+int chipInset(const ChipStyle &style) { return style.padX + (style.boxed ? kBorder : 0); }
+
+int chipHeight(const ChipStyle &style)
+{
+    if (style.height > 0)
+        return style.height;
+    const QFont font = style.text.font();
+    int line = lineHeightOf(style.text);
+    if (style.fontLine)
+        line = style.wholeMetrics ? QFontMetrics(font).height() : int(std::ceil(QFontMetricsF(font).height()));
+    return line + 2 * (style.padY + (style.boxed ? kBorder : 0));
+}
+
+QSize chipSizeFor(const ChipStyle &style, const QString &shown)
+{
+    return {int(std::ceil(textAdvance(style, shown))) + 2 * chipInset(style), chipHeight(style)};
+}
+
 QSize Chip::sizeHint() const
 {
     if (style_.stretches)
         return Tappable::sizeHint();
-    const int border = style_.boxed ? kBorder : 0;
-    const QFont font = style_.text.font();
-    const qreal advance =
-        style_.wholeMetrics ? QFontMetrics(font).horizontalAdvance(shown_) : lineAdvance(QFontMetricsF(font), shown_);
-    qreal text = advance + style_.extraTrack * shown_.size();
+    qreal text = textAdvance(style_, shown_);
     if (style_.count && count_)
         text += style_.count->gap + _countWidth();
     const int icon = icon_ ? style_.icon + style_.iconGap : 0;
-    return {int(std::ceil(text)) + icon + 2 * (style_.padX + border), _height()};
+    return {int(std::ceil(text)) + icon + 2 * chipInset(style_), chipHeight(style_)};
 }
 
 qreal Chip::_countWidth() const
@@ -154,17 +178,6 @@ void Chip::setCount(std::optional<qint64> count)
     count_ = count;
     updateGeometry();
     update();
-}
-
-int Chip::_height() const
-{
-    if (style_.height > 0)
-        return style_.height;
-    const QFont font = style_.text.font();
-    int line = lineHeightOf(style_.text);
-    if (style_.fontLine)
-        line = style_.wholeMetrics ? QFontMetrics(font).height() : int(std::ceil(QFontMetricsF(font).height()));
-    return line + 2 * (style_.padY + (style_.boxed ? kBorder : 0));
 }
 
 QSize Chip::minimumSizeHint() const
@@ -198,7 +211,7 @@ void Chip::paintEvent(QPaintEvent *)
         wash.setAlphaF(isDown() ? style_.pressWash : style_.wash);
         paintBox(p, box, radius, wash, Qt::transparent, style_.washToEdge ? 0 : 1);
     }
-    const int inset = style_.padX + (style_.boxed ? kBorder : 0);
+    const int inset = chipInset(style_);
     qreal contentRight = width() - inset;
     if (!busy_) {
         QRectF content = box.adjusted(inset, 0, -inset, -style_.padBottom);

@@ -99,6 +99,12 @@ ChipStyle outlineChipStyle(ColorRole text = ColorRole::ink2, ColorRole line = Co
 // A tag that can be tapped: the tag's look in a tone.
 ChipStyle tagChipStyle(TagTone tone);
 
+// A chip's room inside its edges before the content, its height, and its
+// size showing `shown` with no icon or count.
+int chipInset(const ChipStyle &style);
+int chipHeight(const ChipStyle &style);
+QSize chipSizeFor(const ChipStyle &style, const QString &shown);
+
 class Chip : public Tappable {
     Q_OBJECT
 public:
@@ -141,7 +147,6 @@ protected:
 private:
     const ChipStyle::Look &_look() const { return selected_ ? style_.selected : style_.idle; }
     qreal _radius() const;
-    int _height() const;
     qreal _countWidth() const;
     void _showSpinner();
     void _placeSpinner();

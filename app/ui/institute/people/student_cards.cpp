@@ -2,6 +2,7 @@
 
 #include "theme/spacing.h"
 #include "ui/institute/people/profile_frame.h"
+#include "ui/widgets/chip_label.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/sliced_column.h"
@@ -28,29 +29,12 @@ QWidget *spinnerBox()
 }
 
 // A subject's marks: mono 10 on `surface` with a `line` border.
-class MarksChip : public QWidget {
-public:
-    explicit MarksChip(const QString &text) : text_(text)
-    {
-        setAccessibleName(text);
-        const QFontMetricsF fm(chipStyle().font());
-        setFixedSize(int(std::ceil(fm.horizontalAdvance(text))) + 14, int(std::ceil(fm.height())) + 8);
-    }
-    QString text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, rect(), 4, b.surface, b.line);
-        paintTextLine(p, QRectF(rect()), text_, chipStyle(), b, Qt::AlignHCenter);
-    }
-
-private:
-    static TextStyle chipStyle() { return T::mono(ColorRole::ink2, TextSize::meta); }
-    QString text_;
-};
+const ChipStyle kMarksChip{.idle = {ColorRole::surface, ColorRole::line, ColorRole::ink2},
+                           .radius = 4,
+                           .padX = 6,
+                           .padY = 3,
+                           .fontLine = true,
+                           .text = T::mono(ColorRole::ink2, TextSize::meta)};
 
 // A box on the sunken colour.
 class Sunken : public QWidget {
@@ -85,8 +69,9 @@ QWidget *examBlock(const marks::Exam &e)
         auto *flow = new FlowLayout(chips, 4);
         flow->setContentsMargins({});
         for (const marks::ExamSubject &s : e.subjects)
-            flow->addWidget(new MarksChip(s.subject + QLatin1Char(' ') + QString::number(s.marks) + QLatin1Char('/') +
-                                          QString::number(s.maxMarks)));
+            flow->addWidget(new ChipLabel(s.subject + QLatin1Char(' ') + QString::number(s.marks) + QLatin1Char('/') +
+                                              QString::number(s.maxMarks),
+                                          kMarksChip));
         l->addWidget(chips);
     }
     return box;

@@ -12,6 +12,7 @@
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/chevron.h"
+#include "ui/widgets/chip_label.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
@@ -32,34 +32,12 @@ namespace ilv {
 namespace {
 
 // The seat's code on an accent chip.
-class CodeChip : public QWidget {
-public:
-    explicit CodeChip(const QString &code, QWidget *parent = nullptr) : QWidget(parent), code_(code)
-    {
-        setObjectName(QStringLiteral("SeatCode"));
-        setAccessibleName(code);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const TextStyle s = style();
-        return {QFontMetrics(s.font()).horizontalAdvance(code_) + 14, lineHeightOf(s) + 6};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), 5, b.accent, b.accent);
-        paintTextLine(p, QRectF(rect()).adjusted(7, 0, -7, 0), code_, style(), b, Qt::AlignHCenter);
-    }
-
-private:
-    static TextStyle style() { return T::mono(ColorRole::onAccent, TextSize::label, 700); }
-    QString code_;
-};
+const ChipStyle kCodeChip{.idle = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent},
+                          .radius = 5,
+                          .padX = 6,
+                          .padY = 2,
+                          .wholeMetrics = true,
+                          .text = T::mono(ColorRole::onAccent, TextSize::label, 700)};
 
 // One holder of a seat.
 QWidget *holderRow(const SeatHolder &h)
@@ -165,7 +143,9 @@ void SeatRow::_header()
     chevron_ = nullptr;
     auto *row = new QHBoxLayout;
     row->setSpacing(Space::sm);
-    row->addWidget(new CodeChip(seat_.seatId), 0, Qt::AlignVCenter);
+    auto *code = new ChipLabel(seat_.seatId, kCodeChip);
+    code->setObjectName(QStringLiteral("SeatCode"));
+    row->addWidget(code, 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(Space::hair);
     auto *name = TextLabel::oneLine(seat_.current ? seat_.current->name : QStringLiteral("Vacant"),

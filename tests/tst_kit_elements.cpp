@@ -11,6 +11,7 @@
 #include "ui/widgets/figure_grid.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
+#include "ui/widgets/removable_chip.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/spinner.h"
@@ -716,6 +717,25 @@ private Q_SLOTS:
         QTest::keyClick(before, Qt::Key_Tab);
         QTRY_VERIFY(after->hasFocus());
         QCOMPARE(label->grab().toImage().pixelColor(2, label->height() / 2), BrandTokens::lightSet().accent);
+    }
+
+    // Only a removable chip's cross reacts, named for what it removes; the
+    // chip is as large as its size without it says.
+    void removableChip()
+    {
+        const RemovableChipStyle style;
+        int removed = 0;
+        RemovableChip chip(QStringLiteral("Books"), style, [&] { ++removed; });
+        chip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chip));
+        QCOMPARE(chip.size(), RemovableChip::sizeFor(style, QStringLiteral("Books")));
+        QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(style.pad.left() + 2, chip.height() / 2));
+        QCOMPARE(removed, 0);
+        auto *cross = qobject_cast<QAbstractButton *>(chip.cross());
+        QVERIFY(cross);
+        QCOMPARE(QAccessible::queryAccessibleInterface(cross)->text(QAccessible::Name), "Remove Books");
+        QTest::mouseClick(cross, Qt::LeftButton);
+        QCOMPARE(removed, 1);
     }
 
     // A figure grid takes its columns from its width (or from its owner)

@@ -12,16 +12,15 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/lazy_area.h"
+#include "ui/widgets/removable_chip.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ilv {
 
@@ -235,64 +234,10 @@ QWidget *achievementsCard(const QList<AchievementEntry> &entries)
     return card;
 }
 
-// One category with its cross; only the cross reacts.
-class RemovableChip : public QWidget {
-public:
-    static constexpr QMargins kPad{10, 5, 6, 5};
-    static constexpr int kGap = 4;
-    static constexpr int kCross = 12;
+// One category with its cross.
+const RemovableChipStyle kCategoryChip{.text = T::small(ColorRole::ink).withWeight(600)};
 
-    static TextStyle textStyle() { return T::small(ColorRole::ink).withWeight(600); }
-    // The chip's size for `text`, without making it: its name on one line
-    // (measured as the label measures it, so a huge name costs its first
-    // line) and the cross.
-    static QSize sizeFor(const QFontMetricsF &fm, int lineHeight, const QString &text)
-    {
-        QStringView shown(text);
-        if (const qsizetype nl = shown.indexOf(QLatin1Char('\n')); nl >= 0)
-            shown = shown.first(nl);
-        if (shown.size() > kTextLineChars)
-            shown = shown.first(kTextLineChars);
-        const int label = int(std::ceil(fm.horizontalAdvance(shown.toString()))) + 1;
-        const int cross = IconButton::sizeFor(kCross).width();
-        return {kPad.left() + label + kGap + cross + kPad.right(),
-                kPad.top() + qMax(lineHeight, IconButton::sizeFor(kCross).height()) + kPad.bottom()};
-    }
-
-    RemovableChip(const QString &text, std::function<void()> remove, QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("RemovableChip"));
-        setAccessibleName(text);
-        auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(kPad);
-        l->setSpacing(kGap);
-        l->addWidget(TextLabel::oneLine(text, textStyle()), 0, Qt::AlignVCenter);
-        cross_ =
-            new IconButton(Icon::cross, QStringLiteral("Remove ") + text, {.size = kCross, .color = ColorRole::muted});
-        connect(cross_, &QAbstractButton::clicked, this, std::move(remove));
-        l->addWidget(cross_, 0, Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QWidget *cross() const { return cross_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 6, b.sunken, b.line);
-    }
-
-private:
-    IconButton *cross_;
-};
-
-QSize chipSize(const QString &text)
-{
-    const TextStyle style = RemovableChip::textStyle();
-    return RemovableChip::sizeFor(QFontMetricsF(style.font()), lineHeightOf(style), text);
-}
+QSize chipSize(const QString &text) { return RemovableChip::sizeFor(kCategoryChip, text); }
 
 // A titled panel of the store card, its content laid out in `layout`.
 Card *panel(const QString &title, const QString &subtitle, QVBoxLayout *&layout)
@@ -465,11 +410,10 @@ void StoreSettingsCard::_setCategories(const QStringList &categories)
     list_->categories = categories;
     chipSizes_.clear();
     chipSizes_.reserve(list_->categories.size());
-    const TextStyle style = RemovableChip::textStyle();
-    const QFontMetricsF fm(style.font());
-    const int lineHeight = lineHeightOf(style);
+    const QFontMetricsF fm(kCategoryChip.text.font());
+    const int lineHeight = lineHeightOf(kCategoryChip.text);
     for (const QString &c : std::as_const(list_->categories))
-        chipSizes_.push_back(RemovableChip::sizeFor(fm, lineHeight, c));
+        chipSizes_.push_back(RemovableChip::sizeFor(kCategoryChip, fm, lineHeight, c));
     _showChips();
 }
 
@@ -481,7 +425,8 @@ void StoreSettingsCard::_showChips(int removed)
     KeepPlace keep(nullptr, this);
     chips_->setItems(chipSizes_, [this](int i) -> QWidget * {
         const QString c = list_->categories.at(i);
-        auto *chip = new RemovableChip(c, [this, c] { _removeCategory(c); });
+        auto *chip = new RemovableChip(c, kCategoryChip, [this, c] { _removeCategory(c); });
+        chip->setObjectName(QStringLiteral("RemovableChip"));
         setPlaceKey(chip->cross(), QStringLiteral("category:") + c + QStringLiteral("/remove"));
         return chip;
     });

@@ -11,6 +11,7 @@
 #include "ui/widgets/figure_grid.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
+#include "ui/widgets/icon_toggle.h"
 #include "ui/widgets/removable_chip.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
@@ -736,6 +737,24 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(cross)->text(QAccessible::Name), "Remove Books");
         QTest::mouseClick(cross, Qt::LeftButton);
         QCOMPARE(removed, 1);
+    }
+
+    // An icon toggle turns on and off by pointer and keyboard and is heard
+    // as a checkable button by its name.
+    void iconToggle()
+    {
+        IconToggle toggle(Icon::calendar, QStringLiteral("Calendar"), IconToggleStyle{});
+        toggle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&toggle));
+        QCOMPARE(toggle.size(), QSize(32, 32));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&toggle);
+        QCOMPARE(iface->text(QAccessible::Name), "Calendar");
+        QVERIFY(iface->state().checkable);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QVERIFY(toggle.isChecked());
+        QVERIFY(iface->state().checked);
+        QTest::keyClick(&toggle, Qt::Key_Space);
+        QVERIFY(!toggle.isChecked());
     }
 
     // A figure grid takes its columns from its width (or from its owner)

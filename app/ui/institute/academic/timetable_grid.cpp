@@ -11,6 +11,7 @@
 #include "ui/institute/academic/month_calendar.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/icon_toggle.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_functions.h"
@@ -90,28 +91,7 @@ private:
 };
 
 // The calendar button of the header: `ink` while the calendar is open.
-class CalendarToggle : public Tappable {
-public:
-    CalendarToggle()
-    {
-        setObjectName(QStringLiteral("CalendarToggle"));
-        setText(QStringLiteral("Calendar"));
-        setCheckable(true);
-    }
-    QSize sizeHint() const override { return {32, 32}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        if (hovered())
-            paintBox(p, QRectF(rect()), 8, b.sunken, Qt::transparent, 0);
-        paintIcon(p, Icon::calendar, QRectF(7, 7, 18, 18), isChecked() ? b.ink : b.muted);
-        paintFocusRing(p, QRectF(rect()), 8);
-    }
-};
+const IconToggleStyle kCalendarToggle{};
 
 // One weekday of the week, in a sunken box.
 QWidget *dayBlock(qint64 weekday, const SectionTimetable &t, const QString &date,
@@ -227,7 +207,8 @@ TimetableGrid::TimetableGrid(QWidget *parent) : Box(ColorRole::surface, Radius::
     subtitle_->setMaxLines(2);
     titles->addWidget(subtitle_);
     head->addLayout(titles, 1);
-    calendarButton_ = new CalendarToggle;
+    calendarButton_ = new IconToggle(Icon::calendar, QStringLiteral("Calendar"), kCalendarToggle);
+    calendarButton_->setObjectName(QStringLiteral("CalendarToggle"));
     connect(calendarButton_, &QAbstractButton::clicked, this, [this] { _toggleCalendar(); });
     head->addWidget(calendarButton_, 0, Qt::AlignTop);
     l->addLayout(head);

@@ -8,10 +8,12 @@
 #include "support/waits.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/month_calendar.h"
+#include "ui/widgets/app_filter.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/side_strip.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -203,6 +206,97 @@ private Q_SLOTS:
             p.press(spot, interval() + 100);
             QCOMPARE(c.seconds + c.covers + c.fars, seconds + 1);
         }
+    }
+
+    // The kit's listeners are called through the one application filter in
+    // its order, the first to take an event keeps it from the rest, and a
+    // listener stops when its owner goes or stops listening.
+    void oneFilterInOrder()
+    {
+        AppFilter *filter = AppFilter::get();
+        QCOMPARE(AppFilter::get(), filter);
+        QStringList calls;
+        QString taker;
+        std::vector<std::unique_ptr<QObject>> owners;
+        auto listen = [&](AppFilter::Order order, const QString &name) {
+            owners.push_back(std::make_unique<QObject>());
+            filter->listen(order, owners.back().get(), [&calls, &taker, name](QObject *, QEvent *e) {
+                if (e->type() != QEvent::User)
+                    return false;
+                calls << name;
+                return name == taker;
+            });
+            return owners.back().get();
+        };
+        QObject *guard = listen(AppFilter::Order::guard, QStringLiteral("guard"));
+        QObject *frame = listen(AppFilter::Order::frame, QStringLiteral("frame"));
+        listen(AppFilter::Order::refresh, QStringLiteral("older refresh"));
+        listen(AppFilter::Order::focus, QStringLiteral("focus"));
+        QObject *newer = listen(AppFilter::Order::refresh, QStringLiteral("newer refresh"));
+        QObject target;
+        auto send = [&] {
+            calls.clear();
+            QEvent e(QEvent::User);
+            QCoreApplication::sendEvent(&target, &e);
+            return calls;
+        };
+        QCOMPARE(send(), QStringList({"newer refresh", "older refresh", "focus", "frame", "guard"}));
+        taker = QStringLiteral("focus");
+        QCOMPARE(send(), QStringList({"newer refresh", "older refresh", "focus"}));
+        taker.clear();
+        std::erase_if(owners, [newer](const auto &o) { return o.get() == newer; });
+        filter->stopListening(frame);
+        QCOMPARE(send(), QStringList({"older refresh", "focus", "guard"}));
+        // One that joins while an event goes round hears the next one.
+        filter->listen(AppFilter::Order::refresh, guard, [&](QObject *, QEvent *e) {
+            if (e->type() == QEvent::User && calls.size() < 8)
+                listen(AppFilter::Order::refresh, QStringLiteral("joined"));
+            return false;
+        });
+        QCOMPARE(send(), QStringList({"older refresh", "focus", "guard"}));
+        QCOMPARE(send().first(), QStringLiteral("joined"));
+    }
+
+    // A refresh and a click guard without a frame hear the application's
+    // events through that filter alone.
+    void kitListenersThroughTheFilter()
+    {
+        QWidget window;
+        auto *area = new QScrollArea(&window);
+        auto *content = new QWidget;
+        auto *row = new QPushButton(QStringLiteral("Row"), content);
+        content->setMinimumHeight(2000);
+        area->setWidget(content);
+        area->resize(300, 300);
+        auto *refresh = new Refresh(area, []() -> QCoro::Task<> { co_return; });
+        window.resize(300, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto pullOnRow = [&] {
+            for (auto [type, y] : {std::pair{QEvent::MouseButtonPress, 5}, {QEvent::MouseMove, 45}}) {
+                const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent e(type, QPointF(10, y), row->mapToGlobal(QPointF(10, y)), b, Qt::LeftButton, {});
+                QApplication::sendEvent(row, &e);
+            }
+            const qreal pull = refresh->pull();
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(10, 5), row->mapToGlobal(QPointF(10, 5)), Qt::LeftButton,
+                           Qt::NoButton, {});
+            QApplication::sendEvent(row, &up);
+            return pull;
+        };
+        QVERIFY(pullOnRow() > 0);
+
+        Column c(QStringLiteral("hide"));
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        Pointer p{c.window.windowHandle()};
+        const QPoint spot = c.centreOf(c.first);
+        qApp->removeEventFilter(AppFilter::get());
+        QCOMPARE(pullOnRow(), 0);
+        p.press(spot, 0);
+        p.press(spot, 120);
+        QCOMPARE(c.seconds, 1); // nothing guards
+        qApp->installEventFilter(AppFilter::get());
+        QVERIFY(pullOnRow() > 0);
     }
 
     // The rows of a roll: a double click on "load more" adds rows and opens

@@ -1,5 +1,7 @@
 #include "ui/widgets/click_guard.h"
 
+#include "ui/widgets/app_filter.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -8,12 +10,16 @@
 
 namespace ilv {
 
-ClickGuard::ClickGuard(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+ClickGuard::ClickGuard(QObject *parent) : QObject(parent)
+{
+    filter_ = AppFilter::get();
+    filter_->listen(AppFilter::Order::guard, this, [this](QObject *w, QEvent *e) { return eventFilter(w, e); });
+}
 
 ClickGuard::~ClickGuard()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    if (filter_)
+        filter_->stopListening(this);
 }
 
 QWidget *ClickGuard::targetAt(QWindow *window, const QPointF &pos)

@@ -8,7 +8,8 @@
 // The roll view keeps the same rule for its rows.
 //
 // Presses are read as the window receives them, before any widget (or the
-// focus) sees them. The root frame installs one for the application.
+// focus) sees them, through the kit's application filter. The root frame
+// makes one for the application.
 
 #include <QObject>
 #include <QPointF>
@@ -18,6 +19,8 @@ class QWidget;
 class QWindow;
 
 namespace ilv {
+
+class AppFilter;
 
 class ClickGuard : public QObject {
     Q_OBJECT
@@ -40,6 +43,7 @@ private:
     quint64 time_ = 0;
     // Buttons whose press was dropped: their release goes nowhere either.
     Qt::MouseButtons dropped_;
+    QPointer<AppFilter> filter_;
 };
 
 } // namespace ilv

@@ -1,5 +1,7 @@
 #include "ui/widgets/focus_reason.h"
 
+#include "ui/widgets/app_filter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -14,8 +16,8 @@ bool byKeyboard(Qt::FocusReason r)
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
 }
 
-// The application's one focus filter: the reason of the user's last focus
-// change, and the widget that last took the focus with its reason.
+// The application's one focus follower: the reason of the user's last
+// focus change, and the widget that last took the focus with its reason.
 class FocusFollower : public QObject {
 public:
     using QObject::QObject;
@@ -23,9 +25,10 @@ public:
     Qt::FocusReason user = Qt::OtherFocusReason;
     QPointer<QWidget> last;
     Qt::FocusReason lastReason = Qt::OtherFocusReason;
+    // The filter it listens on.
+    QPointer<AppFilter> on;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
+    bool see(QObject *watched, QEvent *e)
     {
         switch (e->type()) {
         case QEvent::KeyPress:
@@ -47,7 +50,7 @@ protected:
             break;
         default: break;
         }
-        return QObject::eventFilter(watched, e);
+        return false;
     }
 
 private:
@@ -81,10 +84,17 @@ QPointer<FocusFollower> g_follower;
 
 void followUserFocus()
 {
-    if (g_follower || !qApp)
+    if (!qApp)
         return;
-    g_follower = new FocusFollower(qApp);
-    qApp->installEventFilter(g_follower);
+    if (!g_follower)
+        g_follower = new FocusFollower(qApp);
+    AppFilter *filter = AppFilter::get();
+    if (g_follower->on == filter)
+        return;
+    g_follower->on = filter;
+    FocusFollower *follower = g_follower;
+    filter->listen(AppFilter::Order::focus, follower,
+                   [follower](QObject *w, QEvent *e) { return follower->see(w, e); });
 }
 
 Qt::FocusReason lastUserFocusReason() { return g_follower ? g_follower->user : Qt::OtherFocusReason; }

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "theme/tokens.h"
+#include "ui/widgets/app_filter.h"
 #include "ui/widgets/controls.h"
 
 #include <QAbstractScrollArea>
@@ -38,7 +39,8 @@ Refresh::Refresh(QAbstractScrollArea *area, Action action)
     area->installEventFilter(this);
     // Drags start on whatever lies in the viewport (buttons, labels), so
     // mouse events are watched on their way to any of its descendants.
-    qApp->installEventFilter(this);
+    filter_ = AppFilter::get();
+    filter_->listen(AppFilter::Order::refresh, this, [this](QObject *w, QEvent *e) { return eventFilter(w, e); });
 
     f5_ = new QShortcut(QKeySequence(Qt::Key_F5), area);
     ctrlR_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), area);
@@ -55,8 +57,8 @@ Refresh::Refresh(QAbstractScrollArea *area, Action action)
 
 Refresh::~Refresh()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    if (filter_)
+        filter_->stopListening(this);
 }
 
 bool Refresh::_atTop() const { return !bar_ || bar_->value() <= bar_->minimum(); }

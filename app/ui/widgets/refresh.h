@@ -28,6 +28,7 @@ class QWheelEvent;
 
 namespace ilv {
 
+class AppFilter;
 class RefreshIndicator;
 
 class Refresh : public QObject {
@@ -84,6 +85,7 @@ private:
     bool running_ = false;
     bool dragging_ = false;
     QPointF dragStart_;
+    QPointer<AppFilter> filter_;
 };
 
 // The round spinner at the top edge: an arc that grows with the pull and

@@ -4,6 +4,7 @@
 #include "theme/spacing.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/app_filter.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_background.h"
@@ -340,8 +341,12 @@ RootFrame::RootFrame(const Appearance &appearance, QWidget *parent)
     connect(&appearance_, &Appearance::changed, this, [this] { background_->setShowGrid(appearance_.showGrid()); });
     message_ = new MessageBar(this);
     theme_ = new ThemeDriver(appearance_, this);
+    // The kit's application filter is the frame's while it lives: the
+    // frame's listener, then the click guard's, after the focus follower's.
+    filter_ = AppFilter::get();
+    filter_->takeOver(this);
+    filter_->listen(AppFilter::Order::frame, this, [this](QObject *w, QEvent *e) { return eventFilter(w, e); });
     new ClickGuard(this);
-    qApp->installEventFilter(this);
     static const bool described = (QAccessible::installFactory(overlayAccessible), true);
     Q_UNUSED(described);
     followUserFocus();
@@ -350,7 +355,10 @@ RootFrame::RootFrame(const Appearance &appearance, QWidget *parent)
 
 RootFrame::~RootFrame()
 {
-    qApp->removeEventFilter(this);
+    if (filter_) {
+        filter_->stopListening(this);
+        filter_->handBack(this);
+    }
     // Open sheets and dialogs, and the pages as the stack goes, answer nothing.
     const auto overlays = overlays_;
     for (const auto &o : overlays)

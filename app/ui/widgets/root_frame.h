@@ -21,6 +21,7 @@
 
 namespace ilv {
 
+class AppFilter;
 class NavStack;
 class Appearance;
 class ThemeDriver;
@@ -92,6 +93,7 @@ private:
     MessageBar *message_;
     ThemeDriver *theme_;
     QList<QPointer<QWidget>> overlays_;
+    QPointer<AppFilter> filter_;
 };
 
 } // namespace ilv

@@ -288,7 +288,9 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         s.app.fake.on("GET", "/staff").json(status, body);
         QVERIFY(s.page->refresh()->trigger());
-        QVERIFY(waitUntil([&] { return s.page->errorText() == text; }));
+        // F5 starts nothing until the failed refresh has ended, a turn or
+        // more after its error shows.
+        QVERIFY(waitUntil([&] { return s.page->errorText() == text && !s.page->refresh()->isRefreshing(); }));
         QVERIFY(s.page->findChild<QWidget *>("RollError")->isVisible());
         QCOMPARE(s.rowTexts().size(), 3);
         QVERIFY(s.page->searchField()->isVisible());

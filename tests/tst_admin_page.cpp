@@ -11,6 +11,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/focus_reason.h"
+#include "ui/widgets/lazy_tile_grid.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/root_frame.h"
 
@@ -468,17 +469,17 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, columns);
         std::unique_ptr<QWidget> owner;
-        AspectGrid *g = nullptr;
+        LazyTileGrid *g = nullptr;
         if (grid == "overview") {
             auto *o = new Overview;
             owner.reset(o);
             g = o->grid();
         } else if (grid == "fees") {
             owner.reset(new FeesControl({}));
-            g = owner->findChild<AspectGrid *>("FeesTiles");
+            g = owner->findChild<LazyTileGrid *>("FeesTiles");
         } else {
             owner.reset(new StaffAccess({AccessArea{"a", "A", "", false}, AccessArea{"b", "B", "", false}}, {}));
-            g = owner->findChild<AspectGrid *>("AccessGrid");
+            g = owner->findChild<LazyTileGrid *>("AccessGrid");
         }
         QVERIFY(g);
         g->setParent(nullptr);

@@ -206,7 +206,7 @@ QHash<QString, Case> cases()
                       return false;
                   if (!access->isOpen())
                       QTest::mouseClick(access->header(), Qt::LeftButton);
-                  auto *grid = access->findChild<AspectGrid *>("AccessGrid");
+                  auto *grid = access->findChild<LazyTileGrid *>("AccessGrid");
                   // Only the tiles near the screen are made.
                   return grid && grid->count() == 30000 && !grid->tiles().isEmpty() && grid->tiles().size() < 1000;
               }});

@@ -12,6 +12,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid_background.h"
 #include "ui/widgets/icon_toggle.h"
+#include "ui/widgets/lazy_tile_grid.h"
 #include "ui/widgets/removable_chip.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -777,6 +779,47 @@ private Q_SLOTS:
         QCOMPARE(grid.heightForWidth(400), 3 * 98 + 2 * 8);
         grid.setColumns(1);
         QCOMPARE(tiles[1]->geometry(), QRect(0, 300 + 8, 600, 300));
+    }
+
+    // A lazy tile grid knows its height without making a tile, makes only
+    // the tiles near the screen in their places, and keeps the ones added
+    // for good.
+    void lazyTileGrid()
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto *grid = new LazyTileGrid([](int w) { return w > 400 ? 3 : 1; },
+                                      [](int columns) { return columns == 1 ? 4.0 : 2.0; });
+        grid->setTiles(10000, [](int) { return new QWidget; });
+        area.setWidget(grid);
+        area.resize(600 + area.verticalScrollBar()->sizeHint().width() + 2 * area.frameWidth(), 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(grid->width(), 600);
+        QCOMPARE(grid->columns(), 3);
+        // (600 - 2 gaps) / 3 = 194 wide, 97 high; 3334 rows.
+        QCOMPARE(grid->heightForWidth(600), 3334 * 97 + 3333 * 8);
+        QCOMPARE(grid->heightForWidth(300), 10000 * 75 + 9999 * 8);
+        QTRY_VERIFY(grid->madeItem(4));
+        QCOMPARE(grid->madeItem(4)->geometry(), QRect(202, 105, 194, 97));
+        QVERIFY(grid->tiles().size() < 200);
+        QVERIFY(!grid->madeItem(9999));
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        QTRY_VERIFY(grid->madeItem(9999));
+        QTRY_VERIFY(!grid->madeItem(0));
+        QCOMPARE(grid->madeItem(9999)->geometry(), QRect(0, 3333 * 105, 194, 97));
+
+        LazyTileGrid kept([](int) { return 2; }, [](int) { return 1.0; }, 10);
+        for (int i = 0; i < 3; ++i)
+            kept.addTile(new QWidget);
+        kept.resize(210, kept.heightForWidth(210));
+        kept.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&kept));
+        QCOMPARE(kept.tiles().size(), 3);
+        QCOMPARE(kept.heightForWidth(210), 2 * 100 + 10);
+        QCOMPARE(kept.tiles()[2]->geometry(), QRect(0, 110, 100, 100));
     }
 
     // A button reads as its label while no screen named it otherwise, and

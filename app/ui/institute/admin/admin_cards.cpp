@@ -257,49 +257,6 @@ QWidget *activityEvent(const ActivityEvent &e)
 
 } // namespace
 
-// AspectGrid
-
-AspectGrid::AspectGrid(Columns columns, Aspect aspect, int gap, QWidget *parent)
-    : LazyArea(parent), columns_(std::move(columns)), aspect_(std::move(aspect)), gap_(gap)
-{
-}
-
-void AspectGrid::addTile(QWidget *tile) { addKeptItem(tile); }
-
-int AspectGrid::_tileWidth(int w) const
-{
-    const int cols = qMax(1, columns_(w));
-    return qMax(0, (w - (cols - 1) * gap_) / cols);
-}
-
-int AspectGrid::_tileHeight(int w) const { return qRound(_tileWidth(w) / aspect_(qMax(1, columns_(w)))); }
-
-QRect AspectGrid::itemRect(int index, int width) const
-{
-    const int cols = qMax(1, columns_(width));
-    const int tw = _tileWidth(width);
-    const int th = _tileHeight(width);
-    return {(index % cols) * (tw + gap_), (index / cols) * (th + gap_), tw, th};
-}
-
-int AspectGrid::contentHeight(int width) const
-{
-    const int cols = qMax(1, columns_(width));
-    const qint64 rows = (qint64(count()) + cols - 1) / cols;
-    return int(qMin<qint64>(rows * _tileHeight(width) + (rows - 1) * gap_, QWIDGETSIZE_MAX));
-}
-
-std::pair<int, int> AspectGrid::itemsWithin(int top, int bottom, int width) const
-{
-    if (bottom < 0 || count() == 0)
-        return {0, 0};
-    const int cols = qMax(1, columns_(width));
-    const int step = qMax(1, _tileHeight(width) + gap_);
-    const qint64 firstRow = qMax(0, top) / step;
-    const qint64 lastRow = qMax(0, bottom) / step + 1;
-    return {int(qMin<qint64>(firstRow * cols, count())), int(qMin<qint64>(lastRow * cols, count()))};
-}
-
 // CappedScroll
 
 CappedScroll::CappedScroll(QWidget *content, int cap, QWidget *parent) : QScrollArea(parent), cap_(cap)
@@ -413,7 +370,7 @@ void StaffAccess::setData(const QList<AccessArea> &areas, const QList<AccessStaf
                      QStringLiteral("Institute Management still opens only for the institution\u2019s own login, so "
                                     "granting an area saves the decision but doesn\u2019t let anyone in yet.")),
         Icon::lock));
-    auto *grid = new AspectGrid(&StaffAccess::columnsFor, &StaffAccess::aspectFor, kGap);
+    auto *grid = new LazyTileGrid(&StaffAccess::columnsFor, &StaffAccess::aspectFor, kGap);
     grid->setObjectName(QStringLiteral("AccessGrid"));
     // The holders of each area, in one pass over the staff.
     QHash<QString, QStringList> holders;
@@ -446,7 +403,7 @@ void FeesControl::setSummary(const FeesSummary &s)
     setBadge(qlonglong(s.students));
     auto *body = new QWidget;
     column(body, {}, Space::m);
-    auto *grid = new AspectGrid(
+    auto *grid = new LazyTileGrid(
         &FeesControl::columnsFor, [](int) { return 2.1; }, kGap);
     grid->setObjectName(QStringLiteral("FeesTiles"));
     grid->addTile(new StatTile(money(s.billed), QStringLiteral("billed")));

@@ -1,15 +1,14 @@
 #pragma once
 // The read-only cards of the admin panel: who may open which area, the
 // year's fee collection, the month's payroll and the recent activity; and
-// the small pieces they share (a grid of tiles of one aspect, a region that
-// scrolls once it reaches a height).
+// a region that scrolls once it reaches a height, which they share.
 //
 //     auto *fees = new FeesControl(panel.fees);
 //     fees->setSummary(next.fees);   // keeps whether the card is open
 
 #include "models/admin.h"
 #include "ui/widgets/common.h"
-#include "ui/widgets/lazy_area.h"
+#include "ui/widgets/lazy_tile_grid.h"
 
 #include <QScrollArea>
 #include <QWidget>
@@ -38,39 +37,6 @@ Icon activityIcon(const QString &kind);
 QStringList holdersOf(const QString &key, const QList<AccessStaff> &staff);
 // "OAK-S-001 · Teacher", leaving out empty parts.
 QString codeAndRole(const QString &code, const QString &role);
-
-// Tiles in columns that depend on the width, each tile as wide as `aspect`
-// (of its column count) times its height, `gap` apart both ways. A handful of
-// tiles is added for good; a long run of them is made only near the screen.
-class AspectGrid : public LazyArea {
-    Q_OBJECT
-public:
-    using Columns = std::function<int(int width)>;
-    using Aspect = std::function<double(int columns)>;
-
-    AspectGrid(Columns columns, Aspect aspect, int gap = 8, QWidget *parent = nullptr);
-    // Takes the tile over.
-    void addTile(QWidget *tile);
-    // `count` tiles, each made by `make` while it lies near the screen.
-    void setTiles(int count, Make make) { resetItems(count, std::move(make)); }
-    // The tiles made now.
-    QList<QWidget *> tiles() const { return madeItems(); }
-    int columns() const { return columns_(width()); }
-
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-
-protected:
-    QRect itemRect(int index, int width) const override;
-    int contentHeight(int width) const override;
-    std::pair<int, int> itemsWithin(int top, int bottom, int width) const override;
-
-private:
-    int _tileWidth(int w) const;
-    int _tileHeight(int w) const;
-    Columns columns_;
-    Aspect aspect_;
-    int gap_;
-};
 
 // A transparent vertical scroll area as tall as its content up to `cap`.
 class CappedScroll : public QScrollArea {

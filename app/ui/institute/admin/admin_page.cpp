@@ -7,6 +7,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/admin/admin_cards.h"
 #include "ui/widgets/keep_place.h"
+#include "ui/widgets/lazy_tile_grid.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/refresh.h"
@@ -102,7 +103,7 @@ Overview::Overview(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Overview"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins({});
-    grid_ = new AspectGrid(
+    grid_ = new LazyTileGrid(
         &Overview::columnsFor, [](int) { return 2.2; }, kGap);
     l->addWidget(grid_);
     const auto tile = [this](const QString &label, bool highlighted) {

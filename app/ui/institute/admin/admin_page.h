@@ -19,7 +19,7 @@ namespace ilv {
 
 class AdminService;
 class Activity;
-class AspectGrid;
+class LazyTileGrid;
 class Button;
 class FeesControl;
 class LoadPane;
@@ -37,10 +37,10 @@ public:
     explicit Overview(QWidget *parent = nullptr);
     void setOverview(const AdminOverview &o);
     static int columnsFor(int width) { return width > 560 ? 4 : 2; }
-    AspectGrid *grid() const { return grid_; }
+    LazyTileGrid *grid() const { return grid_; }
 
 private:
-    AspectGrid *grid_;
+    LazyTileGrid *grid_;
     QList<StatTile *> tiles_;
 };
 

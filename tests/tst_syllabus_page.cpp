@@ -100,6 +100,22 @@ void click(const QWidget *root, const QString &name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Opens a regulation from the editor through its grade and subject; null when
+// its screen does not come.
+RegulationPage *openRegulation(Screen &s, const QWidget *page, const QString &grade, const QString &subject,
+                               const QString &regulation)
+{
+    for (const QString &name : {grade, subject, regulation}) {
+        QAbstractButton *b = nullptr;
+        if (!waitUntil([&] { return (b = findButton(page, name)) != nullptr; }))
+            return nullptr;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    RegulationPage *reg = nullptr;
+    waitUntil([&] { return (reg = s.top<RegulationPage>()) != nullptr; });
+    return reg;
+}
+
 bool expanded(const QWidget *root, const QString &name)
 {
     QAbstractButton *b = findButton(root, name);
@@ -449,11 +465,8 @@ private Q_SLOTS:
         Screen s(kTree);
         SyllabusPage *page = s.open();
         QVERIFY(page);
-        click(page, "Grade 1");
-        click(page, "Mathematics");
-        click(page, "Paper I");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "Grade 1", "Mathematics", "Paper I");
+        QVERIFY(reg);
         QCOMPARE(reg->tab(), 1);
         QVERIFY(showsText(reg, "GRADE 1"));
         QVERIFY(showsText(reg, "MATHEMATICS"));
@@ -514,11 +527,8 @@ private Q_SLOTS:
         QVERIFY(page);
         s.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
-        click(page, "Grade 1");
-        click(page, "Mathematics");
-        click(page, "Paper I");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "Grade 1", "Mathematics", "Paper I");
+        QVERIFY(reg);
         QAbstractButton *cross = nullptr;
         QVERIFY(waitUntil([&] { return (cross = findButton(reg, "Delete topic Counting")); }));
         QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
@@ -559,11 +569,8 @@ private Q_SLOTS:
         QVERIFY(page);
         s.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
-        click(page, "G");
-        click(page, "S");
-        click(page, "R");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "G", "S", "R");
+        QVERIFY(reg);
         QAbstractButton *b = nullptr;
         QVERIFY(waitUntil([&] { return (b = findButton(reg, removed)); }));
         QTest::keyClick(s.frame.get(), Qt::Key_Shift);
@@ -594,11 +601,8 @@ private Q_SLOTS:
         QVERIFY(page);
         s.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
-        click(page, "G");
-        click(page, "S");
-        click(page, "R");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "G", "S", "R");
+        QVERIFY(reg);
         QVERIFY(waitUntil([&] { return findButton(reg, "Delete topic Topic 0"); }));
         // Only the rows near the view are made.
         const auto madeRows = [&] { return reg->findChildren<QWidget *>("TopicRow").size(); };
@@ -701,11 +705,8 @@ private Q_SLOTS:
         Screen s(head + chapters + "]}]}]}]}", 200, {900, 800});
         SyllabusPage *page = s.open();
         QVERIFY(page);
-        click(page, "G");
-        click(page, "S");
-        click(page, "R");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "G", "S", "R");
+        QVERIFY(reg);
         QVERIFY(waitUntil([&] { return findButton(reg, "Delete chapter Chapter 1"); }));
         const auto cards = [&] {
             QList<QWidget *> made;
@@ -826,11 +827,8 @@ private Q_SLOTS:
                  chapters + "]}]}]}]}");
         SyllabusPage *page = s.open();
         QVERIFY(page);
-        click(page, "G");
-        click(page, "S");
-        click(page, "R");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "G", "S", "R");
+        QVERIFY(reg);
         if (bars.isEmpty())
             QVERIFY(showsText(reg, "No chapters yet. Add the first below."));
         click(reg, "PROFILE");
@@ -857,11 +855,8 @@ private Q_SLOTS:
                  {420, 700});
         SyllabusPage *page = s.open();
         QVERIFY(page);
-        click(page, "G");
-        click(page, "S");
-        click(page, "R");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "G", "S", "R");
+        QVERIFY(reg);
         click(reg, "PROFILE");
         QTRY_COMPARE(reg->tileColumns(), 2);
         s.frame->resize(1000, 700);
@@ -876,11 +871,8 @@ private Q_SLOTS:
         QVERIFY(page);
         click(page, "EXTRA-CURRICULAR");
         QTRY_VERIFY(page->controller().loaded());
-        click(page, "G");
-        click(page, "S");
-        click(page, "R");
-        RegulationPage *reg = nullptr;
-        QTRY_VERIFY((reg = s.top<RegulationPage>()));
+        RegulationPage *reg = openRegulation(s, page, "G", "S", "R");
+        QVERIFY(reg);
         QVERIFY(findButton(reg, "CURRICULUM SYLLABUS"));
         QVERIFY(!findButton(reg, "CHAPTERS"));
     }

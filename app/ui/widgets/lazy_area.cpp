@@ -288,6 +288,24 @@ std::pair<int, int> LazyFlow::itemsWithin(int top, int bottom, int width) const
     return {int(firstIt - rects_.cbegin()), int(lastIt - rects_.cbegin())};
 }
 
+namespace {
+
+// Holds a span of items inside a list of `size`; false when nothing is left.
+bool clampSpan(int &index, int &count, int size)
+{
+    index = qBound(0, index, size);
+    count = qMin(count, size - index);
+    return count > 0;
+}
+
+} // namespace
+
+void LazyColumn::_measure(int index, int count)
+{
+    for (int i = index; i < index + count; ++i)
+        heights_[i] = qMax(0, height_(i, placedWidth_));
+}
+
 LazyColumn::LazyColumn(int gap, QWidget *parent) : LazyArea(parent), gap_(gap) {}
 
 void LazyColumn::setItems(int count, Height height, Make make)
@@ -306,8 +324,7 @@ void LazyColumn::insertItems(int index, int count)
     others_.clear();
     if (placedWidth_ >= 0) {
         heights_.insert(index, count, 0);
-        for (int i = index; i < index + count; ++i)
-            heights_[i] = qMax(0, height_(i, placedWidth_));
+        _measure(index, count);
         tops_.resize(heights_.size() + 1);
         _topsFrom(index);
     }
@@ -316,9 +333,7 @@ void LazyColumn::insertItems(int index, int count)
 
 void LazyColumn::removeItems(int index, int count)
 {
-    index = qBound(0, index, this->count());
-    count = qMin(count, this->count() - index);
-    if (count <= 0)
+    if (!clampSpan(index, count, this->count()))
         return;
     others_.clear();
     if (placedWidth_ >= 0) {
@@ -331,14 +346,11 @@ void LazyColumn::removeItems(int index, int count)
 
 void LazyColumn::updateItems(int index, int count)
 {
-    index = qBound(0, index, this->count());
-    count = qMin(count, this->count() - index);
-    if (count <= 0)
+    if (!clampSpan(index, count, this->count()))
         return;
     others_.clear();
     if (placedWidth_ >= 0) {
-        for (int i = index; i < index + count; ++i)
-            heights_[i] = qMax(0, height_(i, placedWidth_));
+        _measure(index, count);
         _topsFrom(index);
     }
     placesChanged();

@@ -144,6 +144,8 @@ private:
     // tops one more than the items, the last where a further item would
     // start.
     void _tops(int width) const;
+    // Heights of `count` items from `index` at the placed width.
+    void _measure(int index, int count);
     void _topsFrom(int index) const;
 
     int gap_;

@@ -12,6 +12,7 @@
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/leave_card.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/underline_tabs.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -99,9 +100,9 @@ private Q_SLOTS:
         QVERIFY(!tabs[0]->isSelected());
         QVERIFY(tabs[1]->isSelected());
         QVERIFY(tabs[2]->isSelected());
-        QVERIFY(!tabs[1]->countTag());
-        QCOMPARE(tabs[0]->countTag()->tone(), TagTone::quiet);
-        QCOMPARE(tabs[2]->countTag()->tone(), TagTone::solid);
+        QCOMPARE(tabs[0]->count(), 48);
+        QVERIFY(!tabs[1]->count());
+        QCOMPARE(tabs[2]->count(), 2);
         QTest::mouseClick(tabs[0], Qt::LeftButton);
         QCOMPARE(taps, QStringList({"all"}));
 

@@ -14,6 +14,7 @@
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/focus_reason.h"
@@ -561,9 +562,9 @@ private Q_SLOTS:
         ExamDetailPage *page = nullptr;
         QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
         QVERIFY(Screen::click(page, "Mathematics"));
-        ChapterToggle *shapes = nullptr;
+        Chip *shapes = nullptr;
         QVERIFY(waitUntil([&] {
-            for (auto *t : page->findChildren<ChapterToggle *>())
+            for (auto *t : page->findChildren<Chip *>(QStringLiteral("ChapterToggle")))
                 if (t->isVisible() && t->text() == "Shapes")
                     shapes = t;
             return shapes != nullptr;
@@ -608,13 +609,13 @@ private Q_SLOTS:
         QVERIFY(showsText(page, "No chapters in this regulation."));
         QVERIFY(!findButton(page, "Renamed chapter"));
         const auto toggle = [&](const QString &name) {
-            for (auto *t : page->findChildren<ChapterToggle *>())
+            for (auto *t : page->findChildren<Chip *>(QStringLiteral("ChapterToggle")))
                 if (t->isVisible() && t->text() == name)
                     return t;
-            return static_cast<ChapterToggle *>(nullptr);
+            return static_cast<Chip *>(nullptr);
         };
-        QVERIFY(toggle("Numbers")->isTagged());
-        QVERIFY(!toggle("Shapes")->isTagged());
+        QVERIFY(toggle("Numbers")->isSelected());
+        QVERIFY(!toggle("Shapes")->isSelected());
 
         const QByteArray untagged =
             plan(exam("e1", "Unit Test 1", "2025-03-05",
@@ -636,14 +637,14 @@ private Q_SLOTS:
         QVERIFY(toggle("Numbers")->isBusy());
         QTRY_COMPARE(s.app.fake.count("POST", "/exams/chapters"), 1);
         s.app.fake.release("POST", "/exams/chapters");
-        QTRY_VERIFY(toggle("Shapes") && !toggle("Shapes")->isBusy() && toggle("Shapes")->isTagged());
+        QTRY_VERIFY(toggle("Shapes") && !toggle("Shapes")->isBusy() && toggle("Shapes")->isSelected());
         QVERIFY(toggle("Numbers")->isBusy());
         s.app.fake.release();
         QTRY_VERIFY(!toggle("Numbers")->isBusy());
         // The later answer of the two came first; the untag's older plan does
         // not replace it, and the plan is read again once both ended.
         QTRY_COMPARE(s.app.fake.count("GET", "/exams/plan"), 2);
-        QTRY_VERIFY(!toggle("Numbers")->isTagged() && toggle("Shapes")->isTagged());
+        QTRY_VERIFY(!toggle("Numbers")->isSelected() && toggle("Shapes")->isSelected());
         const Request del = *s.app.fake.last("DELETE", "/exams/chapters");
         QCOMPARE(del.bodyKeys(), QStringList({"year", "grade", "examId", "subject", "regulation", "chapter"}));
         QCOMPARE(bodyText(del, "subject"), QStringLiteral("Mathematics"));
@@ -695,7 +696,7 @@ private Q_SLOTS:
         ExamDetailPage *page = nullptr;
         QVERIFY(waitUntil([&] { return (page = s.top<ExamDetailPage>()) && page->loaded(); }));
         QVERIFY(showsText(page, "No syllabus found for Grade  1. Draft it under Syllabus Management first."));
-        QVERIFY(page->findChildren<ChapterToggle *>().isEmpty());
+        QVERIFY(page->findChildren<Chip *>(QStringLiteral("ChapterToggle")).isEmpty());
         QVERIFY(showsText(page, "No chapters tagged yet. Add coverage below."));
 
         s.app.fake.on("GET", "/exams/plan").json(200, plan(QByteArray()));

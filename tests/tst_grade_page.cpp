@@ -14,6 +14,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/underline_tabs.h"
 #include "theme/app_theme.h"
 
 #include <QPointer>
@@ -95,11 +96,12 @@ QStringList tagTexts(const QWidget *w)
     return out;
 }
 
-Tab *tab(const QWidget *page, const QString &label)
+Chip *tab(const QWidget *page, const QString &label)
 {
-    for (Tab *t : page->findChildren<Tab *>())
-        if (t->text() == label || t->accessibleName() == label)
-            return t;
+    for (auto *strip : page->findChildren<UnderlineTabs *>())
+        for (Chip *t : strip->tabs())
+            if (t->text() == label || t->accessibleName() == label)
+                return t;
     return nullptr;
 }
 
@@ -208,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
         QVERIFY(shows(s.page, "Pick a section to see its timetable and roster."));
         QVERIFY(!s.page->grid());
-        QCOMPARE(tab(s.page, "Section A")->countTag()->text(), QStringLiteral("7"));
+        QCOMPARE(tab(s.page, "Section A")->count(), 7);
 
         QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.page->grid(); }));
@@ -259,7 +261,7 @@ private Q_SLOTS:
         QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
         tab(s.page, "Section A")->setFocus(Qt::TabFocusReason);
         for (bool open : {true, false}) {
-            QPointer<Tab> before = tab(s.page, "Section A");
+            QPointer<Chip> before = tab(s.page, "Section A");
             QTest::keyClick(before, Qt::Key_Space);
             QVERIFY(waitUntil([&] { return bool(s.page->grid()) == open; }));
             QVERIFY(settle(s.frame.get()));

@@ -16,6 +16,7 @@
 #include "ui/widgets/fields.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/underline_tabs.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -109,11 +110,12 @@ struct Screen : FramedPage {
     bool pick(const QString &field, const QString &option) const { return FramedPage::pick(page, field, option); }
 };
 
-Tab *tab(const QWidget *page, const QString &label)
+Chip *tab(const QWidget *page, const QString &label)
 {
-    for (Tab *t : page->findChildren<Tab *>())
-        if (t->text() == label)
-            return t;
+    for (auto *strip : page->findChildren<UnderlineTabs *>())
+        for (Chip *t : strip->tabs())
+            if (t->text() == label)
+                return t;
     return nullptr;
 }
 
@@ -138,8 +140,8 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.loaded());
         QVERIFY(waitUntil([&] { return s.names().size() == 3; }));
-        QCOMPARE(tab(s.page, "All")->countTag()->text(), QStringLiteral("3"));
-        QCOMPARE(tab(s.page, "Section A")->countTag()->text(), QStringLiteral("20"));
+        QCOMPARE(tab(s.page, "All")->count(), 3);
+        QCOMPARE(tab(s.page, "Section A")->count(), 20);
 
         const int before = s.app.fake.requests().size();
         s.type(" ann ");
@@ -199,7 +201,7 @@ private Q_SLOTS:
                 shown << b->text();
         QCOMPARE(shown, buttons);
         QCOMPARE(s.empty(), empty);
-        QCOMPARE(!s.page->findChildren<Tab *>().isEmpty(), buttons.size() > 1);
+        QCOMPARE(!s.page->findChildren<UnderlineTabs *>().isEmpty(), buttons.size() > 1);
     }
 
     // Add section suggests the first free letter and sends the answer

@@ -18,6 +18,8 @@
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/text_label.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/tag.h"
 
 #include "support/alert_checks.h"
 #include "support/test_app.h"
@@ -692,6 +694,75 @@ private Q_SLOTS:
         QCOMPARE(inside(), b.accent);
         // The corner lies outside the pill.
         QVERIFY(chip.grab().toImage().pixelColor(1, 1) != b.accent);
+    }
+
+    // The parts a chapter's chips use: the look's own icon (a plus, a tick)
+    // making room, a second text after the label, a busy spinner in the
+    // icon's place that leaves the label drawn, a width limit the row may
+    // shrink below; and a tab's count as a tag, making the tab taller.
+    void chipParts()
+    {
+        const ChipStyle plain{.padX = 10, .align = Qt::AlignLeft, .icon = 14, .iconGap = 6};
+        ChipStyle style = plain;
+        style.idle = {ColorRole::surface, ColorRole::line, ColorRole::ink, ColorRole::muted, Icon::plus};
+        style.selected = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent, ColorRole::onAccent, Icon::tick};
+        style.spinnerAtIcon = true;
+        style.detail = ChipStyle::Detail{.gap = 5,
+                                         .idle = T::mono(ColorRole::muted, TextSize::caption),
+                                         .selected = T::mono(ColorRole::onAccent, TextSize::caption)};
+        style.minWidth = 60;
+        style.maxWidth = 160;
+        style.shrinks = true;
+        const QString name = QStringLiteral("Shapes");
+        QWidget window;
+        auto *chip = new Chip(name, style, Chip::Choice::toggle, &window);
+        QCOMPARE(chip->sizeHint().width(), Chip(name, plain).sizeHint().width() + 14 + 6);
+        const int bare = chip->sizeHint().width();
+        chip->setDetail(QStringLiteral("12h"));
+        QVERIFY(chip->sizeHint().width() > bare + 5);
+        chip->setLabel(QStringLiteral("A chapter with a name far longer than the chip may grow"));
+        QCOMPARE(chip->sizeHint().width(), 160);
+        QCOMPARE(chip->minimumSizeHint().width(), 60);
+
+        // A row narrower than the chip asks for gives it less, not less
+        // than its least.
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins({});
+        row->addWidget(chip);
+        window.resize(100, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(chip->width(), 100);
+        window.resize(40, 60);
+        QTRY_COMPARE(chip->width(), 60);
+
+        // Busy: the spinner where the icon was, the label as it was.
+        window.resize(160, 60);
+        QTRY_COMPARE(chip->width(), 160);
+        const int textLeft = chipInset(style) + 14 + 6;
+        const QRect text(textLeft, 0, chip->width() - textLeft, chip->height());
+        const QImage idle = chip->grab().toImage();
+        chip->setBusy(true);
+        Spinner *spinner = chip->findChild<Spinner *>();
+        QVERIFY(spinner && spinner->isVisibleTo(chip));
+        QCOMPARE(spinner->x(), chipInset(style));
+        const QImage busy = chip->grab().toImage();
+        QCOMPARE(busy.copy(text), idle.copy(text));
+        QVERIFY(busy.copy(0, 0, textLeft, chip->height()) != idle.copy(0, 0, textLeft, chip->height()));
+
+        // The count as a tag below a top padding: the row takes the tag's
+        // height.
+        const ChipStyle tab{.padX = 0,
+                            .padY = 10,
+                            .padTop = 8,
+                            .count = ChipStyle::Count{.gap = 6, .tagIdle = TagTone::quiet},
+                            .boxed = false};
+        Chip counted(QStringLiteral("All"), tab, Chip::Choice::tab);
+        QCOMPARE(counted.sizeHint().height(), chipHeight(tab));
+        counted.setCount(48);
+        const QSize tag = TagPainter::size(QStringLiteral("48"));
+        QCOMPARE(counted.sizeHint().height(), 8 + qMax(tag.height(), lineHeightOf(tab.text)) + 10);
+        QCOMPARE(counted.sizeHint().width(), Chip(QStringLiteral("All"), tab).sizeHint().width() + 6 + tag.width());
     }
 
     // A chip label is sized as a Chip of its style and drawn in its idle

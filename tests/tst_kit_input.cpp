@@ -16,6 +16,7 @@
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/underline_tabs.h"
 #include "ui/widgets/side_strip.h"
 
 #include <QApplication>

@@ -20,6 +20,7 @@
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/underline_tabs.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -196,11 +197,12 @@ struct GradeStudents : Screen {
             return waitUntil([&] { return page->shownStudents().size() == 1; });
         }
         // The tab of section A: the same first rows without their section.
-        for (Tab *tab : page->findChildren<Tab *>())
-            if (tab->text() == QLatin1String("Section A")) {
-                QTest::mouseClick(tab, Qt::LeftButton);
-                return waitUntil([&] { return page->shownStudents().size() == 2; });
-            }
+        for (auto *strip : page->findChildren<UnderlineTabs *>())
+            for (Chip *tab : strip->tabs())
+                if (tab->text() == QLatin1String("Section A")) {
+                    QTest::mouseClick(tab, Qt::LeftButton);
+                    return waitUntil([&] { return page->shownStudents().size() == 2; });
+                }
         return false;
     }
 };

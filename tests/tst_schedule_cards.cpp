@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
@@ -89,9 +90,9 @@ SubjectPortion *subject(const QWidget *root, const QString &name)
 QStringList pills(const QWidget *root)
 {
     QStringList out;
-    for (auto *p : root->findChildren<ChapterPill *>())
+    for (auto *p : root->findChildren<Chip *>(QStringLiteral("ChapterPill")))
         if (p->isVisibleTo(root))
-            out << (p->isIncluded() ? "" : "-") + p->text() + (p->hoursText().isEmpty() ? "" : " " + p->hoursText());
+            out << (p->isSelected() ? "" : "-") + p->text() + (p->detail().isEmpty() ? "" : " " + p->detail());
     return out;
 }
 

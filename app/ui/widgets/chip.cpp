@@ -58,7 +58,7 @@ Chip::Chip(const QString &text, const ChipStyle &style, Choice choice, QWidget *
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(chipHeight(style_));
     } else {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setSizePolicy(style_.shrinks ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     if (choice_ != Choice::none) {
         selected_ = true;
@@ -121,7 +121,7 @@ void Chip::_showSpinner()
     spinner_ = nullptr;
     if (!busy_)
         return;
-    spinner_ = new Spinner(Spinner::kSmall, _look().text, this);
+    spinner_ = new Spinner(Spinner::kSmall, _look().icon.value_or(_look().text), this);
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     _placeSpinner();
     spinner_->show();
@@ -139,15 +139,29 @@ qreal textAdvance(const ChipStyle &style, const QString &shown)
 
 int chipInset(const ChipStyle &style) { return style.padX + (style.boxed ? kBorder : 0); }
 
+namespace {
+int lineOf(const ChipStyle &style)
+{
+    const QFont font = style.text.font();
+    if (style.fontLine)
+        return style.wholeMetrics ? QFontMetrics(font).height() : int(std::ceil(QFontMetricsF(font).height()));
+    return lineHeightOf(style.text);
+}
+
+// The height around a content row `row` high.
+int heightAround(const ChipStyle &style, int row)
+{
+    const int border = style.boxed ? kBorder : 0;
+    const int top = style.padTop >= 0 ? style.padTop : style.padY;
+    return row + top + style.padY + 2 * border;
+}
+} // namespace
+
 int chipHeight(const ChipStyle &style)
 {
     if (style.height > 0)
         return style.height;
-    const QFont font = style.text.font();
-    int line = lineHeightOf(style.text);
-    if (style.fontLine)
-        line = style.wholeMetrics ? QFontMetrics(font).height() : int(std::ceil(QFontMetricsF(font).height()));
-    return line + 2 * (style.padY + (style.boxed ? kBorder : 0));
+    return heightAround(style, lineOf(style));
 }
 
 QSize chipSizeFor(const ChipStyle &style, const QString &shown)
@@ -160,17 +174,47 @@ QSize Chip::sizeHint() const
     if (style_.stretches)
         return Tappable::sizeHint();
     qreal text = textAdvance(style_, shown_);
-    if (style_.count && count_)
-        text += style_.count->gap + _countWidth();
-    const int icon = icon_ ? style_.icon + style_.iconGap : 0;
-    return {int(std::ceil(text)) + icon + 2 * chipInset(style_), chipHeight(style_)};
+    if (style_.detail && !detail_.isEmpty())
+        text += style_.detail->gap + QFontMetricsF(_detailStyle().font()).horizontalAdvance(detail_);
+    int height = chipHeight(style_);
+    if (style_.count && count_) {
+        const ChipStyle::Count &c = *style_.count;
+        if (c.tagIdle) {
+            const QSize tag = TagPainter::size(QString::number(*count_));
+            text = std::ceil(text) + c.gap + tag.width();
+            if (style_.height <= 0)
+                height = qMax(height, heightAround(style_, tag.height()));
+        } else {
+            text += c.gap + _countWidth();
+        }
+    }
+    const int icon = _hasIcon() ? style_.icon + style_.iconGap : 0;
+    int width = int(std::ceil(text)) + icon + 2 * chipInset(style_) + style_.slack;
+    if (style_.maxWidth > 0)
+        width = qMin(width, style_.maxWidth);
+    return {width, height};
 }
 
 qreal Chip::_countWidth() const
 {
     const ChipStyle::Count &c = *style_.count;
+    if (c.tagIdle)
+        return TagPainter::size(QString::number(*count_)).width();
     const QFontMetricsF fm(c.text.font());
     return qMax<qreal>(c.height + 2, fm.horizontalAdvance(QString::number(*count_)) + 2 * c.padX);
+}
+
+const TextStyle &Chip::_detailStyle() const { return selected_ ? style_.detail->selected : style_.detail->idle; }
+
+std::optional<Icon> Chip::_shownIcon() const { return icon_ ? icon_ : _look().mark; }
+
+bool Chip::_hasIcon() const { return icon_ || style_.idle.mark || style_.selected.mark; }
+
+void Chip::setDetail(const QString &text)
+{
+    detail_ = text;
+    updateGeometry();
+    update();
 }
 
 void Chip::setCount(std::optional<qint64> count)
@@ -195,7 +239,7 @@ void Chip::paintEvent(QPaintEvent *)
     const BrandTokens &b = BrandContext::brand(this);
     const ChipStyle::Look &look = _look();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, style_.smooth);
     const QRectF box(rect());
     const qreal radius = _radius();
     const bool pointed = !selected_ && !inert_ && (hovered() || isDown());
@@ -213,28 +257,53 @@ void Chip::paintEvent(QPaintEvent *)
     }
     const int inset = chipInset(style_);
     qreal contentRight = width() - inset;
-    if (!busy_) {
+    if (!busy_ || style_.spinnerAtIcon) {
         QRectF content = box.adjusted(inset, 0, -inset, -style_.padBottom);
+        if (style_.padTop >= 0) {
+            const int border = style_.boxed ? kBorder : 0;
+            content.setTop(style_.padTop + border);
+            content.setBottom(height() - style_.padY - border);
+        }
         const QColor ink = b.color(look.text);
-        if (icon_) {
-            paintIcon(p, *icon_, QRectF(content.left(), (height() - style_.icon) / 2.0, style_.icon, style_.icon), ink);
+        if (_hasIcon()) {
+            if (const std::optional<Icon> icon = _shownIcon(); icon && !busy_)
+                paintIcon(p, *icon, QRectF(content.left(), (height() - style_.icon) / 2.0, style_.icon, style_.icon),
+                          b.color(look.icon.value_or(look.text)));
             content.setLeft(content.left() + style_.icon + style_.iconGap);
+        }
+        if (style_.detail && !detail_.isEmpty()) {
+            const TextStyle &ds = _detailStyle();
+            const qreal w = QFontMetricsF(ds.font()).horizontalAdvance(detail_);
+            paintTextLine(p, QRectF(content.right() - w, content.top(), w, content.height()), detail_, ds, b);
+            content.setRight(content.right() - w - style_.detail->gap);
         }
         const bool counted = style_.count && count_;
         const qreal countW = counted ? _countWidth() : 0;
         if (counted)
             content.setRight(content.right() - countW - style_.count->gap);
-        const qreal textW = paintTextLine(p, content, shown_, style_.text.withColor(ink), b, style_.align);
+        TextStyle text = style_.text.withColor(ink);
+        if (look.strike)
+            text = text.withStrike();
+        const qreal textW = paintTextLine(p, content, shown_, text, b, style_.align);
         if (counted) {
             const ChipStyle::Count &c = *style_.count;
-            const ChipStyle::Look &cl = selected_ ? c.selected : c.idle;
-            const QRectF pill(content.left() + textW + c.gap, (height() - c.height) / 2.0, countW, c.height);
-            paintBox(p, pill, c.height / 2.0, cl.fill ? b.color(*cl.fill) : QColor(Qt::transparent),
-                     cl.line ? b.color(*cl.line) : QColor(Qt::transparent));
-            p.setFont(c.text.font());
-            p.setPen(b.color(cl.text));
-            p.drawText(pill, Qt::AlignCenter, QString::number(*count_));
-            contentRight = pill.right();
+            const QString number = QString::number(*count_);
+            if (c.tagIdle) {
+                const QSize tag = TagPainter::size(number);
+                const QRectF at(content.left() + std::ceil(textW) + style_.slack + c.gap, content.top(), tag.width(),
+                                tag.height());
+                TagPainter::paint(p, at, number, selected_ ? c.tagSelected.value_or(*c.tagIdle) : *c.tagIdle, b);
+                contentRight = at.right();
+            } else {
+                const ChipStyle::Look &cl = selected_ ? c.selected : c.idle;
+                const QRectF pill(content.left() + textW + c.gap, (height() - c.height) / 2.0, countW, c.height);
+                paintBox(p, pill, c.height / 2.0, cl.fill ? b.color(*cl.fill) : QColor(Qt::transparent),
+                         cl.line ? b.color(*cl.line) : QColor(Qt::transparent));
+                p.setFont(c.text.font());
+                p.setPen(b.color(cl.text));
+                p.drawText(pill, Qt::AlignCenter, number);
+                contentRight = pill.right();
+            }
         }
     }
     const qreal under = selected_ ? style_.selectedUnderline : style_.underline;
@@ -243,7 +312,7 @@ void Chip::paintEvent(QPaintEvent *)
         const qreal right = style_.underlineContent ? contentRight : width();
         p.setRenderHint(QPainter::Antialiasing, style_.smoothUnderline);
         p.fillRect(QRectF(left, height() - under, right - left, under), b.color(*look.line));
-        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, style_.smooth);
     }
     const QRectF ring = box.adjusted(style_.focusInset.left(), style_.focusInset.top(), -style_.focusInset.right(),
                                      -style_.focusInset.bottom());
@@ -258,9 +327,10 @@ void Chip::resizeEvent(QResizeEvent *e)
 
 void Chip::_placeSpinner()
 {
-    if (spinner_)
-        spinner_->setGeometry((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2, Spinner::kSmall,
-                              Spinner::kSmall);
+    if (!spinner_)
+        return;
+    const int x = style_.spinnerAtIcon ? chipInset(style_) : (width() - Spinner::kSmall) / 2;
+    spinner_->setGeometry(x, (height() - Spinner::kSmall) / 2, Spinner::kSmall, Spinner::kSmall);
 }
 
 void Chip::keyPressEvent(QKeyEvent *e)

@@ -28,6 +28,11 @@ struct ChipStyle {
         std::optional<ColorRole> fill;
         std::optional<ColorRole> line;
         ColorRole text;
+        // The icon's and the spinner's colour, when not the text's.
+        std::optional<ColorRole> icon = std::nullopt;
+        // The look's own icon (a toggle's plus or tick), when the chip has none.
+        std::optional<Icon> mark = std::nullopt;
+        bool strike = false;
     };
     // A radius of half the chip's height.
     static constexpr qreal kPill = -1;
@@ -54,6 +59,12 @@ struct ChipStyle {
     bool wholeMetrics = false;
     // Taken off the text's box below (room for an underline).
     int padBottom = 0;
+    // Above the content in place of padY (padY stays below it), the text
+    // centred on the content's row, which a count taller than the text
+    // makes taller.
+    int padTop = -1;
+    // Room after the content, inside the padding.
+    int slack = 0;
     // The text; its colour comes from the look.
     TextStyle text = T::label(ColorRole::ink2, TextSize::label);
     // Room measured per character beyond the text's advance.
@@ -62,6 +73,17 @@ struct ChipStyle {
     Qt::Alignment align = Qt::AlignHCenter;
     int icon = 12;
     int iconGap = 5;
+    // Busy, a spinner in the icon's place with the label still shown,
+    // rather than in place of all the content.
+    bool spinnerAtIcon = false;
+    // A second, quieter text after the label, at the content's right end
+    // (a chapter's hours), in a style of its own per state.
+    struct Detail {
+        int gap = 5;
+        TextStyle idle;
+        TextStyle selected;
+    };
+    std::optional<Detail> detail;
     // A count after the label, in a pill of its own (a tab's count): its
     // height, its padding, its room before it and its looks.
     struct Count {
@@ -71,6 +93,10 @@ struct ChipStyle {
         TextStyle text;
         Look idle;
         Look selected;
+        // Drawn as a tag in these tones instead, on whole pixels after the
+        // label as laid-out widgets are.
+        std::optional<TagTone> tagIdle = std::nullopt;
+        std::optional<TagTone> tagSelected = std::nullopt;
     };
     std::optional<Count> count;
     // Underlines across the bottom (or under the content only), idle in
@@ -80,10 +106,17 @@ struct ChipStyle {
     qreal underline = 0;
     qreal selectedUnderline = 0;
     bool smoothUnderline = true;
+    // Everything else painted smoothed; off, as a plain label or tag
+    // widget draws (text placed on whole pixels).
+    bool smooth = true;
     bool boxed = true;
-    // The narrowest it gets in a row (negative: its full width), or no
-    // width of its own (`stretches`): the row gives it one.
+    // The narrowest it gets in a row (negative: its full width), the widest
+    // (0: no limit), whether the row may give it less than it asks for
+    // (`shrinks`, down to minWidth, the label cut short), or no width of its
+    // own (`stretches`): the row gives it one.
     int minWidth = -1;
+    int maxWidth = 0;
+    bool shrinks = false;
     bool stretches = false;
     // The focus ring, inset from the edges, at `focusRadius` (negative:
     // the box's radius).
@@ -131,6 +164,9 @@ public:
     // The count shown after the label, when the style has a place for one.
     void setCount(std::optional<qint64> count);
     std::optional<qint64> count() const { return count_; }
+    // The second text, when the style has a place for one.
+    void setDetail(const QString &text);
+    QString detail() const { return detail_; }
     bool isInert() const { return inert_; }
     const ChipStyle &chipStyle() const { return style_; }
 
@@ -148,6 +184,9 @@ private:
     const ChipStyle::Look &_look() const { return selected_ ? style_.selected : style_.idle; }
     qreal _radius() const;
     qreal _countWidth() const;
+    const TextStyle &_detailStyle() const;
+    std::optional<Icon> _shownIcon() const;
+    bool _hasIcon() const;
     void _showSpinner();
     void _placeSpinner();
 
@@ -157,6 +196,7 @@ private:
     QString shown_;
     std::optional<Icon> icon_;
     std::optional<qint64> count_;
+    QString detail_;
     bool selected_ = false;
     bool busy_ = false;
     bool inert_ = false;

@@ -4,14 +4,11 @@
 #include "theme/spacing.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/lazy_area.h"
-#include "ui/widgets/side_strip.h"
 #include "ui/widgets/text_label.h"
 
-#include <QFontMetricsF>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -45,81 +42,6 @@ void TapArea::paintEvent(QPaintEvent *)
     }
     if (showsFocus())
         paintFocusRing(p, QRectF(rect()), Radius::box);
-}
-
-// Tab
-
-Tab::Tab(const QString &label, std::optional<qint64> count, bool selected, QWidget *parent)
-    : Tappable(parent), label_(label), selected_(selected)
-{
-    setText(label);
-    setSelectedState(selected);
-    auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(0, Space::s, 0, Space::sm);
-    l->setSpacing(Space::xs);
-    text_ = new TextLabel(label, T::title(selected ? ColorRole::ink : ColorRole::muted).withSize(TextSize::item));
-    text_->setMaxLines(1);
-    text_->setWrapping(false);
-    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->addWidget(text_);
-    if (count) {
-        count_ = new Tag(QString::number(*count), selected ? TagTone::solid : TagTone::quiet);
-        count_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->addWidget(count_);
-    }
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize Tab::sizeHint() const { return layout()->sizeHint(); }
-
-void Tab::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const BrandTokens &b = BrandContext::brand(this);
-    if (selected_)
-        p.fillRect(QRectF(0, height() - 2, width(), 2), b.ink);
-    if (showsFocus())
-        paintFocusRing(p, QRectF(rect()).adjusted(-2, 2, 2, -4), 4);
-}
-
-// UnderlineTabs
-
-UnderlineTabs::UnderlineTabs(QList<Item> items, const QString &selected, std::function<void(const QString &)> onTap,
-                             QWidget *parent)
-    : QWidget(parent)
-{
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins({});
-    auto *scroll = new SideStrip;
-    scroll->setObjectName(QStringLiteral("TabStrip"));
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *row = new RoleBox(QAccessible::PageTabList);
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins({});
-    l->setSpacing(18);
-    auto tap = std::make_shared<std::function<void(const QString &)>>(std::move(onTap));
-    for (const Item &item : items) {
-        auto *tab = new Tab(item.label, item.count, item.key == selected);
-        connect(tab, &QAbstractButton::clicked, this, [tap, key = item.key] {
-            if (*tap)
-                (*tap)(key);
-        });
-        tabs_.push_back(tab);
-        l->addWidget(tab);
-        if (item.key == selected)
-            scroll->keepInView(tab);
-    }
-    l->addStretch();
-    scroll->setWidget(row);
-    scroll->setFixedHeight(row->sizeHint().height());
-    outer->addWidget(scroll);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void UnderlineTabs::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(QRectF(0, height() - 1, width(), 1), BrandContext::brand(this).line);
 }
 
 // StudentRow

@@ -9,6 +9,7 @@
 #include "ui/widgets/common.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/side_strip.h"
+#include "ui/widgets/underline_tabs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

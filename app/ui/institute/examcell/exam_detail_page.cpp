@@ -10,6 +10,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/announce.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
@@ -60,60 +61,42 @@ qint64 chapterCount(const Subject &s)
     return n;
 }
 
-TextStyle toggleStyle() { return T::small(ColorRole::ink); }
+// The chip of one syllabus chapter: tagged (accent, a tick), not tagged
+// (surface, a plus) or busy (a small spinner in the icon's place; taps do
+// nothing).
+const ChipStyle kChapterToggle{
+    .idle = {ColorRole::surface, ColorRole::line, ColorRole::ink, ColorRole::muted, Icon::plus},
+    .selected = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent, ColorRole::onAccent, Icon::tick},
+    .radius = 7,
+    .padX = 10,
+    .height = 32,
+    .slack = 2,
+    .text = T::small(ColorRole::ink),
+    .align = Qt::AlignLeft,
+    .icon = 14,
+    .iconGap = 6,
+    .spinnerAtIcon = true,
+    .minWidth = 60,
+    .maxWidth = kToggleMaxWidth,
+    .shrinks = true,
+};
 
-} // namespace
-
-// ChapterToggle
-
-ChapterToggle::ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap, QWidget *parent)
-    : Tappable(parent), tagged_(tagged), busy_(busy), label_(label)
+Chip *chapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap)
 {
-    setObjectName(QStringLiteral("ChapterToggle"));
-    setText(label);
-    a11y::setChecked(this, tagged, QAccessible::CheckBox);
+    auto *chip = new Chip(label, kChapterToggle, Chip::Choice::toggle);
+    chip->setObjectName(QStringLiteral("ChapterToggle"));
+    chip->setSelected(tagged);
+    chip->setBusy(busy);
     if (busy)
-        setAccessibleDescription(QStringLiteral("busy"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (busy) {
-        spinner_ = new Spinner(Spinner::kSmall, tagged ? ColorRole::onAccent : ColorRole::muted, this);
-        spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    connect(this, &QAbstractButton::clicked, this, [this, onTap = std::move(onTap)] {
-        if (!busy_ && onTap)
+        chip->setAccessibleDescription(QStringLiteral("busy"));
+    QObject::connect(chip, &QAbstractButton::clicked, chip, [onTap = std::move(onTap)] {
+        if (onTap)
             onTap();
     });
+    return chip;
 }
 
-QSize ChapterToggle::sizeHint() const
-{
-    const QFontMetricsF fm(toggleStyle().font());
-    const int w = int(std::ceil(fm.horizontalAdvance(label_))) + 10 + 14 + 6 + 12 + 2;
-    return {std::min(w, kToggleMaxWidth), 32};
-}
-
-QSize ChapterToggle::minimumSizeHint() const { return {60, 32}; }
-
-void ChapterToggle::resizeEvent(QResizeEvent *)
-{
-    if (spinner_)
-        spinner_->setGeometry(11, (height() - Spinner::kSmall) / 2, Spinner::kSmall, Spinner::kSmall);
-}
-
-void ChapterToggle::paintEvent(QPaintEvent *)
-{
-    const BrandTokens &b = BrandContext::brand(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    paintBox(p, r, 7, tagged_ ? b.accent : b.surface, tagged_ ? b.accent : b.line);
-    const QRectF icon(11, (height() - 14) / 2.0, 14, 14);
-    if (!busy_)
-        paintIcon(p, tagged_ ? Icon::tick : Icon::plus, icon, tagged_ ? b.onAccent : b.muted);
-    paintTextLine(p, QRectF(icon.right() + 6, 0, width() - icon.right() - 6 - 11, height()), label_,
-                  toggleStyle().withColor(tagged_ ? b.onAccent : b.ink), b);
-    paintFocusRing(p, r, 7);
-}
+} // namespace
 
 // ExamDetailPage
 
@@ -232,7 +215,7 @@ QWidget *ExamDetailPage::_tagSubject(const Exam &exam, const Subject &subject, i
                     within(c).run(c->addChapter(year_, grade_, examId_, subject, regulation, chapter),
                                   [](Outcome<void>) {});
             };
-            wl->addWidget(focusKey(new ChapterToggle(tagged, busy, ch.name, tap),
+            wl->addWidget(focusKey(chapterToggle(tagged, busy, ch.name, tap),
                                    QStringLiteral("ch:%1:%2:%3").arg(index).arg(r.name, ch.name)));
         }
         il->addWidget(flow);

@@ -24,31 +24,7 @@ namespace ilv {
 
 class Callout;
 class ExamController;
-class Spinner;
 struct Exam;
-
-// The chip of one syllabus chapter: tagged (accent, a tick), not tagged
-// (surface, a plus) or busy (a small spinner; taps do nothing).
-class ChapterToggle : public Tappable {
-    Q_OBJECT
-public:
-    ChapterToggle(bool tagged, bool busy, const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
-    bool isTagged() const { return tagged_; }
-    bool isBusy() const { return busy_; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void resizeEvent(QResizeEvent *) override;
-
-private:
-    bool tagged_;
-    bool busy_;
-    QString label_;
-    Spinner *spinner_ = nullptr;
-};
 
 class ExamDetailPage : public Page {
     Q_OBJECT

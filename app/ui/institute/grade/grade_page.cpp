@@ -8,17 +8,18 @@
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/leave_card.h"
 #include "ui/institute/grade/grade_cards.h"
-#include "ui/widgets/load_pane.h"
-#include "ui/widgets/layout_clear.h"
-#include "ui/institute/grade/students_page.h"
 #include "ui/institute/academic/timetable_grid.h"
+#include "ui/institute/grade/students_page.h"
+#include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
-#include "ui/widgets/common.h"
+#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
+#include "ui/widgets/underline_tabs.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

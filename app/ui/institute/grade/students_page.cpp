@@ -6,15 +6,16 @@
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/grade/import_panel.h"
-#include "ui/widgets/load_pane.h"
-#include "ui/widgets/layout_clear.h"
 #include "ui/institute/grade/section_actions.h"
-#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/layout_clear.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/tab_order.h"
+#include "ui/widgets/underline_tabs.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -7,6 +7,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/schedule/schedule_cards.h"
 #include "ui/widgets/chevron.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
@@ -15,13 +16,10 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/tab_order.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ilv {
 
@@ -42,77 +40,39 @@ QString totalsLine(const ScopeTotals &t, const QString &middle)
            QString::number(t.hours) + QStringLiteral(" of ") + QString::number(t.allHours) + QStringLiteral(" hrs");
 }
 
-TextStyle pillName(bool included)
+// One chapter: `accent` while included, struck through and muted while
+// dropped, with its hours when it has any.
+const ChipStyle kChapterPill{
+    .idle = {.line = ColorRole::line, .text = ColorRole::muted, .strike = true},
+    .selected = {ColorRole::accent, ColorRole::accent, ColorRole::onAccent},
+    .radius = ChipStyle::kPill,
+    .padX = 9,
+    .padY = 5,
+    .fontLine = true,
+    .slack = 1,
+    .text = T::small(ColorRole::muted).withWeight(600),
+    .align = Qt::AlignLeft,
+    .detail = ChipStyle::Detail{.gap = 5,
+                                .idle = T::mono(ColorRole::muted, TextSize::caption),
+                                .selected = T::mono(ColorRole::onAccent, TextSize::caption).withOpacity(0.7)},
+};
+
+Chip *chapterPill(const ScopeChapter &chapter, std::function<void()> onTap)
 {
-    TextStyle s = T::small(included ? ColorRole::onAccent : ColorRole::muted).withWeight(600);
-    return included ? s : s.withStrike();
-}
-
-TextStyle pillHours() { return T::mono(ColorRole::onAccent, TextSize::caption).withOpacity(0.7); }
-
-constexpr int kPillPadX = 10;
-constexpr int kPillGap = 5;
-
-} // namespace
-
-// ChapterPill
-
-ChapterPill::ChapterPill(const ScopeChapter &chapter, std::function<void()> onTap, QWidget *parent)
-    : Tappable(parent), chapter_(chapter)
-{
-    setObjectName(QStringLiteral("ChapterPill"));
-    setText(chapter.name);
-    setCheckable(true);
-    setChecked(chapter.included);
-    setAccessibleDescription(chapter.included ? QStringLiteral("Included") : QStringLiteral("Dropped"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this, onTap = std::move(onTap)] {
-        setChecked(chapter_.included); // the state follows the answer, not the click
+    auto *pill = new Chip(chapter.name, kChapterPill, Chip::Choice::toggle);
+    pill->setObjectName(QStringLiteral("ChapterPill"));
+    pill->setSelected(chapter.included);
+    pill->setAccessibleDescription(chapter.included ? QStringLiteral("Included") : QStringLiteral("Dropped"));
+    if (chapter.hours > 0)
+        pill->setDetail(QString::number(chapter.hours) + QStringLiteral("h"));
+    QObject::connect(pill, &QAbstractButton::clicked, pill, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
     });
+    return pill;
 }
 
-QString ChapterPill::hoursText() const
-{
-    return chapter_.hours > 0 ? QString::number(chapter_.hours) + QStringLiteral("h") : QString();
-}
-
-QSize ChapterPill::sizeHint() const
-{
-    const QFontMetricsF name(pillName(chapter_.included).font());
-    qreal w = name.horizontalAdvance(text()) + 2 * kPillPadX;
-    const QString hours = hoursText();
-    if (!hours.isEmpty())
-        w += kPillGap + QFontMetricsF(pillHours().font()).horizontalAdvance(hours);
-    return {int(std::ceil(w)) + 1, int(std::ceil(name.height())) + 12};
-}
-
-void ChapterPill::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    const QRectF box = QRectF(rect());
-    const qreal radius = box.height() / 2;
-    const bool in = chapter_.included;
-    if (in)
-        paintBox(p, box, radius, b.accent, b.accent);
-    else
-        paintBox(p, box, radius, Qt::transparent, b.line);
-    const QString hours = hoursText();
-    const qreal hoursWidth =
-        hours.isEmpty() ? 0 : QFontMetricsF(pillHours().font()).horizontalAdvance(hours) + kPillGap;
-    paintTextLine(p, box.adjusted(kPillPadX, 0, -kPillPadX - hoursWidth, 0), text(), pillName(in), b);
-    if (!hours.isEmpty()) {
-        TextStyle hs = pillHours();
-        if (!in)
-            hs = hs.withRole(ColorRole::muted).withOpacity(1);
-        paintTextLine(p, QRectF(box.right() - kPillPadX - hoursWidth + kPillGap, 0, hoursWidth, box.height()), hours,
-                      hs, b);
-    }
-    paintFocusRing(p, box, radius);
-}
+} // namespace
 
 // SubjectPortion
 
@@ -226,7 +186,7 @@ void SubjectPortion::_redraw()
             auto *flow = new FlowLayout(pills, 6);
             const QString regName = reg->name;
             for (const ScopeChapter &c : reg->chapters) {
-                auto *pill = new ChapterPill(c, [this, regName, c] {
+                auto *pill = chapterPill(c, [this, regName, c] {
                     if (onToggle_)
                         onToggle_(subject_, regName, c);
                 });

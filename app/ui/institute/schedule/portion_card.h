@@ -21,24 +21,6 @@ namespace ilv {
 
 class IlvChevron;
 
-// One chapter: `accent` while included, struck through and muted while
-// dropped, with its hours when it has any.
-class ChapterPill : public Tappable {
-    Q_OBJECT
-public:
-    ChapterPill(const ScopeChapter &chapter, std::function<void()> onTap, QWidget *parent = nullptr);
-    bool isIncluded() const { return chapter_.included; }
-    QString hoursText() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    ScopeChapter chapter_;
-};
-
 using ToggleChapter = std::function<void(const ScopeSubject &, const QString &regulation, const ScopeChapter &)>;
 
 // One subject: its totals, opened to a regulation's chapters. Keeps its

@@ -1,5 +1,6 @@
 // The year-tree holder: its busy marks, notifications and failures.
 
+#include "core/api_client.h"
 #include "services/batch_service.h"
 #include "state/batch_controller.h"
 #include "support/fake_service.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void actionMarks_data();
     void actionMarks();
     void disposedWhileRunning();
+    void disposedWhileLoadingHangsUp();
     void overlappingActionsKeepTheirMarks();
 
 private:
@@ -145,8 +147,31 @@ void TestBatchController::disposedWhileRunning()
     fake_->on("POST", "/batches/years").json(200, twoYears).delay(100);
     auto task = controller_->addYear("2025-26");
     controller_.reset();
-    await(std::move(task)); // completes without error and touches nothing
+    QTRY_VERIFY(task.isReady()); // it ends and touches nothing
     QCOMPARE(marks_, QStringList{"year"});
+}
+
+// A load still out when the holder goes is hung up at the service (on a
+// client that would wait for it for minutes), and ends without a word.
+void TestBatchController::disposedWhileLoadingHangsUp()
+{
+    ApiClient::Options o;
+    o.baseUrl = fake_->baseUrl();
+    o.cookieDir = fake_->cookieDir() + QStringLiteral("/.cookies");
+    o.receiveTimeoutMs = o.progressWindowMs = 10 * 60 * 1000;
+    ApiClient api(o);
+    BatchService service(api);
+    auto holder = std::make_unique<BatchController>(service);
+    int notes = 0;
+    connect(holder.get(), &BatchController::changed, this, [&] { ++notes; });
+    fake_->on("GET", "/batches").json(200, twoYears).held();
+    auto task = holder->load();
+    QVERIFY(fake_->waitForRequests(1));
+    holder.reset();
+    QTRY_VERIFY(task.isReady());
+    QVERIFY(QTest::qWaitFor([&] { return !fake_->hangUps().isEmpty(); }, test::kWaitMs));
+    QCOMPARE(fake_->hangUps().constLast().path, QByteArray("/batches"));
+    QCOMPARE(notes, 0);
 }
 
 // A control is busy exactly while its own action runs: the first action to

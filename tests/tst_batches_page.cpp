@@ -551,6 +551,18 @@ private Q_SLOTS:
     // A failed load says why in a callout and never that there are no
     // years: a refresh keeps the years it showed; a first load shows no
     // empty note. The next good load takes the callout away.
+    // Leaving while the years reload hangs the read up at the service.
+    void leaveMidReadHangsUp()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        const qsizetype sent = s.app.fake.requests().size();
+        s.app.fake.on("GET", "/batches").json(kTree).held();
+        QVERIFY(s.page->refresh()->trigger());
+        QVERIFY(s.app.fake.waitForRequests(int(sent) + 1));
+        QVERIFY(s.leaveMidRead(s.page, "/batches"));
+    }
+
     // clang-format off
     void loadFailure_data()
     {

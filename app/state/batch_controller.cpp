@@ -1,24 +1,21 @@
 #include "state/batch_controller.h"
 
 #include "core/api_client.h"
+#include "core/async.h"
 #include "services/batch_service.h"
-
-#include <QPointer>
 
 namespace ilv {
 
 BatchController::BatchController(BatchService &service, QObject *parent) : QObject(parent), service_(service) {}
 
-QCoro::Task<> BatchController::load()
+namespace {
+
+QString loadFailure(const std::exception_ptr &error)
 {
-    QPointer<BatchController> self(this);
-    auto call = service_.tree();
-    std::optional<BatchTree> tree;
-    std::optional<QString> failure;
     try {
-        tree = co_await std::move(call);
+        std::rethrow_exception(error);
     } catch (const ApiException &e) {
-        failure = e.message();
+        return e.message();
     } catch (const TransportError &e) {
         // Unreachable only when the service was not reached: no answer, or
         // a gateway's 502, 503 or 504 saying so. A 500 is the service's own
@@ -26,40 +23,38 @@ QCoro::Task<> BatchController::load()
         const bool gateway = e.status() >= 502 && e.status() <= 504;
         const bool reached =
             e.kind() != TransportError::Kind::Connection && e.kind() != TransportError::Kind::Timeout && !gateway;
-        failure = reached ? loadFailedText() : unreachableText();
+        return reached ? BatchController::loadFailedText() : BatchController::unreachableText();
     } catch (...) {
-        failure = loadFailedText();
+        return BatchController::loadFailedText();
     }
-    if (!self)
-        co_return;
-    if (tree) {
-        tree_ = std::move(tree);
+}
+
+} // namespace
+
+QCoro::Task<> BatchController::load()
+{
+    Outcome<BatchTree> tree = co_await run(this, [this] { return service_.tree(); });
+    if (tree.ok()) {
+        tree_ = std::move(tree.value());
         loadError_.reset();
     } else {
         // A refresh that fails keeps the years shown: an empty list would
         // invite adding years that exist.
         if (!tree_)
             tree_ = BatchTree{};
-        loadError_ = std::move(failure);
+        loadError_ = loadFailure(tree.error());
     }
     Q_EMIT changed();
 }
 
 QCoro::Task<> BatchController::_run(QString key, TreeCall call)
 {
-    QPointer<BatchController> self(this);
     busy_.mark(key);
     Q_EMIT changed();
-    std::optional<BatchTree> reply;
-    try {
-        reply = co_await call(service_);
-    } catch (...) {
-        // Swallowed: the tree stays as it was.
-    }
-    if (!self)
-        co_return;
-    if (reply)
-        tree_ = std::move(*reply);
+    // A failure leaves the tree as it was.
+    Outcome<BatchTree> reply = co_await run(this, [&] { return call(service_); });
+    if (reply.ok())
+        tree_ = std::move(reply.value());
     busy_.unmark(key);
     Q_EMIT changed();
 }

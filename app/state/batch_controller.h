@@ -46,8 +46,9 @@ public:
 
     // None of these fails; a failure leaves the tree as it was (a failed
     // first load leaves the empty tree). Each action notifies when it starts
-    // and when it ends. A call still running when the holder goes away
-    // completes quietly.
+    // and when it ends. Each is a step of the holder: when the holder goes,
+    // its reads are hung up and a call still running ends without touching
+    // it (its awaiter hears Abandoned; within(...).run tells nobody).
     [[nodiscard]] QCoro::Task<> load();
     [[nodiscard]] QCoro::Task<> addYear(QString name);
     [[nodiscard]] QCoro::Task<> importGrades(QString year);

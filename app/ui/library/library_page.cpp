@@ -9,6 +9,7 @@
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/layout_clear.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/roll_view.h"
 #include "ui/widgets/side_strip.h"
@@ -333,15 +334,9 @@ void LibraryPage::_rebuildChips()
     if (!chipsBuilt_ || exams != chipExams_) {
         chipsBuilt_ = true;
         chipExams_ = exams;
-        // Everything after the pill goes; the stretch is added back last.
-        while (chips_->count() > 1) {
-            QLayoutItem *item = chips_->takeAt(1);
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->deleteLater(); // a chip may be emitting the click that led here
-            }
-            delete item;
-        }
+        // Everything after the pill goes (a chip may be emitting the click
+        // that led here); the stretch is added back last.
+        clearLayoutLater(chips_, 1);
         QStringList names = {QString()};
         names << exams;
         for (const QString &name : names) {

@@ -4,7 +4,7 @@
 // busy (a small spinner in place of its content, taking no press). A
 // ChipStyle says how it looks; screens keep theirs as named constants.
 //
-//     const ChipStyle kYearChip{.padX = 12, .padY = 7, .text = T::label(ColorRole::ink2, 10)};
+//     const ChipStyle kYearChip{.padX = 12, .padY = 7, .text = T::label(ColorRole::ink2, TextSize::chip)};
 //     auto *chip = new Chip(QStringLiteral("2024"), kYearChip, Chip::Choice::single);
 //     chip->setSelected(true);                   // heard as the checked option
 //     connect(chip, &QAbstractButton::clicked, ...);

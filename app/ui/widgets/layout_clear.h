@@ -19,10 +19,10 @@ inline void clearLayout(QLayout *layout)
 
 // Hides the layout's widgets and deletes them on a later turn of the loop,
 // for a rebuild that one of them may have started (its click still being
-// emitted); nested layouts likewise.
-inline void clearLayoutLater(QLayout *layout)
+// emitted); nested layouts likewise. The first `keep` items stay.
+inline void clearLayoutLater(QLayout *layout, int keep = 0)
 {
-    while (QLayoutItem *item = layout->takeAt(0)) {
+    while (QLayoutItem *item = layout->takeAt(keep)) {
         if (QLayout *nested = item->layout())
             clearLayoutLater(nested);
         if (QWidget *w = item->widget()) {

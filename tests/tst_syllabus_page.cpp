@@ -122,6 +122,16 @@ bool expanded(const QWidget *root, const QString &name)
     return b && QAccessible::queryAccessibleInterface(b)->state().expanded;
 }
 
+// The shown scroll area holding a regulation's chapter cards.
+QScrollArea *chapterScroll(const QWidget *reg)
+{
+    QScrollArea *scroll = nullptr;
+    for (QScrollArea *a : reg->findChildren<QScrollArea *>())
+        if (a->isVisible() && a->widget() && a->widget()->findChild<QWidget *>("ChapterCard"))
+            scroll = a;
+    return scroll;
+}
+
 QStringList gradeNames(const Request &put)
 {
     QStringList names;
@@ -607,10 +617,7 @@ private Q_SLOTS:
         // Only the rows near the view are made.
         const auto madeRows = [&] { return reg->findChildren<QWidget *>("TopicRow").size(); };
         QVERIFY(madeRows() < 200);
-        QScrollArea *scroll = nullptr;
-        for (QScrollArea *a : reg->findChildren<QScrollArea *>())
-            if (a->isVisible() && a->widget() && a->widget()->findChild<QWidget *>("ChapterCard"))
-                scroll = a;
+        QScrollArea *scroll = chapterScroll(reg);
         QVERIFY(scroll);
         QScrollBar *bar = scroll->verticalScrollBar();
         QVERIFY(settle(s.frame.get()));
@@ -772,10 +779,7 @@ private Q_SLOTS:
         // Something typed in the first card, then to the end and back.
         QLineEdit *first = topicFields.at(0);
         first->setText("Draft");
-        QScrollArea *scroll = nullptr;
-        for (QScrollArea *a : reg->findChildren<QScrollArea *>())
-            if (a->isVisible() && a->widget() && a->widget()->findChild<QWidget *>("ChapterCard"))
-                scroll = a;
+        QScrollArea *scroll = chapterScroll(reg);
         QVERIFY(scroll);
         QScrollBar *bar = scroll->verticalScrollBar();
         bar->setValue(bar->maximum());

@@ -289,9 +289,8 @@ void Chip::paintEvent(QPaintEvent *)
             const ChipStyle::Count &c = *style_.count;
             const QString number = QString::number(*count_);
             if (c.tagIdle) {
-                const QSize tag = TagPainter::size(number);
-                const QRectF at(content.left() + std::ceil(textW) + style_.slack + c.gap, content.top(), tag.width(),
-                                tag.height());
+                const QRectF at(content.left() + std::ceil(textW) + style_.slack + c.gap, content.top(), countW,
+                                TagPainter::size(number).height());
                 TagPainter::paint(p, at, number, selected_ ? c.tagSelected.value_or(*c.tagIdle) : *c.tagIdle, b);
                 contentRight = at.right();
             } else {

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void loadWaitsForTheScopesSave_data();
     void loadWaitsForTheScopesSave();
     void saveEndKeepsAnotherScopesLoadFailure();
+    void failedSaveOfAnotherScopeLeavesTheHeldTree();
     void extraEditIsStoredUnderItsScope();
 
 private:
@@ -377,6 +378,28 @@ void TestSyllabusController::saveEndKeepsAnotherScopesLoadFailure()
     QCOMPARE(c_->error(), std::optional(SyllabusController::loadErrorText()));
     QVERIFY(!c_->editable());
     QCOMPARE(replaced.count(), 1); // the save's end replaced nothing
+}
+
+// A save of the scope switched away from that fails after the switch says
+// nothing about the tree held now: it is not marked unsaved, so leaving it
+// neither sends it nor asks.
+void TestSyllabusController::failedSaveOfAnotherScopeLeavesTheHeldTree()
+{
+    loadTree(R"({"grades":[]})");
+    fake_->on("PUT", "/syllabus").json(500, "{}").held();
+    fake_->on("GET", "/syllabus").json(200, R"({"grades":[{"id":"a1","name":"Karate"}]})");
+    c_->addGrade("Grade 1");
+    await(c_->switchScope(SyllabusScope::extra));
+    QVERIFY(c_->editable());
+    QTRY_COMPARE(fake_->count("PUT", "/syllabus"), 1);
+    fake_->release();
+    QTRY_VERIFY(!c_->saving());
+    QVERIFY(!c_->saveFailed());
+    QVERIFY(!c_->unstored());
+    QCOMPARE(c_->error(), std::nullopt);
+    c_->leave();
+    quietFor(Delay);
+    QCOMPARE(fake_->count("PUT", "/syllabus"), 1);
 }
 
 void TestSyllabusController::extraEditIsStoredUnderItsScope()

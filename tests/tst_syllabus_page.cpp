@@ -12,6 +12,7 @@
 #include "ui/widgets/focus_reason.h"
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
+#include "ui/institute/syllabus/leave_guard.h"
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/institute/syllabus/syllabus_page.h"
 #include "theme/spacing.h"
@@ -53,10 +54,14 @@ QByteArray topicJson(int i)
 }
 
 struct Screen : FramedPage {
-    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800}, int putStatus = 200)
+    // `putHeld`: each save's answer waits for the test's release.
+    explicit Screen(const QByteArray &tree, int status = 200, QSize size = {900, 800}, int putStatus = 200,
+                    bool putHeld = false)
     {
         app.fake.on("GET", "/syllabus").json(status, tree);
-        app.fake.on("PUT", "/syllabus").json(putStatus, "{}");
+        Reply &put = app.fake.on("PUT", "/syllabus").json(putStatus, "{}");
+        if (putHeld)
+            put.held();
         showHome<HubPage>(size);
     }
     ~Screen()
@@ -383,6 +388,121 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(s.overlay(), "LEAVE"), Qt::LeftButton);
         QTRY_VERIFY(leaving.isNull());
         QCOMPARE(putCount(), 3);
+    }
+
+    // A save refused, then a switch to the other scope: the tree goes out
+    // once more before the switch, under its own scope. Stored, the switch
+    // goes on; refused again, the user is asked: STAY keeps the tree shown
+    // and unsaved, SWITCH lets it go.
+    // clang-format off
+    void switchAfterAFailedSave_data()
+    {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("stored on the switch") << 200 << QString();
+        QTest::newRow("refused again, stay") << 500 << "STAY";
+        QTest::newRow("refused again, switch") << 500 << "SWITCH";
+    }
+    // clang-format on
+    void switchAfterAFailedSave()
+    {
+        QFETCH(int, second);
+        QFETCH(QString, answer);
+        Screen s(kTree, 200, {900, 800}, 500);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        SyllabusController &c = page->controller();
+        typeIn(field(page, "Grade name (e.g. Grade 1)"), "Grade 2");
+        const auto putCount = [&] { return s.app.fake.count("PUT", "/syllabus"); };
+        QTRY_VERIFY(putCount() == 1 && c.saveFailed() && !c.saving());
+        s.app.fake.on("PUT", "/syllabus").json(second, "{}");
+
+        click(page, "EXTRA-CURRICULAR");
+        QTRY_COMPARE(putCount(), 2);
+        const Request put = *s.app.fake.last("PUT", "/syllabus");
+        QCOMPARE(gradeNames(put), QStringList({"Grade 1", "Grade 2"}));
+        QVERIFY(put.queryItems().contains({"scope", "curriculum"}));
+        if (answer.isEmpty()) {
+            QTRY_VERIFY(c.scope() == SyllabusScope::extra && c.loaded());
+            QVERIFY(!s.overlay());
+            QCOMPARE(page->saveStateText(), QStringLiteral("SAVED"));
+            return;
+        }
+        QTRY_VERIFY(s.overlay() && showsText(s.overlay(), "Switch without saving?"));
+        QCOMPARE(c.scope(), SyllabusScope::curriculum);
+        QVERIFY(showsText(page, "Grade 2"));
+        QCOMPARE(page->saveStateText(), QStringLiteral("UNSAVED"));
+        QTest::mouseClick(inPlace(s.overlay(), answer), Qt::LeftButton);
+        QTRY_VERIFY(!s.overlay());
+        if (answer == "STAY") {
+            quietFor(100);
+            QCOMPARE(c.scope(), SyllabusScope::curriculum);
+            QVERIFY(c.saveFailed());
+            QVERIFY(showsText(page, "Grade 2"));
+            QVERIFY(showsText(page, SyllabusController::saveErrorText()));
+        } else {
+            QTRY_VERIFY(c.scope() == SyllabusScope::extra && c.loaded());
+            QVERIFY(!c.saveFailed());
+        }
+        QCOMPARE(putCount(), 2);
+    }
+
+    // Back while the last save is still out: the screen waits, saying that
+    // it saves. Stored, it goes; refused, the user is asked and the tree is
+    // still held (STAY). On the regulation screen the question says that
+    // the editor keeps the changes.
+    // clang-format off
+    void backWhileASaveIsOut_data()
+    {
+        QTest::addColumn<bool>("regulation");
+        QTest::addColumn<int>("status");
+        QTest::newRow("editor, stored") << false << 200;
+        QTest::newRow("editor, refused") << false << 500;
+        QTest::newRow("regulation, refused") << true << 500;
+    }
+    // clang-format on
+    void backWhileASaveIsOut()
+    {
+        QFETCH(bool, regulation);
+        QFETCH(int, status);
+        Screen s(kTree, 200, {900, 800}, status, true);
+        SyllabusPage *page = s.open();
+        QVERIFY(page);
+        QWidget *top = page;
+        QString hint = "Grade name (e.g. Grade 1)";
+        if (regulation) {
+            QVERIFY((top = openRegulation(s, page, "Grade 1", "Mathematics", "Paper I")));
+            hint = "Chapter name";
+        }
+        QLineEdit *add = nullptr;
+        QTRY_VERIFY((add = field(top, hint)));
+        typeIn(add, "Added");
+        QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        QPointer<QWidget> leaving = top;
+        click(top, "Back");
+        quietFor(100);
+        QVERIFY(leaving && s.frame->stack()->top() == leaving);
+        auto *state = top->findChild<QLabel *>("SaveState");
+        QVERIFY(state && state->isVisible());
+        QCOMPARE(state->text(), QStringLiteral("SAVING…"));
+        s.app.fake.release();
+        if (status == 200) {
+            QTRY_VERIFY(leaving.isNull());
+            QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
+            return;
+        }
+        QTRY_VERIFY(s.overlay() && showsText(s.overlay(), "Leave without saving?"));
+        const LeaveGuard::Question asked = regulation ? LeaveGuard::leaveRegulation() : LeaveGuard::leaveEditor();
+        QVERIFY(showsText(s.overlay(), asked.message));
+        QCOMPARE(state->text(), QStringLiteral("UNSAVED"));
+        QVERIFY(showsText(top, SyllabusController::saveErrorText()));
+        QTest::mouseClick(inPlace(s.overlay(), "STAY"), Qt::LeftButton);
+        QTRY_VERIFY(!s.overlay());
+        quietFor(100);
+        QVERIFY(leaving && s.frame->stack()->top() == leaving);
+        QVERIFY(showsText(top, "Added"));
+        QVERIFY(page->controller().saveFailed());
+        QCOMPARE(s.app.fake.count("PUT", "/syllabus"), 1);
     }
 
     // Esc in an add field that holds text clears it and stays; in an empty

@@ -48,6 +48,7 @@ QCoro::Task<> SyllabusController::load()
     loadFailed_ = !r->ok();
     if (r->ok())
         saveFailed_ = false;
+    ++tree_;
     loaded_ = true;
     Q_EMIT treeReplaced();
     _notify();
@@ -59,6 +60,7 @@ QCoro::Task<> SyllabusController::switchScope(SyllabusScope scope)
         co_return;
     _flush();
     scope_ = scope;
+    ++tree_;
     loaded_ = false;
     treeValid_ = false;
     loadFailed_ = false;
@@ -99,15 +101,18 @@ void SyllabusController::_sendNow()
 {
     timer_.stop();
     ++sending_;
-    within(this).run(service_.save(scope_, grades_), [this](Outcome<void> r) {
+    within(this).run(service_.save(scope_, grades_), [this, tree = tree_](Outcome<void> r) {
         --sending_;
-        _saveEnded(r.ok());
+        _saveEnded(r.ok(), tree == tree_);
     });
 }
 
-void SyllabusController::_saveEnded(bool ok)
+void SyllabusController::_saveEnded(bool ok, bool heldTree)
 {
-    saveFailed_ = !ok;
+    // A save of a tree no longer held (another scope's, one replaced by a
+    // load) says nothing about the one held now.
+    if (heldTree)
+        saveFailed_ = !ok;
     saving_ = timer_.isActive() || sending_ > 0;
     _notify();
 }

@@ -12,8 +12,11 @@
 //   the holder is disposed or the client's drain asks (quitting, signing
 //   out); saves sent then still run to their end;
 // - a tree whose last save failed is sent once more when the user leaves
-//   (leave(): a screen of the editor, or the drain's leave), the user's own
-//   send rather than a retry;
+//   it (leave(): a screen of the editor, a switch of scope, or the drain's
+//   leave), the user's own send rather than a retry; the screens wait for
+//   that and for any save under way before they let the tree go;
+// - a save's end speaks only for the tree it sent: one of a scope switched
+//   away from leaves the held tree's failure alone;
 // - edits are refused while the current scope's tree is not one that loaded
 //   successfully (editable()), so an empty, unloaded tree never replaces the
 //   stored one.
@@ -63,6 +66,9 @@ public:
     bool saving() const { return saving_; }
     // The last save of the current scope's tree failed: it is not stored.
     bool saveFailed() const { return saveFailed_; }
+    // The held tree may not be stored yet: a save is pending, under way or
+    // failed. Leaving it (Back, a switch of scope) waits for it first.
+    bool unstored() const { return saving_ || saveFailed_; }
     // The load failure, else the last save's failure, else none.
     std::optional<QString> error() const;
 
@@ -100,7 +106,7 @@ private:
     void _persist();
     void _flush();   // sends a pending save at once
     void _sendNow(); // the tree as it is now, after the scope's save under way
-    void _saveEnded(bool ok);
+    void _saveEnded(bool ok, bool heldTree);
     void _notify();
 
     SyllabusService &service_;
@@ -113,6 +119,7 @@ private:
     bool saveFailed_ = false;
     bool treeValid_ = false; // the current scope's tree came from a successful load
     int sending_ = 0;        // saves sent and not yet ended
+    quint64 tree_ = 0;       // counts the trees held: a switch or a load replaces it
     bool disposed_ = false;
     LatestQuery<SyllabusTree> loads_{this};
 };

@@ -1,8 +1,10 @@
 # The syllabus editor: open it from the hub, add a grade, a subject and a
 # regulation, open the regulation, add a chapter and two topics, close the
 # window over both screens, start again and open the editor: everything is
-# there, both in the service's stored tree and on the screen. Screenshots,
-# light and dark, of the editor and of the regulation screen under syllabus/.
+# there, both in the service's stored tree and on the screen. A save the
+# service refuses, then a switch of scope: the editor asks before it lets the
+# tree go. Screenshots, light and dark, of the editor and of the regulation
+# screen under syllabus/.
 source "$(dirname "$0")/lib.sh"
 
 # open_syllabus AFTER: the hub's "Syllabus Management" tile; waits for the
@@ -205,4 +207,37 @@ wait_held_request
 click_name "QUIT NOW" "push button"
 wait_exit
 kill -CONT "$STANDIN_PID"
+
+# --- A refused save, then a switch of scope ---------------------------------
+# A grade whose name is longer than the service takes: its save is refused
+# and the editor says so. A switch to the other scope sends the tree once
+# more first; refused again, the editor asks before it lets the tree go:
+# STAY keeps the tree and its failure shown, SWITCH goes on without it.
+restart_syllabus "$load"
+long=$(printf 'L%.0s' $(seq 2001))
+add_grade "$long"
+put=$(wait_request "PUT /api/syllabus cookie" 20 "$load")
+wait_name "Could not save. Your last change may not have stuck." 20
+shows UNSAVED || die "the refused save is not said: $(names)"
+click_name EXTRA-CURRICULAR "radio button"
+put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
+wait_name "Switch without saving?" 20
+park_pointer 640 40
+shot_as syllabus/e2e_syllabus_switch_unsaved
+click_name STAY "push button"
+wait_gone "Switch without saving?" 20
+expect_states CURRICULUM "radio button" checked
+shows "Could not save. Your last change may not have stuck." || die "STAY dropped the failure: $(names)"
+click_name EXTRA-CURRICULAR "radio button"
+put=$(wait_request "PUT /api/syllabus cookie" 20 "$put")
+wait_name "Switch without saving?" 20
+click_name SWITCH "push button"
+wait_gone "Switch without saving?" 20
+wait_request "GET /api/syllabus cookie" 20 "$put" > /dev/null
+still
+expect_states EXTRA-CURRICULAR "radio button" checked
+shows UNSAVED && die "the dropped tree is still said to be unsaved: $(names)"
+tree=$(stored_tree)
+grep -qF "\"$long\"" <<< "$tree" && die "a refused grade was stored"
+close_app
 note "ok"

@@ -8,28 +8,46 @@
 
 namespace ilv {
 
-const QString LeaveGuard::kTitle = QStringLiteral("Leave without saving?");
+LeaveGuard::Question LeaveGuard::leaveEditor()
+{
+    return {QStringLiteral("Leave without saving?"),
+            QStringLiteral("Your last changes could not be saved, again. If you leave now, they are lost."),
+            QStringLiteral("LEAVE"), QStringLiteral("LeaveUnsaved")};
+}
 
-namespace {
-const QString kMessage =
-    QStringLiteral("Your last changes could not be saved, again. If you leave now, they are lost.");
-} // namespace
+LeaveGuard::Question LeaveGuard::leaveRegulation()
+{
+    return {QStringLiteral("Leave without saving?"),
+            QStringLiteral("Your last changes could not be saved, again. The syllabus editor keeps them and sends "
+                           "them again with your next change, or as you leave it."),
+            QStringLiteral("LEAVE"), QStringLiteral("LeaveUnsaved")};
+}
 
-LeaveGuard::LeaveGuard(QWidget *screen, SyllabusController &controller)
-    : QObject(screen), screen_(screen), c_(&controller)
+LeaveGuard::Question LeaveGuard::switchScope()
+{
+    return {QStringLiteral("Switch without saving?"),
+            QStringLiteral("Your last changes could not be saved, again. If you switch now, they are lost."),
+            QStringLiteral("SWITCH"), QStringLiteral("SwitchUnsaved")};
+}
+
+LeaveGuard::LeaveGuard(QWidget *screen, SyllabusController &controller, Question question)
+    : QObject(screen), screen_(screen), c_(&controller), question_(std::move(question))
 {
 }
 
-void LeaveGuard::leave(std::function<void()> go)
+void LeaveGuard::leave(std::function<void()> go) { leave(std::move(go), question_); }
+
+void LeaveGuard::leave(std::function<void()> go, Question question)
 {
     if (waiting_)
         return;
-    if (!c_ || !c_->saveFailed()) {
+    if (!c_ || !c_->unstored()) {
         go();
         return;
     }
     waiting_ = true;
     go_ = std::move(go);
+    asking_ = std::move(question);
     watching_ = connect(c_, &SyllabusController::changed, this, &LeaveGuard::_check);
     c_->leave();
     _check();
@@ -50,8 +68,8 @@ void LeaveGuard::_check()
 
 void LeaveGuard::_ask()
 {
-    auto ask = confirmDialog(screen_, kTitle, kMessage, QStringLiteral("LEAVE"),
-                             {.cancel = QStringLiteral("STAY"), .name = QStringLiteral("LeaveUnsaved")});
+    auto ask = confirmDialog(screen_, asking_.title, asking_.message, asking_.action,
+                             {.cancel = QStringLiteral("STAY"), .name = asking_.name});
     within(this).run(std::move(ask), [this](Outcome<bool> yes) {
         waiting_ = false;
         auto go = std::exchange(go_, {});

@@ -1,6 +1,7 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/figure_grid.h"
 
@@ -552,7 +553,7 @@ qint64 RegulationFigures::largest(const Regulation &r)
 RegulationPage::RegulationPage(Grade &grade, Subject &subject, Regulation &regulation, SyllabusController &holder,
                                QWidget *parent)
     : Page(QStringLiteral("Regulation"), parent), grade_(grade), subject_(subject), regulation_(regulation),
-      c_(&holder), leave_(new LeaveGuard(this, holder))
+      c_(&holder), leave_(new LeaveGuard(this, holder, LeaveGuard::leaveRegulation()))
 {
     setObjectName(QStringLiteral("RegulationPage"));
     _build();
@@ -584,6 +585,8 @@ void RegulationPage::_gone()
 
 void RegulationPage::_build()
 {
+    saveState_ = new syllabus::SaveState;
+    titleBar()->addAction(saveState_);
     auto *l = column(body(), {}, 0);
 
     // The tags, the name and the tabs line up with the column below them.
@@ -618,6 +621,13 @@ void RegulationPage::_build()
         tr->addWidget(t, 1);
     }
     l->addWidget(tabRow);
+
+    // A failed save of the tree, fixed above the tab, as on the editor.
+    calloutRow_ = new QWidget;
+    callout_ = Callout::failure(QString());
+    addCentred(column(calloutRow_, {Space::l, Space::m, Space::l, 0}, 0), callout_, kMaxWidth, true);
+    calloutRow_->hide();
+    l->addWidget(calloutRow_);
 
     stack_ = new QStackedWidget;
     // Profile.
@@ -676,6 +686,17 @@ void RegulationPage::_refresh()
 {
     if (stale_ || !c_)
         return;
+    saveState_->follow(*c_);
+    const std::optional<QString> error = c_->error();
+    if (error)
+        callout_->setText(*error);
+    const bool appears = calloutRow_->isHidden() && error.has_value();
+    calloutRow_->setVisible(error.has_value());
+    // The tab's viewport shrinks under the message: the field being edited
+    // stays in view.
+    if (appears)
+        if (QWidget *f = QApplication::focusWidget(); f && stack_->isAncestorOf(f))
+            bringIntoView(f);
     if (tab_ == 0)
         _refreshProfile();
     else

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace ilv {
 
 class AddRow;
+class Callout;
 class ChapterHeights;
 struct ChapterState;
 class EmptyNote;
@@ -27,6 +28,9 @@ class FigureGrid;
 class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
+namespace syllabus {
+class SaveState;
+}
 
 // The figures of the Profile tab.
 struct RegulationFigures {
@@ -50,7 +54,8 @@ public:
     void selectTab(int tab);
     // Columns of the Profile tab's tile grid.
     int tileColumns() const;
-    // Back and Esc: a tree whose save failed is sent once more first.
+    // Back and Esc: the holder's saves are waited for first, a tree whose
+    // save failed sent once more (LeaveGuard).
     void back() override;
 
 private:
@@ -70,6 +75,9 @@ private:
     Regulation &regulation_;
     QPointer<SyllabusController> c_;
     LeaveGuard *leave_;
+    syllabus::SaveState *saveState_ = nullptr;
+    QWidget *calloutRow_ = nullptr;
+    Callout *callout_ = nullptr;
     int tab_ = 1;
     QList<QAbstractButton *> tabs_;
     QStackedWidget *stack_ = nullptr;

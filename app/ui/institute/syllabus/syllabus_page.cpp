@@ -116,7 +116,8 @@ SyllabusPage::SyllabusPage(QWidget *parent) : SyllabusPage(SyllabusController::d
 
 SyllabusPage::SyllabusPage(int saveDelayMs, QWidget *parent)
     : Page(QStringLiteral("Syllabus"), parent),
-      c_(new SyllabusController(lookup<SyllabusService>(this), saveDelayMs, this)), leave_(new LeaveGuard(this, *c_))
+      c_(new SyllabusController(lookup<SyllabusService>(this), saveDelayMs, this)),
+      leave_(new LeaveGuard(this, *c_, LeaveGuard::leaveEditor()))
 {
     setObjectName(QStringLiteral("SyllabusPage"));
     _build();
@@ -143,12 +144,7 @@ QString SyllabusPage::saveStateText() const { return saveState_->text(); }
 
 void SyllabusPage::_build()
 {
-    saveState_ = new TextLabel(QString(), T::label(ColorRole::muted, TextSize::caption));
-    saveState_->setObjectName(QStringLiteral("SaveState"));
-    markStatus(saveState_);
-    saveState_->setMaxLines(1);
-    saveState_->setWrapping(false);
-    saveState_->setContentsMargins(0, 0, Space::s, 0);
+    saveState_ = new syllabus::SaveState;
     titleBar()->addAction(saveState_);
 
     auto *l = column(body(), {}, 0);
@@ -227,19 +223,18 @@ void SyllabusPage::_tapScope(int index)
         });
         return;
     }
-    within(this).run(c_->switchScope(scope), [](Outcome<void>) {});
+    if (scope == c_->scope() && c_->loaded())
+        return;
+    // The held tree goes with the switch: it is stored first, or the user
+    // chooses to let it go.
+    leave_->leave([this, scope] { within(this).run(c_->switchScope(scope), [](Outcome<void>) {}); },
+                  LeaveGuard::switchScope());
 }
 
 void SyllabusPage::_refresh()
 {
     const std::optional<QString> error = c_->error();
-    if (error) {
-        saveState_->setText(QStringLiteral("UNSAVED"));
-        saveState_->setTextStyle(T::label(ColorRole::ink, TextSize::caption));
-    } else {
-        saveState_->setText(c_->saving() ? QStringLiteral("SAVING…") : QStringLiteral("SAVED"));
-        saveState_->setTextStyle(T::label(ColorRole::muted, TextSize::caption));
-    }
+    saveState_->follow(*c_);
     for (int i = 0; i < segments_.size(); ++i)
         static_cast<Chip *>(segments_[i])->setSelected(int(c_->scope()) == i);
 

@@ -24,6 +24,9 @@ class LeaveGuard;
 class SectionLabel;
 class SyllabusController;
 class TextLabel;
+namespace syllabus {
+class SaveState;
+}
 
 class SyllabusPage : public Page {
     Q_OBJECT
@@ -34,7 +37,8 @@ public:
     ~SyllabusPage() override;
 
     SyllabusController &controller() const { return *c_; }
-    // Back and Esc: a tree whose save failed is sent once more first.
+    // Back and Esc, and a switch of scope: the holder's saves are waited
+    // for first, a tree whose save failed sent once more (LeaveGuard).
     void back() override;
     // The save indicator as shown: "UNSAVED", "SAVING…" or "SAVED".
     QString saveStateText() const;
@@ -52,7 +56,7 @@ private:
 
     SyllabusController *c_;
     LeaveGuard *leave_;
-    TextLabel *saveState_ = nullptr;
+    syllabus::SaveState *saveState_ = nullptr;
     QList<QAbstractButton *> segments_;
     QStackedWidget *stack_ = nullptr;
     Callout *callout_ = nullptr;

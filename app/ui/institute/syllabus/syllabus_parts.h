@@ -3,12 +3,27 @@
 
 #include "theme/spacing.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/text_label.h"
 
 #include <QLayout>
 
 #include <optional>
 
+namespace ilv {
+class SyllabusController;
+}
+
 namespace ilv::syllabus {
+
+// The save indicator at the end of the app bar, a status for assistive
+// technology: "UNSAVED" in the ink colour while the holder has a failure,
+// else "SAVING…" while a save is due or under way, else "SAVED".
+class SaveState : public TextLabel {
+    Q_OBJECT
+public:
+    explicit SaveState(QWidget *parent = nullptr);
+    void follow(const SyllabusController &c);
+};
 
 // A tappable row laid out by its own layout (labels inside it take no
 // clicks): hover and press shading, the focus ring, named by setText().

@@ -14,6 +14,7 @@
 #include "ui/institute/hub_page.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/fields.h"
@@ -288,6 +289,103 @@ private Q_SLOTS:
         // The cards stayed open through the redraw; the row kept the focus.
         QVERIFY(showsText(page, "3 exams"));
         QCOMPARE(QApplication::focusWidget(), row->field());
+    }
+
+    // A second Enter while the addition is out, or two at once: the row
+    // shows that it is busy and sends nothing more; one exam is stored and
+    // no failure is shown.
+    // clang-format off
+    void addOnceWhileBusy_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("second Enter while held") << false;
+        QTest::newRow("double Enter") << true;
+    }
+    // clang-format on
+    void addOnceWhileBusy()
+    {
+        QFETCH(bool, atOnce);
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        s.app.fake.on("POST", "/exams/exams")
+            .json(200, plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths) + "," + exam("e2", "Annual", "") + "," +
+                            exam("e3", "Unit Test 2", "")))
+            .held();
+        auto *row = page->findChild<AddRow *>();
+        QVERIFY(row);
+        row->field()->setFocus();
+        QTest::keyClicks(row->field(), "Unit Test 2");
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        if (!atOnce)
+            QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        QTest::mouseClick(row->button(), Qt::LeftButton);
+        QVERIFY(row->isBusy());
+        QCOMPARE(a11y::busyOf(static_cast<Tappable *>(row->button())), std::optional<bool>(true));
+        QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        quietFor(200);
+        QCOMPARE(s.app.fake.count("POST", "/exams/exams"), 1);
+        QCOMPARE(row->field()->text(), QStringLiteral("Unit Test 2"));
+        s.app.fake.release();
+        QTRY_VERIFY(findButton(page, "Unit Test 2"));
+        QTRY_COMPARE(row->field()->text(), QString());
+        QVERIFY(!row->isBusy());
+        quietFor(200);
+        QCOMPARE(s.app.fake.count("POST", "/exams/exams"), 1);
+        QVERIFY(!page->controller().error());
+        QVERIFY(!showsText(page, ExamController::changeErrorText()));
+    }
+
+    // Leaving the cell while an addition is out: when it then fails, or
+    // gets no answer, the window's message says so; stored, nothing is said.
+    // clang-format off
+    void leavingWhileAnAddIsOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("stored") << 200 << false << QString();
+        QTest::newRow("refused") << 500 << false
+                                 << QStringLiteral("The exam \u201cUnit Test 2\u201d was not added to Grade 1 (2025-26).");
+        QTest::newRow("no answer") << 200 << true
+                                   << QStringLiteral("No answer came for the exam \u201cUnit Test 2\u201d of Grade 1 "
+                                                     "(2025-26): it may or may not have been added.");
+    }
+    // clang-format on
+    void leavingWhileAnAddIsOut()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+        QFETCH(QString, told);
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        if (drop)
+            s.app.fake.on("POST", "/exams/exams").json(200, "{}").cut();
+        else
+            s.app.fake.on("POST", "/exams/exams").json(status, "{}").held();
+        auto *row = page->findChild<AddRow *>();
+        QVERIFY(row);
+        row->field()->setFocus();
+        QTest::keyClicks(row->field(), "Unit Test 2");
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        if (!drop)
+            QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        QPointer<ExamCellPage> open = page;
+        QVERIFY(Screen::click(page, "Back"));
+        QTRY_VERIFY(open.isNull());
+        s.app.fake.release();
+        QTRY_COMPARE(s.app.fake.count("POST", "/exams/exams"), 1);
+        s.app.fake.waitUntilIdle();
+        if (told.isEmpty()) {
+            quietFor(200);
+            QCOMPARE(s.frame->messageBar()->text(), QString());
+        } else {
+            QTRY_COMPARE(s.frame->messageBar()->text(), told);
+        }
+        // The holder went once its change ended.
+        QTRY_VERIFY(!s.frame->findChild<ExamController *>());
     }
 
     // A change answered with the whole plan redraws only what changed: the

@@ -1,5 +1,6 @@
 #include "state/exam_controller.h"
 
+#include "core/async.h"
 #include "services/exam_service.h"
 
 namespace ilv {
@@ -38,7 +39,7 @@ QCoro::Task<> ExamController::load()
     _notify();
 }
 
-QCoro::Task<> ExamController::_run(QString key, PlanCall call)
+QCoro::Task<> ExamController::_run(QString key, PlanCall call, Failed failed)
 {
     const Newest::Place place = order_.place();
     busy_.mark(key);
@@ -51,18 +52,42 @@ QCoro::Task<> ExamController::_run(QString key, PlanCall call)
             stale_ = true;
     } else {
         error_ = changeErrorText(); // every failure reads the same; the plan stays
+        if (failed)
+            failed(plan);
     }
     busy_.unmark(key);
     _notify();
+    if (disposed_ && busy_.isEmpty())
+        Q_EMIT settled();
     if (stale_ && busy_.isEmpty() && !disposed_) {
         stale_ = false;
         within(this).run(load(), [](Outcome<void>) {});
     }
 }
 
+namespace {
+// The failure leaves no doubt that nothing was stored: the service said no,
+// or the request never went out.
+bool surelyNotStored(const OutcomeBase &o)
+{
+    if (o.failure() == OutcomeBase::Failure::Refused)
+        return true;
+    try {
+        std::rethrow_exception(o.error());
+    } catch (const TransportError &e) {
+        using K = TransportError::Kind;
+        return e.kind() == K::Server || e.kind() == K::Certificate || e.kind() == K::Proxy;
+    } catch (...) {
+    }
+    return false;
+}
+} // namespace
+
 QCoro::Task<> ExamController::addExam(QString year, QString grade, QString name)
 {
-    return _run(addExamKey(year, grade), [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); });
+    return _run(
+        addExamKey(year, grade), [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); },
+        [this, year, grade, name](const OutcomeBase &r) { Q_EMIT addFailed(year, grade, name, !surelyNotStored(r)); });
 }
 
 QCoro::Task<> ExamController::removeExam(QString year, QString grade, QString examId)

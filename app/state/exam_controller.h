@@ -24,6 +24,7 @@
 namespace ilv {
 
 class ExamService;
+class OutcomeBase;
 
 class ExamController : public QObject {
     Q_OBJECT
@@ -68,15 +69,25 @@ public:
     // The exam of the held plan, exact names and id, or none.
     std::optional<Exam> findExam(const QString &year, const QString &grade, const QString &examId) const;
 
-    // Ends the notifications; calls still running complete quietly.
+    // Ends the notifications; calls still running complete quietly, but
+    // for addFailed and settled.
     void dispose() { disposed_ = true; }
+    // No change is running.
+    bool idle() const { return busy_.isEmpty(); }
 
 Q_SIGNALS:
     void changed();
+    // An exam was not added (also once disposed); `uncertain`: no answer
+    // came, so it may have been.
+    void addFailed(const QString &year, const QString &grade, const QString &name, bool uncertain);
+    // Once disposed: the last change running has ended.
+    void settled();
 
 private:
     using PlanCall = std::function<QCoro::Task<QList<ExamYear>>(ExamService &)>;
-    [[nodiscard]] QCoro::Task<> _run(QString key, PlanCall call);
+    using Failed = std::function<void(const OutcomeBase &)>;
+    // `failed` hears the call's failure, also once disposed.
+    [[nodiscard]] QCoro::Task<> _run(QString key, PlanCall call, Failed failed = {});
     // Holds the plan unless one from a later call is held already (false).
     bool _offer(const Newest::Place &place, QList<ExamYear> plan);
     void _notify();

@@ -7,6 +7,8 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/examcell/exam_management.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/overlays.h"
+#include "ui/widgets/root_frame.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/side_strip.h"
 #include "ui/widgets/underline_tabs.h"
@@ -76,7 +78,26 @@ ExamCellPage::ExamCellPage(QWidget *parent)
     within(this).run(c_->load(), [](Outcome<void>) {});
 }
 
-ExamCellPage::~ExamCellPage() { c_->dispose(); }
+ExamCellPage::~ExamCellPage()
+{
+    c_->dispose();
+    // Changes still out when the screen goes are heard to their end from
+    // the window: an exam that was not added is told in its message.
+    RootFrame *frame = RootFrame::of(this);
+    if (c_->idle() || !frame)
+        return;
+    c_->setParent(frame);
+    connect(c_, &ExamController::addFailed, frame,
+            [frame](const QString &year, const QString &grade, const QString &name, bool uncertain) {
+                const QString of = QStringLiteral("Grade ") + grade + QStringLiteral(" (") + year + QLatin1Char(')');
+                showMessage(frame, uncertain ? QStringLiteral("No answer came for the exam \u201c") + name +
+                                                   QStringLiteral("\u201d of ") + of +
+                                                   QStringLiteral(": it may or may not have been added.")
+                                             : QStringLiteral("The exam \u201c") + name +
+                                                   QStringLiteral("\u201d was not added to ") + of + QLatin1Char('.'));
+            });
+    connect(c_, &ExamController::settled, c_, &QObject::deleteLater);
+}
 
 void ExamCellPage::showTab(int tab)
 {

@@ -297,6 +297,11 @@ void ExamManagement::_refresh()
             bringIntoView(f);
     if (!waiting)
         _rebuild();
+    // A row whose addition is under way says so and sends nothing more.
+    rows_.each([this](const QString &key, AddRow *row) {
+        const QStringList of = key.split(QChar(0));
+        row->setBusy(c_.isBusy(ExamController::addExamKey(of.value(0), of.value(1))));
+    });
 }
 
 AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
@@ -318,6 +323,7 @@ AddRow *ExamManagement::_addRow(const QString &year, const QString &grade)
             },
             true);
         row->setClearsOnAdd(false);
+        row->setBusy(c_.isBusy(ExamController::addExamKey(year, grade)));
         *made = row;
         row->field()->setText(drafts_.take(key));
         // One row per grade of each year: named after both.

@@ -5,7 +5,9 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/navigation.h"
+#include "ui/widgets/spinner.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <limits>
+#include <utility>
 
 namespace ilv {
 
@@ -21,13 +24,31 @@ namespace {
 
 constexpr int kGap = 6;
 
-// The square accent button with a plus.
+// The square accent button with a plus, or a spinner in its place while
+// busy.
 class PlusButton : public Tappable {
 public:
     PlusButton(int side, int iconSize, QWidget *parent = nullptr) : Tappable(parent), iconSize_(iconSize)
     {
         setText(QStringLiteral("Add"));
         setFixedSize(side, side);
+    }
+
+    void setBusy(bool busy)
+    {
+        if (busy == (spinner_ != nullptr))
+            return;
+        if (busy) {
+            spinner_ = new Spinner(Spinner::kSmall, ColorRole::onAccent, this);
+            spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            spinner_->move((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2);
+            spinner_->resize(Spinner::kSmall, Spinner::kSmall);
+            spinner_->show();
+        } else {
+            delete std::exchange(spinner_, nullptr);
+        }
+        a11y::setBusy(this, busy);
+        update();
     }
 
 protected:
@@ -42,12 +63,14 @@ protected:
             fill.setAlphaF(ButtonMetrics::pressedFill);
         paintBox(p, rect(), Radius::box, fill, fill);
         const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-        paintIcon(p, Icon::plus, icon, b.onAccent);
+        if (!spinner_)
+            paintIcon(p, Icon::plus, icon, b.onAccent);
         paintFocusRing(p, rect(), Radius::box);
     }
 
 private:
     int iconSize_;
+    Spinner *spinner_ = nullptr;
 };
 
 QLineEdit *makeField(const QString &hint, double fontPx, int height)
@@ -107,10 +130,16 @@ QString AddRow::nameOfHint(const QString &hint)
     return name.trimmed().isEmpty() ? hint : name.trimmed();
 }
 
+void AddRow::setBusy(bool busy)
+{
+    busy_ = busy;
+    static_cast<PlusButton *>(button_)->setBusy(busy);
+}
+
 void AddRow::submit()
 {
     const QString name = field_->text().trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty() || busy_)
         return;
     QPointer<AddRow> self(this);
     if (onAdd_)

@@ -34,9 +34,14 @@ public:
     // "Grade name (e.g. Grade 1)" → "Grade name".
     static QString nameOfHint(const QString &hint);
 
-    // The trimmed name goes to onAdd and the field is cleared; a blank name
-    // does nothing and the field keeps what it holds.
+    // The trimmed name goes to onAdd and the field is cleared; a blank name,
+    // or any while the row is busy, does nothing and the field keeps what
+    // it holds.
     void submit();
+    // The owner's addition is under way: a spinner in the button's place,
+    // heard busy, and nothing more is sent until it ends.
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
     // Off: the field keeps the name after onAdd until the owner clears it
     // (once the service has taken it).
     void setClearsOnAdd(bool on) { clears_ = on; }
@@ -48,6 +53,7 @@ private:
     OnAdd onAdd_;
     bool compact_;
     bool clears_ = true;
+    bool busy_ = false;
     QLineEdit *field_;
     QAbstractButton *button_;
 };
@@ -142,6 +148,13 @@ public:
                 ++it;
             }
         }
+    }
+    // Calls fn(key, row) for each row kept.
+    template <typename Fn> void each(Fn fn) const
+    {
+        for (auto it = rows_.cbegin(); it != rows_.cend(); ++it)
+            if (*it)
+                fn(it.key(), it->data());
     }
     // Every row goes (later: one may be emitting its click).
     void clear()

@@ -20,6 +20,8 @@
 #include "ui/institute/syllabus/syllabus_page.h"
 #include "ui/widgets/fields.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,8 +197,10 @@ private Q_SLOTS:
     }
 
     // A save held back by the service (for a minute): 12 s after the close
-    // the window is still there, saying that it saves, and takes no input
-    // but the notice's; QUIT NOW cuts the save off and closes.
+    // the window is still there, saying that it saves in an alert dialog
+    // that holds the focus itself, and takes no input but the notice's: a
+    // stray Return or Esc drops nothing. QUIT NOW, a Tab away, cuts the save
+    // off and closes.
     void heldSaveKeepsTheWindow()
     {
         Window w(30000);
@@ -212,8 +216,21 @@ private Q_SLOTS:
         QVERIFY(w.app->closing());
         QVERIFY(w.says(ClosingNotice::kSaving));
         QVERIFY(renderShot(&w.window, QStringLiteral(ILV_SCREENSHOTS "/close/closing_saving.png")));
+        QWidget *dialog = w.notice()->findChild<QWidget *>("ClosingCard");
+        QVERIFY(dialog && dialog->hasFocus());
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(dialog);
+        QCOMPARE(heard->role(), QAccessible::AlertMessage);
+        QCOMPARE(heard->text(QAccessible::Name), ClosingNotice::kSaving);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        quietFor(200);
+        QVERIFY(w.window.isVisible());
+        QVERIFY(w.says(ClosingNotice::kSaving));
+        QVERIFY(w.fake.hangUps().isEmpty());
         QAbstractButton *quit = findButton(w.notice(), "QUIT NOW");
-        QVERIFY(quit && quit->hasFocus());
+        QVERIFY(quit && !quit->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(quit->hasFocus());
         QVERIFY(typeIn(page, "e.g. Mathematics", "Zoology"));
         QCOMPARE(field(page, "e.g. Mathematics")->text(), QString());
         QTest::mouseClick(quit, Qt::LeftButton);
@@ -241,10 +258,10 @@ private Q_SLOTS:
         QCOMPARE(savedNames(*w.fake.last("PUT", "/syllabus"), 1), QStringList({"Mathematics", "Physics"}));
     }
 
-    // A write that does not reach the service as the window closes (refused,
-    // or unanswered past its time-out): the window stays and says so. STAY
-    // gives it back; the next close sends the unsaved tree once more, and
-    // QUIT ANYWAY after it closes.
+    // A write that is not stored as the window closes (refused, or
+    // unanswered past its time-out): the window stays and says which. Esc
+    // stays and gives it back; the next close sends the unsaved tree once
+    // more, and QUIT ANYWAY after it closes.
     void closeAfterAWriteThatFailed()
     {
         Window w(1500);
@@ -255,13 +272,14 @@ private Q_SLOTS:
         QVERIFY(typeIn(page, "e.g. Mathematics", "Physics"));
         QVERIFY(!w.window.close()); // before the save was due: the close sends it
         QTRY_VERIFY(w.says(ClosingNotice::kFailed));
+        QCOMPARE(w.notice()->text(), ClosingNotice::kRefusedText);
         QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
         QVERIFY(renderShot(&w.window, QStringLiteral(ILV_SCREENSHOTS "/close/closing_failed.png")));
         quietFor(100);
         QVERIFY(w.window.isVisible());
         QAbstractButton *stay = findButton(w.notice(), "STAY");
         QVERIFY(stay && stay->hasFocus());
-        QTest::mouseClick(stay, Qt::LeftButton);
+        QTest::keyClick(stay, Qt::Key_Escape);
         QTRY_VERIFY(!w.notice()->isVisible());
         QVERIFY(!w.app->closing());
         QCOMPARE(w.fake.count("PUT", "/syllabus"), 1);
@@ -272,6 +290,7 @@ private Q_SLOTS:
         QCOMPARE(savedNames(*w.fake.last("PUT", "/syllabus"), 1), QStringList({"Mathematics", "Physics"}));
         QTRY_VERIFY(w.says(ClosingNotice::kSaving) || w.says(ClosingNotice::kFailed));
         QTRY_VERIFY_WITH_TIMEOUT(w.says(ClosingNotice::kFailed), 10000);
+        QCOMPARE(w.notice()->text(), ClosingNotice::kUnansweredText);
         QVERIFY(w.window.isVisible());
         QTest::mouseClick(findButton(w.notice(), "QUIT ANYWAY"), Qt::LeftButton);
         QTRY_VERIFY(!w.window.isVisible());

@@ -796,6 +796,8 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     if (!statusAttr.isValid() || isTransportFailure(error))
         throw TransportError(TransportError::Kind::Connection, raw->errorString());
     const int status = statusAttr.toInt();
+    if (status >= 300)
+        writing.answered();
     if (status < 200)
         throw TransportError(watch->redirects > 0 ? TransportError::Kind::Redirect : TransportError::Kind::Connection,
                              watch->redirects > 0 ? QStringLiteral("The service kept redirecting the request.")

@@ -10,7 +10,8 @@
 namespace ilv {
 
 Drain::Hold::Hold(Hold &&other) noexcept
-    : drain_(std::exchange(other.drain_, nullptr)), ok_(std::exchange(other.ok_, false))
+    : drain_(std::exchange(other.drain_, nullptr)), ok_(std::exchange(other.ok_, false)),
+      answered_(std::exchange(other.answered_, false))
 {
 }
 
@@ -20,6 +21,7 @@ Drain::Hold &Drain::Hold::operator=(Hold &&other) noexcept
         release();
         drain_ = std::exchange(other.drain_, nullptr);
         ok_ = std::exchange(other.ok_, false);
+        answered_ = std::exchange(other.answered_, false);
     }
     return *this;
 }
@@ -27,7 +29,7 @@ Drain::Hold &Drain::Hold::operator=(Hold &&other) noexcept
 void Drain::Hold::release()
 {
     if (Drain *d = std::exchange(drain_, nullptr).data())
-        d->_released(std::exchange(ok_, false));
+        d->_released(std::exchange(ok_, false), std::exchange(answered_, false));
 }
 
 Drain::Drain(QObject *parent) : QObject(parent) {}
@@ -46,10 +48,13 @@ Drain::Hold Drain::hold()
     return Hold(this);
 }
 
-void Drain::_released(bool ok)
+void Drain::_released(bool ok, bool answered)
 {
-    if (!ok)
+    if (!ok) {
         ++failures_;
+        if (answered)
+            ++refusals_;
+    }
     --holds_;
     Q_EMIT holdsChanged(holds_);
     if (holds_ == 0)

@@ -11,7 +11,8 @@
 //   at its answer or at its own time-outs, so a wait without a cap ends too.
 // - A hold that goes without having been marked done() counts as a failed
 //   write (failures()), so a closing window can tell that something did not
-//   reach the service.
+//   reach the service; one marked answered() was refused by the service
+//   (answered(), of the failures), any other got no answer.
 //
 //     const int failedBefore = drain.failures();
 //     const bool drained = co_await lookup<Drain>(this).finish(Drain::kNoCap);
@@ -51,6 +52,8 @@ public:
         ~Hold() { release(); }
         // The work succeeded; without this its release counts as a failure.
         void done() { ok_ = true; }
+        // The service answered, refusing it (an error status).
+        void answered() { answered_ = true; }
         void release();
 
     private:
@@ -58,6 +61,7 @@ public:
         explicit Hold(Drain *drain) : drain_(drain) {}
         QPointer<Drain> drain_;
         bool ok_ = false;
+        bool answered_ = false;
     };
 
     explicit Drain(QObject *parent = nullptr);
@@ -69,6 +73,8 @@ public:
     int holds() const { return holds_; }
     // How many holds have gone without being marked done, in all.
     int failures() const { return failures_; }
+    // Of those, how many the service answered with a refusal.
+    int refusals() const { return refusals_; }
 
     // Emits flushRequested() and completes with true once no hold is left
     // and none was taken in the two turns of the event loop after the last
@@ -92,13 +98,14 @@ private:
         std::shared_ptr<Completion<bool>> done;
         QTimer *cap; // none without a cap
     };
-    void _released(bool ok);
+    void _released(bool ok, bool answered);
     void _scheduleCheck();
     void _check();
     void _end(const std::shared_ptr<Completion<bool>> &done, bool drained);
 
     int holds_ = 0;
     int failures_ = 0;
+    int refusals_ = 0;
     int quietTurns_ = 0;
     bool checkPosted_ = false;
     std::vector<Waiter> waiters_;

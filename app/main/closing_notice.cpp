@@ -2,12 +2,14 @@
 
 #include "theme/spacing.h"
 #include "theme/tokens.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/text_label.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -16,14 +18,17 @@ namespace ilv {
 
 const QString ClosingNotice::kSaving = QStringLiteral("Saving your changes\u2026");
 const QString ClosingNotice::kFailed = QStringLiteral("Some changes were not saved");
+const QString ClosingNotice::kRefusedText =
+    QStringLiteral("ilvaran could not store them. Stay to keep working and try again, or quit and lose them.");
+const QString ClosingNotice::kUnansweredText =
+    QStringLiteral("No answer came from ilvaran, so they may not have been stored. Stay to keep working and try "
+                   "again, or quit and they may be lost.");
 
 namespace {
 
 constexpr int kCardWidth = 380;
 
 const QString kSavingText = QStringLiteral("The window closes once they have reached ilvaran.");
-const QString kFailedText =
-    QStringLiteral("They could not reach ilvaran. Stay to keep working and try again, or quit and lose them.");
 
 } // namespace
 
@@ -38,6 +43,10 @@ ClosingNotice::ClosingNotice(QWidget *over) : QWidget(over)
     card_ = card;
     card->setObjectName(QStringLiteral("ClosingCard"));
     card->setFixedWidth(kCardWidth);
+    // Heard as an alert dialog named by its title, its text as the
+    // description; while saving it holds the focus itself.
+    a11y::setContainerRole(card, QAccessible::AlertMessage);
+    card->setFocusPolicy(Qt::TabFocus);
     outer->addWidget(card, 0, Qt::AlignCenter);
     auto *l = new QVBoxLayout(card);
     l->setContentsMargins(Space::margins(Space::xl, Space::l));
@@ -69,17 +78,22 @@ ClosingNotice::ClosingNotice(QWidget *over) : QWidget(over)
 
 QString ClosingNotice::title() const { return title_->text(); }
 
-void ClosingNotice::showSaving() { _show(State::Saving); }
+QString ClosingNotice::text() const { return text_->text(); }
 
-void ClosingNotice::showFailed() { _show(State::Failed); }
+void ClosingNotice::showSaving() { _show(State::Saving, kSavingText); }
 
-void ClosingNotice::_show(State state)
+void ClosingNotice::showFailed(Failure why)
+{
+    _show(State::Failed, why == Failure::Refused ? kRefusedText : kUnansweredText);
+}
+
+void ClosingNotice::_show(State state, const QString &text)
 {
     state_ = state;
     const bool saving = state == State::Saving;
     spinner_->setVisible(saving);
     title_->setText(saving ? kSaving : kFailed);
-    text_->setText(saving ? kSavingText : kFailedText);
+    text_->setText(text);
     stay_->setVisible(!saving);
     quit_->setText(saving ? QStringLiteral("QUIT NOW") : QStringLiteral("QUIT ANYWAY"));
     card_->setAccessibleName(title_->text());
@@ -87,8 +101,17 @@ void ClosingNotice::_show(State state)
     setGeometry(parentWidget()->rect());
     raise();
     show();
-    // The focus comes here, so no key reaches the screen below.
-    (saving ? quit_ : stay_)->setFocus(Qt::OtherFocusReason);
+    // The focus comes here, so no key reaches the screen below; while
+    // saving not on the button that drops the writes.
+    (saving ? card_ : stay_)->setFocus(Qt::OtherFocusReason);
+}
+
+void ClosingNotice::keyPressEvent(QKeyEvent *e)
+{
+    // Esc on the failure stays; no other key left unused goes further.
+    if (e->key() == Qt::Key_Escape && state_ == State::Failed)
+        Q_EMIT stayRequested();
+    e->accept();
 }
 
 bool ClosingNotice::eventFilter(QObject *watched, QEvent *event)

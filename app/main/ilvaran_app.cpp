@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 namespace ilv {
@@ -43,16 +44,23 @@ bool isInput(QEvent::Type t)
 constexpr int kNoticeAfterMs = 150;
 
 // The drain's end: every write answered (or timed out) and each of those
-// that ended meanwhile stored.
-QCoro::Task<bool> drainForClose(ApiClient *api)
+// that ended meanwhile stored (none), else why one was not.
+QCoro::Task<std::optional<ClosingNotice::Failure>> drainForClose(ApiClient *api)
 {
     // The client (and its drain) may go while this waits: quitting without
     // waiting ends the program.
     const QPointer<Drain> drain = &api->drain();
     const int failedBefore = drain->failures();
+    const int refusedBefore = drain->refusals();
     const bool drained = co_await drain->finish(Drain::kNoCap);
-    const bool stored = drained && drain && drain->failures() == failedBefore;
-    co_return stored;
+    if (!drained || !drain)
+        co_return ClosingNotice::Failure::Unanswered;
+    const int failed = drain->failures() - failedBefore;
+    if (failed == 0)
+        co_return std::nullopt;
+    // Any write without an answer may still have been stored.
+    co_return drain->refusals() - refusedBefore == failed ? ClosingNotice::Failure::Refused
+                                                          : ClosingNotice::Failure::Unanswered;
 }
 
 // Before the window goes: the settings file is written, and then whatever is
@@ -141,7 +149,9 @@ void IlvaranApp::_closeAfterDrain()
     closing_ = true;
     focusBefore_ = QApplication::focusWidget();
     qApp->installEventFilter(this);
-    within(this).run(drainForClose(api_.get()), [this](Outcome<bool> r) { _drained(r.ok() && r.value()); });
+    within(this).run(drainForClose(api_.get()), [this](Outcome<std::optional<ClosingNotice::Failure>> r) {
+        _drained(r.ok() ? r.value() : ClosingNotice::Failure::Unanswered);
+    });
     // The flush has sent the delayed saves by now.
     if (api_->drain().holds() > 0) {
         notice_->showSaving();
@@ -153,14 +163,14 @@ void IlvaranApp::_closeAfterDrain()
     }
 }
 
-void IlvaranApp::_drained(bool allStored)
+void IlvaranApp::_drained(std::optional<ClosingNotice::Failure> failure)
 {
     if (quitting_ || !closing_)
         return;
-    if (allStored)
+    if (!failure)
         _quit();
     else
-        notice_->showFailed();
+        notice_->showFailed(*failure);
 }
 
 void IlvaranApp::_stay()

@@ -11,10 +11,13 @@
 // stays or quits anyway. Quitting cuts off what is still in flight on the
 // running loop first.
 
+#include "main/closing_notice.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -25,7 +28,6 @@ class SettingsController;
 class AppScope;
 class Root;
 class RootFrame;
-class ClosingNotice;
 
 class IlvaranApp : public QObject {
     Q_OBJECT
@@ -48,7 +50,8 @@ protected:
 
 private:
     void _closeAfterDrain();
-    void _drained(bool allStored);
+    // None: every write was stored.
+    void _drained(std::optional<ClosingNotice::Failure> failure);
     void _stay();
     void _quit();
     bool _inNotice(QObject *watched) const;

@@ -7,6 +7,8 @@
 #include "support/test_app.h"
 #include "support/waits.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/failure_note.h"
+#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/fields.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/grade_exams_card.h"
@@ -14,6 +16,7 @@
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/underline_tabs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -161,7 +164,6 @@ private Q_SLOTS:
                                         << "2 holidays \u00b7 5 days closed" << "2";
         QTest::newRow("none") << QByteArray(R"({"holidays":[],"totalDays":0})") << 200
                               << "No holidays for this grade yet" << "0";
-        QTest::newRow("failed") << QByteArray(R"({"message":"no"})") << 500 << "No holidays for this grade yet" << "0";
     }
     // clang-format on
     void leaveList()
@@ -208,6 +210,53 @@ private Q_SLOTS:
     // trimmed, an empty To as From, with the card's grade; the reply
     // replaces the list, tells the listener and closes the form. A second
     // press while it saves sends nothing.
+    // A failed read of the holidays is a failure with TRY AGAIN, never "no
+    // holidays": TRY AGAIN is reached by Tab in its card, before the cards
+    // below; from the keyboard, a retry that fails again gives it the focus
+    // back, one that succeeds leaves the focus in the card.
+    void leaveListFailed()
+    {
+        Host h;
+        h.app.fake.on("GET", "/holidays").json(500, R"({"message":"no"})");
+        int told = 0;
+        auto *card = h.add(new LeaveCard("2025-26", "Grade 5", 3, [&](const HolidayData &) { ++told; }));
+        auto *below = h.add(new Button(QStringLiteral("BELOW")));
+        card->toggle();
+        FailureNote *note = nullptr;
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) && note->isVisible(); }));
+        QCOMPARE(note->text(), QStringLiteral("Could not load the holidays."));
+        QVERIFY(showsText(card, "Not loaded"));
+        QVERIFY(!showsText(card, "No holidays"));
+        QVERIFY(card->data() == std::nullopt);
+        QCOMPARE(told, 0);
+        QPointer<Button> retry = note->retryButton();
+        QVERIFY(retry);
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        findButton(card, "ADD")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), retry.data());
+        QTest::keyClick(retry, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), below);
+        retry->setFocus(Qt::TabFocusReason);
+
+        const int reads = h.app.fake.count("GET", "/holidays");
+        QTest::keyClick(retry, Qt::Key_Space);
+        QTRY_COMPARE(h.app.fake.count("GET", "/holidays"), reads + 1);
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) && note->retryButton() != retry; }));
+        QTRY_VERIFY(note->retryButton()->hasFocus());
+        QCOMPARE(focusReasonOf(note->retryButton()), Qt::TabFocusReason);
+
+        h.app.fake.on("GET", "/holidays").json(kHolidays);
+        QTest::keyClick(note->retryButton(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
+        QVERIFY(!card->findChild<FailureNote *>());
+        QCOMPARE(told, 1);
+        QVERIFY(showsText(card, "3 holidays \u00b7 7 days closed"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == card || card->isAncestorOf(focus)));
+    }
+
     void addHoliday()
     {
         Clock::Fixed today(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));

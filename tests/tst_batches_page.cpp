@@ -7,6 +7,7 @@
 #include "support/test_app.h"
 #include "core/json.h"
 #include "support/waits.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/institute/batches/batches_page.h"
@@ -434,7 +435,6 @@ private Q_SLOTS:
         QTest::newRow("plain") << "  2027-28 " << "2027-28" << 200;
         QTest::newRow("signs") << "2027 + & # 28" << "2027 + & # 28" << 200;
         QTest::newRow("non-ASCII") << "२०२७–२८ année" << "२०२७–२८ année" << 200;
-        QTest::newRow("refused") << "2027-28" << "2027-28" << 409;
     }
     // clang-format on
     void addYear()
@@ -470,6 +470,125 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("POST", "/batches/years"), 1);
         const json::value body = s.app.fake.last("POST", "/batches/years")->json();
         QCOMPARE(QString::fromStdString(std::string(body.as_object().at("name").as_string())), sent);
+    }
+
+    // A year not stored says so and keeps the row with what was typed, for a
+    // failure the service sent, a refusal and a reply cut off; ADD tries again.
+    // clang-format off
+    void addYearFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500") << 500 << false << "That change didn\u2019t save.";
+        QTest::newRow("refused") << 409 << false << "Exists.";
+        QTest::newRow("cut off") << 200 << true << QString();
+    }
+    // clang-format on
+    void addYearFails()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, cut);
+        QFETCH(QString, message);
+        Screen s;
+        QVERIFY(s.ready());
+        QTest::mouseClick(findButton(s.page, "ADD ACADEMIC YEAR"), Qt::LeftButton);
+        auto *field = qobject_cast<Input *>(findByName(s.page, "Academic year"));
+        QVERIFY(field);
+        field->insert("2027-28");
+        Reply &reply = s.app.fake.on("POST", "/batches/years").json(status, R"({"message":"Exists."})");
+        reply.cutBody = cut;
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/batches/years") == 1; }));
+        Callout *failure = nullptr;
+        QVERIFY(waitUntil([&] { return (failure = s.page->findChild<Callout *>("AddYearFailure")) != nullptr; }));
+        QVERIFY(!failure->text().isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(failure->text(), message);
+        QVERIFY(isAlert(failure));
+        QVERIFY(waitUntil([&] { return findButton(s.page, "ADD") && findButton(s.page, "ADD")->isEnabled(); }));
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("2027-28"));
+        QVERIFY(!findButton(s.page, "ADD ACADEMIC YEAR"));
+
+        s.app.fake.on("POST", "/batches/years").json(kTree);
+        QTest::mouseClick(findButton(s.page, "ADD"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return findButton(s.page, "ADD ACADEMIC YEAR") != nullptr; }));
+        QVERIFY(!s.page->findChild<Callout *>("AddYearFailure"));
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(s.app.fake.count("POST", "/batches/years"), 2);
+    }
+
+    // A year action the service did not store says so in its card (an
+    // alert), for each of the actions; the next action of the year clears
+    // it. A conflict on adding a grade reads the tree again, so the pill no
+    // longer offers a grade that is stored.
+    // clang-format off
+    void yearActionFails_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("add grade, 500") << "grade" << 500 << "That change didn\u2019t save.";
+        QTest::newRow("add grade, conflict") << "grade" << 409 << "Grade 3 is already in 2025-26.";
+        QTest::newRow("import, 500") << "import" << 500 << "That change didn\u2019t save.";
+        QTest::newRow("set current, 500") << "current" << 500 << "That change didn\u2019t save.";
+    }
+    // clang-format on
+    void yearActionFails()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        Screen s;
+        QVERIFY(s.ready());
+        QByteArray stored = kTree;
+        const QByteArray second =
+            R"({"grade":"Grade 2","total":1,"saved":false,"sections":[{"section":"A","count":1}]})";
+        stored.replace(second, second + R"(,{"grade":"Grade 3","total":0})");
+        const QByteArray refusal = QByteArray("{\"message\":\"") + message.toUtf8() + "\"}";
+        QString year;
+        if (action == "grade") {
+            year = "2025-26";
+            s.app.fake.on("POST", "/batches/grades").json(status, refusal);
+            s.app.fake.on("GET", "/batches").json(stored); // what a read finds after a conflict
+            QTest::mouseClick(s.in(year, "+ ADD GRADE"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+            QTest::mouseClick(inPlace(s.overlay(), "Grade 3"), Qt::LeftButton);
+        } else if (action == "import") {
+            year = "2026-27";
+            s.app.fake.on("POST", "/batches/import").json(status, refusal);
+            QTest::mouseClick(s.in(year, "Import all"), Qt::LeftButton);
+        } else {
+            year = "2026-27";
+            s.app.fake.on("POST", "/batches/active").json(status, refusal);
+            QTest::mouseClick(s.in(year, "SET CURRENT"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay() != nullptr; }));
+            QTest::mouseClick(inPlace(s.overlay(), "CONFIRM"), Qt::LeftButton);
+        }
+        Callout *failure = nullptr;
+        QVERIFY(waitUntil([&] {
+            return s.card(year) && (failure = s.card(year)->findChild<Callout *>("YearActionFailure")) &&
+                   failure->isVisible();
+        }));
+        QCOMPARE(failure->text(), message);
+        QVERIFY(isAlert(failure));
+        QVERIFY(s.page->controller()->busyKeys().isEmpty());
+        if (status == 409) {
+            // The tree read again: Grade 3 is shown and no longer offered.
+            QVERIFY(waitUntil([&] { return tile(s.card(year), "Grade 3") != nullptr; }));
+            QVERIFY(s.lacks(year, "+ ADD GRADE"));
+            QCOMPARE(s.app.fake.count("GET", "/batches"), 2);
+        } else {
+            QCOMPARE(s.app.fake.count("GET", "/batches"), 1);
+            QVERIFY(!tile(s.card("2025-26"), "Grade 3"));
+        }
+        // The year's next action clears it.
+        s.app.fake.on("POST", "/batches/import").json(kTree).held();
+        QTest::mouseClick(s.in(year, "Import all"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !s.card(year)->findChild<Callout *>("YearActionFailure"); }));
+        s.app.fake.release();
+        QVERIFY(s.app.fake.waitUntilIdle());
     }
 
     // Tiles are one across up to a 620-px window, two above it, held

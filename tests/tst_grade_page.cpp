@@ -12,6 +12,7 @@
 #include "ui/institute/grade/students_page.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 #include "ui/widgets/underline_tabs.h"
@@ -54,9 +55,12 @@ struct Screen : FramedPage {
     QPointer<GradePage> page;
     std::optional<std::optional<bool>> answer;
 
+    // `failing`: a read that answers `failingStatus` first.
     explicit Screen(const QByteArray &grade = gradeJson(), int status = 200, int timetablesStatus = 200,
-                    int delayMs = 0)
+                    int delayMs = 0, const QByteArray &failing = {}, int failingStatus = 500)
     {
+        if (!failing.isEmpty())
+            app.fake.on("GET", failing).json(failingStatus, R"({"message":"no"})");
         app.fake.on("GET", "/batches/grade").json(status, grade).delay(delayMs);
         app.fake.on("GET", "/batches/timetable")
             .json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
@@ -272,22 +276,58 @@ private Q_SLOTS:
         }
     }
 
-    // A refused timetables read still shows the grade: the teacher card
-    // falls back to the staff of the grade and a week is not generated.
-    void timetablesRefused()
+    // A failed read of a part of the grade shows a failure with TRY AGAIN
+    // where that part stands, never its empty state (a week not generated, a
+    // grade without teachers or holidays); TRY AGAIN reads it again.
+    // clang-format off
+    void failedReadsAreFailures_data()
     {
-        Screen s(gradeJson(), 200, 403);
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("week, 500") << QByteArray("/batches/timetable") << 500 << "GradeSections"
+            << "Could not load the timetables." << "Not generated yet" << "Auto-generated";
+        QTest::newRow("week, refused") << QByteArray("/batches/timetable") << 403 << "GradeSections"
+            << "Could not load the timetables." << "Not generated yet" << "Auto-generated";
+        QTest::newRow("teachers, timetables") << QByteArray("/batches/timetable") << 500 << "TeacherListCard"
+            << "Could not load the timetables." << "not generated yet" << "1 teacher assigned to this grade";
+        QTest::newRow("teachers, staff") << QByteArray("/staff") << 500 << "TeacherListCard"
+            << "Could not load the teachers." << "0 teachers" << "1 teacher assigned to this grade";
+        QTest::newRow("holidays") << QByteArray("/holidays") << 500 << "LeaveCard"
+            << "Could not load the holidays." << "No holidays" << "Independence Day";
+    }
+    // clang-format on
+    void failedReadsAreFailures()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QString, where);
+        QFETCH(QString, failure);
+        QFETCH(QString, empty);
+        QFETCH(QString, loaded);
+        Screen s(gradeJson(), 200, 200, 0, path, status);
         QVERIFY(s.loaded());
         QVERIFY(waitUntil([&] { return tab(s.page, "Section A"); }));
-        auto *teachers = static_cast<CollapseCard *>(s.card("TeacherListCard"));
-        QTest::mouseClick(teachers->header(), Qt::LeftButton);
-        QVERIFY(
-            waitUntil([&] { return showsText(teachers, "1 teacher handling this grade \u00b7 not generated yet"); }));
-        QVERIFY(shows(teachers, "Section tags appear once the year is generated."));
         QTest::mouseClick(tab(s.page, "Section A"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return s.page->grid(); }));
-        QCOMPARE(s.page->grid()->subtitle(),
-                 QStringLiteral("Not generated yet \u2014 run Auto generate on Schedule academics."));
+        QWidget *part = nullptr;
+        QVERIFY(waitUntil([&] { return (part = s.card(qPrintable(where))) != nullptr; }));
+        if (auto *card = qobject_cast<CollapseCard *>(part))
+            QTest::mouseClick(card->header(), Qt::LeftButton);
+        FailureNote *note = nullptr;
+        QVERIFY(waitUntil([&] { return (note = part->findChild<FailureNote *>()) && note->isVisible(); }));
+        QCOMPARE(note->text(), failure);
+        QVERIFY(!showsText(part, empty));
+        QVERIFY(!s.page->grid() || where != "GradeSections");
+
+        s.app.fake.on("GET", path).json(path == "/staff" ? kStaff : path == "/holidays" ? kHolidays : kTimetables);
+        const int reads = s.app.fake.count("GET", path);
+        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+        QVERIFY(shows(part, loaded) || (s.page->grid() && s.page->grid()->subtitle().startsWith(loaded)));
+        QCOMPARE(s.app.fake.count("GET", path), reads + 1);
+        QVERIFY(!s.page->findChild<FailureNote *>());
     }
 
     // Closing the student list reloads the grade without the spinner; a

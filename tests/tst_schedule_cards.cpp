@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "ui/institute/schedule/grades_card.h"
 #include "ui/institute/schedule/portion_card.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/focus_reason.h"
@@ -199,15 +200,25 @@ private Q_SLOTS:
     {
         Host h;
         h.app.fake.on("GET", "/batches/grade").json(500, "{}");
+        h.app.fake.on("GET", "/batches/grade").json(500, "{}");
         h.app.fake.on("GET", "/batches/grade").json(R"({"sections":[]})");
         auto *card = h.add(new GradesCard("2025-26", grades(), 2));
         card->header()->click();
         QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return showsText(card, "No sections yet."); }));
+        // A failed read is a failure with TRY AGAIN, never a grade without sections.
+        FailureNote *note = nullptr;
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) != nullptr; }));
+        QCOMPARE(note->text(), QStringLiteral("Could not load the sections."));
+        QVERIFY(!showsText(card, "No sections yet."));
+        // Closed and opened again, the row reads again.
         QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
         QTest::mouseClick(tapArea(card, "Grade 1"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/batches/grade") == 2; }));
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) != nullptr; }));
+        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.count("GET", "/batches/grade") == 3; }));
         QVERIFY(waitUntil([&] { return showsText(card, "No sections yet."); }));
+        QVERIFY(!card->findChild<FailureNote *>());
         QVERIFY(!h.message().size());
     }
 
@@ -424,12 +435,20 @@ private Q_SLOTS:
     {
         Host h;
         h.app.fake.on("GET", "/batches/scope").json(500, "{}");
+        h.app.fake.on("GET", "/batches/scope").json(R"({"subjects":[]})");
         auto *card = h.add(new PortionCard("2025-26", {"Grade 3"}, 3));
-        QVERIFY(waitUntil([&] { return showsText(card, "0 of 0 chapters in the portion \u00b7 0 of 0 hrs"); }));
+        QVERIFY(waitUntil([&] { return showsText(card, "Not loaded"); }));
         card->header()->click();
+        FailureNote *note = nullptr;
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) != nullptr; }));
+        QCOMPARE(note->text(), QStringLiteral("Could not load the portion."));
+        QVERIFY(!showsText(card, "No curriculum drafted for Grade 3 \u2014 add it in Syllabus Management."));
+        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] {
             return showsText(card, "No curriculum drafted for Grade 3 \u2014 add it in Syllabus Management.");
         }));
+        QVERIFY(showsText(card, "0 of 0 chapters in the portion \u00b7 0 of 0 hrs"));
+        QCOMPARE(h.app.fake.count("GET", "/batches/scope"), 2);
     }
 };
 

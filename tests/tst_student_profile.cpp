@@ -10,6 +10,7 @@
 #include "ui/institute/people/student_cards.h"
 #include "ui/institute/people/student_profile_page.h"
 #include "ui/institute/people/students_list_page.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_view.h"
@@ -57,8 +58,12 @@ struct Screen : FramedPage {
     QPointer<StudentProfilePage> pager;
 
     // `diya`: the replies to Diya's history requests, in turn.
-    explicit Screen(const QList<QPair<int, QByteArray>> &diya = {{200, R"({"institutions":[],"coaching":[]})"}})
+    // `failing`: a read that answers 500 first.
+    explicit Screen(const QList<QPair<int, QByteArray>> &diya = {{200, R"({"institutions":[],"coaching":[]})"}},
+                    const QByteArray &failing = {})
     {
+        if (!failing.isEmpty())
+            app.fake.on("GET", failing).json(500, "{}");
         app.fake.on("GET", "/students").json(roll());
         app.fake.on("GET", "/students/filters")
             .json(R"({"classes":["8"],"years":["2024-25"],"sections":["B"],"total":3,"active":2})");
@@ -206,9 +211,13 @@ private Q_SLOTS:
         QVERIFY(s.go(1));
         QVERIFY(showsText(s.card<FeesCard>(), "No fee structure for this class and year yet."));
         QTRY_COMPARE(s.academics("b"), 1);
-        // A failed history stops the spinner and shows the note, no message.
-        QTRY_VERIFY(
-            showsText(s.card<AcademicsCard>(), "No marks recorded yet. School records fill in as exams are entered."));
+        // A failed history stops the spinner and shows the failure, never the
+        // empty note; no message.
+        QTRY_VERIFY(s.card<AcademicsCard>()->findChild<FailureNote *>());
+        QCOMPARE(s.card<AcademicsCard>()->findChild<FailureNote *>()->text(),
+                 QStringLiteral("Could not load the academic history."));
+        QVERIFY(
+            !showsText(s.card<AcademicsCard>(), "No marks recorded yet. School records fill in as exams are entered."));
         QVERIFY(!showsText(s.body(), "Not yours."));
         QVERIFY(!s.pager->error());
 
@@ -225,6 +234,47 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(s.card<AcademicsCard>()->header(), "1 school \u00b7 2 records"));
         QCOMPARE(s.academics("a"), 1);
         QCOMPARE(s.app.fake.count("GET", "/students/fees"), 2);
+    }
+
+    // A failed extra shows the failure with TRY AGAIN in its card, never its
+    // empty note; TRY AGAIN asks for it alone again.
+    // clang-format off
+    void failedExtraRetries_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("fees");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("history") << QByteArray("/students/a/academics") << false
+            << "Could not load the academic history." << "No marks recorded yet. School records fill in as exams are entered."
+            << "1 school \u00b7 2 records";
+        QTest::newRow("fee account") << QByteArray("/students/fees") << true << "Could not load the fee account."
+            << "No fee structure for this class and year yet." << "\u20b910,000 of \u20b930,000 paid";
+    }
+    // clang-format on
+    void failedExtraRetries()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, fees);
+        QFETCH(QString, failure);
+        QFETCH(QString, empty);
+        QFETCH(QString, loaded);
+        Screen s({{200, R"({"institutions":[],"coaching":[]})"}}, path);
+        QVERIFY(s.open(0));
+        CollapseCard *card = fees ? static_cast<CollapseCard *>(s.card<FeesCard>()) : s.card<AcademicsCard>();
+        FailureNote *note = nullptr;
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) != nullptr; }));
+        QCOMPARE(note->text(), failure);
+        QVERIFY(!showsText(card, empty));
+        QVERIFY(!s.pager->error());
+        const int history = s.academics("a");
+        const int account = s.app.fake.count("GET", "/students/fees");
+        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(showsText(card->header(), loaded));
+        QVERIFY(!card->findChild<FailureNote *>());
+        QCOMPARE(s.academics("a"), history + (fees ? 0 : 1));
+        QCOMPARE(s.app.fake.count("GET", "/students/fees"), account + (fees ? 1 : 0));
     }
 
     void edit()

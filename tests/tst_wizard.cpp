@@ -12,6 +12,7 @@
 #include "ui/institute/schedule/wizard/step_run.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
@@ -162,30 +163,64 @@ private Q_SLOTS:
         QCOMPARE(s->exams().value("Grade 3").size(), 1);
     }
 
-    // One failed read: nothing of the gathering is kept, no message.
-    void gatherAllOrNothing()
+    // One failed read fails its own step only: the step shows a failure with
+    // TRY AGAIN in place of its empty form, the other steps what arrived;
+    // TRY AGAIN reads that part alone again.
+    // clang-format off
+    void gatherPartByPart_data()
     {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<int>("reads"); // of that part, by TRY AGAIN
+        QTest::newRow("staff") << QByteArray("/staff") << 1 << "Could not load the teaching staff."
+            << "Teaching staff \u00b7 2" << 1;
+        QTest::newRow("holidays") << QByteArray("/holidays") << 2 << "Could not load the holidays."
+            << "Winter break" << 1;
+        QTest::newRow("one grade's syllabus") << QByteArray("/batches/scope") << 3 << "Could not load the syllabus."
+            << "GRADE" << 2;
+        QTest::newRow("one grade's exams") << QByteArray("/exams/grade") << 5 << "Could not load the exams."
+            << "TERM 1 \u00b7 7 CH" << 2;
+    }
+    // clang-format on
+    void gatherPartByPart()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, step);
+        QFETCH(QString, failure);
+        QFETCH(QString, loaded);
+        QFETCH(int, reads);
         Host h;
+        h.app.fake.on("GET", path).json(500, R"({"message":"no"})");
         h.routes();
-        h.app.fake.on("GET", "/exams/grade").json(400, R"({"message":"No such grade"})");
         AutoGenerateSheet *s = h.open({"Grade 1", "Grade 2"});
         QVERIFY(h.loaded());
-        QVERIFY(s->staff().isEmpty());
-        QVERIFY(s->holidays().holidays.isEmpty());
-        QVERIFY(s->scopes().isEmpty());
-        h.click("NEXT \u2192");
-        QVERIFY(
-            waitUntil([&] { return showsText(s, "No teaching staff yet \u2014 add them under Trainers & staff."); }));
-        QVERIFY(showsText(s, "Teaching staff \u00b7 0"));
-        h.click("NEXT \u2192");
-        QVERIFY(waitUntil([&] { return showsText(s, "No holidays on the calendar yet."); }));
-        h.click("NEXT \u2192");
-        QVERIFY(waitUntil([&] { return showsText(s, "Syllabus this year"); }));
-        QStringList rows;
-        for (QWidget *r : s->findChildren<QWidget *>("SyllabusRow"))
-            if (r->isVisibleTo(s))
-                rows << r->accessibleName();
-        QCOMPARE(rows, QStringList({"Grade 1 0 0 0", "Grade 2 0 0 0"}));
+        QCOMPARE(s->staff().size(), path == "/staff" ? 0 : 2);
+        QCOMPARE(s->holidays().holidays.size(), path == "/holidays" ? 0 : 1);
+        const QStringList empties = {"No teaching staff yet", "No holidays on the calendar yet."};
+        for (int i = 1; i <= 5; ++i) {
+            h.click(QStringLiteral("NEXT \u2192"));
+            QVERIFY(waitUntil([&] { return showsText(s, QStringLiteral("Step %1 of 7").arg(i + 1)); }));
+            QVERIFY(settle(h.frame.get()));
+            for (const QString &e : empties)
+                QVERIFY2(!showsText(s, e), qPrintable(e));
+            auto *note = s->findChild<FailureNote *>();
+            const bool shown = note && note->isVisibleTo(s);
+            QCOMPARE(shown, i == step);
+            if (i != step)
+                continue;
+            QCOMPARE(note->text(), failure);
+            QVERIFY(!showsText(s, loaded));
+            const int before = h.app.fake.count("GET", path);
+            const int staffReads = h.app.fake.count("GET", "/staff");
+            QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return showsText(s, loaded); }));
+            QVERIFY(!s->findChild<FailureNote *>() || !s->findChild<FailureNote *>()->isVisibleTo(s));
+            QCOMPARE(h.app.fake.count("GET", path), before + reads);
+            if (path != "/staff")
+                QCOMPARE(h.app.fake.count("GET", "/staff"), staffReads);
+        }
         QVERIFY(!h.frame->messageBar()->isVisible() || h.frame->messageBar()->text().isEmpty());
     }
 

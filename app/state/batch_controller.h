@@ -6,6 +6,7 @@
 #include "state/busy_keys.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,11 +45,19 @@ public:
     static QString addGradeKey(const QString &year) { return QStringLiteral("grade:") + year; }
     static QString activateKey(const QString &year) { return QStringLiteral("active:") + year; }
 
+    // Why the last year action of `scope` failed (the service's message, else
+    // a fixed text); none once an action of it starts again. The scope of
+    // adding a year is addYearKey(), that of the others the year's name.
+    std::optional<QString> actionError(const QString &scope) const;
+    // A year action the service did not store, for no answer of its own.
+    static QString actionFailedText() { return QStringLiteral("That change didn\u2019t save."); }
+
     // None of these fails; a failure leaves the tree as it was (a failed
-    // first load leaves the empty tree). Each action notifies when it starts
-    // and when it ends. Each is a step of the holder: when the holder goes,
-    // its reads are hung up and a call still running ends without touching
-    // it (its awaiter hears Abandoned; within(...).run tells nobody).
+    // first load leaves the empty tree) and is kept as the action's error; a
+    // refusal for a conflict reads the tree again, which the action found
+    // out of date. Each action notifies when it starts and when it ends. Each is a step of the holder: when the holder
+    // goes, its reads are hung up and a call still running ends without touching it (its awaiter hears Abandoned;
+    // within(...).run tells nobody).
     [[nodiscard]] QCoro::Task<> load();
     [[nodiscard]] QCoro::Task<> addYear(QString name);
     [[nodiscard]] QCoro::Task<> importGrades(QString year);
@@ -60,11 +69,12 @@ Q_SIGNALS:
 
 private:
     using TreeCall = std::function<QCoro::Task<BatchTree>(BatchService &)>;
-    [[nodiscard]] QCoro::Task<> _run(QString key, TreeCall call);
+    [[nodiscard]] QCoro::Task<> _run(QString key, QString scope, TreeCall call);
 
     BatchService &service_;
     std::optional<BatchTree> tree_;
     std::optional<QString> loadError_;
+    QHash<QString, QString> actionErrors_;
     BusyKeys busy_;
 };
 

@@ -14,6 +14,7 @@
 #include "ui/widgets/lazy_area.h"
 #include "ui/widgets/removable_chip.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QRegularExpression>
@@ -265,6 +266,16 @@ QWidget *field(const QString &label, Input *input)
     return f;
 }
 
+// Drops a double click's second press: a save the first press sent may
+// have ended by then, and the second would send it again.
+class SingleClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::MouseButtonDblClick; }
+};
+
 } // namespace
 
 QString storeLink(const QString &slug)
@@ -376,6 +387,7 @@ StoreSettingsCard::StoreSettingsCard(const StoreSettings &settings, QWidget *par
     saveRow->addWidget(messageLabel_, 1, Qt::AlignVCenter);
     l->addSpacing(Space::xxs);
     l->addLayout(saveRow);
+    saveButton_->installEventFilter(new SingleClicks(saveButton_));
     connect(saveButton_, &QAbstractButton::clicked, this, &StoreSettingsCard::_save);
 
     _setCategories(list_->categories);

@@ -4,13 +4,23 @@
 #include "ui/widgets/announce.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/callout.h"
+#include "ui/widgets/focus_reason.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QVBoxLayout>
 
 namespace ilv {
 
+namespace {
+
+// Set on a card while the focus waits in it for a retry's answer: the reason
+// TRY AGAIN had the focus with.
+const char *const kRetryFocus = "ilvRetryFocus";
+
+} // namespace
+
 FailureNote::FailureNote(const QString &text, QObject *context, std::function<void()> retry, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("FailureNote"));
     auto *l = new QVBoxLayout(this);
@@ -24,7 +34,14 @@ FailureNote::FailureNote(const QString &text, QObject *context, std::function<vo
         retry_ = new Button(QStringLiteral("TRY AGAIN"), Button::Outlined);
         // Named with what it reads again: a screen can show several.
         retry_->setAccessibleName(QStringLiteral("TRY AGAIN, ") + text);
-        connect(retry_, &QAbstractButton::clicked, this, [context, retry = std::move(retry)] {
+        connect(retry_, &QAbstractButton::clicked, this, [this, context, retry = std::move(retry)] {
+            // The note goes with the retry: the focus waits in the card
+            // rather than passing to the next control or to none.
+            if (QWidget *park = _park(); park && retry_->hasFocus()) {
+                const Qt::FocusReason reason = focusReasonOf(retry_);
+                park->setProperty(kRetryFocus, int(reason));
+                park->setFocus(reason);
+            }
             QMetaObject::invokeMethod(context, retry, Qt::QueuedConnection);
         });
         l->addWidget(retry_, 0, Qt::AlignLeft);
@@ -32,5 +49,29 @@ FailureNote::FailureNote(const QString &text, QObject *context, std::function<vo
 }
 
 QString FailureNote::text() const { return callout_->text(); }
+
+QWidget *FailureNote::_park() const
+{
+    auto *card = qobject_cast<QWidget *>(context_);
+    return card && card->isAncestorOf(this) ? card : parentWidget();
+}
+
+void FailureNote::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (placed_)
+        return;
+    placed_ = true;
+    QWidget *park = _park();
+    if (!park)
+        return;
+    // Made after the card's other controls, the note would be reached last
+    // in the window.
+    orderTabsByLayout(park);
+    const QVariant waiting = park->property(kRetryFocus);
+    park->setProperty(kRetryFocus, {});
+    if (retry_ && waiting.isValid() && park->hasFocus())
+        retry_->setFocus(Qt::FocusReason(waiting.toInt()));
+}
 
 } // namespace ilv

@@ -8,7 +8,10 @@
 //     note_->addWidget(new FailureNote(QStringLiteral("Could not load the seats."), this, [this] { _load(); }));
 //
 // The retry runs on a later turn with `context` (the card), so it may
-// replace the note itself.
+// replace the note itself. The note's controls are reached by Tab where the
+// note stands in its card. TRY AGAIN pressed from the keyboard or the mouse
+// leaves the focus in the card while it reads again, and the next note of
+// that card takes it back.
 
 #include <QWidget>
 
@@ -29,7 +32,15 @@ public:
     // TRY AGAIN, or null without a retry.
     Button *retryButton() const { return retry_; }
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
+    // The card that holds the focus while a retry reads.
+    QWidget *_park() const;
+
+    QObject *context_;
+    bool placed_ = false;
     Callout *callout_;
     Button *retry_ = nullptr;
 };

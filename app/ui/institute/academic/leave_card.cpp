@@ -5,6 +5,7 @@
 #include "ui/widgets/box.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/error_slot.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/text_functions.h"
@@ -246,13 +247,18 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     list_->setSpacing(Space::xs);
     l->addLayout(list_);
     setChild(content_);
-    _redraw();
+    _load();
+}
 
+void LeaveCard::_load()
+{
+    failed_ = false;
+    _redraw();
     within(this).run(lookup<BatchService>(this).holidays(year_, grade_), [this](Outcome<HolidayData> r) {
         if (r.ok()) {
             _apply(r.value());
         } else {
-            data_ = HolidayData{};
+            failed_ = true;
             _redraw();
         }
     });
@@ -268,7 +274,10 @@ void LeaveCard::_apply(const HolidayData &data)
 
 void LeaveCard::_redraw()
 {
-    if (!data_) {
+    if (!data_ && failed_) {
+        setSubtitle(QStringLiteral("Not loaded"));
+        setBadge({});
+    } else if (!data_) {
         setSubtitle(QStringLiteral("Loading\u2026"));
         setBadge({});
     } else if (data_->holidays.isEmpty()) {
@@ -283,9 +292,13 @@ void LeaveCard::_redraw()
     // The rows are made anew: a focused bin is found again by its holiday;
     // when that went, the focus stays in the card on ADD.
     KeepPlace keep(nullptr, this);
-    keep.fallback(toggle_);
+    if (data_)
+        keep.fallback(toggle_);
     clearLayout(list_);
-    if (!data_) {
+    if (!data_ && failed_) {
+        // A failed read is told as one, never as a year without holidays.
+        list_->addWidget(new FailureNote(QStringLiteral("Could not load the holidays."), this, [this] { _load(); }));
+    } else if (!data_) {
         list_->addWidget(new Skeleton);
     } else if (data_->holidays.isEmpty()) {
         list_->addWidget(new EmptyNote(
@@ -339,8 +352,9 @@ void LeaveCard::_redraw()
                                    T::small(ColorRole::muted));
         list_->addWidget(note);
     }
-    if (form_)
-        orderTabsByLayout(this); // rows made after the form come after it
+    // Rows made anew are reached in their place: after the form, before the
+    // cards below.
+    orderTabsByLayout(this);
     updateGeometry();
 }
 

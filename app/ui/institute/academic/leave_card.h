@@ -70,6 +70,7 @@ private:
     class Form;
     friend class Form;
 
+    void _load();
     void _apply(const HolidayData &data);
     void _redraw();
     void _setAdding(bool on);
@@ -80,6 +81,7 @@ private:
     QString grade_;
     Listener listener_;
     std::optional<HolidayData> data_;
+    bool failed_ = false; // the read failed and nothing was stored since
     QWidget *content_;
     Chip *toggle_;
     QVBoxLayout *formSlot_;

@@ -18,6 +18,7 @@
 #include "ui/institute/schedule/schedule_page.h"
 #include "ui/institute/grade/grade_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/error_slot.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/pickers.h"
@@ -25,6 +26,7 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/tab_order.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -227,6 +229,14 @@ public:
         hl->addWidget(chevron_, 0, Qt::AlignVCenter);
         l->addWidget(header_);
         QObject::connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+        // A failed year action says so under the header, open or closed.
+        auto *errorBox = new QWidget;
+        auto *el = new QVBoxLayout(errorBox);
+        el->setContentsMargins(kBodyInset, 0, kBodyInset, 0);
+        error_ = new ErrorSlot(Space::ml);
+        error_->setCalloutName(QStringLiteral("YearActionFailure"));
+        el->addWidget(error_);
+        l->addWidget(errorBox);
         body_ = new QWidget;
         body_->setObjectName(QStringLiteral("YearBody"));
         l->addWidget(body_);
@@ -248,6 +258,7 @@ public:
     {
         setBorder(y.active ? ColorRole::ink : ColorRole::line);
         summary_->setText(summaryOf(y));
+        error_->setError(busy.actionError(name_).value_or(QString()));
         const int mark = y.active ? 2 : y.isLatest ? 1 : 0;
         if (mark != mark_) {
             mark_ = mark;
@@ -382,6 +393,7 @@ private:
     TextLabel *summary_;
     IlvChevron *chevron_;
     QWidget *body_;
+    ErrorSlot *error_;
     QList<GradeBox *> tiles_;
     Chip *import_ = nullptr;
     QByteArray bodyShape_;
@@ -450,6 +462,9 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     row->hide();
     col->addWidget(row);
     col->addSpacing(Space::l);
+    yearError_ = new ErrorSlot(Space::l);
+    yearError_->setCalloutName(QStringLiteral("AddYearFailure"));
+    col->addWidget(yearError_);
 
     // The failure stands above the years it kept, a card's gap from them.
     failureHost_ = new QWidget;
@@ -537,6 +552,7 @@ void BatchesPage::_layoutTiles()
 void BatchesPage::_showAdding(bool on)
 {
     adding_ = on;
+    yearError_->setError({});
     yearField_->clear();
     addYearButton_->setVisible(!on);
     addRow_->setVisible(on);
@@ -550,9 +566,20 @@ void BatchesPage::_addYear()
     if (name.isEmpty() || addingYear_)
         return;
     addingYear_ = true;
+    yearError_->setError({});
     _redraw();
     ilv::within(this).run(controller_->addYear(name), [this](Outcome<void>) {
         addingYear_ = false;
+        // A year not stored keeps the row and its text, and says why.
+        if (const std::optional<QString> error = controller_->actionError(BatchController::addYearKey())) {
+            _redraw();
+            if (adding_) {
+                yearError_->setError(*error);
+                if (!addRow_->isAncestorOf(QApplication::focusWidget()))
+                    yearField_->setFocus(Qt::OtherFocusReason);
+            }
+            return;
+        }
         _showAdding(false);
         _redraw();
     });

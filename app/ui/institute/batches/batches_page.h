@@ -18,6 +18,7 @@ class BatchController;
 class Button;
 class Callout;
 class EmptyNote;
+class ErrorSlot;
 class LoadPane;
 class Refresh;
 class YearCard;
@@ -60,6 +61,7 @@ private:
     QWidget *addRow_;
     QLineEdit *yearField_;
     Button *addButton_;
+    ErrorSlot *yearError_;
     QWidget *failureHost_;
     Callout *failure_;
     EmptyNote *empty_;

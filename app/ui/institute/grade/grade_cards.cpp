@@ -7,6 +7,7 @@
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/box.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/layout_clear.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/sliced_column.h"
@@ -170,24 +171,49 @@ TeacherListCard::TeacherListCard(const QString &grade, const TimetablesBySection
     auto *content = new QWidget;
     list_ = column(content, {}, Space::s);
     setChild(content);
+    _load();
+}
+
+void TeacherListCard::_load()
+{
+    failed_ = false;
     _redraw();
     within(this).run(
         lookup<StaffService>(this).list(QStringLiteral("active"), {.employeeType = QStringLiteral("teaching")}),
         [this](Outcome<QList<Staff>> r) {
-            staff_ = r.ok() ? r.value() : QList<Staff>{};
+            failed_ = !r.ok();
+            if (r.ok())
+                staff_ = r.value();
             _redraw();
         });
 }
 
-void TeacherListCard::setTimetables(const TimetablesBySection &timetables)
+void TeacherListCard::setTimetables(const TimetablesBySection &timetables, std::function<void()> retry)
 {
     timetables_ = timetables;
+    retryTimetables_ = std::move(retry);
     _redraw();
 }
 
 void TeacherListCard::_redraw()
 {
     clearLayout(list_);
+    // A failed read is told as one, never as a grade without teachers.
+    if (!staff_ && failed_) {
+        setSubtitle(QStringLiteral("Not loaded"));
+        setBadge({});
+        list_->addWidget(new FailureNote(QStringLiteral("Could not load the teachers."), this, [this] { _load(); }));
+        updateGeometry();
+        return;
+    }
+    if (staff_ && retryTimetables_) {
+        setSubtitle(QStringLiteral("Not loaded"));
+        setBadge({});
+        list_->addWidget(
+            new FailureNote(QStringLiteral("Could not load the timetables."), this, [this] { retryTimetables_(); }));
+        updateGeometry();
+        return;
+    }
     if (!staff_) {
         setSubtitle(QStringLiteral("Loading\u2026"));
         setBadge({});

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -38,8 +39,10 @@ class TeacherListCard : public CollapseCard {
 public:
     TeacherListCard(const QString &grade, const TimetablesBySection &timetables, int cardNumber,
                     QWidget *parent = nullptr);
-    // New timetables redraw the rows; the staff is not read again.
-    void setTimetables(const TimetablesBySection &timetables);
+    // New timetables redraw the rows; the staff is not read again. With
+    // `retry`, the timetables' read failed: the card says so, and TRY AGAIN
+    // runs `retry`.
+    void setTimetables(const TimetablesBySection &timetables, std::function<void()> retry = {});
 
     // One row per teacher of the timetables (by staff id, else by name),
     // with code and role from the staff, sorted by name.
@@ -50,11 +53,14 @@ public:
     const std::optional<QList<Staff>> &staff() const { return staff_; }
 
 private:
+    void _load();
     void _redraw();
 
     QString grade_;
     TimetablesBySection timetables_;
+    std::function<void()> retryTimetables_;
     std::optional<QList<Staff>> staff_;
+    bool failed_ = false; // the staff's read failed
     QVBoxLayout *list_;
 };
 

@@ -11,6 +11,7 @@
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/institute/grade/students_page.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
@@ -40,10 +41,11 @@ constexpr int kColumn = 760;
 struct Loaded {
     GradeDetail detail;
     GradeTimetables timetables;
+    bool timetablesFailed = false;
 };
 
 // The grade, then its timetables; a failed timetables read leaves the
-// empty record.
+// empty record, marked failed.
 QCoro::Task<Loaded> loadGrade(BatchService *service, QString year, QString grade)
 {
     // No co_await inside a braced initialiser: GCC 12 frees its temporary.
@@ -53,6 +55,7 @@ QCoro::Task<Loaded> loadGrade(BatchService *service, QString year, QString grade
         out.timetables = co_await service->timetables(year, grade);
     } catch (...) {
         out.timetables = {};
+        out.timetablesFailed = true;
     }
     co_return out;
 }
@@ -163,7 +166,23 @@ void GradePage::_load()
         if (r.ok()) {
             detail_ = r.value().detail;
             timetables_ = r.value().timetables;
+            timetablesFailed_ = r.value().timetablesFailed;
         }
+        _redraw();
+    });
+}
+
+void GradePage::_retryTimetables()
+{
+    if (timetablesLoading_)
+        return;
+    timetablesLoading_ = true;
+    _redrawSections();
+    within(this).run(lookup<BatchService>(this).timetables(year_, grade_), [this](Outcome<GradeTimetables> r) {
+        timetablesLoading_ = false;
+        timetablesFailed_ = !r.ok();
+        if (r.ok())
+            timetables_ = r.value();
         _redraw();
     });
 }
@@ -179,6 +198,7 @@ void GradePage::_showMode(QWidget *w)
         subjects_ = nullptr;
         tabsSlot_ = sectionSlot_ = rosterSlot_ = nullptr;
         grid_ = nullptr;
+        timetablesNote_ = nullptr;
         remove_ = nullptr;
         title_ = nullptr;
         tags_ = nullptr;
@@ -302,7 +322,8 @@ void GradePage::_redraw()
         col.layout->addStretch();
     }
     _redrawHeader();
-    teachers_->setTimetables(timetablesBySection(timetables_));
+    teachers_->setTimetables(timetablesBySection(timetables_),
+                             timetablesFailed_ ? std::function<void()>([this] { _retryTimetables(); }) : nullptr);
     subjects_->setSubjects(detail_->subjects);
     _redrawSections();
 }
@@ -356,9 +377,21 @@ void GradePage::_redrawSections()
             setPlaceKey(tabs->tabs().at(i), QStringLiteral("section:") + items.at(i).key);
         tabsSlot_->addWidget(tabs);
     }
-    if (!shown) {
+    delete timetablesNote_;
+    timetablesNote_ = nullptr;
+    if (!shown || timetablesFailed_ || timetablesLoading_) {
         delete grid_;
         grid_ = nullptr;
+    }
+    if (shown && (timetablesFailed_ || timetablesLoading_)) {
+        // A failed read is told as one, never as a week not generated.
+        timetablesNote_ = timetablesLoading_
+                              ? LoadPane::partWaiting()
+                              : new FailureNote(QStringLiteral("Could not load the timetables."),
+                                                tabsSlot_->parentWidget(), [this] { _retryTimetables(); });
+        sectionSlot_->addWidget(timetablesNote_);
+    }
+    if (!shown) {
         if (!d.sections.isEmpty()) {
             auto *prompt = new TextLabel(QStringLiteral("Pick a section to see its timetable and roster."),
                                          T::small(ColorRole::muted));
@@ -368,12 +401,13 @@ void GradePage::_redrawSections()
         orderTabsByLayout(tabsSlot_->parentWidget());
         return;
     }
-    if (!grid_) {
+    if (!grid_ && !timetablesNote_) {
         grid_ = new TimetableGrid;
         sectionSlot_->addWidget(grid_);
     }
-    grid_->setInput({year_, grade_, shown->section, timetables_.from, timetables_.to,
-                     timetables_.forSection(shown->section), holidayDates_});
+    if (grid_)
+        grid_->setInput({year_, grade_, shown->section, timetables_.from, timetables_.to,
+                         timetables_.forSection(shown->section), holidayDates_});
     rosterSlot_->addWidget(new SectionLabel(QStringLiteral("Section ") + shown->section + QStringLiteral(" \u00b7 ") +
                                             QString::number(shown->count) + QStringLiteral(" students")));
     if (shown->students.isEmpty())

@@ -43,6 +43,7 @@ private:
     void _redraw();
     void _redrawHeader();
     void _redrawSections();
+    void _retryTimetables();
     void _pick(const QString &section);
     void _removeGrade();
     void _openStudents();
@@ -55,6 +56,8 @@ private:
     GradeTimetables timetables_;
     QMap<QString, Holiday> holidayDates_;
     bool loading_ = true;
+    bool timetablesFailed_ = false; // the last read of the timetables failed
+    bool timetablesLoading_ = false;
     bool removing_ = false;
     std::function<void()> removalEnded_;
     std::optional<QString> picked_;
@@ -68,6 +71,7 @@ private:
     QVBoxLayout *tabsSlot_ = nullptr;
     QVBoxLayout *sectionSlot_ = nullptr;
     TimetableGrid *grid_ = nullptr;
+    QWidget *timetablesNote_ = nullptr; // in the grid's place while the timetables are not loaded
     QVBoxLayout *rosterSlot_ = nullptr;
     Button *remove_ = nullptr;
     TextLabel *title_ = nullptr;

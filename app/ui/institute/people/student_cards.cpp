@@ -4,6 +4,7 @@
 #include "ui/institute/people/profile_frame.h"
 #include "ui/widgets/chip_label.h"
 #include "ui/widgets/column.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
@@ -182,6 +183,14 @@ void FeesCard::fill(const std::optional<FeeRow> &account, bool settled)
     setChild(box);
 }
 
+void FeesCard::fillFailed(std::function<void()> retry)
+{
+    setSubtitle(QStringLiteral("Not loaded"));
+    setBadge({});
+    // A failed read is told as one, never as a class without fees.
+    setChild(new FailureNote(QStringLiteral("Could not load the fee account."), this, std::move(retry)));
+}
+
 // AcademicsCard
 
 AcademicsCard::AcademicsCard(QWidget *parent) : CollapseCard(QStringLiteral("Academic history"), {}, nullptr, parent)
@@ -211,6 +220,14 @@ void AcademicsCard::fill(const std::optional<AcademicHistory> &history)
     QVBoxLayout *l = column(box, {}, Space::s);
     l->addWidget(slicedRows(history->institutions, institutionBlock, 8));
     setChild(box);
+}
+
+void AcademicsCard::fillFailed(std::function<void()> retry)
+{
+    setSubtitle(QStringLiteral("Not loaded"));
+    setBadge({});
+    // A failed read is told as one, never as a student without marks.
+    setChild(new FailureNote(QStringLiteral("Could not load the academic history."), this, std::move(retry)));
 }
 
 } // namespace ilv

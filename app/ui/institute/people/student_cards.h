@@ -6,6 +6,7 @@
 #include "models/student.h"
 #include "ui/widgets/common.h"
 
+#include <functional>
 #include <optional>
 
 namespace ilv {
@@ -18,8 +19,10 @@ class FeesCard : public CollapseCard {
     Q_OBJECT
 public:
     explicit FeesCard(QWidget *parent = nullptr);
-    // `settled`: an answer is held (`account` or none) or the last request failed.
+    // `settled`: an answer is held (`account` or none).
     void fill(const std::optional<FeeRow> &account, bool settled);
+    // The last request failed: the failure shows, TRY AGAIN runs `retry`.
+    void fillFailed(std::function<void()> retry);
 };
 
 class AcademicsCard : public CollapseCard {
@@ -28,6 +31,8 @@ public:
     explicit AcademicsCard(QWidget *parent = nullptr);
     // None while the history has not arrived.
     void fill(const std::optional<AcademicHistory> &history);
+    // The last request failed: the failure shows, TRY AGAIN runs `retry`.
+    void fillFailed(std::function<void()> retry);
 };
 
 } // namespace ilv

@@ -166,14 +166,20 @@ void StudentProfilePage::updateBody()
     groups_[4]->setVisible(!s.notes.isEmpty());
     profile::fillGroup(groups_[4], {{QStringLiteral("Notes"), s.notes}}, kLabelWidth);
 
+    // TRY AGAIN asks for the extras still missing.
+    const auto retry = [this] { _loadExtras(); };
     const auto fee = fees_.constFind(s.id);
-    fees_card_->fill(fee != fees_.constEnd() ? *fee : std::nullopt,
-                     fee != fees_.constEnd() || feesFailed_.contains(s.id));
+    if (fee == fees_.constEnd() && feesFailed_.contains(s.id))
+        fees_card_->fillFailed(retry);
+    else
+        fees_card_->fill(fee != fees_.constEnd() ? *fee : std::nullopt, fee != fees_.constEnd());
     const auto acad = academics_.constFind(s.id);
     if (acad != academics_.constEnd())
         academics_card_->fill(*acad);
+    else if (academicsFailed_.contains(s.id))
+        academics_card_->fillFailed(retry);
     else
-        academics_card_->fill(academicsFailed_.contains(s.id) ? std::optional(AcademicHistory{}) : std::nullopt);
+        academics_card_->fill(std::nullopt);
 }
 
 } // namespace ilv

@@ -126,7 +126,10 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     close_ = new IconButton(Icon::cross, QStringLiteral("Close"), {.size = 16, .color = ColorRole::ink});
     close_->hide();
     static_cast<QBoxLayout *>(titleBar()->layout())->insertWidget(0, close_);
-    connect(close_, &QAbstractButton::clicked, this, [this] { roll()->clearSelection(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] {
+        if (!isBusy())
+            roll()->clearSelection();
+    });
 
     tiles_ = {new StatTile(QStringLiteral("0"), QStringLiteral("total"), {.highlighted = true}),
               new StatTile(QStringLiteral("0"), QStringLiteral("active")),
@@ -237,7 +240,12 @@ void StudentsListPage::_bulkExit()
     });
 }
 
-void StudentsListPage::rollReplaced() { roll()->clearSelection(); }
+void StudentsListPage::rollReplaced()
+{
+    roll()->clearSelection();
+    // A failed bulk change is not told again once the roll is read anew.
+    showActionError({});
+}
 
 void StudentsListPage::_filtersLoaded(Outcome<StudentFilters> r)
 {
@@ -282,9 +290,12 @@ void StudentsListPage::_redrawSelection()
 
 void StudentsListPage::back()
 {
-    if (roll()->inSelectionMode())
-        roll()->clearSelection();
-    else
+    // The selection a bulk change runs on stays until it ends: on a failure
+    // it is there to try again.
+    if (roll()->inSelectionMode()) {
+        if (!isBusy())
+            roll()->clearSelection();
+    } else
         RollPage::back();
 }
 

@@ -6,6 +6,7 @@
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/widgets/chevron.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/sliced_column.h"
@@ -130,6 +131,7 @@ void GradeRow::_ensure()
     loading_ = true;
     within(this).run(lookup<BatchService>(this).grade(year_, grade_.grade), [this](Outcome<GradeDetail> r) {
         loading_ = false;
+        failed_ = !r.ok();
         if (r.ok())
             detail_ = r.value();
         _redraw();
@@ -148,6 +150,12 @@ void GradeRow::_redraw()
         l->setSpacing(Space::xs);
         if (loading_)
             l->addWidget(LoadPane::partWaiting());
+        else if (failed_)
+            // A failed read is told as one, never as a grade without sections.
+            l->addWidget(new FailureNote(QStringLiteral("Could not load the sections."), this, [this] {
+                _ensure();
+                _redraw();
+            }));
         else if (!detail_ || detail_->sections.isEmpty())
             l->addWidget(new EmptyNote(QStringLiteral("No sections yet.")));
         else

@@ -57,6 +57,7 @@ private:
     bool open_ = false;
     std::optional<GradeDetail> detail_;
     bool loading_ = false;
+    bool failed_ = false; // the last read of the grade failed
     IlvChevron *chevron_;
     QWidget *body_ = nullptr;
     QVBoxLayout *layout_;

@@ -8,6 +8,7 @@
 #include "ui/institute/schedule/schedule_cards.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/chip.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/keep_place.h"
@@ -241,7 +242,8 @@ void PortionCard::_loadScope()
     // Latest wins: an answer for a grade chosen before is dropped.
     query_.start([service, year, grade] { return service->scope(year, grade); },
                  [this](Outcome<GradeScope> r) {
-                     scope_ = r.ok() ? r.value() : GradeScope{};
+                     failed_ = !r.ok();
+                     scope_ = r.ok() ? std::optional(r.value()) : std::nullopt;
                      loading_ = false;
                      _redraw();
                  });
@@ -316,7 +318,7 @@ void PortionCard::_opened(bool open)
 
 void PortionCard::_redraw()
 {
-    setSubtitle(subtitleFor(scope_));
+    setSubtitle(failed_ && !loading_ ? QStringLiteral("Not loaded") : subtitleFor(scope_));
     if (!isOpen())
         return;
     KeepPlace keep(nullptr, this);
@@ -337,8 +339,12 @@ void PortionCard::_redraw()
     }));
     clearLayout(state_);
     const QList<ScopeSubject> subjects = loading_ || !scope_ ? QList<ScopeSubject>{} : scope_->subjects;
-    if (loading_ || !scope_) {
+    if (loading_) {
         state_->addWidget(LoadPane::partWaiting());
+    } else if (!scope_) {
+        // A failed read is told as one, never as a grade without curriculum.
+        state_->addWidget(
+            new FailureNote(QStringLiteral("Could not load the portion."), this, [this] { _loadScope(); }));
     } else if (subjects.isEmpty()) {
         state_->addWidget(new EmptyNote(QStringLiteral("No curriculum drafted for ") + grade_ +
                                         QStringLiteral(" \u2014 add it in Syllabus Management.")));

@@ -83,6 +83,7 @@ private:
     QString grade_;
     std::optional<GradeScope> scope_;
     bool loading_ = true;
+    bool failed_ = false; // the last read of the grade failed
     LatestQuery<GradeScope> query_{this};
     BusyKeys switching_;
     QWidget *content_ = nullptr;

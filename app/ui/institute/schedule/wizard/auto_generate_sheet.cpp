@@ -119,55 +119,77 @@ private:
     bool below_;
 };
 
+// Each part is whole or none: a part none of whose reads failed.
 struct Gathered {
-    QList<Staff> staff;
-    HolidayData holidays;
-    QList<GradeScope> scopes;
-    QList<QList<GradeExam>> exams;
+    std::optional<QList<Staff>> staff;
+    std::optional<HolidayData> holidays;
+    std::optional<QList<GradeScope>> scopes;
+    std::optional<QList<QList<GradeExam>>> exams;
 };
 
-template <typename T> QCoro::Task<> settleInto(QCoro::Task<T> &task, T &into, std::exception_ptr &failure)
+template <typename T> QCoro::Task<bool> settleInto(QCoro::Task<T> &task, T &into)
 {
     try {
         into = co_await std::move(task);
+        co_return true;
     } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
+        co_return false;
     }
 }
 
-// Every read goes out before the first is awaited; the result is whole or
-// the first failure, once all have ended.
-QCoro::Task<Gathered> gatherAll(BatchService *batch, StaffService *people, QString year, QStringList grades)
+template <typename T> QCoro::Task<std::optional<QList<T>>> settleAll(std::vector<QCoro::Task<T>> &tasks)
 {
-    QCoro::Task<QList<Staff>> staff = people->list(QStringLiteral("active"));
-    QCoro::Task<HolidayData> holidays = batch->holidays(year);
+    QList<T> out(qsizetype(tasks.size()));
+    bool ok = true;
+    for (size_t i = 0; i < tasks.size(); ++i)
+        ok = (co_await settleInto(tasks[i], out[qsizetype(i)])) && ok;
+    co_return ok ? std::optional(std::move(out)) : std::nullopt;
+}
+
+// Every read of the asked parts goes out before the first is awaited; each
+// part is told apart once all have ended, so a failed one keeps none of the
+// others from showing.
+QCoro::Task<Gathered> gatherAll(BatchService *batch, StaffService *people, QString year, QStringList grades,
+                                Parts parts)
+{
+    std::optional<QCoro::Task<QList<Staff>>> staff;
+    if (parts.staff)
+        staff.emplace(people->list(QStringLiteral("active")));
+    std::optional<QCoro::Task<HolidayData>> holidays;
+    if (parts.holidays)
+        holidays.emplace(batch->holidays(year));
     std::vector<QCoro::Task<GradeScope>> scopes;
     std::vector<QCoro::Task<QList<GradeExam>>> exams;
-    for (const QString &g : grades)
-        scopes.push_back(batch->scope(year, g));
-    for (const QString &g : grades)
-        exams.push_back(batch->exams(year, g));
+    if (parts.scopes)
+        for (const QString &g : grades)
+            scopes.push_back(batch->scope(year, g));
+    if (parts.exams)
+        for (const QString &g : grades)
+            exams.push_back(batch->exams(year, g));
 
-    std::exception_ptr failure;
     Gathered out;
-    QList<Staff> all;
-    co_await settleInto(staff, all, failure);
-    for (const Staff &s : all)
-        if (s.teaching())
-            out.staff << s;
-    // The others are freed on a worker: thousands of records.
-    if (all.size() >= memory::kLargeList)
-        memory::releaseOffThread(std::move(all));
-    co_await settleInto(holidays, out.holidays, failure);
-    out.scopes.resize(grades.size());
-    out.exams.resize(grades.size());
-    for (qsizetype i = 0; i < grades.size(); ++i)
-        co_await settleInto(scopes[size_t(i)], out.scopes[i], failure);
-    for (qsizetype i = 0; i < grades.size(); ++i)
-        co_await settleInto(exams[size_t(i)], out.exams[i], failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (staff) {
+        QList<Staff> all;
+        if (co_await settleInto(*staff, all)) {
+            QList<Staff> teaching;
+            for (const Staff &s : all)
+                if (s.teaching())
+                    teaching << s;
+            out.staff = std::move(teaching);
+        }
+        // The others are freed on a worker: thousands of records.
+        if (all.size() >= memory::kLargeList)
+            memory::releaseOffThread(std::move(all));
+    }
+    if (holidays) {
+        HolidayData h;
+        if (co_await settleInto(*holidays, h))
+            out.holidays = std::move(h);
+    }
+    if (parts.scopes)
+        out.scopes = co_await settleAll(scopes);
+    if (parts.exams)
+        out.exams = co_await settleAll(exams);
     co_return out;
 }
 
@@ -367,7 +389,7 @@ AutoGenerateSheet::AutoGenerateSheet(const QString &year, const QStringList &gra
 
     _redraw();
     _showBody();
-    _gather();
+    _gather({});
 }
 
 AutoGenerateSheet::~AutoGenerateSheet()
@@ -488,13 +510,36 @@ void AutoGenerateSheet::_showBody()
                 [this] { _close(); });
         next = run_;
     } else {
+        // A step whose read failed says so, never shows its empty form.
+        const auto failed = [this](bool failed, const QString &title, const QString &what) -> QWidget * {
+            if (!failed)
+                return nullptr;
+            return new wizard::StepNotLoaded(title, retrying_ ? QString() : QStringLiteral("Could not load ") + what,
+                                             scroll_->widget(), [this] { _retry(); });
+        };
         switch (step_) {
         case 0: next = new wizard::StepYear(year_, grades_); break;
-        case 1: next = new wizard::StepStaff(staff_); break;
-        case 2: next = new wizard::StepHolidays(holidays_); break;
-        case 3: next = new wizard::StepSyllabus(grades_, scopes_); break;
+        case 1:
+            next = failed(failed_.staff, QStringLiteral("Teaching staff"), QStringLiteral("the teaching staff."));
+            if (!next)
+                next = new wizard::StepStaff(staff_);
+            break;
+        case 2:
+            next = failed(failed_.holidays, QStringLiteral("Holidays"), QStringLiteral("the holidays."));
+            if (!next)
+                next = new wizard::StepHolidays(holidays_);
+            break;
+        case 3:
+            next = failed(failed_.scopes, QStringLiteral("Syllabus this year"), QStringLiteral("the syllabus."));
+            if (!next)
+                next = new wizard::StepSyllabus(grades_, scopes_);
+            break;
         case 4: next = new wizard::StepSlots; break;
-        default: next = new wizard::StepExams(grades_, exams_); break;
+        default:
+            next = failed(failed_.exams, QStringLiteral("Exams"), QStringLiteral("the exams."));
+            if (!next)
+                next = new wizard::StepExams(grades_, exams_);
+            break;
         }
     }
     if (shown_ == next)
@@ -511,22 +556,46 @@ void AutoGenerateSheet::_showBody()
     scroll_->verticalScrollBar()->setValue(0);
 }
 
-void AutoGenerateSheet::_gather()
+void AutoGenerateSheet::_gather(wizard::Parts parts)
 {
-    within(this).run(wizard::gatherAll(&lookup<BatchService>(this), &lookup<StaffService>(this), year_, grades_),
-                     [this](Outcome<wizard::Gathered> r) {
-                         if (r.ok()) {
-                             wizard::Gathered &g = r.value();
-                             staff_ = std::move(g.staff);
-                             holidays_ = std::move(g.holidays);
-                             for (qsizetype i = 0; i < grades_.size(); ++i) {
-                                 scopes_.insert(grades_[i], g.scopes[i]);
-                                 exams_.insert(grades_[i], g.exams[i]);
-                             }
+    within(this).run(wizard::gatherAll(&lookup<BatchService>(this), &lookup<StaffService>(this), year_, grades_, parts),
+                     [this, parts](Outcome<wizard::Gathered> r) {
+                         wizard::Gathered g = r.ok() ? std::move(r.value()) : wizard::Gathered{};
+                         // A part asked for and not answered is told as failed; what did
+                         // arrive shows.
+                         if (parts.staff) {
+                             failed_.staff = !g.staff;
+                             if (g.staff)
+                                 staff_ = std::move(*g.staff);
+                         }
+                         if (parts.holidays) {
+                             failed_.holidays = !g.holidays;
+                             if (g.holidays)
+                                 holidays_ = std::move(*g.holidays);
+                         }
+                         if (parts.scopes) {
+                             failed_.scopes = !g.scopes;
+                             for (qsizetype i = 0; g.scopes && i < grades_.size(); ++i)
+                                 scopes_.insert(grades_[i], g.scopes->at(i));
+                         }
+                         if (parts.exams) {
+                             failed_.exams = !g.exams;
+                             for (qsizetype i = 0; g.exams && i < grades_.size(); ++i)
+                                 exams_.insert(grades_[i], g.exams->at(i));
                          }
                          loading_ = false;
+                         retrying_ = false;
                          _showBody();
                      });
+}
+
+void AutoGenerateSheet::_retry()
+{
+    if (retrying_ || loading_)
+        return;
+    retrying_ = true;
+    _showBody();
+    _gather(failed_);
 }
 
 void openAutoGenerate(QWidget *from, const QString &year, const QStringList &grades,

@@ -34,6 +34,13 @@ class TextLabel;
 namespace wizard {
 class Pip;
 class StepRun;
+// What the wizard gathers, part by part.
+struct Parts {
+    bool staff = true;
+    bool holidays = true;
+    bool scopes = true;
+    bool exams = true;
+};
 } // namespace wizard
 
 class AutoGenerateSheet : public QWidget {
@@ -75,7 +82,8 @@ private:
     class Handle;
     friend class Handle;
 
-    void _gather();
+    void _gather(wizard::Parts parts);
+    void _retry();
     void _go(int step);
     void _redraw();
     void _showBody();
@@ -87,6 +95,8 @@ private:
     int step_ = 0;
     bool committed_ = false;
     bool loading_ = true;
+    wizard::Parts failed_{false, false, false, false}; // the parts whose last read failed
+    bool retrying_ = false;
     QList<Staff> staff_;
     HolidayData holidays_;
     QMap<QString, GradeScope> scopes_;

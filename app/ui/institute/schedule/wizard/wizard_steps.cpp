@@ -5,8 +5,10 @@
 #include "ui/institute/schedule/wizard/wizard_parts.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/lazy_area.h"
+#include "ui/widgets/load_pane.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_label.h"
 
@@ -50,6 +52,17 @@ QWidget *tableRow(const QList<TextLabel *> &cells, bool header)
 }
 
 } // namespace
+
+StepNotLoaded::StepNotLoaded(const QString &title, const QString &failure, QObject *context,
+                             std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+{
+    QVBoxLayout *c = frameOf(this, title, {});
+    if (failure.isEmpty())
+        c->addWidget(LoadPane::partWaiting());
+    else
+        c->addWidget(new FailureNote(failure, context, std::move(retry)));
+}
 
 StepYear::StepYear(const QString &year, const QStringList &grades, QWidget *parent) : QWidget(parent)
 {

@@ -10,7 +10,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 namespace ilv::wizard {
+
+// A step whose read failed: its title and the failure with TRY AGAIN, run
+// with `context`; without a failure, the waiting of a read run again.
+class StepNotLoaded : public QWidget {
+    Q_OBJECT
+public:
+    StepNotLoaded(const QString &title, const QString &failure, QObject *context, std::function<void()> retry,
+                  QWidget *parent = nullptr);
+};
 
 class StepYear : public QWidget {
     Q_OBJECT

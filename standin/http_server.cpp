@@ -199,6 +199,12 @@ private:
 
     void write(Response resp, bool keep, const QByteArray &acceptEncoding = {})
     {
+        if (resp.dropped) {
+            closing_ = true;
+            buffer_.clear();
+            socket_->disconnectFromHost();
+            return;
+        }
         if (resp.body.size() >= limits_.compressFrom) {
             // As a real service does: the large lists go out compressed.
             const QByteArray coding = HttpServer::pickCoding(acceptEncoding);

@@ -39,6 +39,8 @@ struct Response {
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. Set-Cookie
+    // The connection is closed without the answer (a test aid: the answer lost).
+    bool dropped = false;
 
     Response &header(const QByteArray &name, const QByteArray &value)
     {

@@ -1,5 +1,5 @@
 // ilvaran_standin: the local stand-in service.
-//   ilvaran_standin [--port N] [--large] [--record FILE] [--grant-session ACCOUNT]
+//   ilvaran_standin [--port N] [--large] [--record FILE] [--grant-session ACCOUNT] [--drop-answer PATTERN]
 // Prints "listening on <port>" as its first line once it accepts connections.
 
 #include "domains.h"
@@ -41,7 +41,11 @@ int main(int argc, char **argv)
         QStringLiteral("grant-session"),
         QStringLiteral("Test aid: answer the first request without a session with a session cookie for ACCOUNT."),
         QStringLiteral("ACCOUNT"));
-    parser.addOptions({portOpt, largeOpt, recordOpt, grantOpt});
+    const QCommandLineOption dropOpt(QStringLiteral("drop-answer"),
+                                     QStringLiteral("Test aid: carry out the first request whose \"METHOD /api/path\" "
+                                                    "matches PATTERN and close its connection without the answer."),
+                                     QStringLiteral("PATTERN"));
+    parser.addOptions({portOpt, largeOpt, recordOpt, grantOpt, dropOpt});
     parser.process(app);
 
     Options options;
@@ -55,6 +59,7 @@ int main(int argc, char **argv)
     options.large = parser.isSet(largeOpt);
     options.recordFile = parser.value(recordOpt);
     options.grantSession = parser.value(grantOpt);
+    options.dropAnswer = parser.value(dropOpt);
 
     Standin service(options);
     for (auto registerDomain : kDomains)

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -230,6 +231,7 @@ Standin::Standin(Options options)
             recordFile_.reset();
     }
     grantPending_ = !options_.grantSession.isEmpty();
+    dropPending_ = !options_.dropAnswer.isEmpty();
 }
 
 bool Standin::listen() { return server_.listen(options_.port); }
@@ -286,6 +288,12 @@ Response Standin::handle(Request &req)
             grantPending_ = false;
             r.header("Set-Cookie", sessionCookie(state_.startSession(u->id)));
         }
+    }
+    if (dropPending_ && QRegularExpression(QStringLiteral("^(?:%1)$").arg(options_.dropAnswer))
+                            .match(QString::fromUtf8(req.method + ' ' + req.rawPath))
+                            .hasMatch()) {
+        dropPending_ = false;
+        r.dropped = true;
     }
     return r;
 }

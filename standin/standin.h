@@ -147,6 +147,9 @@ struct Options {
     // Test aid: the first request without a valid session is answered with a
     // session cookie for this account (its reply is otherwise unchanged).
     QString grantSession;
+    // Test aid: the first request whose "METHOD /api/path" matches this
+    // pattern is carried out, and its connection closed without the answer.
+    QString dropAnswer;
 };
 
 class Standin {
@@ -198,6 +201,7 @@ private:
     Router router_;
     std::unique_ptr<QFile> recordFile_;
     bool grantPending_ = false;
+    bool dropPending_ = false;
     HttpServer server_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/unsure_writes.h"
 #include "support/bar_room.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
@@ -548,30 +549,61 @@ private Q_SLOTS:
         QCOMPARE(h.fake().count("POST", "/students"), 1);
     }
 
-    // A create accepted without a readable record closes the form without
-    // a result, says what happened and reloads the list, rather than
-    // inviting a second create.
+    // A create whose outcome is unknown (accepted without a readable
+    // record, or its answer lost) closes the form without a result, says it
+    // may have gone through and reloads the list, rather than inviting a
+    // second create.
+    // clang-format off
+    void uncertainCreateReloads_data()
+    {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("student, reply unreadable") << false << false;
+        QTest::newRow("student, answer lost") << false << true;
+        QTest::newRow("staff, answer lost") << true << true;
+    }
+    // clang-format on
     void uncertainCreateReloads()
     {
+        QFETCH(bool, staff);
+        QFETCH(bool, dropped);
         Host h;
-        h.fake().on("GET", "/students/lookup").json(kStudentPreview);
-        h.fake().on("POST", "/students").json(201, R"({"ok":true})");
+        const QByteArray path = staff ? "/staff" : "/students";
+        h.fake().on("GET", staff ? "/staff/lookup" : "/students/lookup").json(staff ? kStaffPreview : kStudentPreview);
+        if (dropped)
+            h.fake().on("POST", path).drop();
+        else
+            h.fake().on("POST", path).json(201, R"({"ok":true})");
         int put = 0, reloads = 0;
-        enrolStudent(
-            h.home, [&](Student) { ++put; }, [&] { ++reloads; });
-        auto *flow = h.wait<AddStudentFlow>();
-        type(flow, "ilvaran id", "riya.nair2011");
-        QTest::mouseClick(findButton(flow, "FIND"), Qt::LeftButton);
-        QTest::mouseClick(inPlace(flow, "CONTINUE TO DETAILS"), Qt::LeftButton);
-        auto *form = h.wait<StudentForm>();
-        QVERIFY(form);
-        QTest::mouseClick(findButton(form, "ENROL STUDENT"), Qt::LeftButton);
+        QWidget *form = nullptr;
+        if (staff) {
+            addStaff(
+                h.home, {}, [&](Staff) { ++put; }, [&] { ++reloads; });
+            auto *flow = h.wait<AddStaffFlow>();
+            QVERIFY(flow);
+            type(flow, "ilvaran id", "ILV-482913");
+            QTest::mouseClick(findButton(flow, "FIND"), Qt::LeftButton);
+            QTest::mouseClick(inPlace(flow, "CONTINUE TO DETAILS"), Qt::LeftButton);
+            form = h.wait<StaffForm>();
+            QVERIFY(form);
+            QTest::mouseClick(findButton(form, "ADD STAFF MEMBER"), Qt::LeftButton);
+        } else {
+            enrolStudent(
+                h.home, [&](Student) { ++put; }, [&] { ++reloads; });
+            auto *flow = h.wait<AddStudentFlow>();
+            QVERIFY(flow);
+            type(flow, "ilvaran id", "riya.nair2011");
+            QTest::mouseClick(findButton(flow, "FIND"), Qt::LeftButton);
+            QTest::mouseClick(inPlace(flow, "CONTINUE TO DETAILS"), Qt::LeftButton);
+            form = h.wait<StudentForm>();
+            QVERIFY(form);
+            QTest::mouseClick(findButton(form, "ENROL STUDENT"), Qt::LeftButton);
+        }
         QVERIFY(h.home_());
         QVERIFY(waitUntil([&] { return reloads == 1; }));
         QCOMPARE(put, 0);
-        QCOMPARE(h.fake().count("POST", "/students"), 1);
-        QCOMPARE(h.message(), QStringLiteral("The record was sent, but the answer could not be read. The list is "
-                                             "loaded again: look for it there before adding it again."));
+        QCOMPARE(h.fake().count("POST", path), 1);
+        QCOMPARE(h.message(), unsure::text());
     }
 
     // What the student form sends: the identity number without white space

@@ -3,6 +3,7 @@
 // grids' column breaks, and screenshots in both themes.
 
 #include "core/clock.h"
+#include "core/unsure_writes.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -217,6 +218,49 @@ private Q_SLOTS:
         QVERIFY(s.page->busy().isEmpty());
         // The rows were made anew: the focus is on r2's new DECLINE.
         QCOMPARE(s.frame->focusWidget(), s.row("r2")->decline());
+    }
+
+    // A decision whose answer was lost: the panel says it may have gone
+    // through and keeps the buttons busy until it has been read back. Read
+    // back as decided, a note says it was recorded; still pending, the
+    // buttons return, and a retry refused with 409 counts as done.
+    // clang-format off
+    void decisionAnswerLost_data()
+    {
+        QTest::addColumn<bool>("decidedOnReload");
+        QTest::newRow("read back as decided") << true;
+        QTest::newRow("still pending, retry answered 409") << false;
+    }
+    // clang-format on
+    void decisionAnswerLost()
+    {
+        QFETCH(bool, decidedOnReload);
+        Screen s;
+        QVERIFY(s.loaded());
+        QByteArray after = panelJson();
+        after.replace(R"("I collect the term fees.","status":"pending")",
+                      R"("I collect the term fees.","status":"approved")");
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").drop();
+        s.app.fake.on("PATCH", "/institute/admin/requests/r1").json(409, R"({"message":"Already decided."})");
+        s.app.fake.on("GET", "/institute/admin").json(decidedOnReload ? after : panelJson()).held();
+        s.app.fake.on("GET", "/institute/admin").json(after);
+        QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
+        QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        QTRY_COMPARE(s.inlineError(), unsure::text());
+        QVERIFY(busy(s.row("r1")));
+        s.app.fake.release();
+        if (decidedOnReload) {
+            QVERIFY(waitUntil([&] { return s.message() == unsure::recordedText(); }));
+        } else {
+            QVERIFY(waitUntil([&] { return s.page->busy().isEmpty() && s.row("r1") && s.row("r1")->approve(); }));
+            QVERIFY(idle(s.row("r1")));
+            QCOMPARE(s.inlineError(), unsure::text());
+            QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/institute/admin") == 3; }));
+        }
+        QVERIFY(waitUntil([&] { return s.page->busy().isEmpty() && s.row("r1") && !s.row("r1")->approve(); }));
+        QCOMPARE(s.inlineError(), QString());
+        QCOMPARE(s.app.fake.count("PATCH", "/institute/admin/requests/r1"), decidedOnReload ? 1 : 2);
     }
 
     // A decision's reload makes the rows anew: the focused control is found

@@ -522,6 +522,51 @@ private Q_SLOTS:
             QCOMPARE(failed->status(), status);
     }
 
+    // A write's failure tells whether it may have reached the service: not
+    // when nobody took the connection, nor when the service answered 500;
+    // yes when it went out and the service fell silent.
+    // clang-format off
+    void writeFailuresTellWhetherSent_data()
+    {
+        QTest::addColumn<QByteArray>("path"); // empty: nobody listening
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("nobody listening") << QByteArray() << int(TransportError::Kind::Connection) << false;
+        QTest::newRow("500") << QByteArray("/boom") << int(TransportError::Kind::Server) << false;
+        QTest::newRow("silent") << QByteArray("/hang") << int(TransportError::Kind::Timeout) << true;
+    }
+    // clang-format on
+    void writeFailuresTellWhetherSent()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, kind);
+        QFETCH(bool, unanswered);
+        FakeService fake;
+        fake.on("POST", "/boom").json(500, R"({"message":"down"})");
+        fake.on("POST", "/hang").hang();
+        std::unique_ptr<ApiClient> api;
+        if (path.isEmpty()) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            ApiClient::Options o;
+            o.baseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(port);
+            api = std::make_unique<ApiClient>(o);
+            path = "/x";
+        } else {
+            api = path == "/hang" ? fake.client({}, 2000, 300) : fake.client();
+        }
+        try {
+            (void)await(api->post(QString::fromLatin1(path), json::object{{"a", 1}}));
+            QFAIL("no exception");
+        } catch (const TransportError &e) {
+            QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.unanswered(), unanswered);
+            QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+        }
+    }
+
     void pathsAndQueries()
     {
         FakeService fake;
@@ -627,7 +672,8 @@ private Q_SLOTS:
     }
 
     // The peer reads the request and hangs up before any reply: the call
-    // fails as a transport error and the request went out exactly once.
+    // fails as a transport error with a text of its own and the request went
+    // out exactly once; a write's outcome is unknown, a read's is not.
     // clang-format off
     void droppedConnectionIsNotResent_data()
     {
@@ -653,6 +699,8 @@ private Q_SLOTS:
             QFAIL("no exception");
         } catch (const TransportError &e) {
             QCOMPARE(e.kind(), TransportError::Kind::Connection);
+            QCOMPARE(e.unanswered(), verb != "GET");
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("The connection closed before the service answered."));
         }
         QCOMPARE(peer.requests().size(), 1);
         QVERIFY(peer.requests().first().startsWith(verb + ' '));
@@ -724,12 +772,14 @@ private Q_SLOTS:
     // little past the cap), the next call is answered and the client closes.
     // Half the real cap here: the sanitiser keeps freed buffers resident for
     // a while.
+    // clang-format off
     void endlessBodyHeldToTheCap_data()
     {
         QTest::addColumn<bool>("decoded");
         QTest::newRow("read whole") << false;
         QTest::newRow("parsed as it arrives") << true;
     }
+    // clang-format on
     void endlessBodyHeldToTheCap()
     {
         QFETCH(bool, decoded);

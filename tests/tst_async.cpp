@@ -5,6 +5,7 @@
 #include "core/drain.h"
 #include "core/json.h"
 #include "core/latest_query.h"
+#include "core/unsure_writes.h"
 #include "core/write_uncertain.h"
 
 #include "support/fake_service.h"
@@ -82,21 +83,28 @@ private Q_SLOTS:
     {
         using F = OutcomeBase::Failure;
         QTest::addColumn<int>("failure");
-        QTest::newRow("refusal") << int(F::Refused);
-        QTest::newRow("write may have happened") << int(F::WriteUncertain);
-        QTest::newRow("unreadable reply") << int(F::Unreadable);
-        QTest::newRow("transport") << int(F::Transport);
-        QTest::newRow("other") << int(F::Other);
+        QTest::addColumn<bool>("unanswered"); // a write sent that got no answer
+        QTest::newRow("refusal") << int(F::Refused) << false;
+        QTest::newRow("write accepted, reply unreadable") << int(F::WriteUncertain) << false;
+        QTest::newRow("write sent, no answer") << int(F::WriteUncertain) << true;
+        QTest::newRow("unreadable reply") << int(F::Unreadable) << false;
+        QTest::newRow("transport") << int(F::Transport) << false;
+        QTest::newRow("other") << int(F::Other) << false;
     }
     // clang-format on
     void outcomeFailures()
     {
         using F = OutcomeBase::Failure;
         QFETCH(int, failure);
+        QFETCH(bool, unanswered);
         std::exception_ptr error;
         switch (F(failure)) {
         case F::Refused: error = std::make_exception_ptr(ApiException("No", 409)); break;
-        case F::WriteUncertain: error = std::make_exception_ptr(WriteUncertain("no record")); break;
+        case F::WriteUncertain:
+            error = unanswered
+                        ? std::make_exception_ptr(TransportError(TransportError::Kind::Connection, "cut", 0, true))
+                        : std::make_exception_ptr(WriteUncertain("no record"));
+            break;
         case F::Unreadable: error = std::make_exception_ptr(DecodeError("not an object")); break;
         case F::Transport: error = std::make_exception_ptr(TransportError(TransportError::Kind::Server, "5xx")); break;
         default: error = std::make_exception_ptr(std::invalid_argument("empty id")); break;
@@ -107,7 +115,10 @@ private Q_SLOTS:
         QCOMPARE(int(out.failure()), failure);
         QCOMPARE(out.writeUncertain(), F(failure) == F::WriteUncertain);
         QCOMPARE(out.isDecodeError(), F(failure) == F::Unreadable);
-        QCOMPARE(out.message("fixed"), F(failure) == F::Refused ? "No" : "fixed");
+        QCOMPARE(out.message("fixed"), F(failure) == F::Refused          ? QStringLiteral("No")
+                                       : F(failure) == F::WriteUncertain ? unsure::text()
+                                                                         : QStringLiteral("fixed"));
+        QCOMPARE(out.description() == unsure::text(), F(failure) == F::WriteUncertain);
         // No value on a failure: reading one throws the failure itself.
         Outcome<int> rethrown;
         try {
@@ -323,6 +334,7 @@ private Q_SLOTS:
     // its awaiter hears Abandoned and the read is hung up. A query member
     // cancelled by the holder's own teardown ends its step there and then;
     // the coroutine still must not go on inside the destructor.
+    // clang-format off
     void holderGoingMidStep_data()
     {
         QTest::addColumn<bool>("inQuery");
@@ -330,6 +342,7 @@ private Q_SLOTS:
         QTest::newRow("a read of its scope") << false << QStringList{};
         QTest::newRow("its query's read") << true << QStringList{"a"};
     }
+    // clang-format on
     void holderGoingMidStep()
     {
         QFETCH(bool, inQuery);

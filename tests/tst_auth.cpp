@@ -238,6 +238,8 @@ private Q_SLOTS:
                                               << QString("Invalid credentials");
         QTest::newRow("refused without message") << 401 << QByteArray("{}") << false
                                                  << QString("Request failed (401).");
+        QTest::newRow("refused with an empty message") << 409 << QByteArray(R"({"message":""})") << false
+                                                       << QString("Request failed (409).");
         QTest::newRow("no user object") << 200 << QByteArray("{}") << false << AuthController::unreachableText();
         QTest::newRow("server error") << 502 << QByteArray("{}") << false << AuthController::unreachableText();
     }

@@ -1,5 +1,6 @@
 // The exam-plan holder: loads, changes, busy keys and the order of answers.
 
+#include "core/unsure_writes.h"
 #include "services/exam_service.h"
 #include "state/exam_controller.h"
 #include "support/fake_service.h"
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void olderLoadFailureKeepsNewerPlan();
     void findExam();
     void disposedHolderIsQuiet();
+    void lostAnswers_data();
+    void lostAnswers();
 
 private:
     std::unique_ptr<ExamController> c_;
@@ -254,5 +257,51 @@ void TestExamController::disposedHolderIsQuiet()
     QTRY_VERIFY(add.isReady());
 }
 
+// A change whose answer was lost says it may have gone through and reads the
+// plan again, once. A plan that shows it gives a note in the error's place;
+// one that does not leaves the change to be made again, and a retry refused
+// as done already (a removal's 404, an add's 409) counts as done: the plan
+// is read once more.
+void TestExamController::lostAnswers_data()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<bool>("shownOnReload");
+    QTest::newRow("removal, read back as gone") << true << true;
+    QTest::newRow("removal, still there, retry answered 404") << true << false;
+    QTest::newRow("add, read back") << false << true;
+    QTest::newRow("add, not there, retry answered 409") << false << false;
+}
+
+void TestExamController::lostAnswers()
+{
+    QFETCH(bool, removal);
+    QFETCH(bool, shownOnReload);
+    fake_->on("GET", "/exams/plan").json(200, planWith("e1"));
+    await(c_->load());
+    const QByteArray method = removal ? "DELETE" : "POST";
+    const QByteArray after = removal ? planWith("") : planWith("e1,e2");
+    fake_->on(method, "/exams/exams").drop();
+    fake_->on(method, "/exams/exams").json(removal ? 404 : 409, R"({"message":"Already so."})");
+    fake_->on("GET", "/exams/plan").json(200, shownOnReload ? after : planWith("e1")).held();
+    fake_->on("GET", "/exams/plan").json(200, after);
+    auto change = [this, removal] {
+        return removal ? c_->removeExam("2024-25", "7", "e1") : c_->addExam("2024-25", "7", "Exam e2");
+    };
+    await(change());
+    QCOMPARE(c_->error(), std::optional(unsure::text()));
+    QTRY_COMPARE(fake_->heldCount(), 1);
+    fake_->release();
+    QTRY_VERIFY(fake_->waitUntilIdle() && fake_->count("GET", "/exams/plan") == 2 && !c_->error());
+    QCOMPARE(c_->notice(), shownOnReload ? std::optional(unsure::recordedText()) : std::nullopt);
+    if (!shownOnReload) {
+        QCOMPARE(examIds(*c_), QStringList{"e1"});
+        await(change());
+        QCOMPARE(c_->error(), std::nullopt);
+        QTRY_VERIFY(fake_->waitUntilIdle() && fake_->count("GET", "/exams/plan") == 3);
+    }
+    QTRY_COMPARE(examIds(*c_), removal ? QStringList() : QStringList({"e1", "e2"}));
+    QCOMPARE(c_->error(), std::nullopt);
+    QCOMPARE(fake_->count(method, "/exams/exams"), shownOnReload ? 1 : 2);
+}
 QTEST_GUILESS_MAIN(TestExamController)
 #include "tst_exam_controller.moc"

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/unsure_writes.h"
 #include "support/alert_checks.h"
 #include "support/bar_room.h"
 #include "support/framed_page.h"
@@ -602,8 +603,9 @@ private Q_SLOTS:
     // What follows a payment's answer, in a short window where the card's
     // lower part lies below the list's viewport: a reply without a readable
     // account is a success; a refusal shows its message and keeps the row;
-    // a failure after sending shows the fixed text and still reloads. A
-    // message is brought into view and told as an alert.
+    // a failure after sending shows the fixed text and still reloads, and
+    // gives way to what the account loaded again shows. A message is brought
+    // into view and told as an alert.
     // clang-format off
     void paymentOutcomes_data()
     {
@@ -631,9 +633,29 @@ private Q_SLOTS:
         QVERIFY(card);
         auto *box = card->findChild<Callout *>("FeeCardError");
         s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, body);
+        // The load after the failure is held: until it answers the failure stands.
+        s.app.fake.on("GET", "/students/fees").json(feesReply()).held();
         QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
-        QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 && !card->isBusy());
+        QTRY_VERIFY(s.app.fake.count("POST", "/students/s1/fees/pay-term") == 1 &&
+                    (s.app.fake.heldCount() == 1 || !card->isBusy()));
+        if (loads == 2) {
+            QTRY_COMPARE(s.app.fake.heldCount(), 1);
+            QCOMPARE(card->error(), error);
+            if (!error.isEmpty()) {
+                QTRY_COMPARE(shownAlertFault(card, error), QString());
+                QVERIFY(inView(box));
+            }
+            s.app.fake.release();
+        }
+        QTRY_VERIFY(!card->isBusy());
         QCOMPARE(s.loads(), loads);
+        if (loads == 2 && !error.isEmpty()) {
+            // Loaded again, the account shows no such payment: the failure gives way.
+            QCOMPARE(card->error(), QString());
+            QCOMPARE(card->notice(), "The account as loaded again shows no such payment: it was not recorded.");
+            QVERIFY(markPaid(card, "Term 4")->isAvailable());
+            return;
+        }
         QCOMPARE(card->error(), error);
         QCOMPARE(box->isVisible(), !error.isEmpty());
         QVERIFY(markPaid(card, "Term 4")->isAvailable());
@@ -642,6 +664,65 @@ private Q_SLOTS:
             return;
         QTRY_COMPARE(shownAlertFault(card, error), QString());
         QVERIFY(inView(box));
+    }
+
+    // A payment the service stored whose answer was lost: the card says it
+    // may have gone through and offers no payment until the account has
+    // been read back, once; then the failure gives way to what that account
+    // shows, and the pay buttons come back for what is left to pay.
+    // clang-format off
+    void paymentAnswerLost_data()
+    {
+        QTest::addColumn<bool>("adhocPayment");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("term, stored") << false << true;
+        QTest::newRow("ad-hoc, stored") << true << true;
+        QTest::newRow("term, not stored") << false << false;
+    }
+    // clang-format on
+    void paymentAnswerLost()
+    {
+        QFETCH(bool, adhocPayment);
+        QFETCH(bool, stored);
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        const QByteArray path = adhocPayment ? "/students/s1/fees/payment" : "/students/s1/fees/pay-term";
+        s.app.fake.on("POST", path).drop();
+        s.app.fake.on("GET", "/students/fees").json(stored ? feesReply(12000, !adhocPayment) : feesReply()).held();
+        if (adhocPayment) {
+            QTest::mouseClick(adhoc(card), Qt::LeftButton);
+            QTRY_VERIFY(s.overlay() && s.overlay()->findChild<Input *>());
+            QTest::keyClicks(s.overlay()->findChild<Input *>(), "6000");
+            QTest::mouseClick(inPlace(s.overlay(), "RECORD PAYMENT"), Qt::LeftButton);
+        } else {
+            QVERIFY(s.answer([&] { return markPaid(card, "Term 4"); }, "MARK PAID"));
+        }
+        QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        QTRY_COMPARE(card->error(), unsure::text());
+        QVERIFY(card->findChild<Callout *>("FeeCardError")->isVisible());
+        // The stale account offers nothing to pay.
+        QVERIFY(!markPaid(card, "Term 2")->isAvailable());
+        QVERIFY(!adhoc(card)->isAvailable());
+        QTest::mouseClick(markPaid(card, "Term 2"), Qt::LeftButton);
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        quietFor(200);
+        QVERIFY(!s.overlay());
+
+        s.app.fake.release();
+        QTRY_VERIFY(!card->isBusy());
+        QCOMPARE(card->error(), QString());
+        QVERIFY(!card->findChild<Callout *>("FeeCardError")->isVisible());
+        QCOMPARE(card->notice(), stored ? QStringLiteral("Payment recorded.")
+                                        : QStringLiteral("The account as loaded again shows no such payment: it "
+                                                         "was not recorded."));
+        QCOMPARE(tileText(card, "FeeBalance"), money(stored ? 12000 : 18000) + " BALANCE");
+        QCOMPARE(bool(markPaid(card, "Term 4")), adhocPayment || !stored);
+        QVERIFY(markPaid(card, "Term 2")->isAvailable());
+        QVERIFY(adhoc(card)->isAvailable());
+        QCOMPARE(s.app.fake.count("POST", path), 1);
+        QCOMPARE(s.loads(), 2);
     }
 
     // A payment recorded, then the reload after it fails: the card never

@@ -401,6 +401,54 @@ private Q_SLOTS:
                  QByteArray(R"({"year":"2025-26","grade":"Grade 1"})"));
     }
 
+    // A removal whose answer was lost: the screen says it may have gone
+    // through and reads the grade again before it offers the removal again.
+    // A grade read back as gone closes the screen answering true; one still
+    // there brings the button back, and a retry answered 404 counts as done.
+    // clang-format off
+    void removalAnswerLost_data()
+    {
+        QTest::addColumn<bool>("goneOnReload");
+        QTest::newRow("read back as gone") << true;
+        QTest::newRow("still shown, retry answered 404") << false;
+    }
+    // clang-format on
+    void removalAnswerLost()
+    {
+        QFETCH(bool, goneOnReload);
+        Screen s(gradeJson(true));
+        QVERIFY(s.loaded());
+        QAbstractButton *remove = button(s.page, "REMOVE GRADE");
+        QVERIFY(remove);
+        s.app.fake.on("DELETE", "/batches/grades").drop();
+        s.app.fake.on("DELETE", "/batches/grades").json(404, R"({"message":"No Grade 1 in 2025-26."})");
+        s.app.fake.on("GET", "/batches/grade")
+            .json(goneOnReload ? QByteArray(R"({"year":"2025-26","grade":"Grade 1","exists":false})") : gradeJson(true))
+            .held();
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.overlay(); }));
+        QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.message() == unsure::text(); }));
+        QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        // Not offered again before the grade has been read back.
+        QCOMPARE(remove->text(), QStringLiteral("REMOVING\u2026"));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        quietFor(200);
+        QVERIFY(!s.overlay());
+        s.app.fake.release();
+        if (!goneOnReload) {
+            QVERIFY(waitUntil([&] { return remove->text() == QStringLiteral("REMOVE GRADE"); }));
+            QVERIFY(!s.answer.has_value());
+            QTest::mouseClick(remove, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return s.overlay(); }));
+            QTest::mouseClick(inPlace(s.overlay(), "REMOVE"), Qt::LeftButton);
+        }
+        QVERIFY(waitUntil([&] { return s.answer.has_value(); }));
+        QCOMPARE(*s.answer, std::optional<bool>(true));
+        QCOMPARE(s.app.fake.count("DELETE", "/batches/grades"), goneOnReload ? 1 : 2);
+        QCOMPARE(s.app.fake.count("GET", "/batches/grade"), 2);
+    }
+
     // Closing the screen while its load or its removal is out changes
     // nothing afterwards.
     void closeMidRequest()

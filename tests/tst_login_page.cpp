@@ -153,8 +153,8 @@ private Q_SLOTS:
     }
 
     // A refusal whose message is the empty text: the refused attempt ends
-    // on a fresh screen that shows no callout and no status text of its own.
-    void emptyRefusalShowsNothing()
+    // on a fresh screen whose callout names the status.
+    void emptyRefusalShowsStatus()
     {
         TestApp app;
         signedOut(app);
@@ -165,10 +165,8 @@ private Q_SLOTS:
         QVERIFY(page);
         QTest::mouseClick(findButton(page, "SIGN IN"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return root.row() == Root::Row::Login && root.current() != page; }));
-        QCOMPARE(lookup<AuthController>().error(), std::optional<QString>(QString()));
-        QVERIFY(!showsText(root.current(), "Request failed (409)."));
-        for (const Callout *c : root.current()->findChildren<Callout *>())
-            QVERIFY(!c->isVisibleTo(root.current()));
+        QCOMPARE(lookup<AuthController>().error(), std::optional<QString>(QStringLiteral("Request failed (409).")));
+        QVERIFY(showsText(root.current(), "Request failed (409)."));
     }
 
     // clang-format off

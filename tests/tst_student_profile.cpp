@@ -3,6 +3,7 @@
 // student (a failure asked again on the next visit), the fee and academic
 // history cards, editing and deleting.
 
+#include "core/unsure_writes.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -340,6 +341,7 @@ private Q_SLOTS:
         QTest::newRow("refused") << 409 << "Fees are still due.";
         QTest::newRow("unreachable") << 503 << "Could not reach ilvaran.";
         QTest::newRow("removed") << 200 << "";
+        QTest::newRow("removed, answer lost") << 0 << unsure::text();
     }
     // clang-format on
     void deleting()
@@ -347,15 +349,27 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         Screen s;
-        s.app.fake.on("DELETE", "/students/b")
-            .json(status, status == 409 ? R"({"message":"Fees are still due."})" : "{}");
+        if (status == 0)
+            s.app.fake.on("DELETE", "/students/b").drop();
+        else
+            s.app.fake.on("DELETE", "/students/b")
+                .json(status, status == 409 ? R"({"message":"Fees are still due."})" : "{}");
         QVERIFY(s.open(1));
         QTest::mouseClick(findButton(s.body(), "Delete"), Qt::LeftButton);
         QWidget *dialog = nullptr;
         QVERIFY(waitUntil([&] { return (dialog = s.frame->topOverlayContent()) && inPlace(dialog, "DELETE"); }));
         QVERIFY(showsText(dialog, "This removes the student and their record permanently. It can\u2019t be undone."));
         QTest::mouseClick(inPlace(dialog, "DELETE"), Qt::LeftButton);
-        if (message.isEmpty()) {
+        if (status == 0) {
+            // It may have gone through: the pager goes and the roll is read
+            // again, which shows the student gone.
+            QVERIFY(s.list->rows().size() == 3);
+            s.app.fake.on("GET", "/students").json("{\"students\":[" + kArjun + "," + kKabir + "]}");
+            QTRY_VERIFY(!s.pager);
+            QTRY_COMPARE(s.message(), message);
+            QTRY_COMPARE(s.list->rows().size(), 2);
+            QCOMPARE(s.app.fake.count("GET", "/students"), 2);
+        } else if (message.isEmpty()) {
             QTRY_VERIFY(!s.pager);
             QTRY_COMPARE(s.list->rows().size(), 2);
             // The roll reloads its counts.

@@ -38,8 +38,8 @@ ApiException::ApiException(QString message, int statusCode)
 {
 }
 
-TransportError::TransportError(Kind kind, const QString &description, int status)
-    : std::runtime_error(description.toStdString()), kind_(kind), status_(status)
+TransportError::TransportError(Kind kind, const QString &description, int status, bool unanswered)
+    : std::runtime_error(description.toStdString()), kind_(kind), status_(status), unanswered_(unanswered)
 {
 }
 
@@ -71,6 +71,7 @@ struct ReplyDeleter {
 // What our own watchers decided about a reply before it finished.
 struct Watch {
     bool timedOut = false;
+    bool unsent = false; // the connect time-out: the body never went out whole
     bool redirectRefused = false;
     int writeRedirected = 0; // the status of a redirect refused for a write
     int redirects = 0;       // followed so far
@@ -142,6 +143,41 @@ bool isTransportFailure(QNetworkReply::NetworkError e)
     const int code = int(e);
     return (code >= 1 && code < 200) || e == QNetworkReply::ContentReSendError || e == QNetworkReply::ProtocolFailure ||
            e == QNetworkReply::UnknownNetworkError || e == QNetworkReply::UnknownProxyError;
+}
+
+// A failure that ended the request before anything reached the service.
+bool failedBeforeSending(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return true;
+    default: return false;
+    }
+}
+
+// Each broken transfer's own text (Qt's may be "Unknown error").
+QString connectionText(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("The service refused the connection.");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("The service's address could not be found.");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: return QStringLiteral("The connection closed before the service answered.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("The network is not available.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError: return QStringLiteral("The network's proxy could not be reached.");
+    case QNetworkReply::ProtocolFailure: return QStringLiteral("The service's answer broke off.");
+    case QNetworkReply::NoError: return QStringLiteral("The service gave no answer.");
+    default: return QStringLiteral("The connection to the service failed.");
+    }
 }
 
 // A path whose segment is "." or ".." would be normalised away and reach
@@ -623,7 +659,10 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     if (hasBody) {
         auto *connectTimer = new QTimer(raw);
         connectTimer->setSingleShot(true);
-        QObject::connect(connectTimer, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::timedOut); });
+        QObject::connect(connectTimer, &QTimer::timeout, raw, [giveUp, watch] {
+            watch->unsent = true;
+            giveUp(&Watch::timedOut);
+        });
         QObject::connect(raw, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
         QObject::connect(raw, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
         connectTimer->start(options_.connectTimeoutMs);
@@ -759,7 +798,8 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         throw TransportError(TransportError::Kind::Aborted, QStringLiteral("The request was cancelled."));
 
     if (watch->timedOut)
-        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."));
+        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."), 0,
+                             isWrite && !watch->unsent);
     if (watch->writeRedirected)
         throw ApiException(
             QStringLiteral("The service redirected this request to another address, so it was not completed."),
@@ -781,7 +821,8 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = raw->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The service did not answer in time."));
+        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The service did not answer in time."), 0,
+                             isWrite);
     if (error == QNetworkReply::TooManyRedirectsError)
         throw TransportError(TransportError::Kind::Redirect,
                              QStringLiteral("The service kept redirecting the request."));
@@ -794,14 +835,16 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         throw TransportError(TransportError::Kind::Certificate,
                              QStringLiteral("A secure connection to the service could not be made."));
     if (!statusAttr.isValid() || isTransportFailure(error))
-        throw TransportError(TransportError::Kind::Connection, raw->errorString());
+        throw TransportError(TransportError::Kind::Connection, connectionText(error), 0,
+                             isWrite && !failedBeforeSending(error));
     const int status = statusAttr.toInt();
     if (status >= 300)
         writing.answered();
     if (status < 200)
         throw TransportError(watch->redirects > 0 ? TransportError::Kind::Redirect : TransportError::Kind::Connection,
                              watch->redirects > 0 ? QStringLiteral("The service kept redirecting the request.")
-                                                  : QStringLiteral("The service gave no final answer."));
+                                                  : QStringLiteral("The service gave no final answer."),
+                             0, isWrite);
     if (status >= 500)
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 

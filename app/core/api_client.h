@@ -58,13 +58,17 @@ public:
     // certificate was refused before anything was sent. Proxy: a proxy asked
     // for credentials. Their what() is a text for the user.
     enum class Kind { Connection, Timeout, Server, Redirect, Aborted, TooLarge, Certificate, Proxy };
-    TransportError(Kind kind, const QString &description, int status = 0);
+    TransportError(Kind kind, const QString &description, int status = 0, bool unanswered = false);
     Kind kind() const { return kind_; }
     int status() const { return status_; }
+    // A write that went out and got no answer (the connection dropped after
+    // it was sent, or the service fell silent): it may have been done.
+    bool unanswered() const { return unanswered_; }
 
 private:
     Kind kind_;
     int status_;
+    bool unanswered_;
 };
 
 // Cancels requests at the network. Every request that a call starts while

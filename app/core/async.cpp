@@ -1,5 +1,6 @@
 #include "core/async.h"
 
+#include "core/unsure_writes.h"
 #include "core/write_uncertain.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,8 @@ OutcomeBase::Failure OutcomeBase::failure() const
         return Failure::WriteUncertain;
     } catch (const DecodeError &) {
         return Failure::Unreadable;
-    } catch (const TransportError &) {
-        return Failure::Transport;
+    } catch (const TransportError &e) {
+        return e.unanswered() ? Failure::WriteUncertain : Failure::Transport;
     } catch (...) {
         return Failure::Other;
     }
@@ -42,6 +43,8 @@ QString OutcomeBase::message(const QString &fixed) const
 {
     if (auto e = api())
         return e->message();
+    if (writeUncertain())
+        return unsure::text();
     // A refused certificate or a proxy's demand is not the screen's to word.
     try {
         if (error_)
@@ -58,6 +61,8 @@ QString OutcomeBase::description() const
 {
     if (!error_)
         return {};
+    if (writeUncertain())
+        return unsure::text();
     try {
         std::rethrow_exception(error_);
     } catch (const ApiException &e) {
@@ -65,7 +70,7 @@ QString OutcomeBase::description() const
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return QStringLiteral("The request failed.");
     }
 }
 

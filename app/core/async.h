@@ -44,7 +44,7 @@ public:
     enum class Failure {
         None,           // succeeded
         Refused,        // an ApiException: the service said no
-        WriteUncertain, // a write was accepted but its reply unreadable: it may have happened
+        WriteUncertain, // a write sent but unanswered, or accepted with an unreadable reply: it may have happened
         Unreadable,     // a reply that is not what the record needs
         Transport,      // connection, time-out, 5xx
         Other,
@@ -61,10 +61,12 @@ public:
     bool isDecodeError() const { return failure() == Failure::Unreadable; }
     // A write whose effect is unknown: reload rather than send it again.
     bool writeUncertain() const { return failure() == Failure::WriteUncertain; }
-    // The refusal's message, a refused certificate's or a proxy's own text, or
-    // `fixed` for any other failure.
+    // The refusal's message, unsure::text() for a write that may have
+    // happened, a refused certificate's or a proxy's own text, or `fixed`
+    // for any other failure.
     QString message(const QString &fixed) const;
-    // The failure's own text: a refusal's message, else its what().
+    // The failure's own text: a refusal's message, unsure::text() for a
+    // write that may have happened, else its what().
     QString description() const;
 
 protected:

@@ -109,7 +109,8 @@ template <typename Call> QCoro::Task<bool> AuthController::_signIn(Call call)
     try {
         user = co_await call();
     } catch (const ApiException &e) {
-        error = e.message();
+        // An empty message would leave the refusal unsaid.
+        error = e.message().isEmpty() ? QStringLiteral("Request failed (%1).").arg(e.statusCode()) : e.message();
     } catch (...) {
         error = unreachableText();
     }

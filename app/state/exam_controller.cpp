@@ -30,6 +30,10 @@ QCoro::Task<> ExamController::load()
     if (r->ok()) {
         _offer(place, std::move(r->value()));
         error_.reset();
+        // What the changes whose answer was lost turned out to be.
+        for (const auto &shows : std::exchange(checks_, {}))
+            if (shows(*this))
+                notice_ = unsure::recordedText();
     } else if (order_.current(place)) {
         // Every failure reads the same. It leaves the empty plan but takes no
         // rank: an earlier change's answer still replaces it.
@@ -39,17 +43,30 @@ QCoro::Task<> ExamController::load()
     _notify();
 }
 
-QCoro::Task<> ExamController::_run(QString key, PlanCall call, Failed failed)
+QCoro::Task<> ExamController::_run(QString key, UnsureWrites::Kind kind, PlanCall call,
+                                   std::function<bool(const ExamController &)> shows, Failed failed)
 {
     const Newest::Place place = order_.place();
     busy_.mark(key);
     error_.reset();
+    notice_.reset();
     _notify();
     Outcome<QList<ExamYear>> plan = co_await run(this, [&] { return call(service_); });
+    const bool done = unsure_.done(key, kind, plan);
     if (plan.ok()) {
         // Dropped as older: it may hold a write that committed last.
         if (!_offer(place, std::move(plan.value())))
             stale_ = true;
+    } else if (done) {
+        // Refused as done already after its answer was lost: read the plan.
+        stale_ = true;
+    } else if (plan.writeUncertain()) {
+        error_ = unsure::text(); // it may have gone through: read the plan before it is offered again
+        if (shows)
+            checks_.push_back(std::move(shows));
+        stale_ = true;
+        if (failed)
+            failed(plan);
     } else {
         error_ = changeErrorText(); // every failure reads the same; the plan stays
         if (failed)
@@ -86,32 +103,50 @@ bool surelyNotStored(const OutcomeBase &o)
 QCoro::Task<> ExamController::addExam(QString year, QString grade, QString name)
 {
     return _run(
-        addExamKey(year, grade), [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); },
+        addExamKey(year, grade), UnsureWrites::Kind::Create,
+        [year, grade, name](ExamService &s) { return s.addExam(year, grade, name); },
+        [year, grade, name](const ExamController &c) {
+            for (const ExamYear &y : c.years_.value_or(QList<ExamYear>{}))
+                for (const ExamGrade &g : y.grades)
+                    if (y.year == year && g.name == grade)
+                        for (const Exam &e : g.exams)
+                            if (e.name == name)
+                                return true;
+            return false;
+        },
         [this, year, grade, name](const OutcomeBase &r) { Q_EMIT addFailed(year, grade, name, !surelyNotStored(r)); });
 }
 
 QCoro::Task<> ExamController::removeExam(QString year, QString grade, QString examId)
 {
-    return _run(examKey(examId), [year, grade, examId](ExamService &s) { return s.removeExam(year, grade, examId); });
+    return _run(
+        examKey(examId), UnsureWrites::Kind::Remove,
+        [year, grade, examId](ExamService &s) { return s.removeExam(year, grade, examId); },
+        [year, grade, examId](const ExamController &c) { return !c.findExam(year, grade, examId); });
 }
 
 QCoro::Task<> ExamController::setDate(QString year, QString grade, QString examId, QString date)
 {
-    return _run(dateKey(examId),
-                [year, grade, examId, date](ExamService &s) { return s.setDate(year, grade, examId, date); });
+    return _run(
+        dateKey(examId), UnsureWrites::Kind::Change,
+        [year, grade, examId, date](ExamService &s) { return s.setDate(year, grade, examId, date); },
+        [year, grade, examId, date](const ExamController &c) {
+            const std::optional<Exam> e = c.findExam(year, grade, examId);
+            return e && e->date == date;
+        });
 }
 
 QCoro::Task<> ExamController::addChapter(QString year, QString grade, QString examId, QString subject,
                                          QString regulation, QString chapter)
 {
-    return _run(chapterKey(examId, regulation, chapter),
+    return _run(chapterKey(examId, regulation, chapter), UnsureWrites::Kind::Change,
                 [=](ExamService &s) { return s.addChapter(year, grade, examId, subject, regulation, chapter); });
 }
 
 QCoro::Task<> ExamController::removeChapter(QString year, QString grade, QString examId, QString subject,
                                             QString regulation, QString chapter)
 {
-    return _run(chapterKey(examId, regulation, chapter),
+    return _run(chapterKey(examId, regulation, chapter), UnsureWrites::Kind::Change,
                 [=](ExamService &s) { return s.removeChapter(year, grade, examId, subject, regulation, chapter); });
 }
 

@@ -6,9 +6,13 @@
 // loaded again once the last running change has ended, so a write that
 // committed last is never hidden. A failed load leaves the empty plan but
 // does not outrank changes started before it. Only the latest load counts
-// (an older one is aborted). Emits changed() after every change.
+// (an older one is aborted). A change whose answer was lost says so and
+// loads the plan again; once that plan shows it, a note replaces the error,
+// and a retry refused as done already (a removal's 404, an add's 409) counts
+// as done. Emits changed() after every change.
 
 #include "core/latest_query.h"
+#include "core/unsure_writes.h"
 #include "models/exam_plan.h"
 #include "state/busy_keys.h"
 
@@ -49,6 +53,9 @@ public:
     // None until the first load ends; the empty list after a failed load.
     const std::optional<QList<ExamYear>> &years() const { return years_; }
     const std::optional<QString> &error() const { return error_; }
+    // Said in the error's place once a load shows that a change whose answer
+    // was lost went through; none from the start of the next change.
+    const std::optional<QString> &notice() const { return notice_; }
     // A change with this key is running. Each change clears only its own
     // mark when it ends, so another change still running keeps its mark.
     bool isBusy(const QString &key) const { return busy_.isBusy(key); }
@@ -86,8 +93,10 @@ Q_SIGNALS:
 private:
     using PlanCall = std::function<QCoro::Task<QList<ExamYear>>(ExamService &)>;
     using Failed = std::function<void(const OutcomeBase &)>;
+    // `shows`: whether a plan shows the change made (none: no way to tell);
     // `failed` hears the call's failure, also once disposed.
-    [[nodiscard]] QCoro::Task<> _run(QString key, PlanCall call, Failed failed = {});
+    [[nodiscard]] QCoro::Task<> _run(QString key, UnsureWrites::Kind kind, PlanCall call,
+                                     std::function<bool(const ExamController &)> shows = {}, Failed failed = {});
     // Holds the plan unless one from a later call is held already (false).
     bool _offer(const Newest::Place &place, QList<ExamYear> plan);
     void _notify();
@@ -95,7 +104,11 @@ private:
     ExamService &service_;
     std::optional<QList<ExamYear>> years_;
     std::optional<QString> error_;
+    std::optional<QString> notice_;
     BusyKeys busy_;
+    // Changes whose answer was lost, and what the next load checks for them.
+    UnsureWrites unsure_;
+    QList<std::function<bool(const ExamController &)>> checks_;
     Newest order_;       // of the loads and changes: whose plan is held
     bool stale_ = false; // an answer was dropped as older: reload when the changes end
     bool disposed_ = false;

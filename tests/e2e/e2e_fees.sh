@@ -1,10 +1,12 @@
 # The fees screen against the stand-in: the demo institute opens Fees from
 # the hub, picks a year, finds a student by ID, marks an overdue term paid
-# after confirming and records an ad-hoc payment, each followed by the list
-# loading again; Esc closes the card before the screen; screenshots light and
-# dark, wide and narrow, under fees/.
+# after confirming and records an ad-hoc payment whose answer is lost (the
+# stand-in stores it and hangs up), each followed by the list loading again
+# once; Esc closes the card before the screen; screenshots light and dark,
+# wide and narrow, under fees/.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$SHOTS/fees"
+E2E_DROP_ANSWER='POST /api/students/[^ ]+/fees/payment'
 
 student="re:Aditi Sharma, .*OAK-00181.*"
 
@@ -47,17 +49,23 @@ none_after "$paid" '/fees/pay-term' "the term was sent more than once"
 park_pointer 1200 810
 shot_as fees/e2e_fees_paid
 
-# An ad-hoc payment of 500: typed into the sheet, Enter records it.
+# An ad-hoc payment of 500: typed into the sheet, Enter records it. Its
+# answer is lost: the account is read back once, and as it shows the
+# payment, the card says it was recorded and takes payments again.
 click_name "RECORD AD-HOC PAYMENT" "push button"
 wait_name "Record payment" 20 label
 type_text "500"
 shot_as fees/e2e_fees_sheet
 keys Return
 payment=$(wait_match '^POST /api/students/[^ ]+/fees/payment cookie$' 20 "$reload")
-wait_request "GET /api/students/fees cookie" 20 "$payment" > /dev/null
+readback=$(wait_request "GET /api/students/fees cookie" 20 "$payment")
 wait_gone "Record payment" 20 label
+wait_name "Payment recorded." 20 label
+wait_gone "re:The answer from ilvaran was lost.*" 20 label
+wait_name "RECORD AD-HOC PAYMENT" 20 "push button"
 still
 none_after "$payment" '/fees/(payment|pay-term)' "a payment was sent more than once"
+none_after "$readback" '^GET /api/students/fees' "the account was read back more than once"
 park_pointer 1200 810
 shot_as fees/e2e_fees_recorded
 resize 560 820

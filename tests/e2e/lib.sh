@@ -118,12 +118,14 @@ REQUESTS=$WORK/requests.txt
 : > "$REQUESTS"
 
 # start_standin [options...]: the stand-in on a free port, recording
-# requests; sets E2E_PORT and points the client started next at it.
+# requests; sets E2E_PORT and points the client started next at it. With
+# E2E_DROP_ANSWER set, the first request matching it loses its answer.
 start_standin() {
   # The output file exists before the loop below reads it: the redirection
   # happens in the child, which may not have run yet.
   : > "$WORK/standin.out"
-  "$BIN/ilvaran_standin" --port 0 --record "$REQUESTS" "$@" > "$WORK/standin.out" 2> "$WORK/standin.err" &
+  "$BIN/ilvaran_standin" --port 0 --record "$REQUESTS" ${E2E_DROP_ANSWER:+--drop-answer "$E2E_DROP_ANSWER"} "$@" \
+    > "$WORK/standin.out" 2> "$WORK/standin.err" &
   STANDIN_PID=$!
   for _ in $(seq $(($(secs 10) * 10))); do
     E2E_PORT=$(sed -n '1s/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/standin.out" 2>/dev/null)

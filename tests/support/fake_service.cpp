@@ -130,6 +130,12 @@ struct FakeService::Conn : QObject {
                 self->sendEndless(reply);
                 return;
             }
+            if (reply.dropped) {
+                self->sent = true; // an answer of its kind, not a hang-up
+                self->end();
+                s->disconnectFromHost();
+                return;
+            }
             self->sent = true;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
             bool hasType = false;

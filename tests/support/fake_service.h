@@ -40,6 +40,7 @@ struct Reply {
     bool cutBody = false;     // announce the whole body, send half, then close
     bool heldBack = false;    // answer only once the test calls release() after the request came
     bool endlessBody = false; // a body without a length or an end, sent as fast as the client reads
+    bool dropped = false;     // take the whole request, then close the connection without answering
 
     Reply &json(int s, const QByteArray &b)
     {
@@ -88,6 +89,14 @@ struct Reply {
     Reply &endless()
     {
         endlessBody = true;
+        return *this;
+    }
+    // A write the service stored whose answer was lost: the request is
+    // taken whole (and counted) and the connection closed without a reply.
+    // With held(), the connection closes at the release.
+    Reply &drop()
+    {
+        dropped = true;
         return *this;
     }
 };

@@ -10,6 +10,7 @@
 #include "ui/widgets/lazy_tile_grid.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/load_pane.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/refresh.h"
 #include "ui/widgets/scroll_column.h"
 
@@ -401,10 +402,27 @@ QCoro::Task<> AdminPage::_load()
 QCoro::Task<> AdminPage::_decideThenLoad(QString id, QString action)
 {
     Outcome<void> d = co_await ilv::run(this, [&] { return service_.decide(id, action); });
-    if (d.ok())
+    // A retry refused as decided already, after an answer was lost, is done.
+    if (unsure_.done(id, UnsureWrites::Kind::Create, d)) {
         co_await _load(); // the mark stays on until the reload has finished
-    else
+    } else if (d.writeUncertain()) {
+        // It may have gone through: the panel is read back before the
+        // buttons return, and tells which.
         error_ = d.message(kUnreachable);
+        _redraw(false);
+        co_await _load();
+        const bool pending = panel_ && std::any_of(panel_->requests.requests.begin(), panel_->requests.requests.end(),
+                                                   [&](const AccessRequest &r) { return r.id == id && r.isPending(); });
+        if (panel_ && !pending) {
+            unsure_.forget(id);
+            error_.reset();
+            showMessage(this, unsure::recordedText());
+        } else {
+            error_ = d.message(kUnreachable);
+        }
+    } else {
+        error_ = d.message(kUnreachable);
+    }
     busy_.unmark(id, action);
     _redraw(false);
 }

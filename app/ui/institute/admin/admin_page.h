@@ -3,6 +3,7 @@
 // requests to approve or decline, and the read-only control cards.
 
 #include "models/admin.h"
+#include "core/unsure_writes.h"
 #include "state/busy_keys.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/navigation.h"
@@ -109,6 +110,7 @@ private:
     std::optional<AdminPanel> panel_;
     std::optional<QString> error_;
     BusyKeys busy_;
+    UnsureWrites unsure_; // decisions whose answer was lost, by request
 
     LoadPane *pane_;
     QScrollArea *scroll_;

@@ -285,9 +285,13 @@ void ExamManagement::_refresh()
 {
     const bool waiting = !c_.years().has_value();
     stack_->setCurrentIndex(waiting ? 0 : 1);
-    const std::optional<QString> &error = c_.error();
-    if (error)
+    // A failure, or in its place the note that a lost answer's change went through.
+    const std::optional<QString> &error = c_.error() ? c_.error() : c_.notice();
+    if (error) {
         callout_->setText(*error);
+        callout_->setStrong(c_.error().has_value());
+        callout_->setIcon(c_.error() ? Icon::warning : Icon::tickCircle);
+    }
     const bool appears = calloutRow_->isHidden() && !waiting && error.has_value();
     calloutRow_->setVisible(!waiting && error.has_value());
     // The list's viewport shrinks under the message: the row that acted

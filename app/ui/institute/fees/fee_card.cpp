@@ -45,6 +45,13 @@ const QString kRecordedNotLoaded = QStringLiteral(
 const QString kListNotLoaded = QStringLiteral("Payment recorded. The fee list could not be loaded again.");
 const QString kNotLoaded =
     QStringLiteral("The account could not be loaded again: refresh the list before trying another payment.");
+const QString kNotRecorded = QStringLiteral("The account as loaded again shows no such payment: it was not recorded.");
+
+// What a payment changes: the sum paid and the terms marked paid.
+std::pair<qint64, int> paidState(const FeeRow &row)
+{
+    return {row.paid, int(std::count_if(row.terms.begin(), row.terms.end(), [](const FeeTerm &t) { return t.paid; }))};
+}
 
 QString termKey(const QString &name) { return QStringLiteral("term:") + name; }
 
@@ -478,6 +485,12 @@ void FeeCard::setRow(FeeRow row, QString year)
     year_ = std::move(year);
     setAccessibleName(row_.fullName);
     static_cast<CardHeader *>(header_)->sync();
+    if (checking_) {
+        // The account read after a failed payment tells whether it went through.
+        checking_ = false;
+        notice_ = paidState(row_) != *before_ ? kRecorded : kNotRecorded;
+        before_.reset();
+    }
     _build();
 }
 
@@ -485,6 +498,10 @@ void FeeCard::settle()
 {
     if (!unsettled_ && notice_.isEmpty())
         return;
+    // The failure gives way to what the fresh account shows (setRow).
+    checking_ = unsettled_ && before_.has_value();
+    if (checking_)
+        error_.clear();
     unsettled_ = false;
     notice_.clear();
     _refresh();
@@ -591,6 +608,8 @@ void FeeCard::_send(const QString &key, QCoro::Task<std::optional<FeeRow>> call)
     busy_.mark(key);
     error_.clear();
     notice_.clear();
+    checking_ = false;
+    before_.reset();
     _refresh();
     within(this).run(std::move(call), [this, key](Outcome<std::optional<FeeRow>> r) {
         if (const auto refused = r.api()) {
@@ -614,7 +633,9 @@ void FeeCard::_send(const QString &key, QCoro::Task<std::optional<FeeRow>> call)
                 notice_ = kRecorded;
             }
         } else {
-            error_ = kUnreachable;
+            // "May have gone through" when it was sent and not answered.
+            error_ = r.message(kUnreachable);
+            before_ = paidState(row_);
         }
         if (!fromReply)
             unsettled_ = true;

@@ -72,8 +72,10 @@ struct FeeLine {
 // A recorded payment never leaves the old balance payable: the account the
 // reply carries replaces the row at once; a reply without one leaves the
 // card unsettled (pay buttons off, "Payment recorded." said) until a load
-// succeeds and hands it a fresh row. A failed load after a write is said in
-// the card.
+// succeeds and hands it a fresh row. So does a failed payment that was not
+// refused, since it may have gone through: once the fresh row comes, its
+// failure gives way to what that row shows (recorded or not). A failed load
+// after a write is said in the card.
 class FeeCard : public QWidget {
     Q_OBJECT
 public:
@@ -145,6 +147,10 @@ private:
     QString error_;
     QString notice_;
     bool unsettled_ = false;
+    // After a failed write: the account's paid sum and paid terms before it,
+    // and whether the next row comes from a load after it.
+    std::optional<std::pair<qint64, int>> before_;
+    bool checking_ = false;
 
     QWidget *header_;
     StatTile *net_;

@@ -37,6 +37,8 @@ namespace ilv {
 namespace {
 
 constexpr int kColumn = 760;
+// The removal's key among the writes whose answer was lost.
+const QString kRemoval = QStringLiteral("remove");
 
 struct Loaded {
     GradeDetail detail;
@@ -163,11 +165,18 @@ void GradePage::_load()
 {
     within(this).run(loadGrade(&lookup<BatchService>(this), year_, grade_), [this](Outcome<Loaded> r) {
         loading_ = false;
+        // The load after a removal whose answer was lost tells whether it
+        // went through; until it ends, the removal is not offered again.
+        const bool recheck = std::exchange(recheck_, false);
         if (r.ok()) {
             detail_ = r.value().detail;
             timetables_ = r.value().timetables;
             timetablesFailed_ = r.value().timetablesFailed;
+            if (recheck && detail_ && !detail_->exists && nav::pop(this, QVariant::fromValue(true)))
+                return;
         }
+        if (recheck)
+            removing_ = false;
         _redraw();
     });
 }
@@ -449,18 +458,26 @@ void GradePage::_removeGrade()
                       within(QCoreApplication::instance())
                           .run(lookup<BatchService>(this).removeGrade(year_, grade_),
                                [self = QPointer<GradePage>(this), ended = removalEnded_](Outcome<BatchTree> r) {
+                                   const bool done =
+                                       self ? self->unsure_.done(kRemoval, UnsureWrites::Kind::Remove, r) : r.ok();
                                    // A page still on the stack answers true; popped,
                                    // it answers nobody.
-                                   if (r.ok() && self && nav::pop(self, QVariant::fromValue(true)))
+                                   if (done && self && nav::pop(self, QVariant::fromValue(true)))
                                        return;
                                    if (ended)
                                        ended();
-                                   if (!self || r.ok())
+                                   if (!self || done)
                                        return;
+                                   showMessage(self, r.description());
+                                   if (r.writeUncertain()) {
+                                       // Whether it went through shows in the grade read again.
+                                       self->recheck_ = true;
+                                       self->_load();
+                                       return;
+                                   }
                                    self->removing_ = false;
                                    if (self->detail_ && self->remove_)
                                        self->_redrawHeader();
-                                   showMessage(self, r.description());
                                });
                   });
 }

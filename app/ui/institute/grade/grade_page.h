@@ -3,6 +3,7 @@
 // the teacher, subjects, leave and exams cards, and each section's week and
 // roster. Answers true after removing its grade.
 
+#include "core/unsure_writes.h"
 #include "models/batch.h"
 #include "models/batch_schedule.h"
 #include "ui/widgets/navigation.h"
@@ -60,6 +61,8 @@ private:
     bool timetablesLoading_ = false;
     bool removing_ = false;
     std::function<void()> removalEnded_;
+    UnsureWrites unsure_;
+    bool recheck_ = false; // the next load follows a removal whose answer was lost
     std::optional<QString> picked_;
 
     LoadPane *pane_;

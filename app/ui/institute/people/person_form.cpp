@@ -22,9 +22,6 @@ namespace {
 // The busy mark of the running save.
 const QString kSave = QStringLiteral("save");
 
-const QString kUncertainText = QStringLiteral(
-    "The record was sent, but the answer could not be read. The list is loaded again: look for it there before "
-    "adding it again.");
 constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 constexpr int kRowGap = 10;
@@ -173,7 +170,7 @@ template <typename Record> void PersonForm<Record>::save()
         if (r.writeUncertain()) {
             // The record may exist now: never invite a second create, and
             // say so as the form goes.
-            showMessage(this, kUncertainText);
+            showMessage(this, r.message(QString()));
             if (onUncertain_)
                 onUncertain_();
             this->back();

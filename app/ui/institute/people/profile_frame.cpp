@@ -298,23 +298,35 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                          // The application as context: the list must hear of the removal
                          // also after the pager has gone.
                          within(QCoreApplication::instance())
-                             .run(removal(id), [self = QPointer(this), deleted, id, fallback](Outcome<void> r) {
-                                 if (r.ok()) {
-                                     if (deleted)
-                                         deleted(id);
-                                     // The pager alone: a form opened above it meanwhile
-                                     // stays with what was typed in it.
-                                     if (self)
-                                         nav::remove(self);
-                                     return;
-                                 }
-                                 if (self) {
-                                     self->error_ = r.message(fallback);
-                                     self->removing_ = false;
-                                     self->deleting_ = false;
-                                     self->draw();
-                                 }
-                             });
+                             .run(removal(id),
+                                  [self = QPointer(this), deleted, id, fallback, unsure = onUnsure_](Outcome<void> r) {
+                                      if (r.writeUncertain()) {
+                                          // It may have gone through: the list is read
+                                          // again and shows which.
+                                          if (self) {
+                                              showMessage(self, r.message(fallback));
+                                              nav::remove(self);
+                                          }
+                                          if (unsure)
+                                              unsure();
+                                          return;
+                                      }
+                                      if (r.ok()) {
+                                          if (deleted)
+                                              deleted(id);
+                                          // The pager alone: a form opened above it meanwhile
+                                          // stays with what was typed in it.
+                                          if (self)
+                                              nav::remove(self);
+                                          return;
+                                      }
+                                      if (self) {
+                                          self->error_ = r.message(fallback);
+                                          self->removing_ = false;
+                                          self->deleting_ = false;
+                                          self->draw();
+                                      }
+                                  });
                      });
 }
 

@@ -116,6 +116,9 @@ public:
     // The header's EDIT and trash-can buttons.
     virtual void edit() = 0;
     virtual void remove() = 0;
+    // Runs when a removal's answer was lost: the pager closes saying it may
+    // have gone through, and the list reads the roll again to show which.
+    void setOnUnsure(std::function<void()> fn) { onUnsure_ = std::move(fn); }
 
 protected:
     struct Heading {
@@ -136,8 +139,9 @@ protected:
     // Deletes the shown person after asking: the dialog's title names `name`
     // above `message`; on yes `removal(id)` runs, then `deleted(id)` and the
     // pager closes (the list hears of it also when the pager has gone); a
-    // failure shows in `error_`, `fallback` when the service says nothing.
-    // A press while a removal runs does nothing.
+    // failure shows in `error_`, `fallback` when the service says nothing;
+    // a lost answer closes the pager (setOnUnsure). A press while a removal
+    // runs does nothing.
     void confirmRemoval(const QString &name, const QString &message, const QString &id,
                         const std::function<QCoro::Task<void>(const QString &)> &removal,
                         std::function<void(QString)> deleted, const QString &fallback);
@@ -152,6 +156,8 @@ protected:
 private:
     void _bar();
     bool _focusInside() const;
+
+    std::function<void()> onUnsure_;
 
     int count_;
     int i_;

@@ -70,7 +70,9 @@ StaffListPage::StaffListPage(QWidget *parent)
     });
     setOpenAction([this](const QList<Staff> &rows, int index) {
         const Callbacks cb = callbacks();
-        nav::show(this, new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects_, grades_));
+        auto *page = new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects_, grades_);
+        page->setOnUnsure(cb.reload);
+        nav::show(this, page);
     });
 
     redraw();

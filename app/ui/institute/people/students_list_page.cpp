@@ -170,7 +170,9 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     });
     setOpenAction([this](const QList<Student> &rows, int index) {
         const Callbacks cb = callbacks();
-        nav::show(this, new StudentProfilePage(rows, index, cb.replace, cb.drop));
+        auto *page = new StudentProfilePage(rows, index, cb.replace, cb.drop);
+        page->setOnUnsure(cb.reload);
+        nav::show(this, page);
     });
 
     redraw();

@@ -1,0 +1,48 @@
+#pragma once
+// A write whose answer was lost (Outcome::writeUncertain()) may have been
+// done. Every screen treats it the same way:
+// - it says unsure::text() (Outcome::message and description do);
+// - it loads again what it shows before it offers the same write again;
+// - once a load shows the change, the failure gives way to
+//   unsure::recordedText();
+// - a retry that the service refuses as done already (a removal's 404, a
+//   create's 409) counts as done.
+//
+//     UnsureWrites unsure_;
+//     ...
+//     if (unsure_.done(key, UnsureWrites::Kind::Remove, r)) close();
+//     else if (unsure_.unsure(key)) reload();
+
+#include "core/async.h"
+
+#include <QSet>
+#include <QString>
+
+namespace ilv {
+
+namespace unsure {
+// What is said at once.
+QString text();
+// What replaces it once a load shows the change.
+QString recordedText();
+} // namespace unsure
+
+class UnsureWrites {
+public:
+    enum class Kind { Create, Remove, Change };
+
+    // The outcome of the write `key`: whether it counts as done. It does
+    // when it succeeded, and when, after an unknown outcome of the same
+    // write, a removal was refused as not found (404) or a create as there
+    // already (409). An unknown outcome is kept until the write is done.
+    bool done(const QString &key, Kind kind, const OutcomeBase &r);
+    // The last outcome of `key` was unknown.
+    bool unsure(const QString &key) const { return keys_.contains(key); }
+    bool any() const { return !keys_.isEmpty(); }
+    void forget(const QString &key) { keys_.remove(key); }
+
+private:
+    QSet<QString> keys_;
+};
+
+} // namespace ilv

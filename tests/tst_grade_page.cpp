@@ -55,11 +55,13 @@ struct Screen : FramedPage {
     std::optional<std::optional<bool>> answer;
 
     explicit Screen(const QByteArray &grade = gradeJson(), int status = 200, int timetablesStatus = 200,
-                    int delayMs = 0)
+                    int delayMs = 0, bool holdTimetables = false)
     {
         app.fake.on("GET", "/batches/grade").json(status, grade).delay(delayMs);
-        app.fake.on("GET", "/batches/timetable")
-            .json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
+        Reply &timetables = app.fake.on("GET", "/batches/timetable")
+                                .json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
+        if (holdTimetables)
+            timetables.held();
         app.fake.on("GET", "/staff").json(kStaff);
         app.fake.on("GET", "/holidays").json(kHolidays);
         app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
@@ -396,6 +398,16 @@ private Q_SLOTS:
             quietFor(400);
             QVERIFY(s.answer.has_value() && !*s.answer);
         }
+    }
+
+    // Leaving while the timetables are read, the read sent once the grade
+    // came, hangs that read up too.
+    void leaveMidSecondReadHangsUp()
+    {
+        Screen s(gradeJson(), 200, 200, 0, true);
+        QVERIFY(waitUntil([&] { return s.app.fake.heldCount() == 1; }));
+        QCOMPARE(s.app.fake.count("GET", "/batches/grade"), 1);
+        QVERIFY(s.leaveMidRead(s.page, "/batches/timetable"));
     }
 
     // The header's tags are never cut: on a narrow window REMOVE GRADE goes

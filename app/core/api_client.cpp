@@ -491,7 +491,8 @@ std::unique_ptr<ApiClient> ApiClient::create()
     const bool keep = !dir.isEmpty() && files::makePrivateFolder(dir) && files::makePrivateFolder(cookies);
     Options o;
     o.baseUrl = AppConfig::apiBase();
-    if (keep)
+    // A folder that cannot be written may still hold a sign-in to read.
+    if (keep || files::isReadableFolder(cookies))
         o.cookieDir = cookies;
     auto api = std::make_unique<ApiClient>(std::move(o));
     api->canKeepFiles_ = keep;

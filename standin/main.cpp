@@ -1,5 +1,5 @@
 // ilvaran_standin: the local stand-in service.
-//   ilvaran_standin [--port N] [--large] [--record FILE] [--grant-session ACCOUNT]
+//   ilvaran_standin [--port N] [--large] [--identity] [--record FILE] [--grant-session ACCOUNT]
 // Prints "listening on <port>" as its first line once it accepts connections.
 
 #include "domains.h"
@@ -41,7 +41,9 @@ int main(int argc, char **argv)
         QStringLiteral("grant-session"),
         QStringLiteral("Test aid: answer the first request without a session with a session cookie for ACCOUNT."),
         QStringLiteral("ACCOUNT"));
-    parser.addOptions({portOpt, largeOpt, recordOpt, grantOpt});
+    const QCommandLineOption identityOpt(QStringLiteral("identity"),
+                                         QStringLiteral("Send every reply uncompressed, whatever the client accepts."));
+    parser.addOptions({portOpt, largeOpt, identityOpt, recordOpt, grantOpt});
     parser.process(app);
 
     Options options;
@@ -55,6 +57,7 @@ int main(int argc, char **argv)
     options.large = parser.isSet(largeOpt);
     options.recordFile = parser.value(recordOpt);
     options.grantSession = parser.value(grantOpt);
+    options.identity = parser.isSet(identityOpt);
 
     Standin service(options);
     for (auto registerDomain : kDomains)

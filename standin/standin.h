@@ -147,6 +147,7 @@ struct Options {
     // Test aid: the first request without a valid session is answered with a
     // session cookie for this account (its reply is otherwise unchanged).
     QString grantSession;
+    bool identity = false; // never compress a reply
 };
 
 class Standin {

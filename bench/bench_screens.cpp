@@ -1,7 +1,12 @@
 // Screens at 5,000 records against the stand-in with its large seed, in a
 // window of their own (run it under Xvfb):
 //
-//     xvfb-run -a build/bench/bin/bench_screens [--runs N] [--only NAME]
+//     xvfb-run -a build/bench/bin/bench_screens [--runs N] [--only NAME] [--coding gzip|identity]
+//
+// Each screen is measured twice, against a stand-in that sends its large
+// replies gzip (as a client that asks for it gets them) and against one
+// that sends them uncompressed, and the two are printed side by side; with
+// --coding, only the one.
 //
 // Under callgrind, instructions are collected only from each click to its
 // frame, through each reload (the staff and students lists) and from each
@@ -29,7 +34,8 @@
 // auto-generate wizard over the home screen (shown once all it gathers is
 // in; its "reload" is the step to the teaching staff), and the admin panel
 // (its "reload" is its salary card opened, to the frame with its entries). It also prints the
-// time from the client's last reply read to that frame.
+// time from the client's first reply's first byte read, and from its last
+// reply read, to that frame.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.
@@ -185,7 +191,8 @@ struct Screen {
     // closed.
     std::function<QWidget *()> open;
     std::function<void(QWidget *)> close;
-    std::vector<double> click, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown, memAfter;
+    std::vector<double> click, afterFirst, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown,
+        memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
@@ -215,23 +222,21 @@ double bareParse(const QList<QByteArray> &bodies)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    // As the application's entry does.
-    memory::setUpAllocator();
-    int runs = 5;
-    QString only;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, atoi(argv[i + 1]));
-        if (qstrcmp(argv[i], "--only") == 0)
-            only = QString::fromLocal8Bit(argv[i + 1]);
-    }
+namespace {
 
-    bench::Standin standin("bench_screens");
+// One screen's medians at one encoding of the replies, for the comparison.
+struct Figures {
+    const char *name;
+    double click, block, afterFirst, afterReply;
+};
+
+// Every screen, `runs` times, against a stand-in started with `standinArgs`;
+// prints the figures and returns the comparison's.
+std::vector<Figures> measure(const char *coding, const QStringList &standinArgs, int runs, const QString &only)
+{
+    bench::Standin standin("bench_screens", standinArgs);
     if (!standin.started())
-        return 1;
+        return {};
     const QString base = standin.baseUrl();
     const QByteArray login = R"({"identifier":"oakvantry","password":"demo1234"})";
 
@@ -405,16 +410,21 @@ int main(int argc, char **argv)
     waitFor([&] { return host.frame.isVisible(); });
 
     BlockWatch watch;
-    // When the client's last reply of a visit was read (on `*visit`'s clock):
-    // the frame's time after it is what the client took once the service was done.
+    // When the client's first and last replies of a visit were read from (on
+    // `*visit`'s clock): the frame's time after the first byte is what the
+    // client spent once the service began to answer; after the last, what it
+    // took once the service was done.
     const QElapsedTimer *visit = nullptr;
-    double lastReplyAt = -1;
+    double firstReplyAt = -1, lastReplyAt = -1;
     // The last byte is read in a reply's last readyRead: each reply the
     // client makes is found as it joins the manager, and watched from the
     // next turn (once it is whole), after the client's own reading.
     LastRead lastRead([&] {
-        if (visit)
-            lastReplyAt = double(visit->nsecsElapsed()) / 1e6;
+        if (!visit)
+            return;
+        lastReplyAt = double(visit->nsecsElapsed()) / 1e6;
+        if (firstReplyAt < 0)
+            firstReplyAt = lastReplyAt;
     });
     if (auto *manager = host.api.findChild<QNetworkAccessManager *>())
         manager->installEventFilter(&lastRead);
@@ -430,7 +440,7 @@ int main(int argc, char **argv)
             QElapsedTimer clock;
             clock.start();
             visit = &clock;
-            lastReplyAt = -1;
+            firstReplyAt = lastReplyAt = -1;
             watch.start();
             CALLGRIND_TOGGLE_COLLECT;
             Page *made = s.open ? nullptr : s.make();
@@ -448,7 +458,7 @@ int main(int argc, char **argv)
             if (made)
                 nav::show(host.frame.home(), made);
             waitFor([&] { return shownAt().has_value(); });
-            const double replyAt = lastReplyAt;
+            const double replyAt = lastReplyAt, firstAt = firstReplyAt;
             visit = nullptr;
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT((std::string("click ") + s.name).c_str());
@@ -511,6 +521,8 @@ int main(int argc, char **argv)
             s.click.push_back(shownAt().value_or(-1));
             if (replyAt >= 0)
                 s.afterReply.push_back(*shownAt() - replyAt);
+            if (firstAt >= 0)
+                s.afterFirst.push_back(*shownAt() - firstAt);
             s.block.push_back(block);
             s.blockAt.push_back(blockAt);
             s.closeBlock.push_back(closeBlock);
@@ -541,7 +553,8 @@ int main(int argc, char **argv)
         s.parse = bareParse(bodies);
     }
 
-    std::printf("screens against the stand-in's large seed, %d runs each (medians), 480 by 800\n", runs);
+    std::printf("screens against the stand-in's large seed, replies %s, %d runs each (medians), 480 by 800\n", coding,
+                runs);
     std::printf("%-9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %19s %19s\n", "screen", "click", "service", "block", "at",
                 "reload", "block", "closing", "parse", "replies", "memory (first)", "after (first)");
     for (const Screen &s : screens)
@@ -550,7 +563,10 @@ int main(int argc, char **argv)
                     s.name, median(s.click), s.service, median(s.block), median(s.blockAt), median(s.reloadTime),
                     median(s.reloadBlock), median(s.closeBlock), s.parse, double(s.bytes) / 1e6, median(s.memShown),
                     s.firstShown, median(s.memAfter), s.firstAfter);
-    std::printf("from the last reply read to the frame with data: ");
+    std::printf("from the first reply's first byte read to the frame with data: ");
+    for (const Screen &s : screens)
+        std::printf("%s %.1f ms; ", s.name, median(s.afterFirst));
+    std::printf("\nfrom the last reply read to the frame with data: ");
     for (const Screen &s : screens)
         std::printf("%s %.1f ms; ", s.name, median(s.afterReply));
     std::printf("\n");
@@ -569,7 +585,50 @@ int main(int argc, char **argv)
                 "block from closing the screen through the quiet moment after it; parse: the bare JSON parse of\n"
                 "the replies;\n"
                 "memory: resident growth while shown and after the screen closed, beside before the click\n"
-                "(in brackets the first visit; later visits reuse what the first one left)\n");
+                "(in brackets the first visit; later visits reuse what the first one left)\n\n");
 
+    std::vector<Figures> out;
+    for (const Screen &s : screens)
+        out.push_back({s.name, median(s.click), median(s.block), median(s.afterFirst), median(s.afterReply)});
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // As the application's entry does.
+    memory::setUpAllocator();
+    int runs = 5;
+    QString only, coding;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, atoi(argv[i + 1]));
+        if (qstrcmp(argv[i], "--only") == 0)
+            only = QString::fromLocal8Bit(argv[i + 1]);
+        if (qstrcmp(argv[i], "--coding") == 0)
+            coding = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    // The large replies as the stand-in sends them to a client that accepts
+    // gzip, then the same uncompressed.
+    std::vector<Figures> gzip, identity;
+    if (coding.isEmpty() || coding == QLatin1String("gzip"))
+        gzip = measure("gzip", {QStringLiteral("--large")}, runs, only);
+    if (coding.isEmpty() || coding == QLatin1String("identity"))
+        identity = measure("identity", {QStringLiteral("--large"), QStringLiteral("--identity")}, runs, only);
+    if (gzip.empty() && identity.empty())
+        return 1;
+    if (gzip.size() == identity.size()) {
+        std::printf("gzip beside identity (medians, ms): click, longest block, first byte -> frame, last reply -> "
+                    "frame\n");
+        for (size_t i = 0; i < gzip.size(); ++i) {
+            const Figures &g = gzip[i], &d = identity[i];
+            std::printf("%-9s click %6.1f / %6.1f  block %6.1f / %6.1f (%.2fx)  first byte %6.1f / %6.1f  last "
+                        "reply %6.1f / %6.1f\n",
+                        g.name, g.click, d.click, g.block, d.block, d.block > 0 ? g.block / d.block : 0.0, g.afterFirst,
+                        d.afterFirst, g.afterReply, d.afterReply);
+        }
+    }
     return 0;
 }

@@ -2,7 +2,7 @@
 # Installs from Debian's packages whatever the build and the tests need.
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev
-  qcoro-qt6-dev libboost-json1.81-dev libgl-dev libxcb1-dev libxcb-xtest0-dev xvfb xauth dbus-daemon at-spi2-core fonts-dejavu-core
+  qcoro-qt6-dev libboost-json1.81-dev zlib1g-dev libgl-dev libxcb1-dev libxcb-xtest0-dev xvfb xauth dbus-daemon at-spi2-core fonts-dejavu-core
   clang-14 clang-format-14 libclang-rt-14-dev ccache curl)
 missing=()
 for p in "${PACKAGES[@]}"; do

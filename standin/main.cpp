@@ -1,5 +1,6 @@
 // ilvaran_standin: the local stand-in service.
-//   ilvaran_standin [--port N] [--large] [--record FILE] [--grant-session ACCOUNT] [--drop-answer PATTERN]
+//   ilvaran_standin [--port N] [--large] [--identity] [--record FILE] [--grant-session ACCOUNT]
+//                   [--drop-answer PATTERN]
 // Prints "listening on <port>" as its first line once it accepts connections.
 
 #include "domains.h"
@@ -45,7 +46,9 @@ int main(int argc, char **argv)
                                      QStringLiteral("Test aid: carry out the first request whose \"METHOD /api/path\" "
                                                     "matches PATTERN and close its connection without the answer."),
                                      QStringLiteral("PATTERN"));
-    parser.addOptions({portOpt, largeOpt, recordOpt, grantOpt, dropOpt});
+    const QCommandLineOption identityOpt(QStringLiteral("identity"),
+                                         QStringLiteral("Send every reply uncompressed, whatever the client accepts."));
+    parser.addOptions({portOpt, largeOpt, identityOpt, recordOpt, grantOpt, dropOpt});
     parser.process(app);
 
     Options options;
@@ -60,6 +63,7 @@ int main(int argc, char **argv)
     options.recordFile = parser.value(recordOpt);
     options.grantSession = parser.value(grantOpt);
     options.dropAnswer = parser.value(dropOpt);
+    options.identity = parser.isSet(identityOpt);
 
     Standin service(options);
     for (auto registerDomain : kDomains)

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace standin {
 
@@ -222,8 +223,19 @@ User *State::sessionUser(const QByteArray &token)
 
 // --- the service ---------------------------------------------------------------
 
+namespace {
+Limits limitsFor(const Options &o)
+{
+    Limits l;
+    if (o.identity)
+        l.compressFrom = std::numeric_limits<qsizetype>::max();
+    return l;
+}
+} // namespace
+
 Standin::Standin(Options options)
-    : options_(std::move(options)), state_(options_.large), server_([this](Request &req) { return handle(req); })
+    : options_(std::move(options)), state_(options_.large),
+      server_([this](Request &req) { return handle(req); }, limitsFor(options_))
 {
     if (!options_.recordFile.isEmpty()) {
         recordFile_ = std::make_unique<QFile>(options_.recordFile);

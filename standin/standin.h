@@ -150,6 +150,7 @@ struct Options {
     // Test aid: the first request whose "METHOD /api/path" matches this
     // pattern is carried out, and its connection closed without the answer.
     QString dropAnswer;
+    bool identity = false; // never compress a reply
 };
 
 class Standin {

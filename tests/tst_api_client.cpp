@@ -8,6 +8,7 @@
 #include "support/waits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -765,6 +766,44 @@ private Q_SLOTS:
         }
     }
 
+    // The receive time-out counts silence in real time, started again by
+    // every byte: a reply that comes in small steps, each well within the
+    // limit, is taken however long it takes in all; one step late is refused.
+    // clang-format off
+    void silenceInRealTime_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a byte every 0.5 s for 5 s") << 10 << 500 << true;
+        QTest::newRow("a stall of 3.5 s") << 2 << 3500 << false;
+    }
+    // clang-format on
+    void silenceInRealTime()
+    {
+        QFETCH(int, steps);
+        QFETCH(int, stepMs);
+        QFETCH(bool, taken);
+        PacedPeer peer(steps + 1, 1, stepMs, stepMs);
+        ApiClient::Options o = peer.options();
+        o.clockMs = {};
+        o.receiveTimeoutMs = 2000;
+        ApiClient api(o);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            const json::value v = await(api.get("/staff"), std::chrono::seconds(30));
+            QVERIFY(taken);
+            QVERIFY(v.is_array());
+            QVERIFY2(clock.elapsed() >= qint64(steps) * stepMs, QByteArray::number(clock.elapsed()));
+        } catch (const TransportError &e) {
+            QVERIFY2(!taken, e.what());
+            QCOMPARE(e.kind(), TransportError::Kind::Timeout);
+            QCOMPARE(QString::fromUtf8(e.what()), QString("The service did not answer in time."));
+            QCOMPARE(peer.sent(), qint64(1));
+        }
+    }
+
     // A body without end, written by a thread of its own as fast as the
     // connection takes it, is stopped just past the cap: what the process
     // holds meanwhile stays within the cap and a few read buffers, the
@@ -875,36 +914,114 @@ private Q_SLOTS:
         QCOMPARE(me.at("ok").as_bool(), true);
     }
 
-    // Qt asks for compressed replies and decodes them; the size limit counts
-    // the decoded bytes, however small the compressed body.
+    // The client asks for compressed replies and unpacks them itself, read
+    // whole or parsed as they arrive; the size limit counts the unpacked
+    // bytes, however small the compressed body.
+    // clang-format off
+    void compressedReplies_data()
+    {
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("read whole") << false;
+        QTest::newRow("parsed as it arrives") << true;
+    }
+    // clang-format on
     void compressedReplies()
     {
+        QFETCH(bool, decoded);
         FakeService fake;
         QByteArray list = "[";
         for (int i = 0; i < 2000; ++i)
             list += "{\"name\":\"Staff member " + QByteArray::number(i) + "\"},";
         list.back() = ']';
-        fake.on("GET", "/staff").raw(200, gzip(list), "application/json").header("Content-Encoding", "gzip");
-        fake.on("GET", "/big")
-            .raw(200, gzip(QByteArray(4 * 1024 * 1024, ' ')), "application/json")
-            .header("Content-Encoding", "gzip");
+        // Two members, as a service that compresses in steps may send.
+        const QByteArray packed = gzip(list.left(1000)) + gzip(list.mid(1000));
+        fake.on("GET", "/staff").raw(200, packed, "application/json").header("Content-Encoding", "gzip");
         auto api = fake.client();
-        const json::value v = await(api->get("/staff"));
+        const json::value v =
+            decoded ? await(api->getDecoded<json::value>(
+                          "/staff", {},
+                          [](const json::value &body) {
+                              return json::value(body, json::make_shared_resource<json::monotonic_resource>());
+                          }))
+                    : await(api->get("/staff"));
         QVERIFY(v.is_array());
         QCOMPARE(v.get_array().size(), size_t(2000));
         QCOMPARE(v.get_array().back().at("name").get_string(), "Staff member 1999");
-        QVERIFY(fake.last("GET", "/staff")->headers.value("accept-encoding").contains("gzip"));
+        QCOMPARE(fake.last("GET", "/staff")->headers.value("accept-encoding"), QByteArray("gzip"));
+    }
 
+    // A reply that cannot be unpacked is a failure, never an empty success:
+    // a damaged or cut compressed body, one in an encoding not asked for, and
+    // a small body that unpacks past the size limit (ended as soon as that
+    // is known). Reads and writes alike; a refusal's unreadable body is as
+    // good as none.
+    // clang-format off
+    void undecodableReplies_data()
+    {
+        QTest::addColumn<QString>("how");    // get, decoded or patch
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("coding");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray json = R"({"rows":[1,2,3],"name":"a longer text that compresses well well well"})";
+        QByteArray damaged = gzip(json);
+        damaged[14] = char(damaged[14] ^ 0x5a);
+        const QByteArray bomb = gzip(QByteArray(8 * 1024 * 1024, ' '));
+        const QByteArray damagedText = "DecodeError The reply could not be read: its compressed body is damaged.";
+        for (const QString how : {"get", "decoded", "patch"}) {
+            const QByteArray h = how.toUtf8();
+            QTest::newRow(h + ": not gzip") << how << 200 << QByteArray("{\"rows\":[]}") << QByteArray("gzip")
+                                            << QString(damagedText);
+            QTest::newRow(h + ": damaged") << how << 200 << damaged << QByteArray("gzip") << QString(damagedText);
+            QTest::newRow(h + ": cut short") << how << 200 << gzip(json).left(20) << QByteArray("gzip")
+                                             << QString(damagedText);
+            QTest::newRow(h + ": bomb") << how << 200 << bomb << QByteArray("gzip")
+                                        << "TransportError The reply was too large.";
+            QTest::newRow(h + ": unknown encoding") << how << 200 << gzip(json) << QByteArray("br")
+                << "DecodeError The reply could not be read: it came in an encoding that was not asked for.";
+        }
+        QTest::newRow("refusal, damaged") << "get" << 422 << damaged << QByteArray("gzip")
+                                          << "ApiException Request failed (422).";
+        QTest::newRow("identity") << "get" << 200 << json << QByteArray("identity") << "ok";
+    }
+    // clang-format on
+    void undecodableReplies()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, coding);
+        QFETCH(QString, outcome);
+        FakeService fake;
+        const QByteArray verb = how == "patch" ? "PATCH" : "GET";
+        fake.on(verb, "/rows").raw(status, body, "application/json").header("Content-Encoding", coding);
+        fake.on("GET", "/me").json(R"({"ok":true})");
         ApiClient::Options o;
         o.baseUrl = fake.baseUrl();
         o.maxReplyBytes = 1024 * 1024;
-        ApiClient capped(o);
+        ApiClient api(o);
+        QString got;
         try {
-            (void)await(capped.get("/big"));
-            QFAIL("no exception");
+            json::value v;
+            if (how == "decoded")
+                v = await(api.getDecoded<json::value>("/rows", {}, [](const json::value &body) {
+                    return json::value(body, json::make_shared_resource<json::monotonic_resource>());
+                }));
+            else if (how == "patch")
+                v = await(api.patch("/rows", json::object{{"name", "x"}}));
+            else
+                v = await(api.get("/rows"));
+            got = v.is_object() && v.as_object().contains("rows") ? "ok" : "success without the body";
+        } catch (const DecodeError &e) {
+            got = QStringLiteral("DecodeError ") + e.what();
+        } catch (const ApiException &e) {
+            got = "ApiException " + e.message();
         } catch (const TransportError &e) {
-            QCOMPARE(e.kind(), TransportError::Kind::TooLarge);
+            got = QStringLiteral("TransportError ") + e.what();
         }
+        QCOMPARE(got, outcome);
+        // The client reads on.
+        QCOMPARE(await(api.get("/me")).at("ok").as_bool(), true);
     }
 
     // A decoded GET: the accepted body is parsed and decoded on another

@@ -11,6 +11,8 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +25,61 @@ using namespace ilv::test;
 namespace {
 // Makes `path` a folder that holds a file, which no write can replace.
 bool blockName(const QString &path) { return QDir().mkdir(path) && writeBytes(path + "/inside", "x"); }
+
+const QString kCannotKeep =
+    QStringLiteral("Settings and sign-in cannot be kept: this computer's application data folder cannot be written.");
+
+// The application's data folder under `dataHome` while it lives.
+class DataHome {
+public:
+    explicit DataHome(const QString &dataHome)
+        : testMode_(QStandardPaths::isTestModeEnabled()), old_(qgetenv("XDG_DATA_HOME"))
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    }
+    ~DataHome()
+    {
+        QStandardPaths::setTestModeEnabled(testMode_);
+        old_.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", old_);
+    }
+    DataHome(const DataHome &) = delete;
+    DataHome &operator=(const DataHome &) = delete;
+
+private:
+    bool testMode_;
+    QByteArray old_;
+};
+
+// The window started as the application starts, shown: the message that
+// nothing can be kept is on screen once it has shown, inside its frame, and
+// said once. The sign-in check ends before the window goes.
+void startsAndSaysSo(std::unique_ptr<ApiClient> api)
+{
+    auto settings = std::make_unique<SettingsController>();
+    await(settings->load());
+    SettingsController *s = settings.get();
+    QWidget host;
+    host.resize(900, 700);
+    new IlvaranApp(&host, std::move(api), std::move(settings));
+    auto *frame = host.findChild<RootFrame *>();
+    MessageBar *bar = frame->messageBar();
+    QCOMPARE(bar->text(), QString());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(bar->isVisible() && bar->text() == kCannotKeep);
+    QVERIFY2(
+        frame->rect().contains(QRect(bar->mapTo(frame, QPoint(0, 0)), bar->size())),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(bar->x()).arg(bar->y()).arg(bar->width()).arg(bar->height())));
+    QTest::qWait(300);
+    QVERIFY(bar->isVisible());
+    bar->hide();
+    // The settings' own failure to save is not said again.
+    s->setShowGrid(false);
+    await(s->flushed());
+    QCOMPARE(bar->text(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!lookup<AuthController>(frame).busy(), 20000);
+}
 } // namespace
 
 class TstFileMessages : public QObject {
@@ -91,15 +148,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(writeBytes(dir.path() + "/file", "x"));
-        const bool testMode = QStandardPaths::isTestModeEnabled();
-        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-        auto restore = qScopeGuard([&] {
-            QStandardPaths::setTestModeEnabled(testMode);
-            oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
-        });
-        QStandardPaths::setTestModeEnabled(false);
-        qputenv("XDG_DATA_HOME", (dir.path() + "/file/data").toUtf8());
-
+        DataHome home(dir.path() + "/file/data");
         std::unique_ptr<ApiClient> api;
         try {
             api = ApiClient::create();
@@ -107,24 +156,40 @@ private Q_SLOTS:
             QFAIL(e.what());
         }
         QVERIFY(!api->canKeepFiles());
-        auto settings = std::make_unique<SettingsController>();
-        await(settings->load());
-        SettingsController *s = settings.get();
-        QWidget host;
-        host.resize(900, 700);
-        new IlvaranApp(&host, std::move(api), std::move(settings));
-        host.show();
-        MessageBar *bar = host.findChild<RootFrame *>()->messageBar();
-        QCOMPARE(bar->text(), QString("Settings and sign-in cannot be kept: this computer's application data "
-                                      "folder cannot be written."));
-        bar->hide();
-        // The settings' own failure to save is not said again.
-        s->setShowGrid(false);
-        await(s->flushed());
-        QCOMPARE(bar->text(), QString());
-        // The sign-in check ends before the window goes, so nothing of it
-        // is left waiting.
-        QTRY_VERIFY_WITH_TIMEOUT(!lookup<AuthController>(host.findChild<RootFrame *>()).busy(), 20000);
+        QVERIFY(!api->hasCookies());
+        startsAndSaysSo(std::move(api));
+    }
+
+    // A data folder that can be read but not made ours (a read-only home):
+    // the sign-in stored there is used, and the window says nothing can be
+    // kept.
+    void readOnlyDataFolder()
+    {
+        QTemporaryDir dir;
+        DataHome home(dir.path() + "/data");
+        const QString cookies = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/.cookies";
+        {
+            // An earlier run's sign-in, for the service's host.
+            FakeService fake;
+            fake.on("GET", "/session").json("{}").setCookie("sid=1; Path=/; Max-Age=86400");
+            QVERIFY(QDir().mkpath(cookies));
+            auto earlier = fake.client(cookies);
+            (void)await(earlier->get("/session"));
+            QVERIFY(QFile::exists(cookies + "/jar"));
+        }
+        // Owned by another user, readable by all: nothing there can be changed.
+        QVERIFY(QFile::setPermissions(cookies + "/jar", QFile::ReadOwner | QFile::ReadOther));
+        QVERIFY(::chmod(QFile::encodeName(cookies).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(QFileInfo(cookies).path()).constData(), 0755) == 0);
+        AsOrdinaryUser user(dir.path());
+        if (!user.ok())
+            QSKIP("the tests cannot act as an ordinary user here");
+        if (::geteuid() != 0 && QFileInfo(cookies).ownerId() == ::geteuid())
+            QSKIP("the folder is the test's own, so it can be made private");
+        std::unique_ptr<ApiClient> api = ApiClient::create();
+        QVERIFY(!api->canKeepFiles());
+        QVERIFY(api->hasCookies());
+        startsAndSaysSo(std::move(api));
     }
 };
 

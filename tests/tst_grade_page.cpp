@@ -57,13 +57,16 @@ struct Screen : FramedPage {
 
     // `failing`: a read that answers `failingStatus` first.
     explicit Screen(const QByteArray &grade = gradeJson(), int status = 200, int timetablesStatus = 200,
-                    int delayMs = 0, const QByteArray &failing = {}, int failingStatus = 500)
+                    int delayMs = 0, const QByteArray &failing = {}, int failingStatus = 500,
+                    bool holdTimetables = false)
     {
         if (!failing.isEmpty())
             app.fake.on("GET", failing).json(failingStatus, R"({"message":"no"})");
         app.fake.on("GET", "/batches/grade").json(status, grade).delay(delayMs);
-        app.fake.on("GET", "/batches/timetable")
-            .json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
+        Reply &timetables = app.fake.on("GET", "/batches/timetable")
+                                .json(timetablesStatus, timetablesStatus == 200 ? kTimetables : R"({"message":"no"})");
+        if (holdTimetables)
+            timetables.held();
         app.fake.on("GET", "/staff").json(kStaff);
         app.fake.on("GET", "/holidays").json(kHolidays);
         app.fake.on("GET", "/exams/grade").json(R"({"exams":[]})");
@@ -484,6 +487,16 @@ private Q_SLOTS:
             quietFor(400);
             QVERIFY(s.answer.has_value() && !*s.answer);
         }
+    }
+
+    // Leaving while the timetables are read, the read sent once the grade
+    // came, hangs that read up too.
+    void leaveMidSecondReadHangsUp()
+    {
+        Screen s(gradeJson(), 200, 200, 0, {}, 500, true);
+        QVERIFY(waitUntil([&] { return s.app.fake.heldCount() == 1; }));
+        QCOMPARE(s.app.fake.count("GET", "/batches/grade"), 1);
+        QVERIFY(s.leaveMidRead(s.page, "/batches/timetable"));
     }
 
     // The header's tags are never cut: on a narrow window REMOVE GRADE goes

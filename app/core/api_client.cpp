@@ -4,6 +4,7 @@
 #include "core/cookie_store.h"
 #include "core/json.h"
 #include "core/private_files.h"
+#include "core/unpack.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
@@ -72,6 +73,7 @@ struct ReplyDeleter {
 struct Watch {
     bool timedOut = false;
     bool unsent = false; // the connect time-out: the body never went out whole
+    bool silent = false; // nothing moved for the receive time-out
     bool redirectRefused = false;
     int writeRedirected = 0; // the status of a redirect refused for a write
     int redirects = 0;       // followed so far
@@ -85,12 +87,21 @@ struct Watch {
     // An accepted body goes here instead, when the call gave one.
     std::shared_ptr<detail::BodyStream> stream;
     bool streamed = false;
-    qint64 size = 0;
+    // The reply's encoding, decided at its first bytes: gzip is unpacked (on
+    // the decoders when streamed, else here into `pieces`).
+    bool decided = false;
+    bool packed = false;
+    bool unknownCoding = false;
+    std::unique_ptr<detail::Unpacker> unpacker;
+    qint64 size = 0;                               // as received, packed or not
     qint64 moved = 0;                              // bytes sent and received, for the progress rule
     std::deque<std::pair<qint64, qint64>> samples; // (clock, moved), oldest first
 };
 
 constexpr int kMaxRedirects = 5;
+
+const char *const kDamaged = "The reply could not be read: its compressed body is damaged.";
+const char *const kUnknownCoding = "The reply could not be read: it came in an encoding that was not asked for.";
 
 // Pieces stay below the allocator's own-pages threshold, so the heap reuses
 // their memory from reply to reply.
@@ -340,11 +351,20 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     // This thread: nothing more is parsed.
     void drop() { dropped_ = true; }
     void expect(qint64 length) { expected_ = size_t(std::max<qint64>(length, 0)); }
+    // This thread, before the first piece: the body is gzip, unpacked on the
+    // decoder to at most `limit` bytes.
+    void unpack(qint64 limit) { packedLimit_ = limit; }
+    // Any thread: the unpacked body went past its limit.
+    bool tooLarge() const { return tooLarge_; }
 
     // In `last`: the body's JSON, null when it was blank; DecodeError when
     // it is not JSON. Valid until recycle().
     json::value take()
     {
+        if (tooLarge_)
+            throw TransportError(TransportError::Kind::TooLarge, QStringLiteral("The reply was too large."));
+        if (damaged_)
+            throw DecodeError(kDamaged);
         if (!content_)
             return nullptr;
         if (!ec_ && parser_)
@@ -397,6 +417,10 @@ private:
                 }
             }
             if (last) {
+                if (unpacker_) {
+                    unpacker_->finish();
+                    noteFault();
+                }
                 last();
                 return;
             }
@@ -406,10 +430,29 @@ private:
     }
     void write(const QByteArray &piece)
     {
+        if (ec_ || damaged_ || tooLarge_)
+            return;
+        if (packedLimit_ < 0) {
+            parse(piece.constData(), piece.size());
+            return;
+        }
+        if (!unpacker_)
+            unpacker_.emplace(packedLimit_);
+        unpacker_->feed(piece.constData(), size_t(piece.size()),
+                        [this](const char *at, size_t n) { parse(at, qsizetype(n)); });
+        noteFault();
+    }
+    void noteFault()
+    {
+        if (unpacker_->fault() == Unpacker::Fault::TooLarge)
+            tooLarge_ = true;
+        else if (unpacker_->fault() == Unpacker::Fault::Damaged)
+            damaged_ = true;
+    }
+    void parse(const char *at, qsizetype n)
+    {
         if (ec_)
             return;
-        const char *at = piece.constData();
-        qsizetype n = piece.size();
         if (!content_) {
             // Leading blanks: a blank body is no JSON value at all.
             while (n > 0 && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
@@ -430,6 +473,9 @@ private:
     QThreadPool *workers_;
     std::atomic<bool> dropped_ = false;
     size_t expected_ = 0;
+    qint64 packedLimit_ = -1; // below 0: not packed
+    std::atomic<bool> tooLarge_ = false;
+    bool damaged_ = false;
 
     std::mutex lock_;
     std::deque<QByteArray> queue_;
@@ -437,6 +483,7 @@ private:
     bool running_ = false;
 
     // The decoder task's own.
+    std::optional<Unpacker> unpacker_;
     bool content_ = false;
     json::error_code ec_;
     ArenaPool::Block block_;
@@ -480,7 +527,8 @@ std::unique_ptr<ApiClient> ApiClient::create()
     const bool keep = !dir.isEmpty() && files::makePrivateFolder(dir) && files::makePrivateFolder(cookies);
     Options o;
     o.baseUrl = AppConfig::apiBase();
-    if (keep)
+    // A folder that cannot be written may still hold a sign-in to read.
+    if (keep || files::isReadableFolder(cookies))
         o.cookieDir = cookies;
     auto api = std::make_unique<ApiClient>(std::move(o));
     api->canKeepFiles_ = keep;
@@ -603,7 +651,9 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // Counted by us (Qt 6.4 ends a loop past its own limit with no error
     // and a status of 100); its limit lies beyond ours.
     request.setMaximumRedirectsAllowed(kMaxRedirects + 1);
-    request.setTransferTimeout(options_.receiveTimeoutMs);
+    // Asked for by us, so Qt hands a compressed body over as it came and it
+    // is unpacked where it is parsed (Qt would unpack it on this thread).
+    request.setRawHeader("Accept-Encoding", "gzip");
     if (!options_.extraCaCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(tls.caCertificates() + options_.extraCaCertificates);
@@ -649,13 +699,23 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         watch.get()->*why = true;
         raw->abort();
     };
+    // Receive time-out: the longest silence, counted from the request's start
+    // and started again whenever anything moves either way.
+    auto *silence = new QTimer(raw);
+    silence->setSingleShot(true);
+    QObject::connect(silence, &QTimer::timeout, raw, [giveUp] { giveUp(&Watch::silent); });
+    auto heard = [silence] { silence->start(); };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, silence, heard);
+    QObject::connect(raw, &QNetworkReply::readyRead, silence, heard);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, silence, heard);
+    QObject::connect(raw, &QNetworkReply::redirected, silence, heard);
+    silence->start(options_.receiveTimeoutMs);
     // Connect time-out: until the connection is made and the body written
     // (requestSent). A request without a body is its head alone, written as
     // soon as the connection is made, and Qt tells nothing at that moment
     // (with the body device every request carries, requestSent comes only
     // with a body's first bytes); a timer waiting for it would cut off every
-    // slow answer. Its connecting counts towards the receive time-out instead,
-    // which Qt starts with the request.
+    // slow answer. Its connecting counts towards the receive time-out instead.
     if (hasBody) {
         auto *connectTimer = new QTimer(raw);
         connectTimer->setSingleShot(true);
@@ -699,7 +759,7 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
                          }
                      });
     // The size limit, on the announced length and on what has arrived
-    // (decoded: Qt drops the length of a compressed reply).
+    // (unpacked, for a compressed body).
     const qint64 maxBytes = options_.maxReplyBytes;
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, watch, maxBytes, giveUp, isWrite] {
         // A write's redirect, caught before Qt acts on it (below).
@@ -725,9 +785,17 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
         }
     });
     auto readSome = [raw, watch, maxBytes, giveUp] {
-        if (watch->stream && !watch->streamed && raw->bytesAvailable() > 0) {
+        if (!watch->decided && raw->bytesAvailable() > 0) {
+            watch->decided = true;
+            const QByteArray coding = raw->rawHeader("Content-Encoding").trimmed().toLower();
+            watch->packed = coding == "gzip" || coding == "x-gzip";
+            watch->unknownCoding = !watch->packed && !coding.isEmpty() && coding != "identity";
             const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            watch->streamed = status >= 200 && status <= 299;
+            watch->streamed = watch->stream && !watch->unknownCoding && status >= 200 && status <= 299;
+            if (watch->packed && watch->streamed)
+                watch->stream->unpack(maxBytes);
+            else if (watch->packed)
+                watch->unpacker = std::make_unique<detail::Unpacker>(maxBytes);
         }
         while (!watch->tooLarge && raw->bytesAvailable() > 0) {
             const qint64 want = std::min({raw->bytesAvailable(), kPieceBytes, maxBytes + 1 - watch->size});
@@ -737,6 +805,19 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
                 got = piece.size();
                 if (got > 0 && watch->size + got <= maxBytes)
                     watch->stream->feed(std::move(piece));
+                if (watch->stream->tooLarge())
+                    giveUp(&Watch::tooLarge);
+            } else if (watch->unpacker) {
+                const QByteArray piece = raw->read(want);
+                got = piece.size();
+                QList<QByteArray> &pieces = watch->pieces;
+                watch->unpacker->feed(piece.constData(), size_t(got), [&pieces](const char *at, size_t n) {
+                    if (pieces.isEmpty() || pieces.back().size() + qsizetype(n) > kPieceBytes)
+                        pieces.push_back(QByteArray());
+                    pieces.back().append(at, qsizetype(n));
+                });
+                if (watch->unpacker->fault() == detail::Unpacker::Fault::TooLarge)
+                    giveUp(&Watch::tooLarge);
             } else if (watch->reserved) {
                 QByteArray &block = watch->pieces.first();
                 const qsizetype at = block.size();
@@ -772,6 +853,8 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
                          } else if (sameOrigin(url, url.resolved(to))) {
                              watch->pieces.clear();
                              watch->reserved = false;
+                             watch->decided = false;
+                             watch->unpacker.reset();
                              watch->size = 0;
                              Q_EMIT raw->redirectAllowed();
                              boundReads();
@@ -791,6 +874,7 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // after it is gone.
     QObject::disconnect(raw, &QNetworkReply::finished, nullptr, nullptr);
     progress->stop();
+    silence->stop();
 
     jar_->saveIfChanged();
 
@@ -800,6 +884,9 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     if (watch->timedOut)
         throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The connection timed out."), 0,
                              isWrite && !watch->unsent);
+    if (watch->silent)
+        throw TransportError(TransportError::Kind::Timeout, QStringLiteral("The service did not answer in time."), 0,
+                             isWrite);
     if (watch->writeRedirected)
         throw ApiException(
             QStringLiteral("The service redirected this request to another address, so it was not completed."),
@@ -848,6 +935,16 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     if (status >= 500)
         throw TransportError(TransportError::Kind::Server, QStringLiteral("Server error (%1).").arg(status), status);
 
+    if (watch->unpacker)
+        watch->unpacker->finish();
+    if (watch->unknownCoding || (watch->unpacker && watch->unpacker->fault() != detail::Unpacker::Fault::None)) {
+        // An accepted body that cannot be read is no answer (a write's may
+        // have happened, so the drain counts it failed); a refusal's is as
+        // good as blank.
+        if (status >= 200 && status <= 299)
+            throw DecodeError(watch->unknownCoding ? kUnknownCoding : kDamaged);
+        watch->pieces.clear();
+    }
     // A write that ends any other way counts as failed for the drain.
     if (status >= 200 && status <= 299)
         writing.done();

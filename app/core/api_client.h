@@ -152,8 +152,9 @@ public:
     ~ApiClient() override;
 
     // The application's client: base address from AppConfig, cookies under
-    // "<app-data>/.cookies". When that folder cannot be found or made the
-    // cookies live in memory for the run (canKeepFiles() is then false).
+    // "<app-data>/.cookies". When that folder cannot be found or made its own
+    // (canKeepFiles() is then false) the cookies it holds, if it can be read,
+    // are read, and the run's changes live in memory.
     static std::unique_ptr<ApiClient> create();
 
     // Whether the application data folder could be made at start; when not,

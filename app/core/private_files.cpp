@@ -63,6 +63,14 @@ bool makePrivateFolder(const QString &path)
     return ::chmod(p.constData(), S_IRWXU) == 0;
 }
 
+bool isReadableFolder(const QString &path)
+{
+    const QByteArray p = native(path);
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(p.constData(), R_OK | X_OK) == 0;
+}
+
 std::optional<QByteArray> read(const QString &path)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.

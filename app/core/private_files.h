@@ -24,6 +24,9 @@ inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 // False when it cannot.
 bool makePrivateFolder(const QString &path);
 
+// Whether `path` is a folder (not a link) whose files can be looked up and read.
+bool isReadableFolder(const QString &path);
+
 // The whole content of the regular file at `path`, or none.
 std::optional<QByteArray> read(const QString &path);
 

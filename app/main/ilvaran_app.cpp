@@ -97,24 +97,40 @@ IlvaranApp::IlvaranApp(QWidget *host, std::unique_ptr<ApiClient> api, std::uniqu
     connect(notice_, &ClosingNotice::stayRequested, this, &IlvaranApp::_stay);
 
     // A file of ours that cannot be written is said once per run.
-    auto told = std::make_shared<bool>(false);
-    auto tell = [frame = frame_, told](const QString &text) {
-        if (!std::exchange(*told, true))
-            frame->messageBar()->showText(text);
-    };
     const QString cookies = QStringLiteral("Your sign-in could not be saved on this computer.");
     const QString settingsText = QStringLiteral("Your appearance settings could not be saved.");
-    connect(api_.get(), &ApiClient::cookieSaveFailed, frame_, [tell, cookies] { tell(cookies); });
-    connect(settings_.get(), &SettingsController::saveFailed, frame_, [tell, settingsText] { tell(settingsText); });
+    connect(api_.get(), &ApiClient::cookieSaveFailed, this, [this, cookies] { _tell(cookies); });
+    connect(settings_.get(), &SettingsController::saveFailed, this, [this, settingsText] { _tell(settingsText); });
     if (!api_->canKeepFiles())
-        tell(QStringLiteral("Settings and sign-in cannot be kept: this computer's application data folder cannot be "
-                            "written."));
+        _tell(QStringLiteral("Settings and sign-in cannot be kept: this computer's application data folder cannot be "
+                             "written."));
     if (api_->hasFailedToSaveCookies())
-        tell(cookies);
+        _tell(cookies);
+    if (window_->isVisible()) {
+        shown_ = true;
+        QTimer::singleShot(0, frame_, [this] { _tell({}); });
+    }
+}
+
+void IlvaranApp::_tell(const QString &text)
+{
+    if (!text.isEmpty()) {
+        if (std::exchange(told_, true))
+            return;
+        toTell_ = text;
+    }
+    if (shown_ && !toTell_.isEmpty())
+        frame_->messageBar()->showText(std::exchange(toTell_, {}));
 }
 
 bool IlvaranApp::eventFilter(QObject *watched, QEvent *event)
 {
+    // Said on the turn after the window first shows, once its frame is laid
+    // out (a message placed before would sit against a frame not yet sized).
+    if (watched == window_ && event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        QTimer::singleShot(0, frame_, [this] { _tell({}); });
+    }
     if (watched == window_ && event->type() == QEvent::Close && !mayClose_) {
         event->ignore();
         _closeAfterDrain();

@@ -55,6 +55,8 @@ private:
     void _stay();
     void _quit();
     bool _inNotice(QObject *watched) const;
+    // A message about our files, held until the window has shown and been laid out.
+    void _tell(const QString &text);
 
     std::unique_ptr<ApiClient> api_;
     std::unique_ptr<SettingsController> settings_;
@@ -67,6 +69,9 @@ private:
     bool closing_ = false;
     bool quitting_ = false;
     bool mayClose_ = false;
+    bool told_ = false;  // a file message is said once per run
+    bool shown_ = false; // the window has shown
+    QString toTell_;
 };
 
 } // namespace ilv

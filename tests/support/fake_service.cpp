@@ -285,6 +285,7 @@ std::unique_ptr<ApiClient> FakeService::client(const QString &cookieDir, int con
     o.cookieDir = cookieDir.isEmpty() ? dir_.path() + QStringLiteral("/.cookies") : cookieDir;
     o.connectTimeoutMs = connectMs;
     o.receiveTimeoutMs = receiveMs;
+    o.progressWindowMs = std::max(o.progressWindowMs, receiveMs);
     return std::make_unique<ApiClient>(o);
 }
 

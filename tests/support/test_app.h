@@ -30,7 +30,9 @@ struct TestApp {
 
     TestApp()
     {
-        api = fake.client(dir.path() + QStringLiteral("/.cookies"));
+        // No time-out within a test's longest wait: a wait for the client to
+        // hang up is never met by a time-out instead.
+        api = fake.client(dir.path() + QStringLiteral("/.cookies"), 10000, 10 * 60 * 1000);
         settings = std::make_unique<SettingsController>(dir.path());
         await(settings->load());
         scope = std::make_unique<AppScope>(*api, *settings);

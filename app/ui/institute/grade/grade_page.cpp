@@ -50,11 +50,13 @@ struct Loaded {
 // empty record, marked failed.
 QCoro::Task<Loaded> loadGrade(BatchService *service, QString year, QString grade)
 {
+    // The caller's abort token, for the read sent after the first.
+    const std::shared_ptr<AbortToken> token = AbortScope::current();
     // No co_await inside a braced initialiser: GCC 12 frees its temporary.
     Loaded out;
     out.detail = co_await service->grade(year, grade);
     try {
-        out.timetables = co_await service->timetables(year, grade);
+        out.timetables = co_await AbortScope::within(token, [&] { return service->timetables(year, grade); });
     } catch (...) {
         out.timetables = {};
         out.timetablesFailed = true;

@@ -1,6 +1,7 @@
 #include "ui/institute/grade/import_panel.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/chip.h"
@@ -72,21 +73,8 @@ const ChipStyle kSectionToggle{.idle = {std::nullopt, ColorRole::line, ColorRole
                                .icon = 14,
                                .iconGap = 6};
 
-// The upload badge of the header.
-class UploadBadge : public QWidget {
-public:
-    UploadBadge() { setFixedSize(34, 34); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), Radius::box, b.sunken, b.line);
-        paintIcon(p, Icon::upload, QRectF(9, 9, 16, 16), b.ink);
-    }
-};
+// The mark of the header.
+const IconSquareStyle kUploadMark{.ink = ColorRole::ink};
 
 } // namespace
 
@@ -114,7 +102,7 @@ ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onI
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(Space::margins(Space::ml, Space::m));
     hl->setSpacing(Space::m);
-    hl->addWidget(new UploadBadge);
+    hl->addWidget(new IconSquare(Icon::upload, kUploadMark));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(Space::hair);
     titles->addWidget(

@@ -21,34 +21,12 @@ namespace {
 
 constexpr int kGap = 6;
 
-// The square accent button with a plus.
-class PlusButton : public Tappable {
-public:
-    PlusButton(int side, int iconSize, QWidget *parent = nullptr) : Tappable(parent), iconSize_(iconSize)
-    {
-        setText(QStringLiteral("Add"));
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // Pressed like the kit's filled buttons: `accent` at an opacity.
-        QColor fill = b.accent;
-        if (isDown())
-            fill.setAlphaF(ButtonMetrics::pressedFill);
-        paintBox(p, rect(), Radius::box, fill, fill);
-        const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-        paintIcon(p, Icon::plus, icon, b.onAccent);
-        paintFocusRing(p, rect(), Radius::box);
-    }
-
-private:
-    int iconSize_;
-};
+// The square accent button with a plus, as high as the row.
+IconButton *plusButton(int side, int iconSize)
+{
+    return new IconButton(Icon::plus, QStringLiteral("Add"),
+                          {.size = iconSize, .color = ColorRole::onAccent, .side = side, .fill = ColorRole::accent});
+}
 
 QLineEdit *makeField(const QString &hint, double fontPx, int height)
 {
@@ -75,7 +53,7 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
     const int h = compact ? 40 : 46;
     field_ = makeField(hint, compact ? 12 : 13, h);
     field_->setAccessibleName(nameOfHint(hint));
-    auto *plus = new PlusButton(h, compact ? 15 : 17);
+    auto *plus = plusButton(h, compact ? 15 : 17);
     button_ = plus;
     auto *l = rowLayout(this);
     l->addWidget(field_, 1);
@@ -130,7 +108,7 @@ TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_
     hours_->setFixedWidth(64);
     hours_->setAlignment(Qt::AlignCenter);
     hours_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto *plus = new PlusButton(40, 15);
+    auto *plus = plusButton(40, 15);
     button_ = plus;
     auto *l = rowLayout(this);
     l->addWidget(name_, 1);

@@ -451,8 +451,8 @@ private Q_SLOTS:
         auto answer = push<Staff>(h.home, form);
         QVERIFY(showsText(form, "Edit staff"));
         QVERIFY(!showsText(form, "Adding Asha Verma · ILV-482913"));
-        QCOMPARE(qobject_cast<form::PickField *>(named(form, "Role / designation"))->shownText(), QString("Choose…"));
-        QCOMPARE(qobject_cast<form::PickField *>(named(form, "Staff type"))->shownText(), QString("Non-teaching"));
+        QCOMPARE(qobject_cast<PickField *>(named(form, "Role / designation"))->shownText(), QString("Choose…"));
+        QCOMPARE(qobject_cast<PickField *>(named(form, "Staff type"))->shownText(), QString("Non-teaching"));
         QCOMPARE(form::textOf(named(form, "Total experience (years)")), QString());
         QCOMPARE(form::textOf(named(form, "Monthly salary")), QString("30000"));
         QCOMPARE(form::textOf(named(form, "Joining date")), QString("2019-06-01"));

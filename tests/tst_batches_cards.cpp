@@ -10,6 +10,7 @@
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/pickers.h"
 #include "ui/institute/academic/academic_pieces.h"
 #include "ui/institute/academic/grade_exams_card.h"
 #include "ui/institute/academic/leave_card.h"
@@ -80,7 +81,7 @@ bool pickDay(Host &h, const QWidget *card, const QString &label, QDate day)
     auto *picker = h.overlay()->findChild<DatePicker *>();
     picker->setSelected(day);
     QTest::mouseClick(picker->dayButton(day), Qt::LeftButton);
-    auto *date = qobject_cast<DateField *>(field);
+    auto *date = qobject_cast<PickField *>(field);
     return waitUntil([&] { return h.overlay() == nullptr && date->value() == day.toString(Qt::ISODate); });
 }
 
@@ -303,8 +304,8 @@ private Q_SLOTS:
         QCOMPARE(card->badgeTag()->text(), "3");
         QVERIFY(row(card, "Diwali break"));
         // The picker's range follows today.
-        QCOMPARE(DateField::firstDay(Clock::now().date()), QDate(2025, 1, 1));
-        QCOMPARE(DateField::lastDay(Clock::now().date()), QDate(2029, 1, 1));
+        QCOMPARE(holidayFirstDay(Clock::now().date()), QDate(2025, 1, 1));
+        QCOMPARE(holidayLastDay(Clock::now().date()), QDate(2029, 1, 1));
         // Bad input reaches the query exactly.
         QCOMPARE(h.app.fake.last("GET", "/holidays")->queryItems(),
                  (QList<QPair<QString, QString>>{{"year", "2025 + & #é"}, {"grade", "Grade 1 & 2"}}));

@@ -11,6 +11,7 @@
 #include "ui/institute/grade/import_panel.h"
 #include "ui/institute/grade/section_actions.h"
 #include "ui/institute/grade/students_page.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
@@ -91,9 +92,12 @@ struct Screen : FramedPage {
             out << st.fullName;
         return out;
     }
-    Btn *btn(const QString &label) const
+    Chip *btn(const QString &label) const
     {
-        for (Btn *b : page->findChildren<Btn *>())
+        auto *actions = page->findChild<SectionActions *>();
+        if (!actions)
+            return nullptr;
+        for (Chip *b : actions->findChildren<Chip *>())
             if (b->text() == label && !b->isHidden())
                 return b;
         return nullptr;
@@ -196,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(s.loaded());
         QVERIFY(waitUntil([&] { return showsText(s.page, hint); }));
         QStringList shown;
-        for (Btn *b : s.page->findChildren<Btn *>())
+        for (Chip *b : s.page->findChild<SectionActions *>()->findChildren<Chip *>())
             if (!b->isHidden())
                 shown << b->text();
         QCOMPARE(shown, buttons);
@@ -271,7 +275,7 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(s.overlay(), "SPLIT"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.page->isBusy(); }));
         for (const char *b : {"Shuffle", "Split even", "Add section", "Save"}) {
-            QVERIFY(!s.btn(b)->isActive());
+            QVERIFY(s.btn(b)->isInert());
             QTest::mouseClick(s.btn(b), Qt::LeftButton);
         }
         QVERIFY(!s.overlay());

@@ -312,7 +312,7 @@ private Q_SLOTS:
     {
         Fixture f;
         auto *field =
-            new PickField({.value = QStringLiteral("z"), .options = {"a", "b"}, .labels = {{"z", "Zed"}}}, f.home);
+            new PickField({.value = QStringLiteral("z"), .options = {"a", "b"}, .labels = {{"z", "Zed"}}}, kPickField, f.home);
         field->show();
         QCOMPARE(field->shownText(), QStringLiteral("Zed"));
         QSignalSpy changed(field, &PickField::changed);

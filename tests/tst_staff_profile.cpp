@@ -768,7 +768,7 @@ private Q_SLOTS:
         QVERIFY(showsText(card, "Jan 2025 \u2014 \u20b945,000"));
         QCOMPARE(card->findChild<Tag *>("YearTotal")->text(), QStringLiteral("2 \u00b7 \u20b990,000"));
         QVERIFY(showsText(card, "Credited \u00b7 on 2025-01-01 \u00b7 Bank transfer"));
-        auto *year = card->findChild<form::PickField *>();
+        auto *year = card->findChild<PickField *>();
         QCOMPARE(year->options(), (QStringList{"2024", "2023"}));
         QVERIFY(s.pick(card, "Year", "2023"));
         QTRY_COMPARE(s.body()->findChild<Tag *>("YearTotal")->text(), QStringLiteral("1 \u00b7 \u20b940,000"));
@@ -782,7 +782,7 @@ private Q_SLOTS:
         QVERIFY(!card->findChild<QWidget *>("NextDue"));
         QVERIFY(showsText(card, "No salary credited for this year."));
         QCOMPARE(card->findChild<Tag *>("YearTotal")->text(), QStringLiteral("0 \u00b7 \u20b90"));
-        QCOMPARE(card->findChild<form::PickField *>()->options(),
+        QCOMPARE(card->findChild<PickField *>()->options(),
                  QStringList{QString::number(QDate::currentDate().year())});
         QTest::mouseClick(s.pager->previousButton(), Qt::LeftButton);
         QTRY_VERIFY(showsText(s.body(), "Meera Iyer"));

@@ -1,6 +1,7 @@
 #include "ui/login/login_page.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/scroll_column.h"
 
 #include "core/async.h"
@@ -31,27 +32,12 @@ namespace ilv {
 
 namespace {
 
-// A rounded square holding one letter or an icon.
-class Badge : public QWidget {
-public:
-    Badge(int size, qreal radius, ColorRole fill, QWidget *parent = nullptr)
-        : QWidget(parent), radius_(radius), fill_(fill)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), radius_, b.color(fill_), Qt::transparent, 0);
-    }
-
-private:
-    qreal radius_;
-    ColorRole fill_;
-};
+// The sign-in mark, and the square of a demo row's icon.
+const IconSquareStyle kMark{.fill = ColorRole::accent,
+                            .line = std::nullopt,
+                            .ink = ColorRole::onAccent,
+                            .letter = T::mono(ColorRole::onAccent, TextSize::large, 800)};
+const IconSquareStyle kDemoIcon{.line = std::nullopt};
 
 class Dot : public QWidget {
 public:
@@ -77,13 +63,7 @@ public:
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(16, 14, 16, 15);
         l->setSpacing(Space::sm);
-        auto *mark = new Badge(34, 8, ColorRole::accent);
-        auto *ml = new QVBoxLayout(mark);
-        ml->setContentsMargins({});
-        auto *letter = new TextLabel(QStringLiteral("i"), T::mono(ColorRole::onAccent, TextSize::large, 800));
-        letter->setAlignment(Qt::AlignCenter);
-        ml->addWidget(letter);
-        l->addWidget(mark);
+        l->addWidget(new IconSquare(QStringLiteral("i"), kMark));
         auto *names = new QVBoxLayout;
         names->setSpacing(1);
         TextStyle name = T::title(ColorRole::ink).withSize(TextSize::headline);
@@ -172,11 +152,7 @@ public:
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(12, 11, 14, 11);
         l->setSpacing(Space::m);
-        auto *square = new Badge(34, 8, ColorRole::sunken);
-        auto *sl = new QVBoxLayout(square);
-        sl->setContentsMargins(9, 9, 9, 9);
-        sl->addWidget(new IlvIcon(icon, 16, ColorRole::ink2));
-        l->addWidget(square, 0, Qt::AlignVCenter);
+        l->addWidget(new IconSquare(icon, kDemoIcon), 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(Space::hair);
         auto *kindText = new TextLabel(kind.toUpper(), T::label(ColorRole::muted, TextSize::fine));

@@ -1,6 +1,7 @@
 #include "ui/login/signup_page.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/layout_clear.h"
 
@@ -226,24 +227,12 @@ namespace {
 Caption *caption(const QString &text) { return new Caption(text); }
 
 // The product's initial on an accent square.
-class InitialMark : public QWidget {
-public:
-    InitialMark() { setFixedSize(44, 44); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &t = BrandContext::brand(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.accent);
-        p.drawRoundedRect(QRectF(rect()), Radius::panel, Radius::panel);
-        p.setPen(t.onAccent);
-        p.setFont(T::mono(ColorRole::onAccent, TextSize::logo, 800).font());
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
-    }
-};
+const IconSquareStyle kInitialMark{.size = 44,
+                                   .radius = Radius::panel,
+                                   .fill = ColorRole::accent,
+                                   .line = std::nullopt,
+                                   .ink = ColorRole::onAccent,
+                                   .letter = T::mono(ColorRole::onAccent, TextSize::logo, 800)};
 
 // A caption 7 px above its field; the column's spacing comes below.
 Field *labelled(const QString &label, Input *field)
@@ -266,7 +255,7 @@ SignupPage::SignupPage(QWidget *parent)
 
     auto *head = new QVBoxLayout;
     head->setSpacing(0);
-    head->addWidget(new InitialMark, 0, Qt::AlignLeft);
+    head->addWidget(new IconSquare(QStringLiteral("i"), kInitialMark), 0, Qt::AlignLeft);
     head->addSpacing(18);
     head->addWidget(new TextLabel(QStringLiteral("Create your account"), T::display(ColorRole::ink)));
     head->addSpacing(Space::xs);

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "theme/spacing.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/overlays.h"
@@ -19,31 +20,6 @@
 namespace ilv {
 
 namespace {
-
-// A square with the cap icon: accent for a current institute.
-class CapSquare : public QWidget {
-public:
-    CapSquare(int size, int icon, bool current, QWidget *parent = nullptr)
-        : QWidget(parent), icon_(icon), current_(current)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), Radius::box, current_ ? b.accent : b.sunken, current_ ? b.accent : b.line);
-        const QRectF box((width() - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
-        paintIcon(p, Icon::cap, box, current_ ? b.onAccent : b.ink2);
-    }
-
-private:
-    int icon_;
-    bool current_;
-};
 
 } // namespace
 
@@ -66,7 +42,7 @@ InstituteSheet::InstituteSheet(const MyInstitute &m, QWidget *parent) : QWidget(
     l->setSpacing(0);
     auto *head = new QHBoxLayout;
     head->setSpacing(Space::m);
-    head->addWidget(new CapSquare(40, 20, true), 0, Qt::AlignTop);
+    head->addWidget(new IconSquare(Icon::cap, accentSquare(40, 20)), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     auto *title = new TextLabel(m.name, T::title(ColorRole::ink).withSize(TextSize::heading));

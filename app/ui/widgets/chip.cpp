@@ -242,6 +242,8 @@ void Chip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, style_.smooth);
     const QRectF box(rect());
     const qreal radius = _radius();
+    if (inert_)
+        p.setOpacity(style_.inertOpacity);
     const bool pointed = !selected_ && !inert_ && (hovered() || isDown());
     if (style_.boxed) {
         std::optional<ColorRole> fill = look.fill;
@@ -313,6 +315,7 @@ void Chip::paintEvent(QPaintEvent *)
         p.fillRect(QRectF(left, height() - under, right - left, under), b.color(*look.line));
         p.setRenderHint(QPainter::Antialiasing, style_.smooth);
     }
+    p.setOpacity(1);
     const QRectF ring = box.adjusted(style_.focusInset.left(), style_.focusInset.top(), -style_.focusInset.right(),
                                      -style_.focusInset.bottom());
     paintFocusRing(p, ring, style_.focusRadius < 0 ? radius : style_.focusRadius);

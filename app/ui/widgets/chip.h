@@ -122,6 +122,8 @@ struct ChipStyle {
     // the box's radius).
     QMarginsF focusInset;
     qreal focusRadius = -2;
+    // Inert, all but the focus ring at this opacity.
+    qreal inertOpacity = 1;
 };
 
 // The outlined chip: an optional icon and the label in the label face

@@ -107,13 +107,6 @@ void chainReturn(const QList<QWidget *> &order, std::function<void()> submit)
     }
 }
 
-// PickField
-
-PickField::PickField(const Options &options, QWidget *parent) : ilv::PickField(options, parent)
-{
-    setSheetTitled(false);
-}
-
 // Dates
 
 std::optional<QDate> readDate(const QString &text)

@@ -1,8 +1,8 @@
 #pragma once
 // The parts forms are built from, beside Field and Input (fields.h): text
-// holders by key, Return moving through a form, a pick field whose sheet
-// lists the options alone and a date typed or picked from a calendar (the
-// bottom-sheet form of text fields is in sheet_form.h).
+// holders by key, Return moving through a form and a date typed or picked
+// from a calendar (the bottom-sheet form of text fields is in sheet_form.h;
+// a form's pick field is the kit's PickField, its sheet often untitled).
 //
 //     form::Holders c;
 //     auto *name = c.add("fullName", form::makeInput(QStringLiteral("Asha Verma")));
@@ -11,8 +11,8 @@
 //     form::chainReturn({name, dob}, [this] { save(); });
 //     QString n = c.v("fullName");                      // trimmed
 //
-//     auto *role = new form::PickField({.value = role_, .options = roles});
-//     connect(role, &form::PickField::changed, this, [this, role](const QString &v) { role->setValue(role_ = v); });
+//     auto *role = new PickField({.value = role_, .options = roles, .sheet = PickSheet::plain});
+//     connect(role, &PickField::changed, this, [this, role](const QString &v) { role->setValue(role_ = v); });
 //
 // The elements keep no state beyond what they show: the screen owns values
 // and sets them back.
@@ -80,14 +80,6 @@ private:
 // nothing after it, it calls `submit`. Multi-line inputs keep Return for new
 // lines.
 void chainReturn(const QList<QWidget *> &order, std::function<void()> submit);
-
-// The form's pick field: the kit's PickField whose sheet lists the options
-// alone, without a title.
-class PickField : public ilv::PickField {
-    Q_OBJECT
-public:
-    explicit PickField(const Options &options = {}, QWidget *parent = nullptr);
-};
 
 // The dates a DateField offers, counted from the present year Y: the picker
 // starts at 1 January of Y - startYearsBack when the text is no date, and

@@ -182,11 +182,13 @@ QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options
 
 // PickField
 
-PickField::PickField(const Options &options, QWidget *parent)
-    : Tappable(parent), value_(options.value), options_(options.options), labels_(options.labels), hint_(options.hint)
+PickField::PickField(const Options &options, const PickFieldStyle &style, QWidget *parent)
+    : Tappable(parent), style_(style), value_(options.value), options_(options.options), labels_(options.labels),
+      hint_(options.hint), sheet_(options.sheet), namedByText_(options.namedByText), name_(options.name)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, &PickField::_open);
+    if (sheet_ != PickSheet::none)
+        connect(this, &QAbstractButton::clicked, this, &PickField::_open);
     _refresh();
 }
 
@@ -214,28 +216,45 @@ QString PickField::shownText() const { return value_.isEmpty() ? hint_ : shown(v
 
 void PickField::_refresh()
 {
-    // The name is left to the Field that labels it; the shown text
-    // describes the value.
-    QAbstractButton::setText(shownText());
+    // The shown text describes the value; the name is left to the Field
+    // that labels the field, unless it has one.
+    if (!name_.isEmpty())
+        setText(name_);
+    else if (namedByText_)
+        setText(shownText());
+    else
+        QAbstractButton::setText(shownText());
     setAccessibleDescription(shownText());
+    updateGeometry();
     update();
 }
 
 QSize PickField::sizeHint() const
 {
-    using M = PickFieldMetrics;
-    const TextStyle s = T::mono(ColorRole::ink, M::kTextSize);
-    const QFontMetricsF fm(s.font());
-    return {int(std::ceil(lineAdvance(fm, shownText()))) + 2 * (M::kPadX + 1) + M::kChevron + M::kChevronGap,
-            int(std::ceil(qMax<qreal>(s.size * s.lineHeight, fm.height()))) + 2 * (M::kPadY + 1)};
+    const PickFieldStyle &s = style_;
+    int width = s.width;
+    if (width <= 0) {
+        const TextStyle &t = value_.isEmpty() ? s.hint : s.text;
+        width = int(std::ceil(lineAdvance(QFontMetricsF(t.font()), shownText()))) + s.padLeft + s.padRight;
+        if (s.lead)
+            width += s.leadSize + s.leadGap;
+        if (s.chevron > 0)
+            width += s.chevron + s.chevronGap;
+    }
+    int height = s.height;
+    if (height <= 0) {
+        const QFontMetricsF fm(s.text.font());
+        height = int(std::ceil(qMax<qreal>(s.text.size * s.text.lineHeight, fm.height()))) + 2 * (s.padY + 1);
+    }
+    return {width, height};
 }
 
-QSize PickField::minimumSizeHint() const { return {80, sizeHint().height()}; }
+QSize PickField::minimumSizeHint() const { return {style_.minWidth, sizeHint().height()}; }
 
 void PickField::_open()
 {
-    auto sheet =
-        titled_ ? pickSheet(this, labels_, options_, hint_, value_, false) : pickSheet(this, options_, labels_, value_);
+    auto sheet = sheet_ == PickSheet::titled ? pickSheet(this, labels_, options_, hint_, value_, false)
+                                             : pickSheet(this, options_, labels_, value_);
     // A field its screen rebuilt while the sheet was open passes the answer
     // to the one now in its place.
     runForPlace(this, std::move(sheet), [](QWidget *now, Outcome<std::optional<QString>> r) {
@@ -248,16 +267,29 @@ void PickField::_open()
 void PickField::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     const BrandTokens &b = BrandContext::brand(this);
-    using M = PickFieldMetrics;
-    const bool focus = showsFocus();
-    paintBox(p, rect(), M::kRadius, b.sunken, focus ? b.ink : b.line, focus ? InputMetrics::focusBorder : 1);
-    const qreal left = M::kPadX + 1;
-    const qreal chevronX = width() - left - M::kChevron;
-    paintTextLine(p, QRectF(left, 0, chevronX - M::kChevronGap - left, height()), shownText(),
-                  T::mono(value_.isEmpty() ? ColorRole::muted : ColorRole::ink, M::kTextSize), b);
-    paintIcon(p, Icon::chevronDown, QRectF(chevronX, (height() - M::kChevron) / 2.0, M::kChevron, M::kChevron),
-              b.muted);
+    const PickFieldStyle &s = style_;
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    const bool ring = s.focusBorder <= 0;
+    const bool focus = !ring && showsFocus();
+    paintBox(p, rect(), s.radius, b.color(s.fill), focus ? b.ink : b.line, focus ? s.focusBorder : 1);
+    qreal left = s.padLeft;
+    if (s.lead) {
+        paintIcon(p, *s.lead, QRectF(left, (height() - s.leadSize) / 2.0, s.leadSize, s.leadSize), b.muted);
+        left += s.leadSize + s.leadGap;
+    }
+    qreal right = width() - s.padRight;
+    if (s.chevron > 0) {
+        right -= s.chevron;
+        paintIcon(p, Icon::chevronDown, QRectF(right, (height() - s.chevron) / 2.0, s.chevron, s.chevron), b.muted);
+        right -= s.chevronGap;
+    }
+    paintTextLine(p, QRectF(left, 0, right - left, height()), shownText(), value_.isEmpty() ? s.hint : s.text, b);
+    p.setOpacity(1);
+    if (ring)
+        paintFocusRing(p, rect(), s.radius);
 }
 
 // FilterPill

@@ -6,6 +6,13 @@
 // without an entry shows as itself); the empty text is no value. Neither
 // control keeps the value: the screen owns it and sets it back.
 //
+// A PickFieldStyle says how a pick field looks; screens keep theirs as named
+// constants. A field whose screen picks the value itself (a day, a member of
+// staff) opens no sheet of its own and is answered on `clicked`:
+//
+//     const PickFieldStyle kDayField{.fill = ColorRole::surface, .lead = Icon::calendar, .chevron = 0};
+//     auto *day = new PickField({.hint = QStringLiteral("From"), .sheet = PickSheet::none}, kDayField);
+//
 //     auto *pill = new FilterPill(QStringLiteral("Status"), {.value = status_, .options = {"paid", "due"}});
 //     connect(pill, &FilterPill::changed, this, [this, pill](const QString &v) {
 //         status_ = v;
@@ -16,6 +23,8 @@
 #include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/ilv_icon.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>
@@ -27,16 +36,35 @@ namespace ilv {
 
 using Labels = QMap<QString, QString>;
 
-// Sizes of the pickers, used for both sizing and painting. Paddings are
-// inside the 1-px border.
-struct PickFieldMetrics {
-    static constexpr double kRadius = Radius::box;
-    static constexpr int kPadX = 14;
-    static constexpr int kPadY = 15;
-    static constexpr double kTextSize = TextSize::body;
-    static constexpr int kChevron = 14;
-    static constexpr int kChevronGap = 8;
+// How a pick field looks: a box, an optional icon before the text, the
+// value's text (or the hint) and a chevron at the end.
+struct PickFieldStyle {
+    ColorRole fill = ColorRole::sunken;
+    qreal radius = Radius::box;
+    // From the box's edges to the content, the 1-px border included.
+    int padLeft = 15;
+    int padRight = 15;
+    // Above and below the text line, inside the border.
+    int padY = 15;
+    // A fixed height and a width asked for in place of the text's; 0 for none.
+    int height = 0;
+    int width = 0;
+    int minWidth = 80;
+    // The value's text, and the hint's while there is no value.
+    TextStyle text = T::mono(ColorRole::ink, TextSize::body);
+    TextStyle hint = T::mono(ColorRole::muted, TextSize::body);
+    std::optional<Icon> lead;
+    int leadSize = 16;
+    int leadGap = 8;
+    // The chevron's side (0: none) and its room after the text.
+    int chevron = 14;
+    int chevronGap = 8;
+    // With the focus shown: the border in ink this wide, or (0) the focus ring.
+    qreal focusBorder = InputMetrics::focusBorder;
 };
+
+// The form field's look: lined up with the text fields of the theme.
+inline const PickFieldStyle kPickField{};
 
 struct FilterPillMetrics {
     static constexpr double kRadius = Radius::control;
@@ -69,12 +97,21 @@ struct PickSheetMetrics {
 [[nodiscard]] QCoro::Task<std::optional<QString>> pickSheet(QWidget *from, QStringList options, Labels labels,
                                                             QString current);
 
+// What a pick field's tap opens: the pick sheet headed by the hint, the
+// sheet listing the options alone, or nothing (the screen answers `clicked`).
+enum class PickSheet { titled, plain, none };
+
 struct PickFieldOptions {
     QString value;
     QStringList options;
     Labels labels;
     // Shown while there is no value; the sheet's title.
     QString hint = QStringLiteral("Choose\u2026");
+    PickSheet sheet = PickSheet::titled;
+    // Where no Field labels it, its name: the text it shows, or a name of
+    // its own (its text then, the shown text its description).
+    bool namedByText = false;
+    QString name;
 };
 
 class PickField : public Tappable {
@@ -82,7 +119,8 @@ class PickField : public Tappable {
 public:
     using Options = PickFieldOptions;
     //     new PickField({.value = mode_, .options = modes(), .labels = modeLabels()});
-    explicit PickField(const Options &options = {}, QWidget *parent = nullptr);
+    explicit PickField(const Options &options = {}, const PickFieldStyle &style = kPickField,
+                       QWidget *parent = nullptr);
 
     QString value() const { return value_; }
     void setValue(const QString &value);
@@ -93,9 +131,7 @@ public:
     void setHint(const QString &hint);
     // The text shown: the value's label, the value, or the hint.
     QString shownText() const;
-    // Whether the sheet is headed by the hint (the default) or lists the
-    // options alone.
-    void setSheetTitled(bool titled) { titled_ = titled; }
+    const PickFieldStyle &fieldStyle() const { return style_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -111,11 +147,14 @@ private:
     void _open();
     void _refresh();
 
+    PickFieldStyle style_;
     QString value_;
     QStringList options_;
     Labels labels_;
     QString hint_;
-    bool titled_ = true;
+    PickSheet sheet_;
+    bool namedByText_;
+    QString name_;
 };
 
 struct FilterPillOptions {

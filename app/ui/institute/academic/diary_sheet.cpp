@@ -65,32 +65,17 @@ private:
     bool current_;
 };
 
-// The topic field: the chosen topic or "No topic", and a chevron.
-class ChapterPicker : public Tappable {
-public:
-    explicit ChapterPicker(const QString &value) : value_(value)
-    {
-        setObjectName(QStringLiteral("ChapterPicker"));
-        setText(value.isEmpty() ? QStringLiteral("No topic") : value);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return {220, 44}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), Radius::box, b.sunken, hasFocus() ? b.ink : b.line);
-        paintTextLine(p, QRectF(14, 0, width() - 48, height()), text(),
-                      T::body(value_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
-        paintIcon(p, Icon::chevronDown, QRectF(width() - 30, (height() - 16) / 2.0, 16, 16), b.muted);
-    }
-
-private:
-    QString value_;
-};
+// The topic field: the chosen topic or "No topic", and a chevron; the
+// sheet of chapters is the diary's own.
+const PickFieldStyle kTopicField{.padLeft = 14,
+                                 .padRight = 14,
+                                 .height = 44,
+                                 .width = 220,
+                                 .text = T::body(ColorRole::ink),
+                                 .hint = T::body(ColorRole::muted),
+                                 .chevron = 16,
+                                 .chevronGap = 4,
+                                 .focusBorder = 1};
 
 QWidget *labelledRow(const QString &label, QWidget *content)
 {
@@ -188,7 +173,10 @@ void DiarySheet::_redraw()
             row->addWidget(edit);
             tl->addLayout(row);
         } else {
-            auto *picker = new ChapterPicker(chosen_);
+            auto *picker = new PickField(
+                {.value = chosen_, .hint = QStringLiteral("No topic"), .sheet = PickSheet::none, .namedByText = true},
+                kTopicField);
+            picker->setObjectName(QStringLiteral("ChapterPicker"));
             connect(picker, &QAbstractButton::clicked, this, [this] { _pickTopic(); });
             tl->addWidget(picker);
             auto *row = new QHBoxLayout;

@@ -55,103 +55,48 @@ QString dayText(const QDate &d)
         .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-// The category field: the category and a chevron; a tap opens the sheet of
-// the five categories.
-class CategoryPicker : public Tappable {
-public:
-    explicit CategoryPicker(QWidget *parent = nullptr) : Tappable(parent)
-    {
-        setObjectName(QStringLiteral("CategoryPicker"));
-        setValue(holidayCategories().first());
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            within(this).run(pickSheet(this, {}, holidayCategories(), QStringLiteral("Category"), value_),
-                             [this](Outcome<std::optional<QString>> r) {
-                                 if (r.ok() && r.value() && !r.value()->isEmpty())
-                                     setValue(*r.value());
-                             });
-        });
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QString value() const { return value_; }
-    void setValue(const QString &v)
-    {
-        value_ = v;
-        setText(v);
-        update();
-    }
-    QSize sizeHint() const override { return {200, 44}; }
+// The form's fields: the category with a chevron, and the days with a
+// calendar icon before them.
+const PickFieldStyle kCategoryField{.fill = ColorRole::surface,
+                                    .padLeft = 14,
+                                    .padRight = 14,
+                                    .height = 44,
+                                    .width = 200,
+                                    .text = T::body(ColorRole::ink),
+                                    .hint = T::body(ColorRole::muted),
+                                    .chevron = 16,
+                                    .chevronGap = 4,
+                                    .focusBorder = 1};
+const PickFieldStyle kDayField{.fill = ColorRole::surface,
+                               .padLeft = 12,
+                               .padRight = 8,
+                               .height = 44,
+                               .width = 160,
+                               .hint = T::body(ColorRole::muted),
+                               .lead = Icon::calendar,
+                               .chevron = 0,
+                               .focusBorder = 1};
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), Radius::box, b.surface, hasFocus() ? b.ink : b.line);
-        const TextStyle style = T::body(ColorRole::ink);
-        p.setFont(style.font());
-        p.setPen(b.ink);
-        p.drawText(QRectF(14, 0, width() - 48, height()), Qt::AlignVCenter | Qt::AlignLeft, value_);
-        paintIcon(p, Icon::chevronDown, QRectF(width() - 30, (height() - 16) / 2.0, 16, 16), b.muted);
-    }
+// A date field "From" or "To": the day picked in a calendar sheet.
+PickField *dayField(const QString &label)
+{
+    auto *field = new PickField({.hint = label, .sheet = PickSheet::none, .name = label}, kDayField);
+    field->setObjectName(QStringLiteral("DateField"));
+    return field;
+}
 
-private:
-    QString value_;
-};
+void setDay(PickField *field, const QString &day)
+{
+    field->setLabels({{day, prettyDay(day)}});
+    field->setValue(day);
+    // Named with the day it holds.
+    field->setAccessibleName(field->text() + QLatin1Char(' ') + prettyDay(day));
+}
 
 } // namespace
 
-// DateField
-
-DateField::DateField(const QString &label, QWidget *parent) : Tappable(parent), label_(label)
-{
-    setObjectName(QStringLiteral("DateField"));
-    setText(label);
-    connect(this, &QAbstractButton::clicked, this, &DateField::_pick);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QDate DateField::firstDay(const QDate &today) { return QDate(today.year() - 1, 1, 1); }
-QDate DateField::lastDay(const QDate &today) { return QDate(today.year() + 3, 1, 1); }
-
-void DateField::setValue(const QString &value)
-{
-    value_ = value;
-    setAccessibleName(value.isEmpty() ? label_ : label_ + QLatin1Char(' ') + prettyDay(value));
-    update();
-}
-
-QSize DateField::sizeHint() const { return {160, 44}; }
-
-void DateField::_pick()
-{
-    const QDate today = Clock::now().date();
-    showSheet(this, datePickerSheet(QStringLiteral("Pick a day"), today, firstDay(today), lastDay(today)),
-              [this](std::optional<QVariant> r) {
-                  if (!r || !r->canConvert<QDate>())
-                      return;
-                  const QDate d = r->toDate();
-                  if (!d.isValid())
-                      return;
-                  setValue(dayText(d));
-                  Q_EMIT picked(value_);
-              });
-}
-
-void DateField::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    paintBox(p, QRectF(rect()), Radius::box, b.surface, hasFocus() ? b.ink : b.line);
-    paintIcon(p, Icon::calendar, QRectF(12, (height() - 16) / 2.0, 16, 16), b.muted);
-    const bool empty = value_.isEmpty();
-    const TextStyle style = empty ? T::body(ColorRole::muted) : T::mono(ColorRole::ink, TextSize::body);
-    p.setFont(style.font());
-    p.setPen(style.resolve(b));
-    p.drawText(QRectF(36, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               empty ? label_ : prettyDay(value_));
-}
+QDate holidayFirstDay(const QDate &today) { return QDate(today.year() - 1, 1, 1); }
+QDate holidayLastDay(const QDate &today) { return QDate(today.year() + 3, 1, 1); }
 
 // The inline add form. It starts from its defaults each time it is made.
 class LeaveCard::Form : public Box {
@@ -169,12 +114,23 @@ public:
         name->setFill(ColorRole::surface);
         name_ = name;
         l->addWidget(name_);
-        category_ = new CategoryPicker;
+        category_ = new PickField({.value = holidayCategories().first(),
+                                   .options = holidayCategories(),
+                                   .hint = QStringLiteral("Category"),
+                                   .namedByText = true},
+                                  kCategoryField);
+        category_->setObjectName(QStringLiteral("CategoryPicker"));
+        connect(category_, &PickField::changed, this, [this](const QString &v) {
+            if (!v.isEmpty())
+                category_->setValue(v);
+        });
         l->addWidget(category_);
         auto *dates = new QHBoxLayout;
         dates->setSpacing(Space::s);
-        from_ = new DateField(QStringLiteral("From"));
-        to_ = new DateField(QStringLiteral("To"));
+        from_ = dayField(QStringLiteral("From"));
+        to_ = dayField(QStringLiteral("To"));
+        connect(from_, &QAbstractButton::clicked, this, [this] { _pickDay(from_); });
+        connect(to_, &QAbstractButton::clicked, this, [this] { _pickDay(to_); });
         dates->addWidget(from_);
         dates->addWidget(to_);
         l->addLayout(dates);
@@ -182,7 +138,6 @@ public:
         add_->setFixedHeight(42);
         l->addWidget(add_);
         connect(name_, &QLineEdit::textChanged, this, [this] { _enable(); });
-        connect(from_, &DateField::picked, this, [this] { _enable(); });
         connect(add_, &QAbstractButton::clicked, this, [this] { card_->_submit(); });
         _enable();
     }
@@ -209,12 +164,28 @@ public:
 private:
     void _enable() { add_->setEnabled(ready()); }
 
+    void _pickDay(PickField *field)
+    {
+        const QDate today = Clock::now().date();
+        showSheet(field,
+                  datePickerSheet(QStringLiteral("Pick a day"), today, holidayFirstDay(today), holidayLastDay(today)),
+                  [this, field](std::optional<QVariant> r) {
+                      if (!r || !r->canConvert<QDate>())
+                          return;
+                      const QDate d = r->toDate();
+                      if (!d.isValid())
+                          return;
+                      setDay(field, dayText(d));
+                      _enable();
+                  });
+    }
+
     LeaveCard *card_;
     ErrorSlot *errorSlot_;
     QLineEdit *name_;
-    CategoryPicker *category_;
-    DateField *from_;
-    DateField *to_;
+    PickField *category_;
+    PickField *from_;
+    PickField *to_;
     Button *add_;
     BusyKeys saving_;
 };

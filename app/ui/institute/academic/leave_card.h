@@ -25,32 +25,10 @@ class Chip;
 // The categories the form offers, in order.
 const QStringList &holidayCategories();
 
-// One value of the form's date fields picked in a calendar sheet; the
-// range runs from 1 January of last year to 1 January three years on.
-class DateField : public Tappable {
-    Q_OBJECT
-public:
-    DateField(const QString &label, QWidget *parent = nullptr);
-    // "YYYY-MM-DD", or empty.
-    QString value() const { return value_; }
-    void setValue(const QString &value);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {80, sizeHint().height()}; }
-
-    static QDate firstDay(const QDate &today);
-    static QDate lastDay(const QDate &today);
-
-Q_SIGNALS:
-    void picked(const QString &value);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    void _pick();
-    QString label_;
-    QString value_;
-};
+// The days the form's date fields offer in their calendar sheet: from
+// 1 January of last year to 1 January three years on.
+QDate holidayFirstDay(const QDate &today);
+QDate holidayLastDay(const QDate &today);
 
 class LeaveCard : public CollapseCard {
     Q_OBJECT

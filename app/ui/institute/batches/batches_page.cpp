@@ -1,6 +1,7 @@
 #include "ui/institute/batches/batches_page.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/flow_layout.h"
@@ -83,33 +84,11 @@ QStringList missingGrades(const BatchYear &y, const QStringList &syllabus, const
     return out;
 }
 
-// A square badge holding an icon: sunken with a line border, or accent.
-class Badge : public QWidget {
-public:
-    Badge(Icon icon, int size, bool accent, QWidget *parent = nullptr) : QWidget(parent), icon_(icon), accent_(accent)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        if (accent_)
-            paintBox(p, QRectF(rect()), Radius::box, b.accent, b.accent);
-        else
-            paintBox(p, QRectF(rect()), Radius::box, b.sunken, b.line);
-        const qreal s = width() * 0.5;
-        paintIcon(p, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), accent_ ? b.onAccent : b.ink2);
-    }
-
-private:
-    Icon icon_;
-    bool accent_;
-};
+// The marks of the year cards and the grade rows: the icon at half the
+// square's side, the current year's on the accent colour.
+const IconSquareStyle kGradeMark{.icon = 17};
+const IconSquareStyle kYearMark{.size = 38, .icon = 19};
+const IconSquareStyle kCurrentYearMark = accentSquare(38, 19);
 
 // The lock and "LOCKED" of a year that can no longer change.
 QWidget *lockedMark()
@@ -145,7 +124,7 @@ public:
         auto *ul = new QHBoxLayout(upper);
         ul->setContentsMargins(Space::margins(Space::m));
         ul->setSpacing(Space::sm);
-        ul->addWidget(new Badge(Icon::cap, 34, false), 0, Qt::AlignVCenter);
+        ul->addWidget(new IconSquare(Icon::cap, kGradeMark), 0, Qt::AlignVCenter);
         auto *col = new QVBoxLayout;
         col->setSpacing(Space::xs);
         col->addWidget(TextLabel::oneLine(g.grade, T::title(ColorRole::ink).withSize(TextSize::body),
@@ -263,7 +242,8 @@ public:
         if (mark != mark_) {
             mark_ = mark;
             clearLayout(badgeSlot_);
-            badgeSlot_->addWidget(new Badge(Icon::calendar, 38, y.active), 0, Qt::AlignVCenter);
+            badgeSlot_->addWidget(new IconSquare(Icon::calendar, y.active ? kCurrentYearMark : kYearMark), 0,
+                                  Qt::AlignVCenter);
             clearLayoutLater(markSlot_);
             if (y.active) {
                 auto *tag = new Tag(QStringLiteral("current"), TagTone::solid);

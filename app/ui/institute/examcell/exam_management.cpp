@@ -100,39 +100,15 @@ Chip *makeDateChip(const QString &date, bool busy)
 
 // The trash of a row: the bin, or a small spinner while the exam is being
 // removed (then disabled).
-class TrashButton : public Tappable {
-public:
-    static constexpr int kSize = 30;
-
-    TrashButton(const QString &name, bool busy, QWidget *parent = nullptr) : Tappable(parent), busy_(busy)
-    {
-        setObjectName(QStringLiteral("ExamTrash"));
-        setText(QStringLiteral("Remove ") + name);
-        setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
-        setFixedSize(kSize, kSize);
-        if (busy) {
-            auto *s = new Spinner(Spinner::kSmall, ColorRole::muted, this);
-            s->setAttribute(Qt::WA_TransparentForMouseEvents);
-            s->setGeometry((kSize - Spinner::kSmall) / 2, (kSize - Spinner::kSmall) / 2, Spinner::kSmall,
-                           Spinner::kSmall);
-            setEnabled(false);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        if (!busy_)
-            paintIcon(p, Icon::bin, QRectF((kSize - 16) / 2.0, (kSize - 16) / 2.0, 16, 16), b.muted);
-        paintFocusRing(p, QRectF(rect()), Radius::control);
-    }
-
-private:
-    bool busy_;
-};
+IconButton *trashButton(const QString &name, bool busy)
+{
+    auto *trash = new IconButton(Icon::bin, QStringLiteral("Remove ") + name,
+                                 {.size = 16, .color = ColorRole::muted, .side = 30, .radius = Radius::control});
+    trash->setObjectName(QStringLiteral("ExamTrash"));
+    trash->setBusy(busy);
+    trash->setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
+    return trash;
+}
 
 // A card header: the title, an optional count text or tag, and the chevron.
 HeaderButton *cardHeader(const QString &title, const TextStyle &style, QWidget *count, bool open)
@@ -200,7 +176,7 @@ ExamRow::ExamRow(ExamController &controller, const QString &year, const QString 
     });
     l->addWidget(date_, 0, Qt::AlignVCenter);
 
-    trash_ = focusKey(new TrashButton(exam.name, controller.isBusy(ExamController::examKey(exam.id))),
+    trash_ = focusKey(trashButton(exam.name, controller.isBusy(ExamController::examKey(exam.id))),
                       QStringLiteral("exam:") + exam.id);
     connect(trash_, &QAbstractButton::clicked, this, [this] {
         if (c_)

@@ -10,6 +10,7 @@
 #include "ui/institute/grade/grade_cards.h"
 #include "ui/institute/academic/timetable_grid.h"
 #include "ui/institute/grade/students_page.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/failure_note.h"
 #include "ui/widgets/flow_layout.h"
@@ -63,26 +64,6 @@ QCoro::Task<Loaded> loadGrade(BatchService *service, QString year, QString grade
     }
     co_return out;
 }
-
-// A square filled with `accent` holding an icon in `onAccent`.
-class IconBadge : public QWidget {
-public:
-    IconBadge(Icon icon, int size) : icon_(icon) { setFixedSize(size, size); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), Radius::box, b.accent, b.accent);
-        const qreal s = width() * 0.55;
-        paintIcon(p, icon_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), b.onAccent);
-    }
-
-private:
-    Icon icon_;
-};
 
 // The header card: REMOVE GRADE stands at the right while the widest tag
 // fits beside it, and under the tags when the card is narrower, so that the
@@ -264,7 +245,8 @@ void GradePage::_redraw()
         QHBoxLayout *hl = nullptr;
         auto *head = new HeaderCard(hl, header_);
         head->setObjectName(QStringLiteral("GradeHeader"));
-        hl->addWidget(new IconBadge(Icon::cap, HeaderCard::kIcon), 0, Qt::AlignTop);
+        hl->addWidget(new IconSquare(Icon::cap, accentSquare(HeaderCard::kIcon, HeaderCard::kIcon * 0.55)), 0,
+                      Qt::AlignTop);
         title_ = new TextLabel({}, T::title(ColorRole::ink).withSize(TextSize::large));
         title_->setObjectName(QStringLiteral("GradeTitle"));
         header_->addWidget(title_);

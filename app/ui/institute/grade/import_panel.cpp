@@ -1,6 +1,7 @@
 #include "ui/institute/grade/import_panel.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/icon_square.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/chip.h"
@@ -29,59 +30,36 @@ namespace ilv {
 
 namespace {
 
-// A sunken field showing the picked value (or its label, muted); a tap
-// opens the options in a pick sheet.
-class SourcePick : public Tappable {
-public:
-    SourcePick(const QString &key, const QString &label, const QString &value, const QStringList &options, bool enabled,
-               std::function<void(const QString &)> onPick)
-        : label_(label), value_(value), options_(options), enabled_(enabled), onPick_(std::move(onPick))
-    {
-        setObjectName(QStringLiteral("SourcePick"));
-        setPlaceKey(this, key);
-        setText(label);
-        setAccessibleDescription(value);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setEnabled(enabled);
-        setCursor(enabled && !options.isEmpty() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (!enabled_ || options_.isEmpty())
-                return;
-            // An import's reply redraws the panel while the sheet is open: the
-            // pick goes to the field now in this one's place.
-            runForPlace(this, pickSheet(this, {}, options_, label_, value_),
-                        [](QWidget *now, Outcome<std::optional<QString>> r) {
-                            auto *pick = dynamic_cast<SourcePick *>(now);
-                            if (pick && r.ok() && r.value())
-                                pick->onPick_(*r.value());
-                        });
-        });
-    }
-    QString value() const { return value_; }
-    QSize sizeHint() const override { return {160, 44}; }
-    QSize minimumSizeHint() const override { return {90, 44}; }
+// A source field: the picked value, or its label muted; a tap opens the
+// options in a pick sheet headed by the label. Without options it opens
+// nothing.
+const PickFieldStyle kSourceField{.padLeft = 12,
+                                  .padRight = 14,
+                                  .height = 44,
+                                  .width = 160,
+                                  .minWidth = 90,
+                                  .text = T::body(ColorRole::ink),
+                                  .hint = T::body(ColorRole::muted),
+                                  .chevronGap = 4,
+                                  .focusBorder = 1};
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!enabled_)
-            p.setOpacity(0.5);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), Radius::box, b.sunken, hasFocus() ? b.ink : b.line);
-        paintTextLine(p, QRectF(12, 0, width() - 44, height()), value_.isEmpty() ? label_ : value_,
-                      T::body(value_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
-        paintIcon(p, Icon::chevronDown, QRectF(width() - 28, (height() - 14) / 2.0, 14, 14), b.muted);
-    }
-
-private:
-    QString label_;
-    QString value_;
-    QStringList options_;
-    bool enabled_;
-    std::function<void(const QString &)> onPick_;
-};
+PickField *sourcePick(const QString &key, const QString &label, const QString &value, const QStringList &options,
+                      bool enabled)
+{
+    auto *pick =
+        new PickField({.value = value,
+                       .options = options,
+                       .hint = label,
+                       .sheet = options.isEmpty() ? PickSheet::none : PickSheet::titled,
+                       .name = label},
+                      kSourceField);
+    pick->setObjectName(QStringLiteral("SourcePick"));
+    setPlaceKey(pick, key);
+    pick->setEnabled(enabled);
+    if (options.isEmpty())
+        pick->setCursor(Qt::ArrowCursor);
+    return pick;
+}
 
 // A rounded chip: filled with a check mark when selected, outlined with an
 // empty circle otherwise.
@@ -95,21 +73,8 @@ const ChipStyle kSectionToggle{.idle = {std::nullopt, ColorRole::line, ColorRole
                                .icon = 14,
                                .iconGap = 6};
 
-// The upload badge of the header.
-class UploadBadge : public QWidget {
-public:
-    UploadBadge() { setFixedSize(34, 34); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        paintBox(p, QRectF(rect()), Radius::box, b.sunken, b.line);
-        paintIcon(p, Icon::upload, QRectF(9, 9, 16, 16), b.ink);
-    }
-};
+// The mark of the header.
+const IconSquareStyle kUploadMark{.ink = ColorRole::ink};
 
 } // namespace
 
@@ -137,7 +102,7 @@ ImportPanel::ImportPanel(const QString &year, const QString &grade, Imported onI
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(Space::margins(Space::ml, Space::m));
     hl->setSpacing(Space::m);
-    hl->addWidget(new UploadBadge);
+    hl->addWidget(new IconSquare(Icon::upload, kUploadMark));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(Space::hair);
     titles->addWidget(
@@ -233,23 +198,28 @@ void ImportPanel::_redraw()
     picks->setSpacing(Space::s);
     // Picks and taps redraw after the event that caused them: the redraw
     // replaces the control.
-    picks->addWidget(new SourcePick(QStringLiteral("import/year"), QStringLiteral("Academic year"), fromYear_, years,
-                                    true, [this](QString v) {
-                                        QTimer::singleShot(0, this, [this, v] {
-                                            fromYear_ = v;
-                                            fromGrade_.clear();
-                                            picked_.clear();
-                                            _redraw();
-                                        });
-                                    }));
-    picks->addWidget(new SourcePick(QStringLiteral("import/grade"), QStringLiteral("Grade"), fromGrade_, grades,
-                                    !fromYear_.isEmpty(), [this](QString v) {
-                                        QTimer::singleShot(0, this, [this, v] {
-                                            fromGrade_ = v;
-                                            picked_.clear();
-                                            _redraw();
-                                        });
-                                    }));
+    // An import's reply redraws the panel while a sheet is open: the pick
+    // goes to the field now in its place.
+    auto *year = sourcePick(QStringLiteral("import/year"), QStringLiteral("Academic year"), fromYear_, years, true);
+    connect(year, &PickField::changed, this, [this](const QString &v) {
+        QTimer::singleShot(0, this, [this, v] {
+            fromYear_ = v;
+            fromGrade_.clear();
+            picked_.clear();
+            _redraw();
+        });
+    });
+    picks->addWidget(year);
+    auto *grade = sourcePick(QStringLiteral("import/grade"), QStringLiteral("Grade"), fromGrade_, grades,
+                             !fromYear_.isEmpty());
+    connect(grade, &PickField::changed, this, [this](const QString &v) {
+        QTimer::singleShot(0, this, [this, v] {
+            fromGrade_ = v;
+            picked_.clear();
+            _redraw();
+        });
+    });
+    picks->addWidget(grade);
     content_->addLayout(picks);
 
     if (!fromGrade_.isEmpty()) {

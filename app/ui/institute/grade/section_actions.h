@@ -1,6 +1,7 @@
 #pragma once
 // The section actions of a grade's student list: shuffle keeping sizes,
-// split even, add a section and save, with a hint above them.
+// split even, add a section and save, with a hint above them. While one
+// runs, all four are at half opacity and take no press.
 
 #include "ui/widgets/controls.h"
 
@@ -8,34 +9,8 @@
 
 namespace ilv {
 
+class Chip;
 class TextLabel;
-
-// A small bordered button with an icon; the primary one is filled with
-// the accent colour. Without an action it is drawn at half opacity and
-// takes no press.
-class Btn : public Tappable {
-    Q_OBJECT
-public:
-    Btn(Icon icon, const QString &label, bool primary = false, QWidget *parent = nullptr);
-    void setIcon(Icon icon);
-    void setLabel(const QString &label);
-    // Off: half opacity, presses do nothing.
-    void setActive(bool on);
-    bool isActive() const { return active_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-Q_SIGNALS:
-    void pressedActive();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    Icon icon_;
-    bool primary_;
-    bool active_ = true;
-};
 
 class SectionActions : public QWidget {
     Q_OBJECT
@@ -53,10 +28,10 @@ public:
 private:
     Actions actions_;
     TextLabel *hint_;
-    Btn *shuffle_;
-    Btn *split_;
-    Btn *add_;
-    Btn *save_;
+    Chip *shuffle_;
+    Chip *split_;
+    Chip *add_;
+    Chip *save_;
 };
 
 } // namespace ilv

@@ -85,8 +85,12 @@ template <typename Record>
 PickField *PersonForm<Record>::pick(const QString &label, QString *value, const QStringList &options,
                                     const Labels &labels, QBoxLayout *into)
 {
-    const PickField::Options o{.value = *value, .options = options, .labels = labels};
-    auto *p = field(label, titledPicks_ ? new PickField(o) : new form::PickField(o), into);
+    auto *p = field(label,
+                    new PickField({.value = *value,
+                                   .options = options,
+                                   .labels = labels,
+                                   .sheet = titledPicks_ ? PickSheet::titled : PickSheet::plain}),
+                    into);
     QObject::connect(p, &PickField::changed, this, [p, value](const QString &v) {
         *value = v;
         p->setValue(v);

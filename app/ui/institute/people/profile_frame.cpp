@@ -32,35 +32,14 @@ constexpr int kChevron = 15;
 constexpr int kAvatar = 54;
 
 // A chevron of the paging bar: ink, or muted at 30 % when disabled.
-class Chevron : public Tappable {
-public:
-    Chevron(const QString &name, bool up) : up_(up)
-    {
-        setText(name);
-        setFixedSize(kChevron + 16, kChevron + 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const BrandTokens &b = BrandContext::brand(this);
-        if (isEnabled() && (hovered() || isDown())) {
-            QColor h = b.ink;
-            h.setAlphaF(isDown() ? 0.10 : 0.06);
-            paintBox(p, rect(), Radius::box, h, Qt::transparent);
-        }
-        if (!isEnabled())
-            p.setOpacity(0.3);
-        paintIcon(p, Icon::chevronDown, QRectF(rect()).adjusted(8, 8, -8, -8), isEnabled() ? b.ink : b.muted,
-                  up_ ? 180 : 0);
-        p.setOpacity(1);
-        paintFocusRing(p, rect(), Radius::box);
-    }
-
-private:
-    bool up_;
-};
+IconButton *pageChevron(const QString &name, bool up)
+{
+    auto *chevron =
+        new IconButton(Icon::chevronDown, name, {.size = kChevron, .color = ColorRole::ink, .disabledOpacity = 0.3});
+    if (up)
+        chevron->setRotation(180);
+    return chevron;
+}
 
 } // namespace
 
@@ -230,8 +209,8 @@ ProfilePager::ProfilePager(int count, int index, QWidget *parent)
 {
     if (TextLabel *t = titleBar()->findChild<TextLabel *>())
         t->setTextStyle(T::mono(ColorRole::muted, TextSize::figure));
-    auto *prev = new Chevron(QStringLiteral("Previous"), false);
-    auto *next = new Chevron(QStringLiteral("Next"), true);
+    auto *prev = pageChevron(QStringLiteral("Previous"), false);
+    auto *next = pageChevron(QStringLiteral("Next"), true);
     titleBar()->addAction(prev);
     titleBar()->addAction(next);
     prev_ = prev;

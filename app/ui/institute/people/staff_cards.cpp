@@ -287,17 +287,19 @@ void AssignCard::fill(const Staff &member, bool busy, const QStringList &gradeOp
     auto *box = new QWidget;
     QVBoxLayout *l = column(box, {}, 0);
 
-    auto *role = new form::PickField({.value = member.role, .options = StaffForm::roles()});
+    auto *role = new PickField({.value = member.role, .options = StaffForm::roles(), .sheet = PickSheet::plain});
     setPlaceKey(role, QStringLiteral("assign/role"));
-    connect(role, &form::PickField::changed, this, [this](const QString &v) {
+    connect(role, &PickField::changed, this, [this](const QString &v) {
         if (!busy_)
             actions_.role(v);
     });
     l->addWidget(new Field(QStringLiteral("Role / designation"), role));
-    auto *type = new form::PickField(
-        {.value = member.employeeType, .options = people::staffTypes(), .labels = people::staffTypeLabels()});
+    auto *type = new PickField({.value = member.employeeType,
+                                .options = people::staffTypes(),
+                                .labels = people::staffTypeLabels(),
+                                .sheet = PickSheet::plain});
     setPlaceKey(type, QStringLiteral("assign/type"));
-    connect(type, &form::PickField::changed, this, [this](const QString &v) {
+    connect(type, &PickField::changed, this, [this](const QString &v) {
         if (!busy_)
             actions_.type(v);
     });
@@ -491,10 +493,10 @@ void SalaryCard::fill(const Staff &member)
         yearTexts.push_back(QString::number(shown));
     auto *row = new QHBoxLayout;
     row->setSpacing(Space::sm);
-    auto *picker = new form::PickField({.value = QString::number(shown), .options = yearTexts});
+    auto *picker = new PickField({.value = QString::number(shown), .options = yearTexts, .sheet = PickSheet::plain});
     picker->setAccessibleName(QStringLiteral("Year"));
     setPlaceKey(picker, QStringLiteral("salary/year"));
-    connect(picker, &form::PickField::changed, this, [this](const QString &v) {
+    connect(picker, &PickField::changed, this, [this](const QString &v) {
         bool ok = false;
         const qint64 y = v.toLongLong(&ok);
         if (!ok)

@@ -13,6 +13,7 @@
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/lazy_area.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/pickers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -142,99 +143,27 @@ private:
     LazyColumn *list_;
 };
 
+// The form's fields: the new teacher with a chevron, the start date with a
+// calendar icon; each opens a sheet of the form's.
+const PickFieldStyle kStaffField{.padLeft = 12,
+                                 .padRight = 12,
+                                 .padY = 11,
+                                 .width = 200,
+                                 .text = T::body(ColorRole::ink),
+                                 .hint = T::body(ColorRole::muted),
+                                 .focusBorder = 0};
+const PickFieldStyle kDayField{.padLeft = 12,
+                               .padRight = 10,
+                               .padY = 11,
+                               .width = 140,
+                               .text = T::body(ColorRole::ink),
+                               .hint = T::body(ColorRole::muted),
+                               .lead = Icon::calendar,
+                               .leadSize = 14,
+                               .chevron = 0,
+                               .focusBorder = 0};
+
 } // namespace
-
-// StaffPick
-
-StaffPick::StaffPick(const QString &title, const QString &chosen, const QList<Staff> &staff, QWidget *parent)
-    : Tappable(parent), title_(title), chosen_(chosen), staff_(staff)
-{
-    setObjectName(QStringLiteral("StaffPick"));
-    setText(title);
-    setAccessibleDescription(shownText());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, &StaffPick::_open);
-}
-
-void StaffPick::setChosen(const QString &id)
-{
-    chosen_ = id;
-    setAccessibleDescription(shownText());
-    update();
-}
-
-QString StaffPick::shownText() const
-{
-    for (const Staff &s : staff_)
-        if (s.id == chosen_)
-            return s.fullName;
-    return title_;
-}
-
-QSize StaffPick::sizeHint() const { return {200, lineHeightOf(T::body(ColorRole::ink)) + 2 * 11 + 2}; }
-QSize StaffPick::minimumSizeHint() const { return {80, sizeHint().height()}; }
-
-void StaffPick::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const BrandTokens &b = BrandContext::brand(this);
-    const QRectF box(rect());
-    paintBox(p, box, Radius::box, b.sunken, b.line);
-    bool matched = false;
-    for (const Staff &s : staff_)
-        matched = matched || s.id == chosen_;
-    const QRectF text = box.adjusted(12, 0, -12 - 14 - 8, 0);
-    paintTextLine(p, text, shownText(), T::body(matched ? ColorRole::ink : ColorRole::muted), b);
-    paintIcon(p, Icon::chevronDown, QRectF(box.right() - 12 - 14, box.center().y() - 7, 14, 14), b.muted);
-    paintFocusRing(p, box, Radius::box);
-}
-
-void StaffPick::_open()
-{
-    showSheet<QString>(this, new StaffSheet(staff_, chosen_), [this](std::optional<QString> id) {
-        if (id)
-            Q_EMIT changed(*id);
-    });
-}
-
-// ReassignForm
-
-class ReassignForm::DayField : public Tappable {
-public:
-    DayField()
-    {
-        setObjectName(QStringLiteral("FromDate"));
-        setText(QStringLiteral("From date"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setDay(const QString &day)
-    {
-        day_ = day;
-        setAccessibleDescription(shown());
-        update();
-    }
-    QString shown() const { return day_.isEmpty() ? QStringLiteral("From date") : prettyDay(day_); }
-    QSize sizeHint() const override { return {140, lineHeightOf(T::body(ColorRole::ink)) + 2 * 11 + 2}; }
-    QSize minimumSizeHint() const override { return {80, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        const QRectF box(rect());
-        paintBox(p, box, Radius::box, b.sunken, b.line);
-        paintIcon(p, Icon::calendar, QRectF(box.left() + 12, box.center().y() - 7, 14, 14), b.muted);
-        paintTextLine(p, box.adjusted(12 + 14 + 8, 0, -10, 0), shown(),
-                      T::body(day_.isEmpty() ? ColorRole::muted : ColorRole::ink), b);
-        paintFocusRing(p, box, Radius::box);
-    }
-
-private:
-    QString day_;
-};
 
 // HandoverDesk
 
@@ -264,15 +193,27 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     l->setSpacing(Space::s);
     l->addWidget(new TextLabel(QStringLiteral("Everything from the start date on moves to the new teacher."),
                                T::small(ColorRole::muted)));
-    pick_ = new StaffPick(QStringLiteral("Taking over"), staffId_, candidates);
-    connect(pick_, &StaffPick::changed, this, [this](const QString &id) {
-        staffId_ = id;
-        pick_->setChosen(id);
+    Labels names;
+    for (const Staff &s : candidates)
+        names.insert(s.id, s.fullName);
+    const QString taking = QStringLiteral("Taking over");
+    pick_ = new PickField({.value = staffId_, .labels = names, .hint = taking, .sheet = PickSheet::none, .name = taking},
+                          kStaffField);
+    pick_->setObjectName(QStringLiteral("StaffPick"));
+    connect(pick_, &QAbstractButton::clicked, this, [this, candidates] {
+        showSheet<QString>(pick_, new StaffSheet(candidates, staffId_), [this](std::optional<QString> id) {
+            if (!id)
+                return;
+            staffId_ = *id;
+            pick_->setValue(*id);
+        });
     });
     l->addWidget(pick_);
     auto *halves = new QHBoxLayout;
     halves->setSpacing(Space::s);
-    day_ = new DayField;
+    const QString fromDate = QStringLiteral("From date");
+    day_ = new PickField({.hint = fromDate, .sheet = PickSheet::none, .name = fromDate}, kDayField);
+    day_->setObjectName(QStringLiteral("FromDate"));
     connect(day_, &QAbstractButton::clicked, this, &ReassignForm::_pickFrom);
     halves->addWidget(day_, 1);
     reason_ = new Input(QStringLiteral("Reason"));
@@ -308,7 +249,9 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
 void ReassignForm::setStartDate(const QString &day)
 {
     start_ = day;
-    day_->setDay(day);
+    if (!day.isEmpty())
+        day_->setLabels({{day, prettyDay(day)}});
+    day_->setValue(day);
 }
 
 QWidget *ReassignForm::firstField() const { return pick_; }

@@ -18,37 +18,13 @@ namespace ilv {
 
 class Button;
 class Input;
+class PickField;
 class TextLabel;
 
 // The form's own reading of a date text: three "-" parts, each a decimal
 // integer (one that does not read counts as 2000, 1 and 1), carried over
 // as date arithmetic does; none for any other text.
 std::optional<QDate> parseSeatDay(const QString &text);
-
-// The field that picks the new teacher from a list of staff.
-class StaffPick : public Tappable {
-    Q_OBJECT
-public:
-    StaffPick(const QString &title, const QString &chosen, const QList<Staff> &staff, QWidget *parent = nullptr);
-    QString chosen() const { return chosen_; }
-    void setChosen(const QString &id);
-    // The chosen member's full name, or the title.
-    QString shownText() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void changed(const QString &id);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    void _open();
-    QString title_;
-    QString chosen_;
-    QList<Staff> staff_;
-};
 
 // The handovers running in one card, by seat id. A seat stays busy while
 // its handover runs, also after the form that sent it has gone; the calls
@@ -101,9 +77,8 @@ private:
     QString start_;
     QPointer<HandoverDesk> desk_;
     std::optional<QString> error_;
-    StaffPick *pick_;
-    class DayField;
-    DayField *day_;
+    PickField *pick_;
+    PickField *day_;
     Input *reason_;
     TextLabel *errorText_;
     Button *go_;

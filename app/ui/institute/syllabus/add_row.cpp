@@ -24,54 +24,12 @@ namespace {
 
 constexpr int kGap = 6;
 
-// The square accent button with a plus, or a spinner in its place while
-// busy.
-class PlusButton : public Tappable {
-public:
-    PlusButton(int side, int iconSize, QWidget *parent = nullptr) : Tappable(parent), iconSize_(iconSize)
-    {
-        setText(QStringLiteral("Add"));
-        setFixedSize(side, side);
-    }
-
-    void setBusy(bool busy)
-    {
-        if (busy == (spinner_ != nullptr))
-            return;
-        if (busy) {
-            spinner_ = new Spinner(Spinner::kSmall, ColorRole::onAccent, this);
-            spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-            spinner_->move((width() - Spinner::kSmall) / 2, (height() - Spinner::kSmall) / 2);
-            spinner_->resize(Spinner::kSmall, Spinner::kSmall);
-            spinner_->show();
-        } else {
-            delete std::exchange(spinner_, nullptr);
-        }
-        a11y::setBusy(this, busy);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const BrandTokens &b = BrandContext::brand(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // Pressed like the kit's filled buttons: `accent` at an opacity.
-        QColor fill = b.accent;
-        if (isDown())
-            fill.setAlphaF(ButtonMetrics::pressedFill);
-        paintBox(p, rect(), Radius::box, fill, fill);
-        const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-        if (!spinner_)
-            paintIcon(p, Icon::plus, icon, b.onAccent);
-        paintFocusRing(p, rect(), Radius::box);
-    }
-
-private:
-    int iconSize_;
-    Spinner *spinner_ = nullptr;
-};
+// The square accent button with a plus, as high as the row.
+IconButton *plusButton(int side, int iconSize)
+{
+    return new IconButton(Icon::plus, QStringLiteral("Add"),
+                          {.size = iconSize, .color = ColorRole::onAccent, .side = side, .fill = ColorRole::accent});
+}
 
 QLineEdit *makeField(const QString &hint, double fontPx, int height)
 {
@@ -98,7 +56,7 @@ AddRow::AddRow(const QString &hint, OnAdd onAdd, bool compact, QWidget *parent)
     const int h = compact ? 40 : 46;
     field_ = makeField(hint, compact ? 12 : 13, h);
     field_->setAccessibleName(nameOfHint(hint));
-    auto *plus = new PlusButton(h, compact ? 15 : 17);
+    auto *plus = plusButton(h, compact ? 15 : 17);
     button_ = plus;
     auto *l = rowLayout(this);
     l->addWidget(field_, 1);
@@ -133,7 +91,7 @@ QString AddRow::nameOfHint(const QString &hint)
 void AddRow::setBusy(bool busy)
 {
     busy_ = busy;
-    static_cast<PlusButton *>(button_)->setBusy(busy);
+    static_cast<IconButton *>(button_)->setBusy(busy);
 }
 
 void AddRow::submit()
@@ -159,7 +117,7 @@ TopicAddRow::TopicAddRow(OnAdd onAdd, QWidget *parent) : QWidget(parent), onAdd_
     hours_->setFixedWidth(64);
     hours_->setAlignment(Qt::AlignCenter);
     hours_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto *plus = new PlusButton(40, 15);
+    auto *plus = plusButton(40, 15);
     button_ = plus;
     auto *l = rowLayout(this);
     l->addWidget(name_, 1);

@@ -23,6 +23,7 @@
 
 #include "core/latest_query.h"
 #include "models/syllabus.h"
+#include "state/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -60,7 +61,7 @@ public:
     // The tree is the current scope's, loaded successfully: edits are taken.
     bool editable() const { return loaded_ && treeValid_; }
     // An edit has been made and its save has not yet ended.
-    bool saving() const { return saving_; }
+    bool saving() const { return timer_.isActive() || !sends_.isEmpty(); }
     // The last save of the current scope's tree failed: it is not stored.
     bool saveFailed() const { return saveFailed_; }
     // The load failure, else the last save's failure, else none.
@@ -108,11 +109,10 @@ private:
     SyllabusScope scope_ = SyllabusScope::curriculum;
     SyllabusTree grades_;
     bool loaded_ = false;
-    bool saving_ = false;
     bool loadFailed_ = false;
     bool saveFailed_ = false;
     bool treeValid_ = false; // the current scope's tree came from a successful load
-    int sending_ = 0;        // saves sent and not yet ended
+    BusyKeys sends_;         // a mark per save sent and not yet ended
     bool disposed_ = false;
     LatestQuery<SyllabusTree> loads_{this};
 };

@@ -37,6 +37,9 @@ namespace {
 
 constexpr int kColumn = 760;
 
+// The busy mark of the grade's removal.
+const QString kRemoval = QStringLiteral("removal");
+
 struct Loaded {
     GradeDetail detail;
     GradeTimetables timetables;
@@ -319,8 +322,9 @@ void GradePage::_redrawHeader()
     tags_->updateGeometry();
     static_cast<HeaderCard *>(tags_->parentWidget())->place();
     remove_->setVisible(d.deletable);
-    remove_->setText(removing_ ? QStringLiteral("REMOVING\u2026") : QStringLiteral("REMOVE GRADE"));
-    remove_->setAvailable(!removing_);
+    const bool removing = removal_.isBusy(kRemoval);
+    remove_->setText(removing ? QStringLiteral("REMOVING\u2026") : QStringLiteral("REMOVE GRADE"));
+    remove_->setAvailable(!removing);
     linkLine_->setText(QStringLiteral("All ") + plural(d.total, QStringLiteral("student")) +
                        QStringLiteral(" in this grade \u00b7 import lives here"));
 }
@@ -400,15 +404,15 @@ void GradePage::_openStudents()
 
 void GradePage::_removeGrade()
 {
-    if (removing_)
+    if (removal_.isBusy(kRemoval))
         return;
     confirmDialog(this, QStringLiteral("Remove grade"),
                   QStringLiteral("Remove \"") + grade_ + QStringLiteral("\" from ") + year_ +
                       QStringLiteral("? This deletes the grade from your batch plan."),
                   QStringLiteral("Remove"), [this](bool yes) {
-                      if (!yes || removing_)
+                      if (!yes || removal_.isBusy(kRemoval))
                           return;
-                      removing_ = true;
+                      removal_.replace(kRemoval);
                       _redrawHeader();
                       // The application as context: the opener must hear of the
                       // removal's end also after this page has gone.
@@ -423,7 +427,7 @@ void GradePage::_removeGrade()
                                        ended();
                                    if (!self || r.ok())
                                        return;
-                                   self->removing_ = false;
+                                   self->removal_.clear();
                                    if (self->detail_ && self->remove_)
                                        self->_redrawHeader();
                                    showMessage(self, r.description());

@@ -5,6 +5,7 @@
 
 #include "models/batch.h"
 #include "models/batch_schedule.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/navigation.h"
 
 #include <QMap>
@@ -55,7 +56,7 @@ private:
     GradeTimetables timetables_;
     QMap<QString, Holiday> holidayDates_;
     bool loading_ = true;
-    bool removing_ = false;
+    BusyKeys removal_; // the grade's removal while it runs
     std::function<void()> removalEnded_;
     std::optional<QString> picked_;
 

@@ -673,15 +673,20 @@ void feeRoutes(Standin &s)
             fail(409, QStringLiteral("%1 is already paid.").arg(termName));
         if (it->startDate > today())
             fail(409, QStringLiteral("%1 opens on %2.").arg(termName, it->startDate));
-        // The term's due amount, less any ad-hoc money already received.
-        const qint64 fromCredit = std::min(a.credit, it->amount);
-        a.credit -= fromCredit;
+        // The term is received at its amount, the one the client offers;
+        // ad-hoc money already received stays credit towards later terms,
+        // so a term asking more than the balance is refused.
+        const qint64 due = figures(a).balance;
+        if (it->amount > due)
+            fail(409, QStringLiteral("%1 asks %2, more than the balance of %3: record the balance as a payment.")
+                          .arg(termName, rupees(it->amount), rupees(due)));
         it->paid = true;
-        a.payments.push_back({today(), QStringLiteral("Cash"), termName, {}, it->amount - fromCredit});
+        a.payments.push_back({today(), QStringLiteral("Cash"), termName, {}, it->amount});
+        settle(a);
         const QString name = textOf(r.rec, "fullName");
         logChange(s, me, "fees", "payment", QStringLiteral("Marked %1 paid").arg(termName), "student", name,
                   {{"term", str(termName)},
-                   {"amount", it->amount - fromCredit},
+                   {"amount", it->amount},
                    {"dueDate", str(it->dueDate)},
                    {"academicYear", str(year)}});
         return ok(json::object{{"fee", feeRow(r, year, a)}});

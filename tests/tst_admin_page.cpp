@@ -547,8 +547,13 @@ private Q_SLOTS:
         QTest::newRow("light narrow") << false << 520;
         QTest::newRow("dark narrow") << true << 520;
         QTest::newRow("light 360") << false << 360;
+        QTest::newRow("light 400") << false << 400;
+        QTest::newRow("dark 400") << true << 400;
+        QTest::newRow("light 2400") << false << 2400;
+        QTest::newRow("dark 2400") << true << 2400;
     }
     // clang-format on
+    // The salary tiles draw their values at one size, however narrow.
     void screenshots()
     {
         QFETCH(bool, dark);
@@ -561,6 +566,12 @@ private Q_SLOTS:
         s.app.fake.on("PATCH", "/institute/admin/requests/r1").json("{}").delay(1200);
         QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
         QVERIFY(settle(s.frame.get()));
+        const auto *salary = s.page->findChild<SalaryControl *>();
+        QVERIFY(salary);
+        const QList<StatTile *> tiles = salary->findChildren<StatTile *>();
+        QCOMPARE(tiles.size(), 3);
+        for (StatTile *t : tiles)
+            QCOMPARE(t->valueScale(), tiles.front()->valueScale());
         const QString name = QStringLiteral("admin_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/admin/") + name));
         QTRY_VERIFY(s.page->busy().isEmpty());

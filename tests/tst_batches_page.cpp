@@ -816,6 +816,10 @@ private Q_SLOTS:
         QTest::newRow("wide dark") << 1100 << true << "batches_1100_dark.png";
         QTest::newRow("narrow light") << 460 << false << "batches_460_light.png";
         QTest::newRow("narrow dark") << 460 << true << "batches_460_dark.png";
+        QTest::newRow("400 light") << 400 << false << "batches_400_light.png";
+        QTest::newRow("400 dark") << 400 << true << "batches_400_dark.png";
+        QTest::newRow("2400 light") << 2400 << false << "batches_2400_light.png";
+        QTest::newRow("2400 dark") << 2400 << true << "batches_2400_dark.png";
     }
     // clang-format on
     void emptyAndShots()
@@ -833,6 +837,16 @@ private Q_SLOTS:
         QVERIFY(s.ready());
         QVERIFY(settle(s.frame.get()));
         shoot(s.frame.get(), file);
+        // A wide window keeps the list in its column: two of the widest
+        // tiles to a row, centred.
+        auto *title = findByName(s.page, "Academic years");
+        QVERIFY(title);
+        const QWidget *column = title->parentWidget();
+        QVERIFY(column->width() <= 2 * kGradeTileMax + 8 + 28);
+        const int left = column->mapTo(s.frame.get(), QPoint(0, 0)).x();
+        if (width > 1000)
+            QVERIFY2(std::abs(left - (s.frame->width() - column->width() - left)) <= 16,
+                     qPrintable(QStringLiteral("%1 %2").arg(left).arg(column->width())));
     }
 };
 

@@ -150,10 +150,10 @@ private Q_SLOTS:
         QTest::addRow("wide") << 1280;
     }
     // clang-format on
-    // The tab strip is never scrolled partway into its first tab. Where the
-    // column has room for the tabs they start where its cards do; where the
-    // page has, they are centred on it; a narrower page shows the first
-    // tabs whole and says that more lie beyond.
+    // Where the column has room for the tabs they start where its cards do;
+    // where the page has, they are centred on it. A narrower page shows the
+    // shown tab whole, clear of the arrows that say more lies beyond, and
+    // the first tab's start where the cards start once it is the one shown.
     void tabStripFits()
     {
         QFETCH(int, width);
@@ -164,7 +164,6 @@ private Q_SLOTS:
         QVERIFY(settle(s.frame.get()));
         auto *strip = page->findChild<SideStrip *>(QStringLiteral("TabStrip"));
         QVERIFY(strip);
-        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
         QList<QAbstractButton *> tabs;
         for (const char *name : {"QUESTION PAPERS", "QUESTION BANKS", "EXAM MANAGEMENT"}) {
             tabs << findButton(page, name);
@@ -175,12 +174,34 @@ private Q_SLOTS:
         const int right = page->width() - tabs.back()->mapTo(page, QPoint(tabs.back()->width(), 0)).x();
         const int card = findButton(page, "2025-26")->mapTo(page, QPoint(0, 0)).x();
         if (natural > page->width()) {
-            QVERIFY(strip->visibleRow().contains(tabs.front()->geometry()));
-            QCOMPARE(left, card);
-            QVERIFY(strip->endCue()->isVisible());
-            QVERIFY(!strip->startCue()->isVisible());
+            // The shown tab, whole and clear of the arrows.
+            const auto clear = [](SideStrip *in, QAbstractButton *tab) {
+                const QRect shown(tab->mapTo(in, QPoint(0, 0)), tab->size());
+                if (!in->visibleRow().contains(tab->geometry()))
+                    return false;
+                for (QWidget *cue : {in->startCue(), in->endCue()})
+                    if (cue->isVisible() && cue->geometry().intersects(shown))
+                        return false;
+                return true;
+            };
+            QVERIFY(waitUntil([&] { return clear(strip, tabs.back()); }));
+            QVERIFY(strip->startCue()->isVisible());
+            // Scrolled out of sight under the arrow: chosen as a key would.
+            tabs.front()->click();
+            QVERIFY(waitUntil([&] { return showsText(page, "Question papers"); }));
+            QVERIFY(settle(s.frame.get()));
+            SideStrip *again = nullptr;
+            for (SideStrip *one : page->findChildren<SideStrip *>(QStringLiteral("TabStrip")))
+                if (one->isVisible())
+                    again = one;
+            QAbstractButton *first = findButton(page, "QUESTION PAPERS");
+            QVERIFY(again && first);
+            QVERIFY(waitUntil([&] { return clear(again, first); }));
+            QCOMPARE(again->horizontalScrollBar()->value(), 0);
+            QVERIFY(again->endCue()->isVisible());
             return;
         }
+        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
         for (QAbstractButton *tab : tabs)
             QVERIFY2(strip->visibleRow().contains(tab->geometry()), qPrintable(tab->text()));
         if (natural <= page->width() - 2 * card)

@@ -54,7 +54,7 @@ private Q_SLOTS:
     void shots_data()
     {
         addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 400, "narrow_light"},
-                     {true, 400, "narrow_dark"}});
+                     {true, 400, "narrow_dark"}, {false, 2400, "wide_light"}, {true, 2400, "wide_dark"}});
     }
     // clang-format on
     void shots()

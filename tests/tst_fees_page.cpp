@@ -392,18 +392,27 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.ready());
-        s.app.fake.on("GET", "/students/fees").json(oneRow("Old Year")).delay(700);
+        // A superseded load is hung up; its answer, sent all the same, is
+        // never shown.
+        const auto supersededLoad = [&s](const QString &shown, qsizetype hungUp) {
+            QTRY_COMPARE(s.names(), QStringList{shown});
+            QTRY_COMPARE(s.app.fake.hangUps().size(), hungUp);
+            s.app.fake.release();
+            QVERIFY(s.app.fake.waitUntilIdle());
+            flushPosted();
+            QCOMPARE(s.names(), QStringList{shown});
+        };
+        const qsizetype hungUp = s.app.fake.hangUps().size();
+        s.app.fake.on("GET", "/students/fees").json(oneRow("Old Year")).held();
         s.app.fake.on("GET", "/students/fees").json(oneRow("New Year"));
         QTest::mouseClick(s.chip("2024-2025"), Qt::LeftButton);
         QTRY_COMPARE(s.loads(), 2);
         QTest::mouseClick(s.chip("2023-2024"), Qt::LeftButton);
-        QTRY_COMPARE(s.names(), QStringList{"New Year"});
-        quietFor(1000);
-        QCOMPARE(s.names(), QStringList{"New Year"});
+        supersededLoad("New Year", hungUp + 1);
         QVERIFY(QAccessible::queryAccessibleInterface(s.chip("2023-2024"))->state().checked);
 
         // A search superseding a slow year load.
-        s.app.fake.on("GET", "/students/fees").json(oneRow("Slow")).delay(700);
+        s.app.fake.on("GET", "/students/fees").json(oneRow("Slow")).held();
         s.app.fake.on("GET", "/students/fees").json(oneRow("Searched"));
         QTest::mouseClick(s.chip("2022-2023"), Qt::LeftButton);
         QTRY_COMPARE(s.loads(), 4);
@@ -412,8 +421,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.names(), QStringList{"Searched"});
         QCOMPARE(s.loads(), 5);
         QCOMPARE(s.lastQuery(), (QList<QPair<QString, QString>>{{"academicYear", "2022-2023"}, {"q", "ash"}}));
-        quietFor(1000);
-        QCOMPARE(s.names(), QStringList{"Searched"});
+        supersededLoad("Searched", hungUp + 2);
 
         QTest::keyClicks(search, "a");
         delete s.page;
@@ -972,8 +980,13 @@ private Q_SLOTS:
         QTest::newRow("wide dark") << 1100 << true << "fees_1100_dark.png";
         QTest::newRow("narrow light") << 460 << false << "fees_460_light.png";
         QTest::newRow("narrow dark") << 460 << true << "fees_460_dark.png";
+        QTest::newRow("400 light") << 400 << false << "fees_400_light.png";
+        QTest::newRow("400 dark") << 400 << true << "fees_400_dark.png";
+        QTest::newRow("2400 light") << 2400 << false << "fees_2400_light.png";
+        QTest::newRow("2400 dark") << 2400 << true << "fees_2400_dark.png";
     }
     // clang-format on
+    // The payment sheet's button stays whole in view under "Enter an amount.".
     void shots()
     {
         QFETCH(int, width);
@@ -986,13 +999,14 @@ private Q_SLOTS:
         QVERIFY(card);
         QVERIFY(settle(s.frame.get()));
         shoot(s.frame.get(), file);
-        if (width > 1000) {
-            QTest::mouseClick(adhoc(card), Qt::LeftButton);
-            QTest::mouseClick(inPlace(s.overlay(), "RECORD PAYMENT"), Qt::LeftButton);
-            QTRY_VERIFY(showsText(s.overlay(), "Enter an amount."));
-            QVERIFY(settle(s.frame.get()));
-            shoot(s.frame.get(), file.chopped(4) + "_sheet.png");
-        }
+        QTest::mouseClick(adhoc(card), Qt::LeftButton);
+        QAbstractButton *submit = inPlace(s.overlay(), "RECORD PAYMENT");
+        QVERIFY(submit);
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QTRY_VERIFY(showsText(s.overlay(), "Enter an amount."));
+        QVERIFY(settle(s.frame.get()));
+        shoot(s.frame.get(), file.chopped(4) + "_sheet.png");
+        QCOMPARE(submit->visibleRegion().boundingRect(), submit->rect());
     }
 };
 

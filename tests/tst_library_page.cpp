@@ -298,6 +298,23 @@ private Q_SLOTS:
                  query({{"sort", "popular"}, {"page", "1"}, {"limit", "12"}}));
     }
 
+    // A card without tags keeps no band for them: it is lower than the same
+    // card with a tag.
+    void cardWithoutTagsIsLower()
+    {
+        Screen s(R"({"templates":[
+ {"title":"Planner","exam":"","subjects":[],"questionCount":0,"price":0,"ratingAverage":0,"ratingCount":0,"salesCount":0},
+ {"title":"Planner","exam":"NEET","subjects":[],"questionCount":0,"price":0,"ratingAverage":0,"ratingCount":0,"salesCount":0}
+],"pagination":{"page":1,"pages":1,"total":2}})");
+        LibraryPage *page = s.open();
+        QVERIFY(page);
+        RollView *view = page->view();
+        QTRY_VERIFY(view->recordRect(1).height() > 0);
+        QVERIFY2(
+            view->recordRect(0).height() < view->recordRect(1).height(),
+            qPrintable(QStringLiteral("%1 %2").arg(view->recordRect(0).height()).arg(view->recordRect(1).height())));
+    }
+
     // A resize that only narrows the page lays the cards out again at the
     // new width: every row is as tall as its card there, so none overlaps
     // the next. The search field keeps its width whether or not the list

@@ -38,7 +38,8 @@ private Q_SLOTS:
     void shots_data()
     {
         addShotRows({{false, 1000, "light"}, {true, 1000, "dark"}, {false, 420, "narrow_light"},
-                     {true, 420, "narrow_dark"}});
+                     {true, 420, "narrow_dark"}, {false, 400, "400_light"}, {true, 400, "400_dark"},
+                     {false, 2400, "wide_light"}, {true, 2400, "wide_dark"}});
     }
     // clang-format on
     void shots()
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QTRY_VERIFY((page = qobject_cast<LibraryPage *>(shell->page())) && !page->query().loading());
         QVERIFY(settle(&frame));
         shoot(&frame, "library_" + suffix + ".png");
-        if (width > 420) {
+        if (width > 420 && width < 2400) {
             // Narrowed from wide: the cards lay out again at the new width.
             frame.resize(400, frame.height());
             QVERIFY(settle(&frame));

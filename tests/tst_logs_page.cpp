@@ -13,6 +13,7 @@
 #include "ui/widgets/root_frame.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 using namespace ilv;
@@ -432,8 +433,14 @@ private Q_SLOTS:
         QTest::newRow("dark") << true << 1000;
         QTest::newRow("light narrow") << false << 480;
         QTest::newRow("dark narrow") << true << 480;
+        QTest::newRow("light 400") << false << 400;
+        QTest::newRow("dark 400") << true << 400;
+        QTest::newRow("light 2400") << false << 2400;
+        QTest::newRow("dark 2400") << true << 2400;
     }
     // clang-format on
+    // Every header tile shows its label whole, four in a row or, where that
+    // would cut a word, two rows of two.
     void screenshots()
     {
         QFETCH(bool, dark);
@@ -442,6 +449,15 @@ private Q_SLOTS:
         QVERIFY(s.loaded());
         s.click(0);
         QVERIFY(settle(s.frame.get()));
+        const QList<StatTile *> tiles = s.page->findChild<QWidget *>("LogsHeader")->findChildren<StatTile *>();
+        QCOMPARE(tiles.size(), 4);
+        QSet<int> rows;
+        for (StatTile *t : tiles) {
+            rows << t->y();
+            for (TextLabel *label : t->findChildren<TextLabel *>())
+                QVERIFY2(!label->isElided(label->width()), qPrintable(label->text()));
+        }
+        QCOMPARE(rows.size(), width > 400 ? 1 : 2);
         const QString name = QStringLiteral("logs_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/logs/") + name));
         QTest::mouseClick(s.tab("ADMIN PANEL"), Qt::LeftButton);

@@ -113,7 +113,7 @@ private Q_SLOTS:
     void oneStoryAcrossEndpoints();
     void treeAndRollHoldTheSameStudents();
     void feeAccountsAddUp();
-    void payingATermRecordsItsDue();
+    void payingATermStoresWhatItOffers();
     void seatHandedOverTwice();
     void handoverMovesOnlyThatSeat();
     void handoverToUnknownStaff();
@@ -364,12 +364,13 @@ void TestStandinWorld::oneStoryAcrossEndpoints()
     const FeesView paidOnce = await(students_->fees(kYear, {}));
     const FeeRow row =
         *std::find_if(paidOnce.rows.begin(), paidOnce.rows.end(), [&](const FeeRow &r) { return r.id == overdue->id; });
-    const auto open = std::find_if(row.terms.begin(), row.terms.end(), [](const FeeTerm &t) { return !t.paid; });
+    const auto open = std::find_if(row.terms.begin(), row.terms.end(),
+                                   [&](const FeeTerm &t) { return !t.paid && t.amount <= row.balance; });
     QVERIFY(open != row.terms.end());
     const std::optional<FeeRow> termPaid = await(students_->payTerm(row.id, kYear, open->name));
     QVERIFY(termPaid);
     const qint64 paidIn = termPaid->paid - overdue->paid;
-    QVERIFY(paidIn >= 500);
+    QCOMPARE(paidIn, 500 + open->amount);
 
     // A new student in the grade that had none.
     const Student added = await(students_->create(
@@ -538,28 +539,71 @@ void TestStandinWorld::feeAccountsAddUp()
     QVERIFY(concessions > 0);
 }
 
-// Paying a concession term records what it asks, also after an ad-hoc
-// payment: the account never ends up paid beyond its net.
-void TestStandinWorld::payingATermRecordsItsDue()
+// Marking a term paid stores the amount the confirmation offers (the term's
+// amount as the fee list shows it), also after ad-hoc money that settled no
+// term: that money stays credit towards the later terms. A term asking more
+// than the balance is refused, and the account stays as it was.
+void TestStandinWorld::payingATermStoresWhatItOffers()
 {
+    const auto unpaidConcession = [](const FeeTerm &t) { return !t.concession.isEmpty() && !t.paid; };
     const FeesView view = await(students_->fees(kYear, {}));
-    const auto it = std::find_if(view.rows.begin(), view.rows.end(), [](const FeeRow &r) {
+    const auto it = std::find_if(view.rows.begin(), view.rows.end(), [&](const FeeRow &r) {
         return std::any_of(r.terms.begin(), r.terms.end(),
-                           [](const FeeTerm &t) { return !t.concession.isEmpty() && !t.paid; });
+                           [&](const FeeTerm &t) { return unpaidConcession(t) && t.amount + 100 <= r.balance; });
     });
-    QVERIFY2(it != view.rows.end(), "a seeded account with an unpaid concession term");
+    QVERIFY2(it != view.rows.end(), "a seeded account with an unpaid concession term below its balance");
     const FeeRow before = *it;
-    const FeeTerm term = *std::find_if(before.terms.begin(), before.terms.end(),
-                                       [](const FeeTerm &t) { return !t.concession.isEmpty() && !t.paid; });
+    const FeeTerm term = *std::find_if(before.terms.begin(), before.terms.end(), [&](const FeeTerm &t) {
+        return unpaidConcession(t) && t.amount + 100 <= before.balance;
+    });
 
     const std::optional<FeeRow> partly = await(students_->recordPayment(before.id, kYear, 100, "UPI", {}));
     QVERIFY(partly);
     QCOMPARE(partly->paid, before.paid + 100);
-    const std::optional<FeeRow> after = await(students_->payTerm(before.id, kYear, term.name));
-    QVERIFY(after);
-    QCOMPARE(after->paid, before.paid + term.amount);
-    QCOMPARE(after->balance, before.balance - term.amount);
-    QCOMPARE(after->paid + after->balance, after->net);
+    // What the card offers: the term's amount in the row it shows.
+    const FeeTerm shown = *std::find_if(partly->terms.begin(), partly->terms.end(),
+                                        [&](const FeeTerm &t) { return t.name == term.name; });
+    QVERIFY(!shown.paid);
+    const qint64 offered = shown.amount;
+    QCOMPARE(offered, term.amount);
+
+    QVERIFY(await(students_->payTerm(before.id, kYear, term.name)));
+    // Read back: the stored payment, the totals and the log all say `offered`.
+    const FeesView reread = await(students_->fees(kYear, {}));
+    const FeeRow after =
+        *std::find_if(reread.rows.begin(), reread.rows.end(), [&](const FeeRow &r) { return r.id == before.id; });
+    QCOMPARE(after.paid - partly->paid, offered);
+    QCOMPARE(after.balance, partly->balance - offered);
+    QCOMPARE(after.paid + after.balance, after.net);
+    QVERIFY(after.paymentFor(term.name));
+    const std::optional<LogEntry> logged = logEntry(await(LogsService(*api_).load()), QStringLiteral("fees"),
+                                                    QStringLiteral("Marked %1 paid").arg(term.name));
+    QVERIFY(logged);
+    const json::value *amount = logged->details.if_contains("amount");
+    QVERIFY(amount && amount->is_int64());
+    QCOMPARE(amount->as_int64(), offered);
+
+    // One rupee left: a term asking more is refused, nothing stored.
+    QVERIFY(after.balance > 1);
+    const std::optional<FeeRow> nearly =
+        await(students_->recordPayment(before.id, kYear, after.balance - 1, "UPI", {}));
+    QVERIFY(nearly);
+    QCOMPARE(nearly->balance, 1);
+    const auto open = std::find_if(nearly->terms.begin(), nearly->terms.end(),
+                                   [](const FeeTerm &t) { return !t.paid && t.started() && t.amount > 1; });
+    QVERIFY(open != nearly->terms.end());
+    try {
+        await(students_->payTerm(before.id, kYear, open->name));
+        QFAIL("a term above the balance was taken");
+    } catch (const ApiException &e) {
+        QCOMPARE(e.statusCode(), 409);
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("balance")), e.what());
+    }
+    const FeesView unchanged = await(students_->fees(kYear, {}));
+    const FeeRow same =
+        *std::find_if(unchanged.rows.begin(), unchanged.rows.end(), [&](const FeeRow &r) { return r.id == before.id; });
+    QCOMPARE(same.paid, nearly->paid);
+    QCOMPARE(same.balance, 1);
 }
 
 // The same seat changes hands twice; each handover closes the holding it

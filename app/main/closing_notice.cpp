@@ -66,7 +66,7 @@ ClosingNotice::ClosingNotice(QWidget *over) : QWidget(over)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(Space::s);
     buttons->addStretch();
-    stay_ = new Button(QStringLiteral("STAY"), Button::Outlined);
+    stay_ = new Button(QStringLiteral("STAY"), Button::Text);
     quit_ = new Button(QString(), Button::Filled);
     buttons->addWidget(stay_);
     buttons->addWidget(quit_);

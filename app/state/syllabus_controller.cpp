@@ -7,6 +7,11 @@
 
 namespace ilv {
 
+namespace {
+// The busy mark of a save sent.
+const QString kSave = QStringLiteral("save");
+} // namespace
+
 SyllabusController::SyllabusController(SyllabusService &service, int saveDelayMs, QObject *parent)
     : QObject(parent), service_(service)
 {
@@ -71,9 +76,8 @@ QCoro::Task<> SyllabusController::switchScope(SyllabusScope scope)
 
 void SyllabusController::_persist()
 {
-    saving_ = true;
-    _notify();
     timer_.start();
+    _notify();
 }
 
 void SyllabusController::_flush()
@@ -90,19 +94,18 @@ void SyllabusController::leave()
         _sendNow();
         return;
     }
-    if (!saveFailed_ || sending_ > 0 || !editable())
+    if (!saveFailed_ || !sends_.isEmpty() || !editable())
         return;
-    saving_ = true;
-    _notify();
     _sendNow();
+    _notify();
 }
 
 void SyllabusController::_sendNow()
 {
     timer_.stop();
-    ++sending_;
+    sends_.mark(kSave);
     within(this).run(service_.save(scope_, grades_), [this, tree = tree_](Outcome<void> r) {
-        --sending_;
+        sends_.unmark(kSave);
         _saveEnded(r.ok(), tree == tree_);
     });
 }
@@ -113,7 +116,6 @@ void SyllabusController::_saveEnded(bool ok, bool heldTree)
     // load) says nothing about the one held now.
     if (heldTree)
         saveFailed_ = !ok;
-    saving_ = timer_.isActive() || sending_ > 0;
     _notify();
 }
 

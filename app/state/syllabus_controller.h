@@ -26,6 +26,7 @@
 
 #include "core/latest_query.h"
 #include "models/syllabus.h"
+#include "state/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -63,12 +64,12 @@ public:
     // The tree is the current scope's, loaded successfully: edits are taken.
     bool editable() const { return loaded_ && treeValid_; }
     // An edit has been made and its save has not yet ended.
-    bool saving() const { return saving_; }
+    bool saving() const { return timer_.isActive() || !sends_.isEmpty(); }
     // The last save of the current scope's tree failed: it is not stored.
     bool saveFailed() const { return saveFailed_; }
     // The held tree may not be stored yet: a save is pending, under way or
     // failed. Leaving it (Back, a switch of scope) waits for it first.
-    bool unstored() const { return saving_ || saveFailed_; }
+    bool unstored() const { return saving() || saveFailed_; }
     // The load failure, else the last save's failure, else none.
     std::optional<QString> error() const;
 
@@ -114,11 +115,10 @@ private:
     SyllabusScope scope_ = SyllabusScope::curriculum;
     SyllabusTree grades_;
     bool loaded_ = false;
-    bool saving_ = false;
     bool loadFailed_ = false;
     bool saveFailed_ = false;
     bool treeValid_ = false; // the current scope's tree came from a successful load
-    int sending_ = 0;        // saves sent and not yet ended
+    BusyKeys sends_;         // a mark per save sent and not yet ended
     quint64 tree_ = 0;       // counts the trees held: a switch or a load replaces it
     bool disposed_ = false;
     LatestQuery<SyllabusTree> loads_{this};

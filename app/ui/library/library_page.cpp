@@ -101,12 +101,14 @@ struct TemplateCard {
     static int tagRows(const Template &t, qreal contentWidth)
     {
         const QList<QRectF> boxes = tagBoxes(tags(t), titleWidth(contentWidth));
-        return boxes.isEmpty() ? 1 : int(std::lround(boxes.last().top() / (tagHeight() + kTagGap))) + 1;
+        return boxes.isEmpty() ? 0 : int(std::lround(boxes.last().top() / (tagHeight() + kTagGap))) + 1;
     }
+    // A card without tags keeps no band for them.
     static int topHeight(int titleLineCount, int tagRowCount)
     {
-        const int tagsHeight = tagRowCount * tagHeight() + (tagRowCount - 1) * kTagGap;
-        return std::max(kSquare, titleLineCount * lineHeightOf(titleStyle()) + kTitleGap + tagsHeight);
+        const int tagsHeight =
+            tagRowCount == 0 ? 0 : kTitleGap + tagRowCount * tagHeight() + (tagRowCount - 1) * kTagGap;
+        return std::max(kSquare, titleLineCount * lineHeightOf(titleStyle()) + tagsHeight);
     }
     static int bottomHeight() { return std::max(lineHeightOf(priceStyle()), kStar); }
     static int height(const Template &t, qreal contentWidth)

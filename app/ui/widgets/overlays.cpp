@@ -126,8 +126,29 @@ void showMessage(QWidget *from, const QString &text)
         frame->messageBar()->showText(text);
 }
 
+namespace {
+// Tells the scroll area's own layout when its content asks for another
+// size (a message shown inside it), so the sheet around it grows.
+class ContentSize : public QObject {
+public:
+    explicit ContentSize(QScrollArea *area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest && watched == area_->widget())
+            area_->updateGeometry();
+        return false;
+    }
+
+private:
+    QScrollArea *area_;
+};
+} // namespace
+
 FitScroll::FitScroll(QWidget *content)
 {
+    content->installEventFilter(new ContentSize(this));
     setWidget(content);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

@@ -42,23 +42,36 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
     return {scroll, column, layout};
 }
 
-void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins)
+namespace {
+
+// Follows the vertical bar of `scroll`: the right margin of `layout` is the
+// one of `margins` moved by `sign` times the bar's width while it shows.
+void followBar(QScrollArea *scroll, QLayout *layout, const QMargins &margins, int sign)
 {
     // Queued: the area shows or hides its bar on a later turn too, and this
     // follows it.
     QScrollBar *bar = scroll->verticalScrollBar();
-    const auto apply = [scroll, bar, content, margins] {
+    const auto apply = [scroll, bar, layout, margins, sign] {
         const Qt::ScrollBarPolicy policy = scroll->verticalScrollBarPolicy();
         const bool shown =
             policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && bar->maximum() > bar->minimum());
         QMargins m = margins;
-        m.setRight(std::max(0, margins.right() - (shown ? bar->sizeHint().width() : 0)));
-        if (content->contentsMargins() != m)
-            content->setContentsMargins(m);
+        m.setRight(std::max(0, margins.right() + sign * (shown ? bar->sizeHint().width() : 0)));
+        if (layout->contentsMargins() != m)
+            layout->setContentsMargins(m);
     };
-    QObject::connect(bar, &QScrollBar::rangeChanged, content, apply, Qt::QueuedConnection);
+    QObject::connect(bar, &QScrollBar::rangeChanged, layout, apply, Qt::QueuedConnection);
     apply();
 }
+
+} // namespace
+
+void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins)
+{
+    followBar(scroll, content, margins, -1);
+}
+
+void alignOverBar(QScrollArea *scroll, QLayout *row, const QMargins &margins) { followBar(scroll, row, margins, 1); }
 
 void addCentred(QBoxLayout *column, QWidget *w, int maxWidth, bool fill)
 {

@@ -33,6 +33,10 @@ ScrollColumn makeScrollColumn(QWidget *host, int maxWidth, const QMargins &margi
 //
 //     keepBarRoom(page.scroll, page.scroll->widget()->layout(), margins);
 void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins);
+// A row over `scroll` lined up with its column: the scroll bar, while it
+// shows, widens the right margin of the row's layout `row` (`margins` are its
+// margins without a bar), so a message above a list keeps the list's edges.
+void alignOverBar(QScrollArea *scroll, QLayout *row, const QMargins &margins);
 
 // Adds `w` to the vertical `column`, centred across it and at most
 // `maxWidth` wide (0: as wide as it asks), or filling the width up to that

@@ -5,6 +5,7 @@
 #include "ui/widgets/text_line.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -34,12 +35,23 @@ public:
         update();
     }
     qreal naturalWidth() const { return QFontMetricsF(style().font()).horizontalAdvance(text_); }
-    qreal scale() const
+    // The scale this value alone needs.
+    qreal ownScale() const
     {
         const qreal w = naturalWidth();
         constexpr qreal kMin = StatTileMetrics::kValueMinSize / StatTileMetrics::kValueSize;
         return w <= width() || w <= 0 ? 1.0 : qMax<qreal>(kMin, width() / w);
     }
+    // The smallest of its row's, when it shares one.
+    qreal scale() const
+    {
+        qreal s = ownScale();
+        for (const QPointer<FitValue> &v : row_)
+            if (v)
+                s = std::min(s, v->ownScale());
+        return s;
+    }
+    void setRow(const QList<QPointer<FitValue>> &row) { row_ = row; }
     QString shown() const
     {
         const qreal s = scale();
@@ -49,6 +61,12 @@ public:
     QSize minimumSizeHint() const override { return {0, height()}; }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (const QPointer<FitValue> &v : row_)
+            if (v && v != this)
+                v->update();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -68,6 +86,7 @@ protected:
 private:
     QString text_;
     ColorRole role_ = ColorRole::ink;
+    QList<QPointer<FitValue>> row_;
 };
 
 StatTile::StatTile(const QString &value, const QString &label, const Options &options, QWidget *parent)
@@ -114,6 +133,15 @@ void StatTile::setDim(bool on)
 QString StatTile::value() const { return value_->text(); }
 qreal StatTile::valueScale() const { return value_->scale(); }
 QString StatTile::shownValue() const { return value_->shown(); }
+
+void StatTile::shareValueSize(const QList<StatTile *> &row)
+{
+    QList<QPointer<FitValue>> values;
+    for (StatTile *t : row)
+        values << t->value_;
+    for (StatTile *t : row)
+        t->value_->setRow(values);
+}
 
 void StatTile::_colors()
 {

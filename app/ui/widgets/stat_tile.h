@@ -6,6 +6,7 @@
 #include "theme/spacing.h"
 #include "theme/tokens.h"
 
+#include <QList>
 #include <QWidget>
 
 namespace ilv {
@@ -51,6 +52,9 @@ public:
     // The value as drawn: cut with an ellipsis when even the smallest size
     // does not fit.
     QString shownValue() const;
+    // The tiles of one row draw their values at one size: the smallest any
+    // of them needs.
+    static void shareValueSize(const QList<StatTile *> &row);
 
 protected:
     void paintEvent(QPaintEvent *) override;

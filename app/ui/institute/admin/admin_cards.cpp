@@ -464,12 +464,14 @@ void SalaryControl::setSummary(const SalarySummary &s)
     auto *tl = new QHBoxLayout(tiles);
     tl->setContentsMargins({});
     tl->setSpacing(kGap);
-    tl->addWidget(new StatTile(money(s.payroll), QStringLiteral("monthly payroll")), 1);
-    tl->addWidget(new StatTile(money(s.paid), QStringLiteral("credited \u00b7 ") + QString::number(s.paidCount),
-                               {.highlighted = true}),
-                  1);
-    tl->addWidget(new StatTile(money(s.pending), QStringLiteral("pending \u00b7 ") + QString::number(s.pendingCount)),
-                  1);
+    const QList<StatTile *> row{
+        new StatTile(money(s.payroll), QStringLiteral("monthly payroll")),
+        new StatTile(money(s.paid), QStringLiteral("credited \u00b7 ") + QString::number(s.paidCount),
+                     {.highlighted = true}),
+        new StatTile(money(s.pending), QStringLiteral("pending \u00b7 ") + QString::number(s.pendingCount))};
+    StatTile::shareValueSize(row);
+    for (StatTile *t : row)
+        tl->addWidget(t, 1);
     body->layout()->addWidget(tiles);
     auto *meter = new Meter(creditedShare(s.paid, s.pending));
     meter->setObjectName(QStringLiteral("SalaryMeter"));

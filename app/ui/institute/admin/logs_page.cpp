@@ -18,14 +18,18 @@
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_label.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace ilv {
 
@@ -297,6 +301,53 @@ QString accessibleTextOf(const LogRowItem &item)
     return text;
 }
 
+// The header's four tiles in one row; where a tile that narrow would cut a
+// word of its label, in two rows of two.
+class HeaderTiles : public QWidget {
+public:
+    explicit HeaderTiles(const QList<StatTile *> &tiles, const QStringList &labels) : tiles_(tiles)
+    {
+        setObjectName(QStringLiteral("LogsHeader"));
+        grid_ = new QGridLayout(this);
+        grid_->setContentsMargins({});
+        grid_->setSpacing(Space::s);
+        const QFontMetricsF fm(T::label(ColorRole::ink2, StatTileMetrics::kLabelSize).font());
+        qreal widest = 0;
+        for (const QString &label : labels)
+            for (const QString &word : label.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+        leastTile_ = int(std::ceil(widest)) + 2 * (StatTileMetrics::kPad + 1);
+        _place(int(tiles_.size()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        const int n = int(tiles_.size());
+        const int across = n * leastTile_ + (n - 1) * Space::s <= e->size().width() ? n : (n + 1) / 2;
+        if (across != across_)
+            _place(across);
+    }
+
+private:
+    void _place(int across)
+    {
+        across_ = across;
+        for (StatTile *t : tiles_)
+            grid_->removeWidget(t);
+        for (int c = 0; c < int(tiles_.size()); ++c)
+            grid_->setColumnStretch(c, c < across ? 1 : 0);
+        for (int i = 0; i < int(tiles_.size()); ++i)
+            grid_->addWidget(tiles_[i], i / across, i % across);
+    }
+
+    QList<StatTile *> tiles_;
+    QGridLayout *grid_;
+    int leastTile_ = 0;
+    int across_ = 0;
+};
+
 } // namespace
 
 // LogRoll
@@ -415,22 +466,12 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     cl->setContentsMargins({});
     cl->setSpacing(0);
 
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("LogsHeader"));
-    auto *hl = new QHBoxLayout(header);
-    hl->setContentsMargins({});
-    hl->setSpacing(Space::s);
-    const auto tile = [&](const QString &label, bool highlighted) {
-        auto *t = new StatTile(QStringLiteral("0"), label, {.highlighted = highlighted});
-        headerTiles_ << t;
-        hl->addWidget(t, 1);
-    };
-    tile(QStringLiteral("total entries"), true);
-    tile(QStringLiteral("by institute"), false);
-    tile(QStringLiteral("by staff"), false);
-    tile(QStringLiteral("latest"), false);
+    const QStringList labels{QStringLiteral("total entries"), QStringLiteral("by institute"),
+                             QStringLiteral("by staff"), QStringLiteral("latest")};
+    for (const QString &label : labels)
+        headerTiles_ << new StatTile(QStringLiteral("0"), label, {.highlighted = headerTiles_.isEmpty()});
     headerTiles_.back()->setObjectName(QStringLiteral("Latest"));
-    cl->addWidget(header);
+    cl->addWidget(new HeaderTiles(headerTiles_, labels));
     cl->addSpacing(Space::m);
 
     auto *strip = new SideStrip;

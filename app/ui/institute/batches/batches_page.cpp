@@ -46,7 +46,7 @@ qreal gradeTileWidth(qreal w)
     // One across fills the card (560 at 620); two across stop at 420.
     if (w <= 620)
         return qMax<qreal>(140, w - 60);
-    return qBound<qreal>(140, (w - 68) / 2, 420);
+    return qBound<qreal>(140, (w - 68) / 2, kGradeTileMax);
 }
 
 namespace {
@@ -58,6 +58,8 @@ const ChipStyle kImportChip = outlineChipStyle();
 constexpr int kListInset = 16; // each side: 32 in all
 constexpr int kBodyInset = 14; // each side: 28 in all
 constexpr int kTileGap = 8;
+// The list is as wide as two of the widest tiles in a card, and no wider.
+constexpr int kColumn = 2 * kGradeTileMax + kTileGap + 2 * kBodyInset;
 
 QString summaryOf(const BatchYear &y)
 {
@@ -394,7 +396,7 @@ BatchesPage::BatchesPage(QWidget *parent) : Page(QStringLiteral("Batches"), pare
     bl->addWidget(pane_, 1);
     pane_->setContent(host);
     const QMargins insets(kListInset, 20, kListInset, 40);
-    ScrollColumn page = makeScrollColumn(host, 1 << 20, insets);
+    ScrollColumn page = makeScrollColumn(host, kColumn, insets);
     scroll_ = page.scroll;
     // The tiles are sized from the window's width, so the scroll bar, when
     // it shows, takes its room from the right inset rather than the list.

@@ -27,6 +27,7 @@ class YearCard;
 // one tile across the card up to 620, two side by side above it at most
 // 420 wide; never below 140.
 qreal gradeTileWidth(qreal windowWidth);
+inline constexpr int kGradeTileMax = 420;
 
 class BatchesPage : public Page {
     Q_OBJECT

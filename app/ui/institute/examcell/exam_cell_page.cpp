@@ -153,20 +153,16 @@ void ExamCellPage::_alignTabs()
     // The rule under the tabs spans the page; the tabs start where the
     // cards below them do. Tabs wider than the column are centred on the
     // page, in its side margins, so that every label shows whole. On a page
-    // narrower than the tabs the strip starts at its first tab, whole, where
-    // the cards start, and scrolls to the rest.
+    // narrower than the tabs the strip keeps the shown tab in view, clear of
+    // the arrows, and scrolls to the rest.
     if (!tabs_)
         return;
     int side = std::max(kSide, (width() - kColumn) / 2);
     auto *strip = tabs_->findChild<SideStrip *>();
     if (strip && strip->widget()) {
         const int natural = strip->widget()->sizeHint().width();
-        if (natural > width()) {
-            strip->keepInView(nullptr);
-            strip->horizontalScrollBar()->setValue(0);
-        } else if (natural > width() - 2 * side) {
+        if (natural <= width() && natural > width() - 2 * side)
             side = (width() - natural) / 2;
-        }
     }
     tabs_->setContentsMargins(side, Space::xxs, side, 0);
 }

@@ -123,6 +123,7 @@ ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, 
     list_ = page.column;
     listLayout_ = page.layout;
     scroll_ = page.scroll;
+    alignOverBar(scroll_, cl, {16, 16, 16, 0});
     stack_->addWidget(host);
     l->addWidget(stack_);
     connect(c_, &ExamController::changed, this, &ExamDetailPage::_rebuild);

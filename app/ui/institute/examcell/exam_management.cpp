@@ -249,6 +249,7 @@ ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QW
     list_ = page.column;
     listLayout_ = page.layout;
     scroll_ = page.scroll;
+    alignOverBar(scroll_, cl, {16, 16, 16, 0});
     stack_->addWidget(host);
     l->addWidget(stack_);
     connect(&c_, &ExamController::changed, this, &ExamManagement::_refresh);

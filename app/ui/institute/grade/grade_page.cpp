@@ -38,8 +38,9 @@ namespace ilv {
 namespace {
 
 constexpr int kColumn = 760;
-// The removal's key among the writes whose answer was lost.
-const QString kRemoval = QStringLiteral("remove");
+// The grade's removal: its busy mark and its key among the writes whose
+// answer was lost.
+const QString kRemoval = QStringLiteral("removal");
 
 struct Loaded {
     GradeDetail detail;
@@ -159,7 +160,7 @@ void GradePage::_load()
                 return;
         }
         if (recheck)
-            removing_ = false;
+            removal_.clear();
         _redraw();
     });
 }
@@ -333,8 +334,9 @@ void GradePage::_redrawHeader()
     tags_->updateGeometry();
     static_cast<HeaderCard *>(tags_->parentWidget())->place();
     remove_->setVisible(d.deletable);
-    remove_->setText(removing_ ? QStringLiteral("REMOVING\u2026") : QStringLiteral("REMOVE GRADE"));
-    remove_->setAvailable(!removing_);
+    const bool removing = removal_.isBusy(kRemoval);
+    remove_->setText(removing ? QStringLiteral("REMOVING\u2026") : QStringLiteral("REMOVE GRADE"));
+    remove_->setAvailable(!removing);
     linkLine_->setText(QStringLiteral("All ") + plural(d.total, QStringLiteral("student")) +
                        QStringLiteral(" in this grade \u00b7 import lives here"));
 }
@@ -427,15 +429,15 @@ void GradePage::_openStudents()
 
 void GradePage::_removeGrade()
 {
-    if (removing_)
+    if (removal_.isBusy(kRemoval))
         return;
     confirmDialog(this, QStringLiteral("Remove grade"),
                   QStringLiteral("Remove \"") + grade_ + QStringLiteral("\" from ") + year_ +
                       QStringLiteral("? This deletes the grade from your batch plan."),
                   QStringLiteral("Remove"), [this](bool yes) {
-                      if (!yes || removing_)
+                      if (!yes || removal_.isBusy(kRemoval))
                           return;
-                      removing_ = true;
+                      removal_.replace(kRemoval);
                       _redrawHeader();
                       // The application as context: the opener must hear of the
                       // removal's end also after this page has gone.
@@ -459,7 +461,7 @@ void GradePage::_removeGrade()
                                        self->_load();
                                        return;
                                    }
-                                   self->removing_ = false;
+                                   self->removal_.clear();
                                    if (self->detail_ && self->remove_)
                                        self->_redrawHeader();
                                });

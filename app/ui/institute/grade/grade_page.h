@@ -6,6 +6,7 @@
 #include "core/unsure_writes.h"
 #include "models/batch.h"
 #include "models/batch_schedule.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/navigation.h"
 
 #include <QMap>
@@ -59,7 +60,7 @@ private:
     bool loading_ = true;
     bool timetablesFailed_ = false; // the last read of the timetables failed
     bool timetablesLoading_ = false;
-    bool removing_ = false;
+    BusyKeys removal_; // the grade's removal while it runs
     std::function<void()> removalEnded_;
     UnsureWrites unsure_;
     bool recheck_ = false; // the next load follows a removal whose answer was lost

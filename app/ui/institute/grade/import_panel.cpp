@@ -76,6 +76,9 @@ const ChipStyle kSectionToggle{.idle = {std::nullopt, ColorRole::line, ColorRole
 // The mark of the header.
 const IconSquareStyle kUploadMark{.ink = ColorRole::ink};
 
+// The busy mark of the running import.
+const QString kImport = QStringLiteral("import");
+
 } // namespace
 
 QString ImportPanel::outcomeLine(const GradeDetail &reply)
@@ -279,14 +282,15 @@ void ImportPanel::_redraw()
     }
 
     const qint64 chosen = _chosen();
-    auto *button = new Button(importing_ ? QStringLiteral("IMPORTING\u2026")
-                                         : QStringLiteral("IMPORT ") + QString::number(chosen) +
-                                               (chosen == 1 ? QStringLiteral(" STUDENT") : QStringLiteral(" STUDENTS")),
+    const bool importing = importing_.isBusy(kImport);
+    auto *button = new Button(importing ? QStringLiteral("IMPORTING\u2026")
+                                        : QStringLiteral("IMPORT ") + QString::number(chosen) +
+                                              (chosen == 1 ? QStringLiteral(" STUDENT") : QStringLiteral(" STUDENTS")),
                               Button::Filled);
     button->setObjectName(QStringLiteral("ImportButton"));
     setPlaceKey(button, QStringLiteral("import/button"));
     button->setMinimumHeight(44);
-    button->setAvailable(!importing_ && !fromGrade_.isEmpty() && !picked_.isEmpty());
+    button->setAvailable(!importing && !fromGrade_.isEmpty() && !picked_.isEmpty());
     connect(button, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { _import(); }); });
     content_->addWidget(button);
     orderTabsByLayout(this); // the new picks and button are reached in their place
@@ -295,16 +299,16 @@ void ImportPanel::_redraw()
 
 void ImportPanel::_import()
 {
-    if (importing_ || fromGrade_.isEmpty() || picked_.isEmpty())
+    if (importing_.isBusy(kImport) || fromGrade_.isEmpty() || picked_.isEmpty())
         return;
-    importing_ = true;
+    importing_.replace(kImport);
     message_.reset();
     failed_ = false;
     _redraw();
     within(this).run(
         lookup<BatchService>(this).importStudents(fromYear_, fromGrade_, picked_, year_, grade_, shuffleInto_),
         [this](Outcome<GradeDetail> r) {
-            importing_ = false;
+            importing_.clear();
             if (r.ok()) {
                 if (onImported_)
                     onImported_(r.value());

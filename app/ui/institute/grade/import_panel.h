@@ -4,6 +4,7 @@
 // shuffle them into new sections, and the outcome of the import.
 
 #include "models/batch.h"
+#include "state/busy_keys.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/controls.h"
 
@@ -50,7 +51,7 @@ private:
     QString fromGrade_;
     QStringList picked_;
     bool shuffleInto_ = false;
-    bool importing_ = false;
+    BusyKeys importing_; // the import while it runs
     std::optional<QString> message_;
     bool failed_ = false;
 

@@ -21,15 +21,17 @@ namespace {
 
 // The busy mark of the running save.
 const QString kSave = QStringLiteral("save");
+// The holder of the name the save checks.
+const QString kFullName = QStringLiteral("fullName");
 
 constexpr int kMaxWidth = 560;
 constexpr int kGap = 12;
 constexpr int kRowGap = 10;
 } // namespace
 
-template <typename Record>
-PersonForm<Record>::PersonForm(std::optional<Record> editing, const QString &newTitle, const QString &editTitle,
-                               bool titledPicks, QWidget *parent)
+template <typename Record, typename Draft>
+PersonForm<Record, Draft>::PersonForm(std::optional<Record> editing, const QString &newTitle, const QString &editTitle,
+                                      bool titledPicks, QWidget *parent)
     : ResultPage<Record>(editing ? editTitle : newTitle, parent), editing_(std::move(editing)),
       titledPicks_(titledPicks)
 {
@@ -41,8 +43,9 @@ PersonForm<Record>::PersonForm(std::optional<Record> editing, const QString &new
     scroll_ = col.scroll;
 }
 
-template <typename Record>
-void PersonForm<Record>::identity(const QString &adding, Icon icon, const QString &nameHint, form::DateRange dates)
+template <typename Record, typename Draft>
+void PersonForm<Record, Draft>::identity(const QString &adding, Icon icon, const QString &nameHint,
+                                         form::DateRange dates)
 {
     if (!adding.isEmpty()) {
         list_->addWidget(new Callout(adding, icon));
@@ -51,39 +54,41 @@ void PersonForm<Record>::identity(const QString &adding, Icon icon, const QStrin
     errorSlot_ = new ErrorSlot(kGap);
     list_->addWidget(errorSlot_);
     section(QStringLiteral("Identity"));
-    input(QStringLiteral("fullName"), QStringLiteral("Full name"), nameHint);
+    input(kFullName, &Draft::fullName, QStringLiteral("Full name"), nameHint);
     pick(QStringLiteral("Gender"), &gender_,
          {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")},
          {{QStringLiteral("male"), QStringLiteral("Male")},
           {QStringLiteral("female"), QStringLiteral("Female")},
           {QStringLiteral("other"), QStringLiteral("Other")}});
-    field(QStringLiteral("Date of birth"), c_.add(QStringLiteral("dateOfBirth"), new form::DateField(dates)));
+    date(QStringLiteral("dateOfBirth"), &Draft::dateOfBirth, QStringLiteral("Date of birth"), dates);
 }
 
-template <typename Record> void PersonForm<Record>::statusPick()
+template <typename Record, typename Draft> void PersonForm<Record, Draft>::statusPick()
 {
     pick(QStringLiteral("Status"), &status_, people::statuses(), people::statusLabels());
 }
 
-template <typename Record> void PersonForm<Record>::contact(bool emergencyContact, const QString &button)
+template <typename Record, typename Draft>
+void PersonForm<Record, Draft>::contact(bool emergencyContact, const QString &button)
 {
     section(QStringLiteral("Contact"));
-    input(QStringLiteral("email"), QStringLiteral("Email"), {}, 1, Keyboard::Email);
-    input(QStringLiteral("phone"), QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
+    input(QStringLiteral("email"), &Draft::email, QStringLiteral("Email"), {}, 1, Keyboard::Email);
+    input(QStringLiteral("phone"), &Draft::phone, QStringLiteral("Phone"), {}, 1, Keyboard::Phone);
     if (emergencyContact)
-        input(QStringLiteral("emergencyContact"), QStringLiteral("Emergency contact"), {}, 1, Keyboard::Phone);
-    input(QStringLiteral("address"), QStringLiteral("Address"), {}, 2);
+        input(QStringLiteral("emergencyContact"), &Draft::emergencyContact, QStringLiteral("Emergency contact"), {}, 1,
+              Keyboard::Phone);
+    input(QStringLiteral("address"), &Draft::address, QStringLiteral("Address"), {}, 2);
     QHBoxLayout *place = row();
-    input(QStringLiteral("city"), QStringLiteral("City"), {}, 1, {}, place);
-    input(QStringLiteral("state"), QStringLiteral("State"), {}, 1, {}, place);
-    input(QStringLiteral("pincode"), QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
-    input(QStringLiteral("notes"), QStringLiteral("Notes"), {}, 3);
+    input(QStringLiteral("city"), &Draft::city, QStringLiteral("City"), {}, 1, {}, place);
+    input(QStringLiteral("state"), &Draft::state, QStringLiteral("State"), {}, 1, {}, place);
+    input(QStringLiteral("pincode"), &Draft::pincode, QStringLiteral("Pincode"), {}, 1, Keyboard::Number);
+    input(QStringLiteral("notes"), &Draft::notes, QStringLiteral("Notes"), {}, 3);
     _finishList(button);
 }
 
-template <typename Record>
-PickField *PersonForm<Record>::pick(const QString &label, QString *value, const QStringList &options,
-                                    const Labels &labels, QBoxLayout *into)
+template <typename Record, typename Draft>
+PickField *PersonForm<Record, Draft>::pick(const QString &label, QString *value, const QStringList &options,
+                                           const Labels &labels, QBoxLayout *into)
 {
     auto *p = field(label,
                     new PickField({.value = *value,
@@ -98,7 +103,8 @@ PickField *PersonForm<Record>::pick(const QString &label, QString *value, const 
     return p;
 }
 
-template <typename Record> void PersonForm<Record>::_addField(const QString &label, QWidget *child, QBoxLayout *into)
+template <typename Record, typename Draft>
+void PersonForm<Record, Draft>::_addField(const QString &label, QWidget *child, QBoxLayout *into)
 {
     auto *f = new Field(label, child);
     if (into)
@@ -108,14 +114,24 @@ template <typename Record> void PersonForm<Record>::_addField(const QString &lab
     order_.push_back(child);
 }
 
-template <typename Record>
-QWidget *PersonForm<Record>::input(const QString &key, const QString &label, const QString &hint, int lines,
-                                   std::optional<Keyboard> keyboard, QBoxLayout *into)
+template <typename Record, typename Draft>
+QWidget *PersonForm<Record, Draft>::input(const QString &key, QString Draft::*member, const QString &label,
+                                          const QString &hint, int lines, std::optional<Keyboard> keyboard,
+                                          QBoxLayout *into)
 {
-    return field(label, c_.add(key, form::makeInput(hint, lines, keyboard)), into);
+    texts_.append({key, member});
+    return field(label, c_.add(key, form::makeInput(hint, lines, keyboard), start_.*member), into);
 }
 
-template <typename Record> QHBoxLayout *PersonForm<Record>::row()
+template <typename Record, typename Draft>
+void PersonForm<Record, Draft>::date(const QString &key, QString Draft::*member, const QString &label,
+                                     form::DateRange dates)
+{
+    texts_.append({key, member});
+    field(label, c_.add(key, new form::DateField(dates), start_.*member));
+}
+
+template <typename Record, typename Draft> QHBoxLayout *PersonForm<Record, Draft>::row()
 {
     auto *r = new QHBoxLayout;
     r->setContentsMargins({});
@@ -124,21 +140,21 @@ template <typename Record> QHBoxLayout *PersonForm<Record>::row()
     return r;
 }
 
-template <typename Record> void PersonForm<Record>::section(const QString &label)
+template <typename Record, typename Draft> void PersonForm<Record, Draft>::section(const QString &label)
 {
     list_->addSpacing(list_->count() > 1 ? 8 : 0);
     list_->addWidget(new SectionLabel(label));
     list_->addSpacing(kGap);
 }
 
-template <typename Record> void PersonForm<Record>::note(const QString &text, double size)
+template <typename Record, typename Draft> void PersonForm<Record, Draft>::note(const QString &text, double size)
 {
     auto *n = new TextLabel(text, T::small(ColorRole::muted).withSize(size));
     list_->addWidget(n);
     list_->addSpacing(Space::ml);
 }
 
-template <typename Record> void PersonForm<Record>::_finishList(const QString &button)
+template <typename Record, typename Draft> void PersonForm<Record, Draft>::_finishList(const QString &button)
 {
     list_->addSpacing(Space::xs);
     save_ = new Button(button, Button::Filled);
@@ -152,12 +168,12 @@ template <typename Record> void PersonForm<Record>::_finishList(const QString &b
         this->setFocusTarget(order_.first());
 }
 
-template <typename Record> void PersonForm<Record>::save()
+template <typename Record, typename Draft> void PersonForm<Record, Draft>::save()
 {
     // One save at a time, whichever way it was asked for.
     if (saving_.isBusy(kSave))
         return;
-    if (c_.v(QStringLiteral("fullName")).isEmpty()) {
+    if (c_.v(kFullName).isEmpty()) {
         error_ = QStringLiteral("A name is required.");
         _redraw();
         return;
@@ -185,7 +201,7 @@ template <typename Record> void PersonForm<Record>::save()
     });
 }
 
-template <typename Record> void PersonForm<Record>::_redraw()
+template <typename Record, typename Draft> void PersonForm<Record, Draft>::_redraw()
 {
     if (save_)
         save_->setBusy(saving_.isBusy(kSave));
@@ -199,7 +215,7 @@ template <typename Record> void PersonForm<Record>::_redraw()
     scroll_->verticalScrollBar()->setValue(0);
 }
 
-template class PersonForm<Staff>;
-template class PersonForm<Student>;
+template class PersonForm<Staff, StaffDraft>;
+template class PersonForm<Student, StudentDraft>;
 
 } // namespace ilv

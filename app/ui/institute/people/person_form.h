@@ -29,11 +29,10 @@ namespace ilv {
 class Button;
 class ErrorSlot;
 
-// The text holders of a form by key, with the draft's member each one fills
-// and is read back into.
-template <typename Draft> using DraftTexts = QList<std::pair<QString, QString Draft::*>>;
-
-template <typename Record> class PersonForm : public ResultPage<Record> {
+// `Draft` is what the form starts from and what its save sends: each text
+// field is bound once to its holder's key and the draft's member, which
+// fills it and is read back from it.
+template <typename Record, typename Draft> class PersonForm : public ResultPage<Record> {
 public:
     // Editing a stored record, not creating one.
     bool isEdit() const { return editing_.has_value(); }
@@ -77,11 +76,12 @@ protected:
 
     // Building the list, top to bottom.
     QVBoxLayout *list() const { return list_; }
-    // The gender and status the picks start from; before the list is built.
-    template <typename Draft> void startPicks(const Draft &d)
+    // The draft the fields and picks start from; before the list is built.
+    void startFrom(Draft d)
     {
-        gender_ = d.gender;
-        status_ = d.status;
+        start_ = std::move(d);
+        gender_ = start_.gender;
+        status_ = start_.status;
     }
     // The top of the list: `adding` in a callout when it is set (a creation
     // from a preview), the error, then the "Identity" section with the full
@@ -99,9 +99,11 @@ protected:
         _addField(label, child, into);
         return child;
     }
-    // A text input on the holder `key`.
-    QWidget *input(const QString &key, const QString &label, const QString &hint = {}, int lines = 1,
-                   std::optional<Keyboard> keyboard = {}, QBoxLayout *into = nullptr);
+    // A text input on the holder `key`, bound to the draft's `member`.
+    QWidget *input(const QString &key, QString Draft::*member, const QString &label, const QString &hint = {},
+                   int lines = 1, std::optional<Keyboard> keyboard = {}, QBoxLayout *into = nullptr);
+    // A date field on the holder `key`, bound the same way.
+    void date(const QString &key, QString Draft::*member, const QString &label, form::DateRange dates);
     // A pick field on `*value`: a pick sets it and shows it.
     PickField *pick(const QString &label, QString *value, const QStringList &options, const Labels &labels,
                     QBoxLayout *into = nullptr);
@@ -109,39 +111,21 @@ protected:
     QHBoxLayout *row();
     void section(const QString &label);
     void note(const QString &text, double size);
-    // The draft's texts into their holders: every person's, then `own`.
-    template <typename Draft> void fillTexts(const Draft &d, const DraftTexts<Draft> &own)
+    // The bound texts (trimmed), the gender and the status in a new draft.
+    Draft draft() const
     {
-        for (const auto &[key, text] : sharedTexts<Draft>() + own)
-            c_.set(key, d.*text);
-    }
-    // The holders and picks back into the draft the save sends.
-    template <typename Draft> void readTexts(Draft &d, const DraftTexts<Draft> &own) const
-    {
-        for (const auto &[key, text] : sharedTexts<Draft>() + own)
-            d.*text = v(key);
+        Draft d;
+        for (const auto &[key, member] : texts_)
+            d.*member = v(key);
         d.gender = gender_;
         d.status = status_;
+        return d;
     }
 
     form::Holders c_;
     QList<QWidget *> order_;
 
 private:
-    // The texts every person has.
-    template <typename Draft> static DraftTexts<Draft> sharedTexts()
-    {
-        return {{QStringLiteral("fullName"), &Draft::fullName},
-                {QStringLiteral("email"), &Draft::email},
-                {QStringLiteral("phone"), &Draft::phone},
-                {QStringLiteral("dateOfBirth"), &Draft::dateOfBirth},
-                {QStringLiteral("emergencyContact"), &Draft::emergencyContact},
-                {QStringLiteral("address"), &Draft::address},
-                {QStringLiteral("city"), &Draft::city},
-                {QStringLiteral("state"), &Draft::state},
-                {QStringLiteral("pincode"), &Draft::pincode},
-                {QStringLiteral("notes"), &Draft::notes}};
-    }
     void _addField(const QString &label, QWidget *child, QBoxLayout *into);
     // The filled button at the end; Return on the last one-line input saves.
     void _finishList(const QString &button);
@@ -152,6 +136,9 @@ private:
     ErrorSlot *errorSlot_ = nullptr;
     Button *save_ = nullptr;
     std::optional<Record> editing_;
+    Draft start_;
+    // The text fields in their order: holder key and the draft's member.
+    QList<std::pair<QString, QString Draft::*>> texts_;
     bool titledPicks_;
     BusyKeys saving_;
     QString error_;
@@ -160,7 +147,7 @@ private:
     std::function<void()> onUncertain_;
 };
 
-extern template class PersonForm<Staff>;
-extern template class PersonForm<Student>;
+extern template class PersonForm<Staff, StaffDraft>;
+extern template class PersonForm<Student, StudentDraft>;
 
 } // namespace ilv

@@ -31,6 +31,11 @@ constexpr int kMaxWidth = 720;
 constexpr int kChevron = 15;
 constexpr int kAvatar = 54;
 
+// The removal's busy mark and its two steps.
+const QString kRemoval = QStringLiteral("removal");
+const QString kAsk = QStringLiteral("ask");
+const QString kSend = QStringLiteral("send");
+
 // A chevron of the paging bar: ink, or muted at 30 % when disabled.
 IconButton *pageChevron(const QString &name, bool up)
 {
@@ -261,18 +266,18 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                                   const std::function<QCoro::Task<void>(const QString &)> &removal,
                                   std::function<void(QString)> deleted, const QString &fallback)
 {
-    if (removing_)
+    if (!removal_.isEmpty())
         return;
-    removing_ = true;
+    removal_.replace(kRemoval, kAsk);
     within(this).run(confirmDialog(this, QStringLiteral("Delete ") + name + QStringLiteral("?"), message,
                                    QStringLiteral("Delete"), {.cancel = QStringLiteral("CANCEL")}),
                      [this, id, removal, deleted = std::move(deleted), fallback](Outcome<bool> yes) {
                          if (!yes.ok() || !yes.value()) {
-                             removing_ = false;
+                             removal_.clear();
                              return;
                          }
                          clearError();
-                         deleting_ = true;
+                         removal_.replace(kRemoval, kSend);
                          draw();
                          // The application as context: the list must hear of the removal
                          // also after the pager has gone.
@@ -301,8 +306,7 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                                       }
                                       if (self) {
                                           self->error_ = r.message(fallback);
-                                          self->removing_ = false;
-                                          self->deleting_ = false;
+                                          self->removal_.clear();
                                           self->draw();
                                       }
                                   });
@@ -380,7 +384,7 @@ void ProfilePager::redrawNow()
                         18);
     }
     if (auto *bin = body_->findChild<Button *>(QStringLiteral("ProfileDelete")))
-        bin->setBusy(deleting_);
+        bin->setBusy(removal_.isBusy(kRemoval, kSend));
     updateBody();
     // The header is filled in after the body: Tab reaches EDIT and Delete
     // (at the top) before the cards below.

@@ -9,6 +9,7 @@
 // start closed and in their first state; the same person keeps them.
 
 #include "core/async.h"
+#include "state/busy_keys.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/navigation.h"
@@ -147,11 +148,8 @@ protected:
                         std::function<void(QString)> deleted, const QString &fallback);
 
     std::optional<QString> error_;
-    bool removing_ = false;
     // The next action starts: the last one's failure goes at once.
     void clearError();
-    // The removal was sent and has not ended: the trash button is busy.
-    bool deleting_ = false;
 
 private:
     void _bar();
@@ -159,6 +157,9 @@ private:
 
     std::function<void()> onUnsure_;
 
+    // The removal's mark: "ask" while the dialog asks, "send" from the
+    // request to its end (the trash button is busy).
+    BusyKeys removal_;
     int count_;
     int i_;
     int bodyIndex_ = -1;

@@ -29,16 +29,8 @@ QStringList pieces(const QString &text)
     return out;
 }
 
-// The texts only staff have.
-const DraftTexts<StaffDraft> &ownTexts()
-{
-    static const DraftTexts<StaffDraft> texts{{QStringLiteral("subjects"), &StaffDraft::subjects},
-                                              {QStringLiteral("qualification"), &StaffDraft::qualification},
-                                              {QStringLiteral("experienceYears"), &StaffDraft::experienceYears},
-                                              {QStringLiteral("monthlySalary"), &StaffDraft::monthlySalary},
-                                              {QStringLiteral("joiningDate"), &StaffDraft::joiningDate}};
-    return texts;
-}
+// The holder the suggestions add to.
+const QString kSubjects = QStringLiteral("subjects");
 
 } // namespace
 
@@ -67,7 +59,8 @@ const QStringList &StaffForm::roles()
 
 StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> staff, QStringList subjectSuggestions,
                      QWidget *parent)
-    : PersonForm<Staff>(std::move(staff), QStringLiteral("New staff"), QStringLiteral("Edit staff"), false, parent),
+    : PersonForm<Staff, StaffDraft>(std::move(staff), QStringLiteral("New staff"), QStringLiteral("Edit staff"), false,
+                                    parent),
       preview_(std::move(preview))
 {
     setObjectName(QStringLiteral("StaffForm"));
@@ -78,7 +71,7 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
                                         : StaffDraft();
     role_ = start.role;
     type_ = start.employeeType;
-    startPicks(start);
+    startFrom(start);
 
     QVBoxLayout *l = list();
     identity(preview_ && !isEdit()
@@ -90,8 +83,8 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
     pick(QStringLiteral("Role / designation"), &role_, roles(), {});
     pick(QStringLiteral("Staff type"), &type_, people::staffTypes(), people::staffTypeLabels());
     statusPick();
-    field(QStringLiteral("Joining date"), c_.add(QStringLiteral("joiningDate"), new form::DateField(dates())));
-    input(QStringLiteral("subjects"), QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
+    date(QStringLiteral("joiningDate"), &StaffDraft::joiningDate, QStringLiteral("Joining date"), dates());
+    input(kSubjects, &StaffDraft::subjects, QStringLiteral("Subjects"), QStringLiteral("Maths, Physics"));
     if (!subjectSuggestions.isEmpty()) {
         l->addWidget(new TextLabel(QStringLiteral("FROM YOUR SYLLABUS \u2014 TAP TO ADD"),
                                    T::label(ColorRole::muted, TextSize::caps)));
@@ -107,31 +100,29 @@ StaffForm::StaffForm(std::optional<StaffPreview> preview, std::optional<Staff> s
         l->addWidget(tags);
         l->addSpacing(Space::ml);
     }
-    input(QStringLiteral("qualification"), QStringLiteral("Qualification"), QStringLiteral("M.Sc, B.Ed"));
-    input(QStringLiteral("experienceYears"), QStringLiteral("Total experience (years)"), QStringLiteral("5"), 1,
-          Keyboard::Number);
-    input(QStringLiteral("monthlySalary"), QStringLiteral("Monthly salary"), QStringLiteral("25000"), 1,
-          Keyboard::Number);
+    input(QStringLiteral("qualification"), &StaffDraft::qualification, QStringLiteral("Qualification"),
+          QStringLiteral("M.Sc, B.Ed"));
+    input(QStringLiteral("experienceYears"), &StaffDraft::experienceYears, QStringLiteral("Total experience (years)"),
+          QStringLiteral("5"), 1, Keyboard::Number);
+    input(QStringLiteral("monthlySalary"), &StaffDraft::monthlySalary, QStringLiteral("Monthly salary"),
+          QStringLiteral("25000"), 1, Keyboard::Number);
     note(QStringLiteral("Only the institution sees this."), TextSize::compact);
 
     contact(true, isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ADD STAFF MEMBER"));
-
-    fillTexts(start, ownTexts());
 }
 
 void StaffForm::addSubject(const QString &subject)
 {
-    QStringList now = pieces(c_.text(QStringLiteral("subjects")));
+    QStringList now = pieces(c_.text(kSubjects));
     if (now.contains(subject, Qt::CaseSensitive))
         return;
     now.push_back(subject);
-    c_.set(QStringLiteral("subjects"), now.join(QStringLiteral(", ")));
+    c_.set(kSubjects, now.join(QStringLiteral(", ")));
 }
 
 json::object StaffForm::requestBody() const
 {
-    StaffDraft d;
-    readTexts(d, ownTexts());
+    StaffDraft d = draft();
     d.role = role_;
     d.employeeType = type_;
     if (preview_ && !isEdit())

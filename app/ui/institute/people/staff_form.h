@@ -11,7 +11,7 @@
 
 namespace ilv {
 
-class StaffForm : public PersonForm<Staff> {
+class StaffForm : public PersonForm<Staff, StaffDraft> {
 public:
     // The sixteen roles offered, in order.
     static const QStringList &roles();

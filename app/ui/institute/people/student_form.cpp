@@ -12,30 +12,9 @@
 
 namespace ilv {
 
-namespace {
-
-// The texts only students have (the stored identity number never comes into
-// the form).
-const DraftTexts<StudentDraft> &ownTexts()
-{
-    static const DraftTexts<StudentDraft> texts{{QStringLiteral("rollNo"), &StudentDraft::rollNo},
-                                                {QStringLiteral("className"), &StudentDraft::className},
-                                                {QStringLiteral("section"), &StudentDraft::section},
-                                                {QStringLiteral("academicYear"), &StudentDraft::academicYear},
-                                                {QStringLiteral("admissionDate"), &StudentDraft::admissionDate},
-                                                {QStringLiteral("previousSchool"), &StudentDraft::previousSchool},
-                                                {QStringLiteral("fatherName"), &StudentDraft::fatherName},
-                                                {QStringLiteral("motherName"), &StudentDraft::motherName},
-                                                {QStringLiteral("guardianName"), &StudentDraft::guardianName},
-                                                {QStringLiteral("guardianPhone"), &StudentDraft::guardianPhone}};
-    return texts;
-}
-
-} // namespace
-
 StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<Student> student, QWidget *parent)
-    : PersonForm<Student>(std::move(student), QStringLiteral("Enrol student"), QStringLiteral("Edit student"), true,
-                          parent),
+    : PersonForm<Student, StudentDraft>(std::move(student), QStringLiteral("Enrol student"),
+                                        QStringLiteral("Edit student"), true, parent),
       preview_(std::move(preview))
 {
     setObjectName(QStringLiteral("StudentForm"));
@@ -48,7 +27,7 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
         start = StudentDraft::fromPreview(*preview_);
     else
         start.academicYear = StudentDraft::defaultYear();
-    startPicks(start);
+    startFrom(start);
     category_ = start.category;
     bloodGroup_ = start.bloodGroup;
 
@@ -65,7 +44,8 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
          {QStringLiteral("A+"), QStringLiteral("A-"), QStringLiteral("B+"), QStringLiteral("B-"), QStringLiteral("O+"),
           QStringLiteral("O-"), QStringLiteral("AB+"), QStringLiteral("AB-")},
          {}, kinds);
-    input(QStringLiteral("aadhaar"),
+    // The stored identity number never comes into the form.
+    input(QStringLiteral("aadhaar"), &StudentDraft::aadhaar,
           isEdit() ? QStringLiteral("Aadhaar (leave blank to keep)") : QStringLiteral("Aadhaar"),
           QStringLiteral("\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"), 1,
           Keyboard::Number);
@@ -73,33 +53,35 @@ StudentForm::StudentForm(std::optional<StudentPreview> preview, std::optional<St
 
     section(QStringLiteral("Enrolment"));
     QHBoxLayout *klass = row();
-    input(QStringLiteral("className"), QStringLiteral("Class"), QStringLiteral("10"), 1, {}, klass);
-    input(QStringLiteral("section"), QStringLiteral("Section"), QStringLiteral("A"), 1, {}, klass);
-    input(QStringLiteral("rollNo"), QStringLiteral("Roll"), QStringLiteral("15"), 1, Keyboard::Number, klass);
-    input(QStringLiteral("academicYear"), QStringLiteral("Academic year"), QStringLiteral("2026-2027"));
+    input(QStringLiteral("className"), &StudentDraft::className, QStringLiteral("Class"), QStringLiteral("10"), 1, {},
+          klass);
+    input(QStringLiteral("section"), &StudentDraft::section, QStringLiteral("Section"), QStringLiteral("A"), 1, {},
+          klass);
+    input(QStringLiteral("rollNo"), &StudentDraft::rollNo, QStringLiteral("Roll"), QStringLiteral("15"), 1,
+          Keyboard::Number, klass);
+    input(QStringLiteral("academicYear"), &StudentDraft::academicYear, QStringLiteral("Academic year"),
+          QStringLiteral("2026-2027"));
     statusPick();
-    field(QStringLiteral("Admission date"), c_.add(QStringLiteral("admissionDate"), new form::DateField(dates())));
-    input(QStringLiteral("previousSchool"), QStringLiteral("Previous school"));
+    date(QStringLiteral("admissionDate"), &StudentDraft::admissionDate, QStringLiteral("Admission date"), dates());
+    input(QStringLiteral("previousSchool"), &StudentDraft::previousSchool, QStringLiteral("Previous school"));
 
     section(QStringLiteral("Family"));
-    input(QStringLiteral("fatherName"), QStringLiteral("Father\u2019s name"));
-    input(QStringLiteral("motherName"), QStringLiteral("Mother\u2019s name"));
-    input(QStringLiteral("guardianName"), QStringLiteral("Guardian\u2019s name"));
-    input(QStringLiteral("guardianPhone"), QStringLiteral("Guardian\u2019s phone"), {}, 1, Keyboard::Phone);
-    input(QStringLiteral("emergencyContact"), QStringLiteral("Emergency contact"), {}, 1, Keyboard::Phone);
+    input(QStringLiteral("fatherName"), &StudentDraft::fatherName, QStringLiteral("Father\u2019s name"));
+    input(QStringLiteral("motherName"), &StudentDraft::motherName, QStringLiteral("Mother\u2019s name"));
+    input(QStringLiteral("guardianName"), &StudentDraft::guardianName, QStringLiteral("Guardian\u2019s name"));
+    input(QStringLiteral("guardianPhone"), &StudentDraft::guardianPhone, QStringLiteral("Guardian\u2019s phone"), {}, 1,
+          Keyboard::Phone);
+    input(QStringLiteral("emergencyContact"), &StudentDraft::emergencyContact, QStringLiteral("Emergency contact"), {},
+          1, Keyboard::Phone);
 
     contact(false, isEdit() ? QStringLiteral("SAVE CHANGES") : QStringLiteral("ENROL STUDENT"));
-
-    fillTexts(start, ownTexts());
 }
 
 json::object StudentForm::requestBody() const
 {
-    StudentDraft d;
-    readTexts(d, ownTexts());
+    StudentDraft d = draft();
     d.category = category_;
     d.bloodGroup = bloodGroup_;
-    d.aadhaar = c_.text(QStringLiteral("aadhaar"));
     if (preview_ && !isEdit())
         d.ilvaranId = preview_->ilvaranId;
     return d.body();

@@ -11,7 +11,7 @@
 
 namespace ilv {
 
-class StudentForm : public PersonForm<Student> {
+class StudentForm : public PersonForm<Student, StudentDraft> {
 public:
     // The student form's dates: born or admitted from 1990 to two years ahead.
     static form::DateRange dates() { return {10, 1990, 2}; }

@@ -170,7 +170,8 @@ void SyllabusPage::_build()
     // A failure stays above the list, fixed, so it is seen wherever the
     // list is scrolled to the field that was being edited.
     calloutRow_ = new QWidget;
-    auto *cl = column(calloutRow_, {Space::l, Space::m, Space::l, 0}, 0);
+    const QMargins calloutMargins(Space::l, Space::m, Space::l, 0);
+    auto *cl = column(calloutRow_, calloutMargins, 0);
     callout_ = Callout::failure(QString());
     addCentred(cl, callout_, kMaxWidth, true);
     calloutRow_->hide();
@@ -185,6 +186,7 @@ void SyllabusPage::_build()
     auto *listHost = new QWidget;
     auto list = makeScrollColumn(listHost, kMaxWidth, {16, 16, 16, 48});
     scroll_ = list.scroll;
+    alignOverBar(scroll_, cl, calloutMargins);
     list.layout->setSpacing(0);
     count_ = new SectionLabel(QString());
     list.layout->addWidget(count_);

@@ -8,8 +8,10 @@
 #include "ui/institute/examcell/exam_cell_page.h"
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/hub_page.h"
+#include "ui/institute/syllabus/add_row.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace ilv;
@@ -68,6 +70,7 @@ private Q_SLOTS:
         s.app.fake.on("GET", "/syllabus").json(200, kSyllabus);
         s.app.fake.on("DELETE", "/exams/exams").json(200, kPlan).delay(3000);
         s.app.fake.on("POST", "/exams/chapters").json(409, "{}").delay(400);
+        s.app.fake.on("POST", "/exams/exams").json(200, kPlan).delay(3000);
         s.showHome<HubPage>({width, 900});
         TestFrame &frame = *s.frame;
         QVERIFY(settle(&frame));
@@ -80,6 +83,17 @@ private Q_SLOTS:
         click(cell, "Grade 1");
         click(cell, "Grade 2");
         click(cell, "Remove Annual");
+        // An addition under way: its row's button spins.
+        AddRow *add = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (AddRow *row : cell->findChildren<AddRow *>())
+                if (row->isVisible() && row->field()->accessibleName() == QLatin1String("Exam name, Grade 2, 2025-26"))
+                    add = row;
+            return add != nullptr;
+        }));
+        add->field()->setText(QStringLiteral("Unit Test 2"));
+        add->submit();
+        QVERIFY(add->isBusy());
         QVERIFY(settle(&frame));
         shoot(&frame, "exam_cell_open_" + suffix + ".png");
         click(cell, "QUESTION PAPERS");

@@ -112,8 +112,9 @@ private Q_SLOTS:
         shoot(&frame, "syllabus_saving_" + suffix + ".png");
 
         s.app.fake.on("GET", "/syllabus").json(200, R"({"grades":[]})");
+        // The switch goes once that save is stored.
         click(page, "EXTRA-CURRICULAR");
-        QTRY_VERIFY(page->controller().loaded());
+        QTRY_VERIFY(page->controller().scope() == SyllabusScope::extra && page->controller().loaded());
         typeGrade(page, "Grade 1");
         click(page, "Grade 1");
         QVERIFY(settle(&frame));

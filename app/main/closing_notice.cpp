@@ -19,7 +19,8 @@ namespace ilv {
 const QString ClosingNotice::kSaving = QStringLiteral("Saving your changes\u2026");
 const QString ClosingNotice::kFailed = QStringLiteral("Some changes were not saved");
 const QString ClosingNotice::kRefusedText =
-    QStringLiteral("ilvaran could not store them. Stay to keep working and try again, or quit and lose them.");
+    QStringLiteral("They reached ilvaran but could not be stored. Stay to keep working and try again, or quit and "
+                   "lose them.");
 const QString ClosingNotice::kUnansweredText =
     QStringLiteral("No answer came from ilvaran, so they may not have been stored. Stay to keep working and try "
                    "again, or quit and they may be lost.");

@@ -574,6 +574,10 @@ private Q_SLOTS:
         QCOMPARE(failure->text(), message);
         QVERIFY(isAlert(failure));
         QVERIFY(s.page->controller()->busyKeys().isEmpty());
+        if (action == "import") {
+            QVERIFY(settle(s.frame.get()));
+            shoot(s.frame.get(), "year_action_failed.png");
+        }
         if (status == 409) {
             // The tree read again: Grade 3 is shown and no longer offered.
             QVERIFY(waitUntil([&] { return tile(s.card(year), "Grade 3") != nullptr; }));

@@ -800,6 +800,34 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("POST", "/students/s1/fees/payment"), 0);
     }
 
+    // In a short window, "Payment recorded. …" is brought into view, and
+    // the focus (sent from the keyboard) is on a control in view.
+    void recordedNoticeInView()
+    {
+        Screen s(feesReply(), kFilters, {900, 520});
+        QVERIFY(s.ready());
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        s.app.fake.on("POST", "/students/s1/fees/pay-term").json("{}");
+        s.app.fake.on("GET", "/students/fees").json(503, "{}");
+        QPointer<Button> button = markPaid(card, "Term 4");
+        QVERIFY(button);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return s.overlay() && inPlace(s.overlay(), "MARK PAID"); }));
+        QTest::keyClick(inPlace(s.overlay(), "MARK PAID"), Qt::Key_Space);
+        QTRY_VERIFY(s.loads() == 2 && !card->isBusy());
+        auto *notice = card->findChild<Callout *>("FeeCardNotice");
+        QTRY_VERIFY(notice->isVisible() && card->notice().startsWith("Payment recorded."));
+        QTRY_VERIFY(inView(notice));
+        QVERIFY(settle(s.frame.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(inView(focus), focus->metaObject()->className());
+    }
+
     // Esc in an open card closes it, the list keeping its row, before it
     // leaves the screen.
     void escapeClosesTheCardFirst()

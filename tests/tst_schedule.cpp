@@ -16,6 +16,7 @@
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/root_frame.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -336,13 +337,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("empty");
-        QTest::newRow("seats") << "TrainersCard" << false << QByteArray("/seats") << QByteArray(R"({"seats":[]})")
-            << "Could not load the seats." << "No teaching staff yet \u2014 add them under Trainers & staff.";
+        QTest::addColumn<QString>("row"); // opened inside the card first
+        QTest::newRow("seats") << "TrainersCard" << true << QByteArray("/seats") << QByteArray(R"({"seats":[]})")
+            << "Could not load the seats." << "No teaching staff yet \u2014 add them under Trainers & staff." << "";
         QTest::newRow("timetable") << "TimetableCard" << true << QByteArray("/batches/timetable")
             << timetables("Grade 1", kSecA) << "Could not load the timetable."
-            << "Not generated yet \u2014 run Auto generate to lay out the week.";
+            << "Not generated yet \u2014 run Auto generate to lay out the week." << "";
         QTest::newRow("exams") << "ExamScheduleCard" << true << QByteArray("/exams/grade") << QByteArray(R"({"exams":[]})")
-            << "Could not load the exams." << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged";
+            << "Could not load the exams." << "0 exams \u00b7 0 dated \u00b7 0 chapters tagged" << "";
+        QTest::newRow("holidays") << "LeaveCard" << true << QByteArray("/holidays")
+            << QByteArray(R"({"holidays":[],"dates":{},"totalDays":0})") << "Could not load the holidays."
+            << "No holidays yet \u2014 add government holidays, exam holidays or vacations." << "";
+        QTest::newRow("portion") << "PortionCard" << true << QByteArray("/batches/scope") << QByteArray(R"({"subjects":[]})")
+            << "Could not load the portion." << "No curriculum drafted for Grade 1 \u2014 add it in Syllabus Management."
+            << "";
+        QTest::newRow("grade row") << "GradesCard" << true << QByteArray("/batches/grade")
+            << QByteArray(R"({"sections":[]})") << "Could not load the sections." << "No sections yet." << "Grade 1";
     }
     // clang-format on
     void failedReadsAreFailures()
@@ -353,22 +363,54 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QString, failure);
         QFETCH(QString, empty);
+        QFETCH(QString, row);
         Screen s(QStringLiteral("2025-26"), kTree, 200, R"({"exams":[]})", path);
         QVERIFY(s.loaded());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
         auto *card = s.card(qPrintable(cardName));
         QVERIFY(card);
         if (open)
             s.open(card);
+        if (!row.isEmpty()) {
+            QAbstractButton *head = nullptr;
+            QVERIFY(waitUntil([&] { return (head = findButton(card, row)) != nullptr; }));
+            QTest::mouseClick(head, Qt::LeftButton);
+        }
         FailureNote *note = nullptr;
         QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) != nullptr; }));
+        for (QWidget *p = note->parentWidget(); p && p != card; p = p->parentWidget())
+            if (auto *inner = qobject_cast<CollapseCard *>(p); inner && !inner->isOpen())
+                s.open(inner);
+        QVERIFY(waitUntil([&] { return (note = card->findChild<FailureNote *>()) && note->isVisible(); }));
         QCOMPARE(note->text(), failure);
         QVERIFY(!showsText(card, empty));
         QVERIFY(note->retryButton());
+        // TRY AGAIN is reached by Tab in its card: the next stop is not the
+        // floating AUTO GENERATE unless nothing of the page follows.
+        QPointer<QWidget> retry = note->retryButton();
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() && card->isAncestorOf(QApplication::focusWidget()));
+        retry->setFocus(Qt::TabFocusReason);
+        // Answered a failure again: the new TRY AGAIN holds the focus.
         const int reads = s.app.fake.count("GET", path);
-        s.app.fake.on("GET", path).json(reply);
-        QTest::mouseClick(note->retryButton(), Qt::LeftButton);
+        s.app.fake.on("GET", path).json(500, "{}");
+        QTest::keyClick(retry, Qt::Key_Space);
         QTRY_COMPARE(s.app.fake.count("GET", path), reads + 1);
+        QVERIFY(waitUntil([&] {
+            return (note = card->findChild<FailureNote *>()) && note->retryButton() != retry && note->isVisible();
+        }));
+        QTRY_VERIFY(note->retryButton()->hasFocus());
+        QCOMPARE(focusReasonOf(note->retryButton()), Qt::TabFocusReason);
+        // Answered: the content, the focus still in the card.
+        s.app.fake.on("GET", path).json(reply);
+        QTest::keyClick(note->retryButton(), Qt::Key_Space);
+        QTRY_COMPARE(s.app.fake.count("GET", path), reads + 2);
         QTRY_VERIFY(!card->findChild<FailureNote *>());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == card || card->isAncestorOf(focus)));
     }
 
     // A read of the year after the wizard keeps the user's place: the cards

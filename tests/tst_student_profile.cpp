@@ -374,6 +374,12 @@ private Q_SLOTS:
             QTRY_COMPARE(s.list->rows().size(), 2);
             // The roll reloads its counts.
             QTRY_COMPARE(s.app.fake.count("GET", "/students/filters"), 2);
+            // The row now in the deleted one's place is current: Return opens it.
+            QCOMPARE(s.list->view()->currentRecord(), 1);
+            QCOMPARE(s.list->rows().at(1).id, QStringLiteral("c"));
+            QTest::keyClick(s.list->view(), Qt::Key_Return);
+            QVERIFY(waitUntil([&] { return (s.pager = s.frame->findChild<StudentProfilePage *>()) != nullptr; }));
+            QCOMPARE(s.pager->shown().id, QStringLiteral("c"));
         } else {
             QTRY_VERIFY(showsText(s.body(), message));
             QCOMPARE(s.pager->shown().id, QStringLiteral("b"));

@@ -377,6 +377,42 @@ private Q_SLOTS:
         QVERIFY(s.page->bulkBar()->exitButton()->isAvailable());
         QCOMPARE(s.app.fake.count("GET", "/students"), reloadFails ? 2 : 1);
         QCOMPARE(s.rowTexts().size(), 4);
+
+        // The next load that succeeds (as after an enrolment) takes the
+        // failure away; it is not told again.
+        s.app.fake.on("GET", "/students").json(kRoll);
+        s.page->callbacks().reload();
+        QVERIFY(waitUntil([&] { return s.page->actionError().isEmpty() && s.page->errorText().isEmpty(); }));
+        QVERIFY(!s.page->findChild<QWidget *>("RollActionError") ||
+                !s.page->findChild<QWidget *>("RollActionError")->isVisible());
+    }
+
+    // Esc, or the bar's close, while a bulk change runs keeps the selection
+    // it runs on; once it ends, Esc clears the selection.
+    void escapeWhileBulkRuns()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        s.app.fake.on("POST", "/students/bulk-activate")
+            .json(409, R"({"message":"Two of them have fees due."})")
+            .held();
+        QVERIFY(s.hold(0));
+        s.click(2);
+        QTest::mouseClick(findButton(s.page, "RE-ACTIVATE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return s.app.fake.count("POST", "/students/bulk-activate") == 1; }));
+        QVERIFY(s.page->isBusy());
+        QTest::keyClick(s.view(), Qt::Key_Escape);
+        QTest::mouseClick(findByName(s.page, "Close"), Qt::LeftButton);
+        quietFor(50);
+        QCOMPARE(s.page->selection(), QStringList({"a", "c"}));
+        QVERIFY(s.page->bulkBar()->isVisible());
+        s.app.fake.release();
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        QCOMPARE(s.page->actionError(), QStringLiteral("Two of them have fees due."));
+        QCOMPARE(s.page->selection(), QStringList({"a", "c"}));
+        QTest::keyClick(s.view(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return s.page->selection().isEmpty(); }));
+        QVERIFY(s.page->isVisible());
     }
 
     // A bulk action's failure with the roll scrolled far down shows fixed

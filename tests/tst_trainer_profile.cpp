@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace ilv;
@@ -348,6 +349,29 @@ private Q_SLOTS:
         c.add("C");
         c.type("Store name", "Other");
         QCOMPARE(c.card->message(), QString("Saved."));
+    }
+
+    // A double click saves once, also when the first press's save has ended
+    // before the second press comes.
+    void doubleClickSavesOnce()
+    {
+        StoreCard c;
+        c.app.fake.on("PATCH", "/store/settings")
+            .json(R"({"storeName":"S","storeSlug":"meera","upiId":"","categories":["Olympiad"]})");
+        QAbstractButton *save = findButton(c.card.get(), "SAVE SETTINGS");
+        const QPoint at = save->rect().center();
+        QTest::mousePress(save, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(save, Qt::LeftButton, {}, at);
+        QVERIFY(c.settled());
+        QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 1);
+        // The second press of the double click, as the window delivers it.
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), save->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(save, &second);
+        QTest::mouseRelease(save, Qt::LeftButton, {}, at);
+        quietFor(100);
+        QCOMPARE(c.app.fake.count("PATCH", "/store/settings"), 1);
+        QVERIFY(!c.card->isSaving());
     }
 
     // One request per press while it runs; a list edited meanwhile is saved

@@ -1,5 +1,7 @@
 #include "ui/widgets/announce.h"
 
+#include "ui/widgets/focus_reason.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -193,6 +195,27 @@ void announceAlert(QWidget *w)
     QAccessible::updateAccessibility(&alert);
 }
 
+namespace {
+
+// The focus a scroll to `message` took out of view, or that a control
+// hidden meanwhile still holds, goes to the message (Tab goes on from there), with
+// the reason it had: a keyboard ring stays one.
+void keepFocusInView(QWidget *message, bool scrolled)
+{
+    QWidget *window = message->window();
+    QWidget *focus = window->focusWidget();
+    if (!focus || !window->isAncestorOf(focus) || focus == message || message->isAncestorOf(focus))
+        return;
+    if (focus->isVisible() && !(scrolled && !isInView(focus)))
+        return;
+    const Qt::FocusReason reason = focusReasonOf(focus);
+    if (message->focusPolicy() == Qt::NoFocus)
+        message->setFocusPolicy(Qt::ClickFocus);
+    message->setFocus(reason);
+}
+
+} // namespace
+
 void bringIntoView(QWidget *w)
 {
     if (!w)
@@ -203,10 +226,14 @@ void bringIntoView(QWidget *w)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (!target || !target->isVisible())
             return;
+        bool scrolled = false;
         for (QWidget *p = target->parentWidget(); p; p = p->parentWidget()) {
             if (auto *area = qobject_cast<QScrollArea *>(p)) {
-                if (area->widget() && area->widget()->isAncestorOf(target))
+                if (area->widget() && area->widget()->isAncestorOf(target)) {
+                    const int before = area->verticalScrollBar()->value();
                     area->ensureWidgetVisible(target, 0, kViewMargin);
+                    scrolled = scrolled || area->verticalScrollBar()->value() != before;
+                }
                 continue;
             }
             // A widget laid over a list's viewport (a card open in a roll):
@@ -219,11 +246,14 @@ void bringIntoView(QWidget *w)
             const QRect r(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
             const int height = area->viewport()->height();
             QScrollBar *bar = area->verticalScrollBar();
+            const int before = bar->value();
             if (r.top() < kViewMargin || r.height() + 2 * kViewMargin > height)
                 bar->setValue(bar->value() + r.top() - kViewMargin);
             else if (r.bottom() > height - kViewMargin)
                 bar->setValue(bar->value() + r.bottom() - (height - kViewMargin));
+            scrolled = scrolled || bar->value() != before;
         }
+        keepFocusInView(target, scrolled);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "ui/widgets/announce.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/callout.h"
+#include "ui/widgets/collapse_card.h"
 #include "ui/widgets/focus_reason.h"
 #include "ui/widgets/tab_order.h"
 
@@ -66,8 +67,13 @@ void FailureNote::showEvent(QShowEvent *e)
     if (!park)
         return;
     // Made after the card's other controls, the note would be reached last
-    // in the window.
-    orderTabsByLayout(park);
+    // in the window. The outermost card stands in the window's chain where
+    // it was made; a part made inside it later (a row, a nested card) may not.
+    QWidget *card = park;
+    for (QWidget *p = parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<CollapseCard *>(p))
+            card = p;
+    orderTabsByLayout(card);
     const QVariant waiting = park->property(kRetryFocus);
     park->setProperty(kRetryFocus, {});
     if (retry_ && waiting.isValid() && park->hasFocus())

@@ -556,13 +556,16 @@ void FeeCard::_refresh()
             term->setPayable(!unsettled_);
         }
     const bool errorAppears = !error_.isEmpty() && (errorBox_->isHidden() || errorBox_->text() != error_);
+    const bool noticeAppears = !notice_.isEmpty() && (noticeBox_->isHidden() || noticeBox_->text() != notice_);
     errorBox_->setText(error_);
     errorBox_->setVisible(!error_.isEmpty());
     noticeBox_->setText(notice_);
     noticeBox_->setVisible(!notice_.isEmpty());
     if (errorAppears)
         reveal_ = errorBox_;
-    else if (error_.isEmpty())
+    else if (noticeAppears && busy_.isEmpty())
+        reveal_ = noticeBox_; // what a payment's end left ("Payment recorded. …") is seen where it stands
+    else if (error_.isEmpty() && notice_.isEmpty())
         reveal_ = nullptr;
     adhoc_->setBusy(busy_.isBusy(kAdhoc));
     adhoc_->setAvailable(!unsettled_);

@@ -118,7 +118,13 @@ template <typename Record> void RecordRollPage<Record>::replace(const Record &re
 
 template <typename Record> void RecordRollPage<Record>::drop(const QString &id)
 {
+    // The current row's record gone, the one now in its place (else the
+    // last) is current: Return and the arrows go on from there.
+    const int current = view()->currentRecord();
+    const bool wasCurrent = current >= 0 && roll_->keyOf(current) == id;
     roll_->remove(id);
+    if (wasCurrent && roll_->recordCount() > 0)
+        view()->setCurrentRecord(qMin(current, roll_->recordCount() - 1));
     redraw();
     countsStale();
 }

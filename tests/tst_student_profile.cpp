@@ -312,12 +312,15 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(dialog, "DELETE"), Qt::LeftButton);
         if (status == 0) {
             // It may have gone through: the pager goes and the roll is read
-            // again, which shows the student gone.
+            // again, which shows the student gone and says it was recorded.
             QVERIFY(s.list->rows().size() == 3);
-            s.app.fake.on("GET", "/students").json("{\"students\":[" + kArjun + "," + kKabir + "]}");
+            s.app.fake.on("GET", "/students").json("{\"students\":[" + kArjun + "," + kKabir + "]}").held();
             QTRY_VERIFY(!s.pager);
             QTRY_COMPARE(s.message(), message);
+            QTRY_COMPARE(s.app.fake.heldCount(), 1);
+            s.app.fake.release();
             QTRY_COMPARE(s.list->rows().size(), 2);
+            QTRY_COMPARE(s.message(), unsure::recordedText());
             QCOMPARE(s.app.fake.count("GET", "/students"), 2);
         } else if (message.isEmpty()) {
             QTRY_VERIFY(!s.pager);

@@ -534,6 +534,8 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(page, unsure::recordedText()));
         QVERIFY(!showsText(page, unsure::text()));
         QTRY_VERIFY(!findButton(page, "Annual"));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/exams/removal_recorded.png")));
         QCOMPARE(s.app.fake.count("DELETE", "/exams/exams"), 1);
     }
 

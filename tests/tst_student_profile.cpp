@@ -283,6 +283,32 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("GET", "/students/c"), 0);
     }
 
+    // An edit whose answer was lost: the form stays with what was typed and
+    // says it may have gone through; saving again (which changes nothing
+    // more) closes it with the saved record.
+    void editAnswerLost()
+    {
+        Screen s;
+        s.app.fake.on("PATCH", "/students/c").drop();
+        s.app.fake.on("PATCH", "/students/c").json(R"({"student":{"_id":"c","fullName":"Kabir S. Rao","className":"3",
+          "academicYear":"2024-25","status":"active"}})");
+        QVERIFY(s.open(2));
+        QTest::mouseClick(inPlace(s.body(), "EDIT"), Qt::LeftButton);
+        QWidget *form = nullptr;
+        QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StudentForm")) && form->isVisible(); }));
+        auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
+        QVERIFY(name);
+        name->setText("Kabir S. Rao");
+        QTest::mouseClick(findButton(form, "SAVE CHANGES"), Qt::LeftButton);
+        QTRY_VERIFY(showsText(form, unsure::text()));
+        QVERIFY(s.frame->findChild<QWidget *>("StudentForm"));
+        QCOMPARE(name->text(), QStringLiteral("Kabir S. Rao"));
+        QTest::mouseClick(findButton(form, "SAVE CHANGES"), Qt::LeftButton);
+        QTRY_VERIFY(!s.frame->findChild<QWidget *>("StudentForm"));
+        QTRY_COMPARE(s.list->rows().at(2).fullName, QStringLiteral("Kabir S. Rao"));
+        QCOMPARE(s.app.fake.count("PATCH", "/students/c"), 2);
+    }
+
     // clang-format off
     void deleting_data()
     {

@@ -254,7 +254,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(waitUntil([&] { return s.page->busy().isEmpty() && s.row("r1") && s.row("r1")->approve(); }));
             QVERIFY(idle(s.row("r1")));
-            QCOMPARE(s.inlineError(), unsure::text());
+            QCOMPARE(s.inlineError(), unsure::notShownText());
             QTest::mouseClick(s.row("r1")->approve(), Qt::LeftButton);
             QVERIFY(waitUntil([&] { return s.app.fake.count("GET", "/institute/admin") == 3; }));
         }

@@ -2,6 +2,7 @@
 // grade exams card, against the scripted service.
 
 #include "core/clock.h"
+#include "core/unsure_writes.h"
 #include "support/framed_page.h"
 #include "ui/widgets/navigation.h"
 #include "support/test_app.h"
@@ -312,7 +313,7 @@ private Q_SLOTS:
     }
 
     // A refusal stands in a callout with the fields kept; another failure
-    // shows its own description.
+    // shows its own description, a lost answer that it may have gone through.
     // clang-format off
     void addRefused_data()
     {
@@ -320,6 +321,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("refused") << 400 << "The last day is before the first.";
         QTest::newRow("not an object") << 200 << "";
+        QTest::newRow("answer lost") << 0 << unsure::text();
     }
     // clang-format on
     void addRefused()
@@ -335,9 +337,12 @@ private Q_SLOTS:
         QTest::keyClicks(name, "Onam");
         QVERIFY(pickDay(h, card, "From", QDate::currentDate()));
         QVERIFY(pickDay(h, card, "To", QDate::currentDate().addDays(-3)));
-        h.app.fake.on("POST", "/holidays")
-            .json(status,
-                  status == 400 ? QByteArray(R"({"message":"The last day is before the first."})") : QByteArray("[1]"));
+        if (status == 0)
+            h.app.fake.on("POST", "/holidays").drop();
+        else
+            h.app.fake.on("POST", "/holidays")
+                .json(status, status == 400 ? QByteArray(R"({"message":"The last day is before the first."})")
+                                            : QByteArray("[1]"));
         QTest::mouseClick(findButton(card, "ADD HOLIDAY"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return card->findChild<Callout *>() != nullptr; }));
         Callout *c = card->findChild<Callout *>();

@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/unsure_writes.h"
 #include "state/exam_controller.h"
 #include "support/alert_checks.h"
 #include "support/framed_page.h"
@@ -633,6 +634,28 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(page, "That change didn’t save."));
         QVERIFY(!showsText(page, "Locked"));
         QVERIFY(findButton(page, "Annual"));
+    }
+
+    // A removal whose answer was lost: the cell says it may have gone
+    // through and reads the plan again; the exam gone from it, a note that
+    // it was recorded takes the message's place, and the row goes.
+    void removalAnswerLost()
+    {
+        Screen s;
+        ExamCellPage *page = s.openGrade();
+        QVERIFY(page);
+        s.app.fake.on("DELETE", "/exams/exams").drop();
+        s.app.fake.on("GET", "/exams/plan").json(200, plan(exam("e1", "Unit Test 1", "2025-03-05", kMaths))).held();
+        QVERIFY(Screen::click(page, "Remove Annual"));
+        QTRY_VERIFY(showsText(page, unsure::text()));
+        QTRY_COMPARE(s.app.fake.heldCount(), 1);
+        s.app.fake.release();
+        QTRY_VERIFY(showsText(page, unsure::recordedText()));
+        QVERIFY(!showsText(page, unsure::text()));
+        QTRY_VERIFY(!findButton(page, "Annual"));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/exams/removal_recorded.png")));
+        QCOMPARE(s.app.fake.count("DELETE", "/exams/exams"), 1);
     }
 
     // A refused addition with the plan scrolled down to the add row: the

@@ -259,9 +259,9 @@ void TestExamController::disposedHolderIsQuiet()
 
 // A change whose answer was lost says it may have gone through and reads the
 // plan again, once. A plan that shows it gives a note in the error's place;
-// one that does not leaves the change to be made again, and a retry refused
-// as done already (a removal's 404, an add's 409) counts as done: the plan
-// is read once more.
+// one that does not says so and leaves the change to be made again, and a
+// retry refused as done already (a removal's 404, an add's 409) counts as
+// done: the plan is read once more.
 void TestExamController::lostAnswers_data()
 {
     QTest::addColumn<bool>("removal");
@@ -291,8 +291,10 @@ void TestExamController::lostAnswers()
     QCOMPARE(c_->error(), std::optional(unsure::text()));
     QTRY_COMPARE(fake_->heldCount(), 1);
     fake_->release();
-    QTRY_VERIFY(fake_->waitUntilIdle() && fake_->count("GET", "/exams/plan") == 2 && !c_->error());
+    QTRY_VERIFY(fake_->waitUntilIdle() && fake_->count("GET", "/exams/plan") == 2 && c_->busyKeys().isEmpty() &&
+                c_->error() != unsure::text());
     QCOMPARE(c_->notice(), shownOnReload ? std::optional(unsure::recordedText()) : std::nullopt);
+    QCOMPARE(c_->error(), shownOnReload ? std::nullopt : std::optional(unsure::notShownText()));
     if (!shownOnReload) {
         QCOMPARE(examIds(*c_), QStringList{"e1"});
         await(change());

@@ -717,9 +717,18 @@ private Q_SLOTS:
         QTest::mouseClick(adhoc(card), Qt::LeftButton);
         quietFor(200);
         QVERIFY(!s.overlay());
+        const bool shots = QByteArray(QTest::currentDataTag()) == "term, stored";
+        if (shots) {
+            QVERIFY(settle(s.frame.get()));
+            shoot(s.frame.get(), "card_answer_lost.png");
+        }
 
         s.app.fake.release();
         QTRY_VERIFY(!card->isBusy());
+        if (shots) {
+            QVERIFY(settle(s.frame.get()));
+            shoot(s.frame.get(), "card_answer_lost_read_back.png");
+        }
         QCOMPARE(card->error(), QString());
         QVERIFY(!card->findChild<Callout *>("FeeCardError")->isVisible());
         QCOMPARE(card->notice(), stored ? QStringLiteral("Payment recorded.")

@@ -441,6 +441,7 @@ private Q_SLOTS:
         s.app.fake.release();
         if (!goneOnReload) {
             QVERIFY(waitUntil([&] { return remove->text() == QStringLiteral("REMOVE GRADE"); }));
+            QCOMPARE(s.message(), unsure::notShownText());
             QVERIFY(!s.answer.has_value());
             QTest::mouseClick(remove, Qt::LeftButton);
             QVERIFY(waitUntil([&] { return s.overlay(); }));

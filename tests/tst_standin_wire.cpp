@@ -1,5 +1,6 @@
-// The stand-in on the wire: compressed replies for a client that asks, and
-// identical writes kept once however many arrive together.
+// The stand-in on the wire: compressed replies for a client that asks,
+// identical writes kept once however many arrive together, and a write's
+// answer dropped on request.
 
 #include "core/api_client.h"
 #include "core/json.h"
@@ -117,6 +118,34 @@ private Q_SLOTS:
         // The client asks for it and reads it.
         const json::value decoded = await(api_->get(QString::fromUtf8(path.mid(4))));
         QCOMPARE(dec::serialize(decoded), dec::serialize(dec::parse(plain.body)));
+    }
+
+    // With --drop-answer, the first matching write is carried out and its
+    // connection closed without the answer: the client cannot tell whether
+    // it went through, and reading back shows that it did. The next one is
+    // answered.
+    void droppedAnswerIsStored()
+    {
+        ilv::test::StandinProcess dropping(QStringLiteral(ILV_BIN_DIR "/ilvaran_standin"));
+        QVERIFY2(dropping.start({QStringLiteral("--drop-answer"), QStringLiteral("POST /api/holidays")}),
+                 qPrintable(dropping.error()));
+        auto api = dropping.client();
+        (void)ilv::test::StandinProcess::signInAsInstitute(*api);
+        BatchService batches(*api);
+        const QString year = QStringLiteral("2025-2026");
+        const int before = int(await(batches.holidays(year, QString())).holidays.size());
+        try {
+            (void)await(batches.addHoliday(year, QStringLiteral("Harvest Day"), QStringLiteral("Local holiday"),
+                                           QStringLiteral("2026-01-14"), QString(), QString()));
+            QFAIL("answered");
+        } catch (const TransportError &e) {
+            QVERIFY(e.unanswered());
+        }
+        QCOMPARE(int(await(batches.holidays(year, QString())).holidays.size()), before + 1);
+        const HolidayData next =
+            await(batches.addHoliday(year, QStringLiteral("Kite Day"), QStringLiteral("Local holiday"),
+                                     QStringLiteral("2026-01-15"), QString(), QString()));
+        QCOMPARE(int(next.holidays.size()), before + 2);
     }
 
     // Thirty identical additions at once keep one holiday.

@@ -333,6 +333,32 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.count("GET", "/students/c"), 0);
     }
 
+    // An edit whose answer was lost: the form stays with what was typed and
+    // says it may have gone through; saving again (which changes nothing
+    // more) closes it with the saved record.
+    void editAnswerLost()
+    {
+        Screen s;
+        s.app.fake.on("PATCH", "/students/c").drop();
+        s.app.fake.on("PATCH", "/students/c").json(R"({"student":{"_id":"c","fullName":"Kabir S. Rao","className":"3",
+          "academicYear":"2024-25","status":"active"}})");
+        QVERIFY(s.open(2));
+        QTest::mouseClick(inPlace(s.body(), "EDIT"), Qt::LeftButton);
+        QWidget *form = nullptr;
+        QVERIFY(waitUntil([&] { return (form = s.frame->findChild<QWidget *>("StudentForm")) && form->isVisible(); }));
+        auto *name = qobject_cast<QLineEdit *>(findByName(form, "Full name"));
+        QVERIFY(name);
+        name->setText("Kabir S. Rao");
+        QTest::mouseClick(findButton(form, "SAVE CHANGES"), Qt::LeftButton);
+        QTRY_VERIFY(showsText(form, unsure::text()));
+        QVERIFY(s.frame->findChild<QWidget *>("StudentForm"));
+        QCOMPARE(name->text(), QStringLiteral("Kabir S. Rao"));
+        QTest::mouseClick(findButton(form, "SAVE CHANGES"), Qt::LeftButton);
+        QTRY_VERIFY(!s.frame->findChild<QWidget *>("StudentForm"));
+        QTRY_COMPARE(s.list->rows().at(2).fullName, QStringLiteral("Kabir S. Rao"));
+        QCOMPARE(s.app.fake.count("PATCH", "/students/c"), 2);
+    }
+
     // clang-format off
     void deleting_data()
     {
@@ -362,12 +388,15 @@ private Q_SLOTS:
         QTest::mouseClick(inPlace(dialog, "DELETE"), Qt::LeftButton);
         if (status == 0) {
             // It may have gone through: the pager goes and the roll is read
-            // again, which shows the student gone.
+            // again, which shows the student gone and says it was recorded.
             QVERIFY(s.list->rows().size() == 3);
-            s.app.fake.on("GET", "/students").json("{\"students\":[" + kArjun + "," + kKabir + "]}");
+            s.app.fake.on("GET", "/students").json("{\"students\":[" + kArjun + "," + kKabir + "]}").held();
             QTRY_VERIFY(!s.pager);
             QTRY_COMPARE(s.message(), message);
+            QTRY_COMPARE(s.app.fake.heldCount(), 1);
+            s.app.fake.release();
             QTRY_COMPARE(s.list->rows().size(), 2);
+            QTRY_COMPARE(s.message(), unsure::recordedText());
             QCOMPARE(s.app.fake.count("GET", "/students"), 2);
         } else if (message.isEmpty()) {
             QTRY_VERIFY(!s.pager);

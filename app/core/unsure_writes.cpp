@@ -9,6 +9,11 @@ QString unsure::text()
 
 QString unsure::recordedText() { return QStringLiteral("It went through: the change was recorded."); }
 
+QString unsure::notShownText()
+{
+    return QStringLiteral("Loaded again, it does not show the change: it did not go through.");
+}
+
 bool UnsureWrites::done(const QString &key, Kind kind, const OutcomeBase &r)
 {
     bool done = r.ok();

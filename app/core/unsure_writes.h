@@ -4,7 +4,7 @@
 // - it says unsure::text() (Outcome::message and description do);
 // - it loads again what it shows before it offers the same write again;
 // - once a load shows the change, the failure gives way to
-//   unsure::recordedText();
+//   unsure::recordedText() (to unsure::notShownText() when it does not);
 // - a retry that the service refuses as done already (a removal's 404, a
 //   create's 409) counts as done.
 //
@@ -25,6 +25,8 @@ namespace unsure {
 QString text();
 // What replaces it once a load shows the change.
 QString recordedText();
+// What replaces it once a load shows no change.
+QString notShownText();
 } // namespace unsure
 
 class UnsureWrites {
@@ -36,9 +38,9 @@ public:
     // write, a removal was refused as not found (404) or a create as there
     // already (409). An unknown outcome is kept until the write is done.
     bool done(const QString &key, Kind kind, const OutcomeBase &r);
-    // The last outcome of `key` was unknown.
+    // An outcome of `key` was unknown, and it has not been done since.
     bool unsure(const QString &key) const { return keys_.contains(key); }
-    bool any() const { return !keys_.isEmpty(); }
+    // A load showed the change: nothing is unknown about `key` any more.
     void forget(const QString &key) { keys_.remove(key); }
 
 private:

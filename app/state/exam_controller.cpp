@@ -31,9 +31,12 @@ QCoro::Task<> ExamController::load()
         _offer(place, std::move(r->value()));
         error_.reset();
         // What the changes whose answer was lost turned out to be.
-        for (const auto &shows : std::exchange(checks_, {}))
+        for (const auto &shows : std::exchange(checks_, {})) {
             if (shows(*this))
                 notice_ = unsure::recordedText();
+            else
+                error_ = unsure::notShownText();
+        }
     } else if (order_.current(place)) {
         // Every failure reads the same. It leaves the empty plan but takes no
         // rank: an earlier change's answer still replaces it.

@@ -418,7 +418,7 @@ QCoro::Task<> AdminPage::_decideThenLoad(QString id, QString action)
             error_.reset();
             showMessage(this, unsure::recordedText());
         } else {
-            error_ = d.message(kUnreachable);
+            error_ = panel_ && !error_ ? unsure::notShownText() : d.message(kUnreachable);
         }
     } else {
         error_ = d.message(kUnreachable);

@@ -159,8 +159,11 @@ void GradePage::_load()
             if (recheck && detail_ && !detail_->exists && nav::pop(this, QVariant::fromValue(true)))
                 return;
         }
-        if (recheck)
+        if (recheck) {
             removal_.clear();
+            if (r.ok())
+                showMessage(this, unsure::notShownText());
+        }
         _redraw();
     });
 }

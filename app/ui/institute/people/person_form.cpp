@@ -187,9 +187,10 @@ template <typename Record, typename Draft> void PersonForm<Record, Draft>::save(
             this->finish(r.value());
             return;
         }
-        if (r.writeUncertain()) {
+        if (r.writeUncertain() && !isEdit()) {
             // The record may exist now: never invite a second create, and
-            // say so as the form goes.
+            // say so as the form goes. (An edit stays with what was typed:
+            // sending it again changes nothing more.)
             showMessage(this, r.message(QString()));
             if (onUncertain_)
                 onUncertain_();

@@ -292,7 +292,7 @@ void ProfilePager::confirmRemoval(const QString &name, const QString &message, c
                                               nav::remove(self);
                                           }
                                           if (unsure)
-                                              unsure();
+                                              unsure(id);
                                           return;
                                       }
                                       if (r.ok()) {

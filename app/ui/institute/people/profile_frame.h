@@ -119,7 +119,7 @@ public:
     virtual void remove() = 0;
     // Runs when a removal's answer was lost: the pager closes saying it may
     // have gone through, and the list reads the roll again to show which.
-    void setOnUnsure(std::function<void()> fn) { onUnsure_ = std::move(fn); }
+    void setOnUnsure(std::function<void(QString id)> fn) { onUnsure_ = std::move(fn); }
 
 protected:
     struct Heading {
@@ -155,7 +155,7 @@ private:
     void _bar();
     bool _focusInside() const;
 
-    std::function<void()> onUnsure_;
+    std::function<void(QString)> onUnsure_;
 
     // The removal's mark: "ask" while the dialog asks, "send" from the
     // request to its end (the trash button is busy).

@@ -1,8 +1,10 @@
 #include "ui/institute/people/record_roll_page.h"
 
 #include "core/memory.h"
+#include "core/unsure_writes.h"
 #include "ui/institute/people/person_row.h"
 #include "ui/widgets/fields.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/roll_view.h"
 
@@ -88,6 +90,13 @@ template <typename Record> void RecordRollPage<Record>::loaded(Outcome<QList<Rec
         rollReplaced();
         loaded_ = true;
         error_.clear();
+        // A roll cut by a search or filter proves nothing about a record missing from it.
+        const QStringList checked = std::exchange(rechecks_, {});
+        if (!filtered() && std::any_of(checked.begin(), checked.end(), [this](const QString &id) {
+                return std::none_of(roll_->records().begin(), roll_->records().end(),
+                                    [&](const Record &r) { return r.id == id; });
+            }))
+            showMessage(this, unsure::recordedText());
     } else {
         error_ = r.message(loadFailed_);
     }
@@ -98,6 +107,12 @@ template <typename Record> void RecordRollPage<Record>::reload()
 {
     load();
     countsStale();
+}
+
+template <typename Record> void RecordRollPage<Record>::recheck(const QString &id)
+{
+    rechecks_.push_back(id);
+    reload();
 }
 
 template <typename Record> void RecordRollPage<Record>::putFirst(const Record &record)
@@ -132,7 +147,8 @@ template <typename Record> void RecordRollPage<Record>::drop(const QString &id)
 template <typename Record> typename RecordRollPage<Record>::Callbacks RecordRollPage<Record>::callbacks()
 {
     return {guard(this, [this](Record r) { putFirst(r); }), guard(this, [this](Record r) { replace(r); }),
-            guard(this, [this](QString id) { drop(id); }), guard(this, [this] { reload(); })};
+            guard(this, [this](QString id) { drop(id); }), guard(this, [this] { reload(); }),
+            guard(this, [this](QString id) { recheck(id); })};
 }
 
 template class RecordRollPage<Staff>;

@@ -13,6 +13,8 @@
 //     cb.replace(changed);  // every row with its id shows the new values
 //     cb.drop(id);          // rows with that id go
 //     cb.reload();          // the roll again with the current search and filters
+//     cb.recheck(id);       // the same after a removal whose answer was lost:
+//                           // a full roll without the id says it went through
 //
 // The callables of callbacks() run on a later turn of the event loop and do
 // nothing once the list is gone; the members of the same names act at once.
@@ -23,6 +25,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -42,12 +45,14 @@ public:
         std::function<void(Record)> replace;
         std::function<void(QString)> drop;
         std::function<void()> reload;
+        std::function<void(QString)> recheck;
     };
 
     void putFirst(const Record &record);
     void replace(const Record &record);
     void drop(const QString &id);
     void reload();
+    void recheck(const QString &id);
     Callbacks callbacks();
 
     void setAddAction(AddAction action) { addAction_ = std::move(action); }
@@ -99,6 +104,8 @@ private:
     QString loadFailed_;
     bool loaded_ = false;
     QString error_;
+    // Removals whose answer was lost, told once the next load shows them gone.
+    QStringList rechecks_;
     QList<const QString *> filters_;
     AddAction addAction_;
     OpenAction openAction_;

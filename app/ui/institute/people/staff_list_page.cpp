@@ -71,7 +71,7 @@ StaffListPage::StaffListPage(QWidget *parent)
     setOpenAction([this](const QList<Staff> &rows, int index) {
         const Callbacks cb = callbacks();
         auto *page = new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects_, grades_);
-        page->setOnUnsure(cb.reload);
+        page->setOnUnsure(cb.recheck);
         nav::show(this, page);
     });
 

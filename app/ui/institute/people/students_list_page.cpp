@@ -171,7 +171,7 @@ StudentsListPage::StudentsListPage(QWidget *parent)
     setOpenAction([this](const QList<Student> &rows, int index) {
         const Callbacks cb = callbacks();
         auto *page = new StudentProfilePage(rows, index, cb.replace, cb.drop);
-        page->setOnUnsure(cb.reload);
+        page->setOnUnsure(cb.recheck);
         nav::show(this, page);
     });
 

@@ -131,7 +131,8 @@ private Q_SLOTS:
     {
         Host h;
         const Labels labels{{"male", "Male"}, {"female", "Female"}};
-        auto *field = h.add(new PickField({.options = {"male", "female", "other"}, .labels = labels, .sheet = PickSheet::plain}));
+        auto *field =
+            h.add(new PickField({.options = {"male", "female", "other"}, .labels = labels, .sheet = PickSheet::plain}));
         QSignalSpy changed(field, &PickField::changed);
         QCOMPARE(field->shownText(), QString("Choose\u2026"));
 

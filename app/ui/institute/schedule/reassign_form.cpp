@@ -197,8 +197,8 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     for (const Staff &s : candidates)
         names.insert(s.id, s.fullName);
     const QString taking = QStringLiteral("Taking over");
-    pick_ = new PickField({.value = staffId_, .labels = names, .hint = taking, .sheet = PickSheet::none, .name = taking},
-                          kStaffField);
+    pick_ = new PickField(
+        {.value = staffId_, .labels = names, .hint = taking, .sheet = PickSheet::none, .name = taking}, kStaffField);
     pick_->setObjectName(QStringLiteral("StaffPick"));
     connect(pick_, &QAbstractButton::clicked, this, [this, candidates] {
         showSheet<QString>(pick_, new StaffSheet(candidates, staffId_), [this](std::optional<QString> id) {

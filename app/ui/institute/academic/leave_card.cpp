@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>

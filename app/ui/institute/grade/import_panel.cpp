@@ -20,7 +20,6 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 

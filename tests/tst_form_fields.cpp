@@ -131,7 +131,8 @@ private Q_SLOTS:
     {
         Host h;
         const Labels labels{{"male", "Male"}, {"female", "Female"}};
-        auto *field = h.add(new PickField({.options = {"male", "female", "other"}, .labels = labels, .sheet = PickSheet::plain}));
+        auto *field =
+            h.add(new PickField({.options = {"male", "female", "other"}, .labels = labels, .sheet = PickSheet::plain}));
         QSignalSpy changed(field, &PickField::changed);
         QCOMPARE(field->shownText(), QString("Choose\u2026"));
 
@@ -162,6 +163,37 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return changed.count() == 1; }));
         QCOMPARE(changed.at(0).at(0).toString(), QString("female"));
         QCOMPARE(field->value(), QString("female")); // the owner sets it
+    }
+
+    // A field whose screen picks the value opens no sheet: the tap is the
+    // screen's. Named on its own, it is heard by that name, the value (or
+    // the hint) describing it; disabled, it takes no tap.
+    void pickFieldOfItsOwn()
+    {
+        Host h;
+        auto *field = h.add(new PickField(
+            {.labels = {{"s1", "Asha Verma"}}, .hint = "Taking over", .sheet = PickSheet::none, .name = "Taker"}));
+        QSignalSpy clicked(field, &QAbstractButton::clicked);
+        QSignalSpy changed(field, &PickField::changed);
+        QCOMPARE(field->accessibleName(), QString("Taker"));
+        QCOMPARE(field->accessibleDescription(), QString("Taking over"));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        quietFor(20);
+        QVERIFY(!h.overlay());
+        field->setValue("s1");
+        QCOMPARE(field->accessibleName(), QString("Taker"));
+        QCOMPARE(field->accessibleDescription(), QString("Asha Verma"));
+        field->setEnabled(false);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(changed.count(), 0);
+
+        // Named by its text, it is heard as what it shows.
+        auto *topic = h.add(new PickField({.hint = "No topic", .sheet = PickSheet::none, .namedByText = true}));
+        QCOMPARE(topic->accessibleName(), QString("No topic"));
+        topic->setValue("Shapes");
+        QCOMPARE(topic->accessibleName(), QString("Shapes"));
     }
 
     // clang-format off

@@ -311,8 +311,8 @@ private Q_SLOTS:
     void pickFieldOutsideOptions()
     {
         Fixture f;
-        auto *field =
-            new PickField({.value = QStringLiteral("z"), .options = {"a", "b"}, .labels = {{"z", "Zed"}}}, kPickField, f.home);
+        auto *field = new PickField({.value = QStringLiteral("z"), .options = {"a", "b"}, .labels = {{"z", "Zed"}}},
+                                    kPickField, f.home);
         field->show();
         QCOMPARE(field->shownText(), QStringLiteral("Zed"));
         QSignalSpy changed(field, &PickField::changed);

@@ -782,8 +782,7 @@ private Q_SLOTS:
         QVERIFY(!card->findChild<QWidget *>("NextDue"));
         QVERIFY(showsText(card, "No salary credited for this year."));
         QCOMPARE(card->findChild<Tag *>("YearTotal")->text(), QStringLiteral("0 \u00b7 \u20b90"));
-        QCOMPARE(card->findChild<PickField *>()->options(),
-                 QStringList{QString::number(QDate::currentDate().year())});
+        QCOMPARE(card->findChild<PickField *>()->options(), QStringList{QString::number(QDate::currentDate().year())});
         QTest::mouseClick(s.pager->previousButton(), Qt::LeftButton);
         QTRY_VERIFY(showsText(s.body(), "Meera Iyer"));
         QCOMPARE(s.body()->findChild<SalaryCard *>()->chosenYear(), std::nullopt);

@@ -33,10 +33,10 @@ namespace ilv {
 namespace {
 
 // The sign-in mark, and the square of a demo row's icon.
-const IconSquareStyle kMark{.fill = ColorRole::accent,
-                            .line = std::nullopt,
-                            .ink = ColorRole::onAccent,
-                            .letter = T::mono(ColorRole::onAccent, TextSize::large, 800)};
+const IconSquareStyle kSignInMark{.fill = ColorRole::accent,
+                                  .line = std::nullopt,
+                                  .ink = ColorRole::onAccent,
+                                  .letter = T::mono(ColorRole::onAccent, TextSize::large, 800)};
 const IconSquareStyle kDemoIcon{.line = std::nullopt};
 
 class Dot : public QWidget {
@@ -63,7 +63,7 @@ public:
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(16, 14, 16, 15);
         l->setSpacing(Space::sm);
-        l->addWidget(new IconSquare(QStringLiteral("i"), kMark));
+        l->addWidget(new IconSquare(QStringLiteral("i"), kSignInMark));
         auto *names = new QVBoxLayout;
         names->setSpacing(1);
         TextStyle name = T::title(ColorRole::ink).withSize(TextSize::headline);

@@ -8,7 +8,8 @@ namespace ilv {
 
 IconSquareStyle accentSquare(int size, qreal icon)
 {
-    return {.size = size, .fill = ColorRole::accent, .line = ColorRole::accent, .icon = icon, .ink = ColorRole::onAccent};
+    return {
+        .size = size, .fill = ColorRole::accent, .line = ColorRole::accent, .icon = icon, .ink = ColorRole::onAccent};
 }
 
 IconSquare::IconSquare(Icon icon, const IconSquareStyle &style, QWidget *parent)

@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,20 +66,20 @@ const PickFieldStyle kCategoryField{.fill = ColorRole::surface,
                                     .chevron = 16,
                                     .chevronGap = 4,
                                     .focusBorder = 1};
-const PickFieldStyle kDayField{.fill = ColorRole::surface,
-                               .padLeft = 12,
-                               .padRight = 8,
-                               .height = 44,
-                               .width = 160,
-                               .hint = T::body(ColorRole::muted),
-                               .lead = Icon::calendar,
-                               .chevron = 0,
-                               .focusBorder = 1};
+const PickFieldStyle kHolidayDayField{.fill = ColorRole::surface,
+                                      .padLeft = 12,
+                                      .padRight = 8,
+                                      .height = 44,
+                                      .width = 160,
+                                      .hint = T::body(ColorRole::muted),
+                                      .lead = Icon::calendar,
+                                      .chevron = 0,
+                                      .focusBorder = 1};
 
 // A date field "From" or "To": the day picked in a calendar sheet.
 PickField *dayField(const QString &label)
 {
-    auto *field = new PickField({.hint = label, .sheet = PickSheet::none, .name = label}, kDayField);
+    auto *field = new PickField({.hint = label, .sheet = PickSheet::none, .name = label}, kHolidayDayField);
     field->setObjectName(QStringLiteral("DateField"));
     return field;
 }

@@ -25,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>

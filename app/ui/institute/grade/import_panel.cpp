@@ -20,7 +20,6 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,13 +45,12 @@ const PickFieldStyle kSourceField{.padLeft = 12,
 PickField *sourcePick(const QString &key, const QString &label, const QString &value, const QStringList &options,
                       bool enabled)
 {
-    auto *pick =
-        new PickField({.value = value,
-                       .options = options,
-                       .hint = label,
-                       .sheet = options.isEmpty() ? PickSheet::none : PickSheet::titled,
-                       .name = label},
-                      kSourceField);
+    auto *pick = new PickField({.value = value,
+                                .options = options,
+                                .hint = label,
+                                .sheet = options.isEmpty() ? PickSheet::none : PickSheet::titled,
+                                .name = label},
+                               kSourceField);
     pick->setObjectName(QStringLiteral("SourcePick"));
     setPlaceKey(pick, key);
     pick->setEnabled(enabled);
@@ -213,8 +211,8 @@ void ImportPanel::_redraw()
         });
     });
     picks->addWidget(year);
-    auto *grade = sourcePick(QStringLiteral("import/grade"), QStringLiteral("Grade"), fromGrade_, grades,
-                             !fromYear_.isEmpty());
+    auto *grade =
+        sourcePick(QStringLiteral("import/grade"), QStringLiteral("Grade"), fromGrade_, grades, !fromYear_.isEmpty());
     connect(grade, &PickField::changed, this, [this](const QString &v) {
         QTimer::singleShot(0, this, [this, v] {
             fromGrade_ = v;

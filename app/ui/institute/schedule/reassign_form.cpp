@@ -152,16 +152,16 @@ const PickFieldStyle kStaffField{.padLeft = 12,
                                  .text = T::body(ColorRole::ink),
                                  .hint = T::body(ColorRole::muted),
                                  .focusBorder = 0};
-const PickFieldStyle kDayField{.padLeft = 12,
-                               .padRight = 10,
-                               .padY = 11,
-                               .width = 140,
-                               .text = T::body(ColorRole::ink),
-                               .hint = T::body(ColorRole::muted),
-                               .lead = Icon::calendar,
-                               .leadSize = 14,
-                               .chevron = 0,
-                               .focusBorder = 0};
+const PickFieldStyle kStartDayField{.padLeft = 12,
+                                    .padRight = 10,
+                                    .padY = 11,
+                                    .width = 140,
+                                    .text = T::body(ColorRole::ink),
+                                    .hint = T::body(ColorRole::muted),
+                                    .lead = Icon::calendar,
+                                    .leadSize = 14,
+                                    .chevron = 0,
+                                    .focusBorder = 0};
 
 } // namespace
 
@@ -197,8 +197,8 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     for (const Staff &s : candidates)
         names.insert(s.id, s.fullName);
     const QString taking = QStringLiteral("Taking over");
-    pick_ = new PickField({.value = staffId_, .labels = names, .hint = taking, .sheet = PickSheet::none, .name = taking},
-                          kStaffField);
+    pick_ = new PickField(
+        {.value = staffId_, .labels = names, .hint = taking, .sheet = PickSheet::none, .name = taking}, kStaffField);
     pick_->setObjectName(QStringLiteral("StaffPick"));
     connect(pick_, &QAbstractButton::clicked, this, [this, candidates] {
         showSheet<QString>(pick_, new StaffSheet(candidates, staffId_), [this](std::optional<QString> id) {
@@ -212,7 +212,7 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     auto *halves = new QHBoxLayout;
     halves->setSpacing(Space::s);
     const QString fromDate = QStringLiteral("From date");
-    day_ = new PickField({.hint = fromDate, .sheet = PickSheet::none, .name = fromDate}, kDayField);
+    day_ = new PickField({.hint = fromDate, .sheet = PickSheet::none, .name = fromDate}, kStartDayField);
     day_->setObjectName(QStringLiteral("FromDate"));
     connect(day_, &QAbstractButton::clicked, this, &ReassignForm::_pickFrom);
     halves->addWidget(day_, 1);

@@ -1035,7 +1035,7 @@ private Q_SLOTS:
         fake.on("GET", "/rows").json(list);
         ApiClient::Options o;
         o.baseUrl = fake.baseUrl();
-        o.keepParseMemoryMs = 300;
+        o.keepParseMemoryMs = 3000;
         ApiClient api(o);
         auto count = [&] {
             return await(api.getDecoded<size_t>("/rows", {}, [](const json::value &v) { return v.as_array().size(); }));

@@ -643,7 +643,9 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // and a status of 100); its limit lies beyond ours.
     request.setMaximumRedirectsAllowed(kMaxRedirects + 1);
     // Asked for by us, so Qt hands a compressed body over as it came and it
-    // is unpacked where it is parsed (Qt would unpack it on this thread).
+    // is unpacked where it is parsed (Qt would unpack it on this thread). A
+    // body Qt unpacks itself comes without its Content-Encoding, so the
+    // header always tells what arrived.
     request.setRawHeader("Accept-Encoding", "gzip");
     if (!options_.extraCaCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

@@ -1071,6 +1071,29 @@ private Q_SLOTS:
             QCOMPARE(decodedOn.load(), nullptr);
     }
 
+    // The parse memory a decoded reply leaves for the next one is given back
+    // once no decoded reply has come for a while.
+    void parseMemoryGivenBack()
+    {
+        QByteArray list = "[";
+        for (int i = 0; i < 20000; ++i)
+            list += "{\"name\":\"Staff member " + QByteArray::number(i) + "\"},";
+        list.back() = ']';
+        FakeService fake;
+        fake.on("GET", "/rows").json(list);
+        ApiClient::Options o;
+        o.baseUrl = fake.baseUrl();
+        o.keepParseMemoryMs = 3000;
+        ApiClient api(o);
+        auto count = [&] {
+            return await(api.getDecoded<size_t>("/rows", {}, [](const json::value &v) { return v.as_array().size(); }));
+        };
+        QCOMPARE(count(), size_t(20000));
+        QVERIFY(api.keptParseBytes() >= list.size());
+        QTRY_COMPARE(api.keptParseBytes(), 0);
+        QCOMPARE(count(), size_t(20000));
+    }
+
     // The call cancelled, or its client gone, while the worker decodes (held
     // there until the test lets it go): the call ends Aborted, what the
     // decoder made is dropped, and the gone client is not touched (ASan).

@@ -334,6 +334,21 @@ struct ArenaPool {
         if (b.size <= kKeptArenaBytes && free.size() < 4)
             free.push_back(std::move(b));
     }
+    // The kept blocks go back to the system; the next reply's is as large.
+    void drop()
+    {
+        std::vector<Block> gone;
+        const std::lock_guard<std::mutex> held(lock);
+        gone.swap(free);
+    }
+    size_t kept()
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        size_t n = 0;
+        for (const Block &b : free)
+            n += b.size;
+        return n;
+    }
 };
 
 // An accepted body written into a stream parser as its pieces arrive, one
@@ -496,8 +511,12 @@ private:
 
 ApiClient::ApiClient(Options options, QObject *parent)
     : QObject(parent), options_(std::move(options)), manager_(new QNetworkAccessManager(this)),
-      jar_(new PersistentCookieJar(options_.cookieDir, this)), arenas_(std::make_shared<detail::ArenaPool>())
+      jar_(new PersistentCookieJar(options_.cookieDir, this)), arenas_(std::make_shared<detail::ArenaPool>()),
+      dropArenas_(new QTimer(this))
 {
+    dropArenas_->setSingleShot(true);
+    dropArenas_->setInterval(options_.keepParseMemoryMs);
+    connect(dropArenas_, &QTimer::timeout, this, [pool = arenas_] { pool->drop(); });
     manager_->setCookieJar(jar_);
     jar_->setParent(this); // setCookieJar takes ownership; keep it ours
     manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -508,6 +527,8 @@ ApiClient::ApiClient(Options options, QObject *parent)
 }
 
 bool ApiClient::hasFailedToSaveCookies() const { return jar_->hasFailedToSave(); }
+
+qint64 ApiClient::keptParseBytes() const { return qint64(arenas_->kept()); }
 
 ApiClient::~ApiClient() = default;
 
@@ -598,6 +619,12 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
 {
     const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
     const QPointer<ApiClient> self(this);
+    // However the call ends, the parse memory kept for the next reply goes
+    // back a while after it.
+    auto giveBackLater = qScopeGuard([self] {
+        if (self)
+            self->dropArenas_->start();
+    });
     auto stream = std::make_shared<detail::BodyStream>(arenas_, &decoders_);
     // A call that ends without its body parsed leaves the rest unparsed.
     auto dropUnfinished = qScopeGuard([stream] { stream->drop(); });
@@ -652,7 +679,9 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // and a status of 100); its limit lies beyond ours.
     request.setMaximumRedirectsAllowed(kMaxRedirects + 1);
     // Asked for by us, so Qt hands a compressed body over as it came and it
-    // is unpacked where it is parsed (Qt would unpack it on this thread).
+    // is unpacked where it is parsed (Qt would unpack it on this thread). A
+    // body Qt unpacks itself comes without its Content-Encoding, so the
+    // header always tells what arrived.
     request.setRawHeader("Accept-Encoding", "gzip");
     if (!options_.extraCaCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

@@ -23,6 +23,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace ilv {
 
@@ -141,6 +142,9 @@ public:
         // clock. Tests drive their own.
         std::function<qint64()> clockMs;
         qint64 maxReplyBytes = kMaxReplyBytes;
+        // How long the parse memory of decoded replies is kept for the next
+        // one after the last has been decoded; then it goes back.
+        int keepParseMemoryMs = 5000;
         qint64 readBufferBytes = kReadBufferBytes;
         // Trusted besides the system's certificate authorities.
         QList<QSslCertificate> extraCaCertificates;
@@ -210,6 +214,9 @@ public:
     // run (the sign-in then does not survive a restart, or a sign-out may not).
     bool hasFailedToSaveCookies() const;
 
+    // The parse memory kept for the next decoded reply, in bytes.
+    qint64 keptParseBytes() const;
+
 Q_SIGNALS:
     // The cookie file could not be written or erased; emitted at each failure.
     void cookieSaveFailed();
@@ -252,6 +259,7 @@ private:
     QNetworkAccessManager *manager_;
     PersistentCookieJar *jar_;
     std::shared_ptr<detail::ArenaPool> arenas_;
+    QTimer *dropArenas_;
     // Decodes large replies; its destructor waits for the running ones.
     QThreadPool decoders_;
 };

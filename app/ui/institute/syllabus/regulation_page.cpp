@@ -1,5 +1,6 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
+#include "ui/widgets/header_button.h"
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/figure_grid.h"
@@ -8,7 +9,6 @@
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/leave_guard.h"
-#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/focus_reason.h"
@@ -34,8 +34,6 @@
 #include <memory>
 
 namespace ilv {
-
-using syllabus::HeaderButton;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "ui/widgets/chevron.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/header_button.h"
 #include "ui/widgets/ilv_icon.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/tag.h"
@@ -18,41 +19,6 @@
 
 namespace ilv {
 
-class CollapseCard::Header : public Tappable {
-public:
-    explicit Header(QWidget *parent = nullptr) : Tappable(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
-    int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandTokens &b = BrandContext::brand(this);
-        if (hovered() || isDown()) {
-            QColor h = b.ink;
-            h.setAlphaF(isDown() ? 0.06 : 0.03);
-            // The card's top corners are rounded; so is the highlight.
-            const auto *card = static_cast<const CollapseCard *>(parentWidget());
-            QPainterPath shape;
-            const qreal r = CollapseCardMetrics::kRadius - 1;
-            const QRectF box = rect();
-            const bool open = card && card->isOpen();
-            shape.addRoundedRect(box.adjusted(0, 0, 0, open ? r : 0), r, r);
-            QPainterPath clip;
-            clip.addRect(box);
-            p.fillPath(shape.intersected(clip), h);
-        }
-        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), Radius::box);
-    }
-};
-
 CollapseCard::CollapseCard(const QString &title, const Options &options, QWidget *child, QWidget *parent)
     : QWidget(parent), open_(options.initiallyOpen)
 {
@@ -61,7 +27,9 @@ CollapseCard::CollapseCard(const QString &title, const Options &options, QWidget
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
 
-    header_ = new Header;
+    header_ = new HeaderButton;
+    header_->setCardTop(M::kRadius);
+    header_->setOpenBelow(open_);
     auto *row = new QHBoxLayout(header_);
     row->setContentsMargins(M::kHeaderLeft - 1, M::kHeaderTop - 1, M::kHeaderRight - 1, M::kHeaderBottom - 1);
     row->setSpacing(0);
@@ -122,6 +90,7 @@ void CollapseCard::toggle()
     rule_->setVisible(open_);
     body_->setVisible(open_);
     chevron_->setOpen(open_);
+    header_->setOpenBelow(open_);
     a11y::setExpanded(header_, open_);
     update();
     Q_EMIT toggled(open_);

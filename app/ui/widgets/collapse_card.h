@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace ilv {
 
+class HeaderButton;
 class IlvChevron;
 class Rule;
 class Tag;
@@ -84,8 +85,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    class Header;
-    Header *header_;
+    HeaderButton *header_;
     TextLabel *index_ = nullptr;
     TextLabel *title_;
     TextLabel *subtitle_;

@@ -1,5 +1,6 @@
 #include "ui/institute/examcell/exam_detail_page.h"
 
+#include "ui/widgets/header_button.h"
 #include "ui/widgets/accessible.h"
 
 #include "core/async.h"
@@ -8,7 +9,6 @@
 #include "state/app_scope.h"
 #include "state/exam_controller.h"
 #include "theme/spacing.h"
-#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/column.h"
@@ -31,8 +31,6 @@
 #include <cmath>
 
 namespace ilv {
-
-using syllabus::HeaderButton;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ui/institute/examcell/exam_management.h"
 
+#include "ui/widgets/header_button.h"
 #include "ui/widgets/accessible.h"
 
 #include "core/async.h"
@@ -8,7 +9,6 @@
 #include "theme/spacing.h"
 #include "ui/institute/examcell/exam_detail_page.h"
 #include "ui/institute/syllabus/add_row.h"
-#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/column.h"
@@ -36,8 +36,6 @@
 
 namespace ilv {
 
-using syllabus::HeaderButton;
-
 QDate firstExamDay() { return QDate(2015, 1, 1); }
 
 QDate lastExamDay(const QDate &today) { return QDate(today.year() + 3, 1, 1); }
@@ -59,12 +57,6 @@ QString examDayText(const QDate &d)
 }
 
 namespace {
-
-TextLabel *passive(TextLabel *label)
-{
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 // Marks a control so that the focus finds it again after a redraw.
 template <typename W> W *focusKey(W *w, const QString &key)
@@ -108,28 +100,6 @@ IconButton *trashButton(const QString &name, bool busy)
     trash->setBusy(busy);
     trash->setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
     return trash;
-}
-
-// A card header: the title, an optional count text or tag, and the chevron.
-HeaderButton *cardHeader(const QString &title, const TextStyle &style, QWidget *count, bool open)
-{
-    auto *h = new HeaderButton;
-    h->setText(title);
-    a11y::setExpanded(h, open);
-    auto *l = new QHBoxLayout(h);
-    l->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
-    l->setSpacing(Space::sm);
-    auto *name = passive(new TextLabel(title, style));
-    name->setMaxLines(2);
-    l->addWidget(name, 1);
-    if (count) {
-        count->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->addWidget(count, 0, Qt::AlignVCenter);
-    }
-    auto *chev = new IlvChevron(open, 16, ColorRole::muted);
-    chev->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->addWidget(chev, 0, Qt::AlignVCenter);
-    return h;
 }
 
 } // namespace

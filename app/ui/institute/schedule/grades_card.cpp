@@ -20,6 +20,14 @@ namespace ilv {
 
 namespace {
 
+QStringList namesOf(const QList<BatchGrade> &grades)
+{
+    QStringList out;
+    for (const BatchGrade &g : grades)
+        out << g.grade;
+    return out;
+}
+
 // The header of a row: a tappable area whose children let clicks through.
 TapArea *rowHeader(const QString &name, QHBoxLayout *&layout)
 {
@@ -180,30 +188,23 @@ QString GradesCard::subtitleFor(const QList<BatchGrade> &grades)
 }
 
 GradesCard::GradesCard(const QString &year, const QList<BatchGrade> &grades, int cardNumber, QWidget *parent)
-    : CollapseCard(QStringLiteral("Grades"),
-                   {.subtitle = subtitleFor(grades), .badge = qint64(grades.size()), .index = cardNumber}, nullptr,
-                   parent),
-      year_(year), grades_(grades)
+    : ScheduleCard(QStringLiteral("Grades"), subtitleFor(grades), year, namesOf(grades), cardNumber, parent),
+      rows_(grades)
 {
     setObjectName(QStringLiteral("GradesCard"));
-    connect(this, &CollapseCard::toggled, this, &GradesCard::_opened);
 }
 
-void GradesCard::_opened(bool open)
+void GradesCard::opened()
 {
-    if (!open) {
-        setChild(nullptr);
-        return;
-    }
     auto *content = new QWidget;
     auto *l = new QVBoxLayout(content);
     l->setContentsMargins({});
     l->setSpacing(Space::s);
-    if (grades_.isEmpty())
+    if (rows_.isEmpty())
         l->addWidget(new EmptyNote(QStringLiteral("No grades in this year yet.")));
     else
         l->addWidget(slicedRows(
-            grades_, [year = year_](const BatchGrade &g) { return new GradeRow(year, g); }, 8));
+            rows_, [year = year_](const BatchGrade &g) { return new GradeRow(year, g); }, 8));
     setChild(content);
 }
 

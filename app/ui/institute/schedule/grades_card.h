@@ -4,6 +4,7 @@
 // students. The rows exist only while the card is open.
 
 #include "models/batch.h"
+#include "ui/institute/schedule/schedule_card.h"
 #include "ui/widgets/common.h"
 
 #include <optional>
@@ -63,7 +64,7 @@ private:
     QVBoxLayout *layout_;
 };
 
-class GradesCard : public CollapseCard {
+class GradesCard : public ScheduleCard {
     Q_OBJECT
 public:
     GradesCard(const QString &year, const QList<BatchGrade> &grades, int cardNumber, QWidget *parent = nullptr);
@@ -71,10 +72,9 @@ public:
     static QString subtitleFor(const QList<BatchGrade> &grades);
 
 private:
-    void _opened(bool open);
+    void opened() override;
 
-    QString year_;
-    QList<BatchGrade> grades_;
+    QList<BatchGrade> rows_;
 };
 
 } // namespace ilv

@@ -218,13 +218,9 @@ QString PortionCard::subtitleFor(const std::optional<GradeScope> &scope)
 }
 
 PortionCard::PortionCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent)
-    : CollapseCard(QStringLiteral("Syllabus"),
-                   {.subtitle = subtitleFor(std::nullopt), .badge = qint64(grades.size()), .index = cardNumber},
-                   nullptr, parent),
-      year_(year), grades_(grades), grade_(grades.value(0))
+    : ScheduleCard(QStringLiteral("Syllabus"), subtitleFor(std::nullopt), year, grades, cardNumber, parent)
 {
     setObjectName(QStringLiteral("PortionCard"));
-    connect(this, &CollapseCard::toggled, this, &PortionCard::_opened);
     _loadScope();
 }
 
@@ -303,17 +299,13 @@ void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation
                      });
 }
 
-void PortionCard::_opened(bool open)
+void PortionCard::opened() { _redraw(); }
+
+void PortionCard::closed()
 {
-    if (!open) {
-        // The subject rows exist only while the card is open.
-        setChild(nullptr);
-        content_ = nullptr;
-        chips_ = state_ = subjects_ = nullptr;
-        rows_.clear();
-        return;
-    }
-    _redraw();
+    content_ = nullptr;
+    chips_ = state_ = subjects_ = nullptr;
+    rows_.clear();
 }
 
 void PortionCard::_redraw()

@@ -6,6 +6,7 @@
 #include "core/latest_query.h"
 #include "models/batch_schedule.h"
 #include "state/busy_keys.h"
+#include "ui/institute/schedule/schedule_card.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
@@ -54,7 +55,7 @@ private:
     QWidget *body_ = nullptr;
 };
 
-class PortionCard : public CollapseCard {
+class PortionCard : public ScheduleCard {
     Q_OBJECT
 public:
     PortionCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent = nullptr);
@@ -75,12 +76,10 @@ private:
     static QString switchKey(const QString &grade, const QString &kind, const QString &subject,
                              const QString &regulation, const QString &chapter);
     void _toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter);
-    void _opened(bool open);
+    void opened() override;
+    void closed() override;
     void _redraw();
 
-    QString year_;
-    QStringList grades_;
-    QString grade_;
     std::optional<GradeScope> scope_;
     bool loading_ = true;
     bool failed_ = false; // the last read of the grade failed

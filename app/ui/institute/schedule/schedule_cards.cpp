@@ -68,15 +68,10 @@ QWidget *chipRow(QObject *context, const QString &key, const QStringList &labels
 // TimetableCard
 
 TimetableCard::TimetableCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent)
-    : CollapseCard(QStringLiteral("Timetable"),
-                   {.subtitle = QStringLiteral("The generated grid, per grade and section"),
-                    .badge = qint64(grades.size()),
-                    .index = cardNumber},
-                   nullptr, parent),
-      year_(year), grades_(grades), grade_(grades.value(0))
+    : ScheduleCard(QStringLiteral("Timetable"), QStringLiteral("The generated grid, per grade and section"), year,
+                   grades, cardNumber, parent)
 {
     setObjectName(QStringLiteral("TimetableCard"));
-    connect(this, &CollapseCard::toggled, this, &TimetableCard::_opened);
     _load();
 }
 
@@ -130,17 +125,14 @@ void TimetableCard::_pickSection(const QString &section)
     _redraw();
 }
 
-void TimetableCard::_opened(bool open)
+void TimetableCard::opened() { _redraw(); }
+
+void TimetableCard::closed()
 {
-    if (!open) {
-        setChild(nullptr);
-        content_ = nullptr;
-        gradeSlot_ = sectionSlot_ = gridSlot_ = nullptr;
-        grid_ = nullptr;
-        other_ = nullptr;
-        return;
-    }
-    _redraw();
+    content_ = nullptr;
+    gradeSlot_ = sectionSlot_ = gridSlot_ = nullptr;
+    grid_ = nullptr;
+    other_ = nullptr;
 }
 
 void TimetableCard::_redraw()
@@ -205,15 +197,10 @@ void TimetableCard::_redraw()
 // ExamScheduleCard
 
 ExamScheduleCard::ExamScheduleCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent)
-    : CollapseCard(QStringLiteral("Exam schedule"),
-                   {.subtitle = QStringLiteral("Terms and their dates, per grade"),
-                    .badge = qint64(grades.size()),
-                    .index = cardNumber},
-                   nullptr, parent),
-      year_(year), grades_(grades), grade_(grades.value(0))
+    : ScheduleCard(QStringLiteral("Exam schedule"), QStringLiteral("Terms and their dates, per grade"), year, grades,
+                   cardNumber, parent)
 {
     setObjectName(QStringLiteral("ExamScheduleCard"));
-    connect(this, &CollapseCard::toggled, this, &ExamScheduleCard::_opened);
 }
 
 void ExamScheduleCard::reload()
@@ -222,15 +209,9 @@ void ExamScheduleCard::reload()
         exams_->reload();
 }
 
-void ExamScheduleCard::_opened(bool open)
-{
-    if (!open) {
-        setChild(nullptr);
-        exams_ = nullptr;
-        return;
-    }
-    _redraw();
-}
+void ExamScheduleCard::opened() { _redraw(); }
+
+void ExamScheduleCard::closed() { exams_ = nullptr; }
 
 void ExamScheduleCard::_redraw()
 {

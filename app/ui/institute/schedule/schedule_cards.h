@@ -6,6 +6,7 @@
 
 #include "core/latest_query.h"
 #include "models/batch_schedule.h"
+#include "ui/institute/schedule/schedule_card.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 
@@ -30,7 +31,7 @@ QWidget *chipRow(QObject *context, const QString &key, const QStringList &labels
 // Card 05: the generated week of each grade and section. Only the answer
 // for the chosen grade is shown; the grid stays while only the section
 // changes.
-class TimetableCard : public CollapseCard {
+class TimetableCard : public ScheduleCard {
     Q_OBJECT
 public:
     TimetableCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent = nullptr);
@@ -48,12 +49,10 @@ private:
     void _load();
     void _pickGrade(const QString &grade);
     void _pickSection(const QString &section);
-    void _opened(bool open);
+    void opened() override;
+    void closed() override;
     void _redraw();
 
-    QString year_;
-    QStringList grades_;
-    QString grade_;
     GradeTimetables timetables_;
     QString section_;
     bool loading_ = true;
@@ -69,7 +68,7 @@ private:
 };
 
 // Card 06: the exams of the chosen grade, a fresh exams card per choice.
-class ExamScheduleCard : public CollapseCard {
+class ExamScheduleCard : public ScheduleCard {
     Q_OBJECT
 public:
     ExamScheduleCard(const QString &year, const QStringList &grades, int cardNumber, QWidget *parent = nullptr);
@@ -80,12 +79,10 @@ public:
     void reload();
 
 private:
-    void _opened(bool open);
+    void opened() override;
+    void closed() override;
     void _redraw();
 
-    QString year_;
-    QStringList grades_;
-    QString grade_;
     GradeExamsCard *exams_ = nullptr;
 };
 

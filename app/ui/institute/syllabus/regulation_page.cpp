@@ -1,5 +1,7 @@
 #include "ui/institute/syllabus/regulation_page.h"
 
+#include "ui/widgets/header_button.h"
+#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/chip.h"
@@ -9,7 +11,6 @@
 #include "theme/spacing.h"
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/leave_guard.h"
-#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/focus_reason.h"
@@ -35,8 +36,6 @@
 #include <memory>
 
 namespace ilv {
-
-using syllabus::HeaderButton;
 
 namespace {
 

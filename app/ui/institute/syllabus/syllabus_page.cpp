@@ -1,5 +1,7 @@
 #include "ui/institute/syllabus/syllabus_page.h"
 
+#include "ui/widgets/header_button.h"
+#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/chip.h"
 
@@ -10,7 +12,6 @@
 #include "ui/institute/syllabus/add_row.h"
 #include "ui/institute/syllabus/leave_guard.h"
 #include "ui/institute/syllabus/regulation_page.h"
-#include "ui/institute/syllabus/syllabus_parts.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/column.h"
 #include "ui/widgets/common.h"
@@ -30,8 +31,6 @@
 #include <optional>
 
 namespace ilv {
-
-using syllabus::HeaderButton;
 
 namespace {
 
@@ -89,26 +88,8 @@ public:
     }
 };
 
-// A card header: the name, a quiet count tag and the chevron.
-HeaderButton *cardHeader(const QString &name, const TextStyle &style, qsizetype count, bool open, int chevron)
-{
-    auto *h = new HeaderButton;
-    h->setText(name);
-    a11y::setExpanded(h, open);
-    auto *l = new QHBoxLayout(h);
-    l->setContentsMargins(Space::ml, Space::m, Space::m, Space::m);
-    l->setSpacing(Space::sm);
-    auto *title = passive(new TextLabel(name, style));
-    title->setMaxLines(2);
-    l->addWidget(title, 1);
-    auto *tag = new Tag(QString::number(count), TagTone::quiet);
-    tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->addWidget(tag, 0, Qt::AlignVCenter);
-    auto *chev = new IlvChevron(open, chevron, ColorRole::muted);
-    chev->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->addWidget(chev, 0, Qt::AlignVCenter);
-    return h;
-}
+// A card header's quiet count tag.
+Tag *countTag(qsizetype count) { return new Tag(QString::number(count), TagTone::quiet); }
 
 } // namespace
 
@@ -399,7 +380,7 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
     card->setObjectName(QStringLiteral("GradeCard"));
     setPlaceKey(card, QStringLiteral("grade:") + g.id);
     auto *cl = column(card, {}, 0);
-    auto *header = cardHeader(g.name, T::title(ColorRole::ink), qsizetype(g.subjects.size()), g.open, 16);
+    auto *header = cardHeader(g.name, T::title(ColorRole::ink), countTag(qsizetype(g.subjects.size())), g.open, 16);
     setPlaceKey(header, QStringLiteral("grade:") + g.id + QStringLiteral("/header"));
     connect(header, &QAbstractButton::clicked, this, [this, grade = &g] { c_->toggleGrade(*grade); });
     cl->addWidget(header);
@@ -420,7 +401,7 @@ QWidget *SyllabusPage::_makeCard(Grade &g)
             sc->setFill(ColorRole::sunken);
             auto *sl = column(sc, {}, 0);
             auto *sh = cardHeader(s.name, T::title(ColorRole::ink).withSize(TextSize::body),
-                                  qsizetype(s.regulations.size()), s.open, 14);
+                                  countTag(qsizetype(s.regulations.size())), s.open, 14);
             setPlaceKey(sh, QStringLiteral("subject:") + s.id + QStringLiteral("/header"));
             connect(sh, &QAbstractButton::clicked, this, [this, subject = &s] { c_->toggleSubject(*subject); });
             sl->addWidget(sh);

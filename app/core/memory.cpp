@@ -27,6 +27,10 @@ void setUpAllocator()
     // A fixed threshold also stops glibc from raising it to the size of each
     // large block freed.
     mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+    // Two heaps in all: records made on the decoders and freed on other
+    // threads otherwise leave a heap of their own per thread half used, which
+    // trimming cannot give back.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

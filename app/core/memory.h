@@ -18,7 +18,8 @@ inline constexpr int kLargeList = 500;
 // Call once at start: blocks of 256 KiB and more (a reply's bytes, its
 // parse's arena, a roll's record array) get pages of their own, given back
 // the moment they are freed, instead of staying with the heap after the
-// allocator has learnt to keep blocks that size.
+// allocator has learnt to keep blocks that size; and every thread shares
+// two heaps.
 void setUpAllocator();
 
 // Returns the freed pages of every heap to the system, on a worker, once no

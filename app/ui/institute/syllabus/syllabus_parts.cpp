@@ -5,7 +5,6 @@
 #include "theme/tokens.h"
 #include "ui/widgets/announce.h"
 
-
 namespace ilv::syllabus {
 
 SaveState::SaveState(QWidget *parent) : TextLabel(QString(), T::label(ColorRole::muted, TextSize::caption), parent)

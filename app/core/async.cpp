@@ -1,6 +1,6 @@
 #include "core/async.h"
 
-#include "core/unsure_writes.h"
+#include "core/unsure_text.h"
 #include "core/write_uncertain.h"
 
 #include <QCoreApplication>

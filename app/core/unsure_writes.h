@@ -14,20 +14,12 @@
 //     else if (unsure_.unsure(key)) reload();
 
 #include "core/async.h"
+#include "core/unsure_text.h"
 
 #include <QSet>
 #include <QString>
 
 namespace ilv {
-
-namespace unsure {
-// What is said at once.
-QString text();
-// What replaces it once a load shows the change.
-QString recordedText();
-// What replaces it once a load shows no change.
-QString notShownText();
-} // namespace unsure
 
 class UnsureWrites {
 public:

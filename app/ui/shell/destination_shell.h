@@ -34,7 +34,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
-    void focusInEvent(QFocusEvent *) override;
 
 private:
     void _layout();

@@ -433,15 +433,18 @@ QStringList accessibilityFaults(QWidget *window)
     for (const IlvChevron *chevron : window->findChildren<IlvChevron *>()) {
         if (!chevron->isVisible())
             continue;
+        // A bare chevron (the kit's gallery) opens nothing.
         const Tappable *opener = tappableAround(chevron);
-        const std::optional<bool> expanded = opener ? a11y::expandedOf(opener) : std::nullopt;
+        if (!opener)
+            continue;
+        const std::optional<bool> expanded = a11y::expandedOf(opener);
         if (!expanded || *expanded != chevron->isOpen())
-            walk.faults << QStringLiteral("a chevron %1 in a control that is not expandable, %2: ")
+            walk.faults << QStringLiteral("a chevron %1 in a control heard as %2: ")
                                    .arg(chevron->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"),
                                         expanded
                                             ? (*expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"))
-                                            : QStringLiteral("no state")) +
-                               (opener ? describe(opener) : describe(chevron));
+                                            : QStringLiteral("not expandable")) +
+                               describe(opener);
     }
     for (const Spinner *spinner : window->findChildren<Spinner *>()) {
         const Tappable *busy = spinner->isVisible() ? tappableAround(spinner) : nullptr;

@@ -2,7 +2,7 @@
 
 #include "theme/tokens.h"
 #include "ui/shell/nav_rail.h"
-#include "ui/widgets/accessible.h"
+#include "ui/widgets/a11y_events.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,9 +19,6 @@ DestinationShell::DestinationShell(const QList<NavEntry> &destinations, std::fun
     page_->setParent(this);
     nav_ = new FloatingNav(
         index_, destinations, [this](int i) { select(i); }, this);
-    // Heard focused only while it holds the focus itself, never beside the
-    // destination it hands the focus to.
-    a11y::setContainerRole(this, QAccessible::Client);
     _layout();
 }
 
@@ -63,6 +60,14 @@ void DestinationShell::_focusEntry()
         entry->setFocus(Qt::OtherFocusReason);
 }
 
+// The shell given focus (a new screen of the root): its selected destination
+// takes it, and is the focus a screen reader hears last.
+void DestinationShell::focusInEvent(QFocusEvent *)
+{
+    if (QWidget *entry = currentEntry())
+        a11y::handFocus(entry, Qt::OtherFocusReason);
+}
+
 void DestinationShell::resizeEvent(QResizeEvent *) { _layout(); }
 
 void DestinationShell::_layout()
@@ -70,9 +75,6 @@ void DestinationShell::_layout()
     const bool wide = showsRail();
     rail_->setVisible(wide);
     nav_->setVisible(!wide);
-    // The shell given the focus (a new screen of the root): its selected
-    // destination takes it, and is the one focus event heard.
-    setFocusProxy(wide ? rail_->entry(index_) : nav_->entry(index_));
     if (wide) {
         rail_->setGeometry(0, 0, NavRail::railWidth, height());
         page_->setGeometry(NavRail::railWidth + 1, 0, width() - NavRail::railWidth - 1, height());

@@ -34,6 +34,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
 
 private:
     void _layout();

@@ -1,6 +1,5 @@
 #include "ui/widgets/focus_reason.h"
 
-#include "ui/widgets/announce.h"
 #include "ui/widgets/app_filter.h"
 
 #include <QApplication>
@@ -65,10 +64,6 @@ private:
         // user did not press.
         if ((byKeyboard(r) && input_ == Input::keys) || r == Qt::MouseFocusReason)
             user = r;
-        // Tab may reach a control in a scroll area from outside it (Shift+Tab
-        // from the destinations to a page's last control): it shows.
-        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && input_ == Input::keys)
-            bringIntoView(w);
         // Activation of the window and popups only give back a focus the
         // user placed, so they keep its reason.
         const bool handBack = r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;

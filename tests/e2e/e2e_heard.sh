@@ -4,7 +4,7 @@
 # description (what stands in place of its rows) follows the rows as they
 # load and a search finds nobody; an exam cell year card opening, a logs
 # tab chosen and MARK PAID going busy each reach the reader as a state
-# change.
+# change, and the failure once.
 source "$(dirname "$0")/lib.sh"
 ROLL="Trainers & staff"
 
@@ -104,10 +104,17 @@ type_into Amount 100
 kill "$STANDIN_PID"
 wait "$STANDIN_PID" 2> /dev/null || true
 STANDIN_PID=
+mark=$(events_mark)
 click_name "RECORD PAYMENT" "push button"
 wait_gone "Record payment" 20 dialog
+wait_name "re:.+" 20 "alert message"
 still
-xt names | grep -P '\talert message\t' || die "no alert after the failed payment"
 expect_last_focus "the payment failed"
+# Each alert is heard once: one showing change of it.
+events_mark > /dev/null
+alerts=$(tail -n +$((mark + 1)) "$WORK/events.log" | grep -P '^object:state-changed:showing\t1\talert message\t' || true)
+[ -n "$alerts" ] || die "the failure was not told"
+twice=$(printf '%s\n' "$alerts" | sort | uniq -d)
+[ -z "$twice" ] || die "told twice: $twice"
 close_app
 note "ok"

@@ -40,10 +40,11 @@
 // name, the focused control and every page have one, and a field is not
 // named by its hint. Every sheet or dialog shown is a modal dialog (a
 // confirmation an alert dialog with its question), the page under it not
-// showing. A shown chevron lies in an expandable control, expanded as it
-// turns, and a shown spinner on a control makes it busy. The Tab round
-// reads a control floating over the content (a button over a scrolled
-// column) as a row of its own, at its place.
+// showing. One control at most is heard focused. A shown chevron lies in
+// an expandable control, expanded as it turns, and a shown spinner on a
+// control makes it busy. The Tab round reads a control floating over the
+// content (a button over a scrolled column) as a row of its own, at its
+// place.
 
 namespace ilv::test {
 
@@ -91,6 +92,8 @@ struct Walk {
     QStringList faults;
     // The names of the window's buttons, for telling repeats.
     QHash<QString, QStringList> buttons;
+    // What reports itself focused: one control at most.
+    QStringList focused;
 };
 
 QString describe(QAccessibleInterface *iface);
@@ -226,6 +229,9 @@ void visit(QAccessibleInterface *iface, const QWidget *window, Walk &walk, int d
             walk.faults << QStringLiteral("no accessible role: ") + describe(iface);
     }
     stateFaults(iface, walk);
+    // A focused list's current row is focused with it.
+    if (state.focused && w)
+        walk.focused << describe(iface);
     const int n = qMin(iface->childCount(), kChildrenRead);
     for (int i = 0; i < n; ++i)
         visit(iface->child(i), window, walk, depth + 1);
@@ -451,6 +457,9 @@ QStringList accessibilityFaults(QWidget *window)
         if (busy && !a11y::busyOf(busy).value_or(false))
             walk.faults << QStringLiteral("a spinner on a control that is not busy: ") + describe(busy);
     }
+    if (walk.focused.size() > 1)
+        walk.faults << QStringLiteral("%1 objects heard focused: ").arg(walk.focused.size()) +
+                           walk.focused.join(QStringLiteral(", "));
     // The buttons a screen shows are told apart by their names.
     for (auto it = walk.buttons.cbegin(); it != walk.buttons.cend(); ++it)
         if (it.value().size() > 1)

@@ -1,5 +1,5 @@
 # What a screen reader that stays connected hears as the screens change:
-# the last focus event after signing in, opening a pager and a failed
+# the sign-up username's status told once per change; the last focus event after signing in, opening a pager and a failed
 # payment names the control holding the keyboard focus; the staff roll's
 # description (what stands in place of its rows) follows the rows as they
 # load and a search finds nobody; an exam cell year card opening, a logs
@@ -10,6 +10,23 @@ ROLL="Trainers & staff"
 
 signed_out_start
 listen
+
+# The sign-up username's status is told as it changes, not once a keystroke.
+click_name "re:.*Create an account"
+wait_name "Create your account" 20 panel
+still
+mark=$(events_mark)
+type_into "Username" "oakvantry"
+wait_request "GET /api/auth/check-username" 20 "$demo" > /dev/null
+wait_name "That username is already taken." 20 "alert message"
+still
+events_mark > /dev/null
+said=$(tail -n +$((mark + 1)) "$WORK/events.log" |
+  awk -F '\t' '$1 == "object:property-change:accessible-name" && $3 == "status bar"' | wc -l)
+[ "$said" -le 2 ] || die "the username's status was told $said times for one word"
+click_name "Log in"
+wait_name "Oakvantry Public School" 20 "push button"
+
 click_name "Oakvantry Public School" "push button"
 login=$(wait_request "POST /api/auth/login" 20 "$demo")
 resize 1280 820

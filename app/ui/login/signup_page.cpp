@@ -178,11 +178,10 @@ public:
             style = style.withStrike();
             break;
         }
-        // A status is told once per change, not once per keystroke.
-        if (mark_->text() != mark) {
+        // A live status named by its text: told once per change, not once
+        // per keystroke.
+        if (mark_->text() != mark)
             mark_->setText(mark);
-            mark_->setAccessibleName(mark);
-        }
         mark_->setTextStyle(style);
         const bool bad = status == S::Taken || status == S::Invalid;
         field_->setFlagged(bad);

@@ -359,8 +359,8 @@ private Q_SLOTS:
         QCOMPARE(h.app.fake.last("GET", "/holidays")->queryItems().size(), 1);
     }
 
-    // Esc in the holiday form closes it, the focus back on ADD, before it
-    // leaves the screen.
+    // Esc in the holiday form, or on its CLOSE, closes it (the focus back on
+    // ADD) before it leaves the screen.
     void escapeClosesTheForm()
     {
         Host h;
@@ -371,6 +371,13 @@ private Q_SLOTS:
         nav::show(h.frame->home(), page);
         const QPointer<Page> open = page;
         QVERIFY(openForm(card));
+        QAbstractButton *close = findButton(card, "CLOSE");
+        QVERIFY(close);
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(close, Qt::Key_Escape);
+        QTRY_VERIFY(!card->isAdding());
+        QVERIFY(open && h.frame->stack()->top() == page);
+        QTest::mouseClick(findButton(card, "ADD"), Qt::LeftButton);
         QWidget *name = findByName(card, "Holiday name");
         QTRY_VERIFY(name && name->hasFocus());
         QTest::keyClicks(name, "Onam");

@@ -3,8 +3,10 @@
 #include "theme/app_theme.h"
 #include "theme/theme_driver.h"
 #include "theme/tokens.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/chip_label.h"
 #include "ui/widgets/common.h"
@@ -17,6 +19,7 @@
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/spinner.h"
+#include "ui/widgets/tappable.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/tag.h"
@@ -405,6 +408,27 @@ private Q_SLOTS:
         QVERIFY(!open.animating());
     }
 
+    // The control a chevron lies in is expandable, expanded as the chevron
+    // turns, whether the chevron was made in it or laid in it later.
+    void chevronTellsItsControl()
+    {
+        struct Area : Tappable {
+            void paintEvent(QPaintEvent *) override {}
+        };
+        Area header;
+        auto *row = new QHBoxLayout(&header);
+        auto *chevron = new IlvChevron(false, 16);
+        row->addWidget(chevron);
+        QCOMPARE(a11y::expandedOf(&header), std::optional<bool>(false));
+        chevron->setOpen(true);
+        QCOMPARE(a11y::expandedOf(&header), std::optional<bool>(true));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&header);
+        QVERIFY(iface->state().expandable && iface->state().expanded);
+        Area other;
+        new IlvChevron(false, 16, ColorRole::muted, &other);
+        QCOMPARE(a11y::expandedOf(&other), std::optional<bool>(false));
+    }
+
     void icons()
     {
         for (int i = 0; i < kIconCount; ++i) {
@@ -544,7 +568,7 @@ private Q_SLOTS:
         QVERIFY(ilv::test::waitUntil([&] { return column->madeCount() == n; }, 60000));
     }
 
-    // A failure callout is an alert named by its message: told as its
+    // A failure callout with a message is an alert named by it: told as its
     // message shows, not again for the same message, again for a new one
     // and after it was hidden and shown; scrolled into view in the area
     // around it.
@@ -563,7 +587,8 @@ private Q_SLOTS:
         area.setWidget(column);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
-        QCOMPARE(QAccessible::queryAccessibleInterface(c)->role(), QAccessible::AlertMessage);
+        // Shown without a message, it is heard as no (empty) alert.
+        QCOMPARE(QAccessible::queryAccessibleInterface(c)->role(), QAccessible::Client);
         QVERIFY(!test::inView(c));
         const auto toldSince = [](qsizetype from) { return test::toldAlerts().mid(from); };
         qsizetype at = test::toldAlerts().size();
@@ -571,6 +596,7 @@ private Q_SLOTS:
         QVERIFY(toldSince(at).contains("Could not save."));
         QTRY_VERIFY(test::inView(c));
         QCOMPARE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name), "Could not save.");
+        QCOMPARE(QAccessible::queryAccessibleInterface(c)->role(), QAccessible::AlertMessage);
 
         at = test::toldAlerts().size();
         c->setText(QStringLiteral("Could not save."));

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <functional>
+
 using namespace ilv;
 using namespace ilv::test;
 
@@ -474,6 +476,39 @@ private Q_SLOTS:
         QVERIFY(!spinner->isVisible());
         QCOMPARE(f.view.recordRect(0).top(), 60); // the rows start below the header
         QCOMPARE(f.pixel(f.view.recordRect(0).topLeft() + QPoint(6, 6)), b.surface);
+    }
+
+    // What stands in place of the rows is the roll's description (each
+    // change is told; e2e_heard hears it over AT-SPI): nothing while a first
+    // load runs or rows show, the empty note once loaded empty, the failure.
+    void descriptionFollowsTheState()
+    {
+        Fixture f({});
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
+        const QString empty = QStringLiteral("No staff yet. Use + ADD to add one.");
+        const QString failure = QStringLiteral("Could not load staff.");
+        struct Step {
+            std::function<void()> act;
+            QString description;
+        };
+        // clang-format off
+        const QList<Step> steps{
+            {[&] { f.view.setLoading(true); }, {}},
+            {[&] { f.view.setEmptyText(empty); }, {}}, // still loading
+            {[&] { f.view.setLoading(false); }, empty},
+            {[&] { f.view.setLoading(true); }, {}},
+            {[&] { f.roll->setRecords(people(40)); }, {}},
+            {[&] { f.view.setLoading(false); }, {}}, // rows show
+            {[&] { f.roll->setRecords({}); }, empty},
+            {[&] { f.view.setErrorText(failure); }, failure},
+            {[&] { f.roll->setRecords(people(3)); }, {}},
+        };
+        // clang-format on
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            steps[i].act();
+            QVERIFY2(list->text(QAccessible::Description) == steps[i].description,
+                     qPrintable(QStringLiteral("step %1: \"%2\"").arg(i).arg(list->text(QAccessible::Description))));
+        }
     }
 
     // The failure the view paints in place of the rows is an alert named by

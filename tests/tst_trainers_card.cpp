@@ -10,10 +10,12 @@
 #include "ui/institute/schedule/trainers_card.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/common.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/root_frame.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -455,6 +457,38 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), findButton(r->form(), "Cancel"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return !r->isReassigning() && QApplication::focusWidget() == reassign; }));
+    }
+
+    // Esc in the form (its reason field) closes it, as Cancel does, the
+    // focus back on "Reassign this seat"; the screen stays.
+    void escapeClosesTheForm()
+    {
+        Host h;
+        h.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.frame.get()));
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        auto *page = new Page(QStringLiteral("Schedule"));
+        h.card = new TrainersCard("2025-26", 1);
+        (new QVBoxLayout(page->body()))->addWidget(h.card);
+        nav::show(h.frame->home(), page);
+        const QPointer<Page> open = page;
+        QVERIFY(waitUntil([&] { return h.card->isLoaded(); }));
+        QTest::mouseClick(h.card->header(), Qt::LeftButton);
+        ReassignForm *f = h.form(0);
+        QVERIFY(f);
+        QLineEdit *reason = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QLineEdit *e : f->findChildren<QLineEdit *>())
+                if (e->accessibleName() == QLatin1String("Reason") && e->isVisible())
+                    reason = e;
+            return reason != nullptr;
+        }));
+        reason->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(reason, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !h.row(0)->isReassigning(); }));
+        QVERIFY(open && h.frame->stack()->top() == page);
+        QTRY_COMPARE(QApplication::focusWidget(), findButton(h.row(0), "Reassign this seat"));
     }
 
     // The picker's bounds without session dates, and with an end before

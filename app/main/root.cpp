@@ -116,6 +116,7 @@ NotAvailablePage::NotAvailablePage(QWidget *parent) : QWidget(parent)
     auto *text = new TextLabel(QStringLiteral("This build covers institutes and trainers. Signed in as ") + who,
                                T::small(ColorRole::muted));
     text->setAlignment(Qt::AlignCenter);
+    setAccessibleDescription(text->text()); // what a reader hears with the screen's name
     l->addWidget(text);
     l->addSpacing(Space::section);
     auto *signOut = new Button(QStringLiteral("SIGN OUT"), Button::Outlined);

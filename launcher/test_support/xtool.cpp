@@ -36,6 +36,8 @@
 // One process for many commands (a check's whole run), with one
 // accessibility connection:
 //   ilv_xtool serve                  reads commands from stdin (see serve() below)
+// and, in it, the application's events as a listening screen reader receives
+// them (see eventsCommand()): listen, events, last-focus, heard NAME [ROLE].
 // Keys go to the window holding the keyboard focus. Without a window manager
 // nothing gives it: Qt takes it on a click, or "focus" sets it. Coordinates are
 // in X pixels (device pixel ratio 1 under Xvfb).
@@ -47,6 +49,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
@@ -140,7 +143,7 @@ int usage()
                  "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
                  "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
                  "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n"
-                 "       | states NAME [ROLE]\n");
+                 "       | states NAME [ROLE] | listen | events | last-focus | heard NAME [ROLE]\n");
     return 2;
 }
 
@@ -552,6 +555,94 @@ private:
     QDBusConnection bus_{QStringLiteral("none")};
 };
 
+} // namespace
+
+namespace xtool {
+
+// The events the application sends, received as a screen reader receives
+// them: the registry is told which kinds are wanted (the bridge sends only
+// those), and each signal is logged as it arrives.
+class EventLog : public QObject {
+    Q_OBJECT
+public:
+    struct Event {
+        QString kind; // "object:state-changed:expanded", "focus:"
+        int detail = 0;
+        QString service, path;
+    };
+
+    bool listen()
+    {
+        if (listening_)
+            return true;
+        QDBusConnection bus(QStringLiteral("a11y"));
+        for (const char *kind : {"object:", "focus:", "window:"}) {
+            QDBusMessage m = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+            m << QString::fromLatin1(kind);
+            const QDBusMessage reply = bus.call(m, QDBus::Block, 5000);
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                std::fprintf(stderr, "ilv_xtool: cannot listen for %s (%s)\n", kind, qPrintable(reply.errorMessage()));
+                return false;
+            }
+        }
+        for (const char *iface : {"org.a11y.atspi.Event.Object", "org.a11y.atspi.Event.Focus"})
+            if (!bus.connect(QString(), QString(), QString::fromLatin1(iface), QString(), this,
+                             SLOT(take(QDBusMessage)))) {
+                std::fprintf(stderr, "ilv_xtool: cannot receive %s\n", iface);
+                return false;
+            }
+        listening_ = true;
+        // The bridge asks the registry again once told of a new listener.
+        pump(300);
+        events.clear();
+        return true;
+    }
+    bool listening() const { return listening_; }
+
+    // Takes in what arrives within `ms` (signals come through the event
+    // loop).
+    void pump(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (std::chrono::steady_clock::now() < until);
+    }
+
+    QList<Event> events;
+
+public Q_SLOTS:
+    void take(const QDBusMessage &m)
+    {
+        const QVariantList args = m.arguments();
+        QString member;
+        for (const QChar ch : m.member()) {
+            if (ch.isUpper() && !member.isEmpty())
+                member += QLatin1Char('-');
+            member += ch.toLower();
+        }
+        Event e;
+        e.kind = m.interface().section(QLatin1Char('.'), -1).toLower() + QLatin1Char(':') + member;
+        if (e.kind == QLatin1String("focus:focus"))
+            e.kind = QStringLiteral("focus:");
+        else
+            e.kind += QLatin1Char(':') + args.value(0).toString();
+        e.detail = args.value(1).toInt();
+        e.service = m.service();
+        e.path = m.path();
+        events.append(e);
+    }
+
+private:
+    bool listening_ = false;
+};
+
+} // namespace xtool
+
+namespace {
+
 bool nameMatches(const QString &pattern, const QString &name)
 {
     if (pattern.startsWith(QLatin1String("re:")))
@@ -734,6 +825,125 @@ int focusReport(Accessibility &a11y, const std::string &cmd, const QString &app)
     return found ? 1 : 0;
 }
 
+// The role and name of an object now; "gone" when it is no more.
+QString roleAndName(const QString &service, const QString &path)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    const QDBusMessage role =
+        bus.call(call(service, path, kAccessible, QStringLiteral("GetRoleName")), QDBus::Block, 5000);
+    const QDBusMessage name = bus.call(call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")}),
+                                       QDBus::Block, 5000);
+    if (role.type() != QDBusMessage::ReplyMessage || role.arguments().isEmpty() ||
+        name.type() != QDBusMessage::ReplyMessage || name.arguments().isEmpty())
+        return QStringLiteral("gone\t");
+    return role.arguments().first().toString() + QLatin1Char('\t') +
+           name.arguments().first().value<QDBusVariant>().variant().toString();
+}
+
+QString descriptionOf(const Node &n)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    const QDBusMessage reply = bus.call(call(n.service, n.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                             QStringLiteral("Get"), {kAccessible, QStringLiteral("Description")}),
+                                        QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        return reply.arguments().first().value<QDBusVariant>().variant().toString();
+    return {};
+}
+
+// What "serve" keeps between commands: the event log, how far "events" and
+// "heard" have read it, and the descriptions "heard" holds.
+struct Listening {
+    xtool::EventLog log;
+    qsizetype printed = 0;
+    qsizetype heard = 0;
+    QHash<QString, QString> descriptions; // by service and path
+};
+
+Listening &listening()
+{
+    static auto *l = new Listening; // lives as long as the process
+    return *l;
+}
+
+//   ilv_xtool listen              starts logging the application's events
+//   ilv_xtool events              prints the events since the last "events":
+//                                 kind, detail, the object's role and name now
+//   ilv_xtool last-focus          the role and name of the last focus event's object
+//   ilv_xtool last-focus-path     the same, then those of the objects around it
+//   ilv_xtool heard NAME [ROLE]   the description of that control as a reader that
+//                                 read it once and follows the events holds it
+int eventsCommand(Accessibility &a11y, const std::string &cmd, const QString &name, const QString &role)
+{
+    Listening &l = listening();
+    if (!l.log.listen())
+        return 1;
+    if (cmd == "listen") {
+        l.printed = l.heard = 0;
+        l.log.events.clear();
+        l.descriptions.clear();
+        return 0;
+    }
+    l.log.pump(300);
+    const QList<xtool::EventLog::Event> &events = l.log.events;
+    if (cmd == "events") {
+        for (; l.printed < events.size(); ++l.printed) {
+            const auto &e = events[l.printed];
+            std::printf("%s\t%d\t%s\n", qPrintable(e.kind), e.detail, qPrintable(roleAndName(e.service, e.path)));
+        }
+        return 0;
+    }
+    if (cmd == "last-focus" || cmd == "last-focus-path") {
+        for (qsizetype i = events.size() - 1; i >= 0; --i)
+            if (events[i].kind == QLatin1String("focus:")) {
+                std::printf("%s\n", qPrintable(roleAndName(events[i].service, events[i].path)));
+                // With -path, the objects around it up to the window.
+                QString path = events[i].path;
+                QDBusConnection bus(QStringLiteral("a11y"));
+                for (int up = 0; cmd == "last-focus-path" && up < 12; ++up) {
+                    const QDBusMessage reply =
+                        bus.call(call(events[i].service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("Get"), {kAccessible, QStringLiteral("Parent")}),
+                                 QDBus::Block, 5000);
+                    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                        break;
+                    const QDBusArgument arg =
+                        reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+                    QString service;
+                    QDBusObjectPath parent;
+                    arg.beginStructure();
+                    arg >> service >> parent;
+                    arg.endStructure();
+                    path = parent.path();
+                    if (path.endsWith(QLatin1String("/root")) || path.endsWith(QLatin1String("/null")))
+                        break;
+                    std::printf("  in %s\n", qPrintable(roleAndName(events[i].service, path)));
+                }
+                return 0;
+            }
+        std::fprintf(stderr, "ilv_xtool: no focus event\n");
+        return 1;
+    }
+    // heard
+    for (; l.heard < events.size(); ++l.heard)
+        if (events[l.heard].kind == QLatin1String("object:property-change:accessible-description"))
+            l.descriptions.remove(events[l.heard].service + events[l.heard].path);
+    QList<Node> hits;
+    for (const Node &n : a11y.tree(QStringLiteral("ilvaran")))
+        if (n.parent >= 0 && n.showing && nameMatches(name, n.name) && (role.isEmpty() || n.role == role))
+            hits.append(n);
+    if (hits.isEmpty()) {
+        std::fprintf(stderr, "ilv_xtool: no control \"%s\"\n", qPrintable(name));
+        return 1;
+    }
+    const QString key = hits.first().service + hits.first().path;
+    if (!l.descriptions.contains(key))
+        l.descriptions.insert(key, descriptionOf(hits.first()));
+    std::printf("%s\n", qPrintable(l.descriptions.value(key)));
+    return 0;
+}
+
 } // namespace
 
 // One command. `served` is the open accessibility connection of "serve",
@@ -788,6 +998,16 @@ int run(int argc, char **argv, Accessibility *served)
                 return 1;
         }
         return focusReport(a11y, cmd, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ilvaran"));
+    }
+    if (cmd == "listen" || cmd == "events" || cmd == "last-focus" || cmd == "last-focus-path" || cmd == "heard") {
+        if (!served) {
+            std::fprintf(stderr, "ilv_xtool: %s needs serve\n", cmd.c_str());
+            return 2;
+        }
+        if (cmd == "heard" && argc < 3)
+            return usage();
+        return eventsCommand(a11y, cmd, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(),
+                             argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     }
     const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
                         cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel" || cmd == "states";
@@ -1202,3 +1422,5 @@ int main(int argc, char **argv)
         return serve(argc, argv);
     return run(argc, argv, nullptr);
 }
+
+#include "xtool.moc"

@@ -34,7 +34,7 @@ all_named "sign-up"
 type_into "Username" "oakvantry"
 wait_request "GET /api/auth/check-username" 20 "$refused" > /dev/null
 wait_name "That username is already taken." 20 "alert message"
-expect_description "Username" text "That username is already taken."
+expect_description "Username" text "That username is already taken. pick a handle"
 show_name "Log in"
 click_name "Log in"
 wait_name "Oakvantry Public School" 20 "push button"

@@ -18,11 +18,11 @@ open_third_member() {
   wait_request "GET /api/staff cookie" 20 "$1" > /dev/null
   wait_request "GET /api/staff/grades cookie" 20 "$1" > /dev/null
   click_name "$first_member" "list item"
-  wait_name "1 of 40" 20 label
+  wait_name "re:.+, 1 of 40" 20 label
   click_name Next "push button"
-  wait_name "2 of 40" 20 label
+  wait_name "re:.+, 2 of 40" 20 label
   click_name Next "push button"
-  wait_name "3 of 40" 20 label
+  wait_name "re:.+, 3 of 40" 20 label
   still
 }
 # open_history: the Professional history card below the closed Assign
@@ -85,13 +85,13 @@ grades=$(wait_request "GET /api/staff/grades cookie" 20 "$login")
 wait_name "$first_member" 20 "list item"
 shot_as profiles/e2e_staff_roll
 click_name "$first_member" "list item"
-wait_name "1 of 40" 20 label
+wait_name "re:.+, 1 of 40" 20 label
 shot_as profiles/e2e_staff_first
 # Next, twice: the third member.
 click_name Next "push button"
-wait_name "2 of 40" 20 label
+wait_name "re:.+, 2 of 40" 20 label
 click_name Next "push button"
-wait_name "3 of 40" 20 label
+wait_name "re:.+, 3 of 40" 20 label
 park_pointer 640 810
 shot_as profiles/e2e_staff_third_light
 # Assign: the role field opens its sheet.

@@ -547,3 +547,67 @@ expect_description() {
   out=$(xt states "$1" "$2" 2>&1) || die "no \"$1\" as $2"
   [ "$(printf '%s' "$out" | cut -f3)" = "$3" ] || die "\"$1\" ($2) is described as \"$(printf '%s' "$out" | cut -f3)\", not \"$3\""
 }
+
+# --- What a screen reader hears (AT-SPI events through ilv_xtool) ------------
+# The check's ilv_xtool receives the client's events as a listening screen
+# reader does; they are kept in $WORK/events.log (kind, detail, role, name).
+
+# listen: starts receiving the client's events (the log starts empty).
+listen() {
+  xt listen || die "cannot listen for the client's accessibility events"
+  : > "$WORK/events.log"
+}
+
+# events_mark: prints how many events have come so far (for expect_event).
+events_mark() {
+  xt events >> "$WORK/events.log" || die "cannot read the client's events"
+  wc -l < "$WORK/events.log"
+}
+
+# expect_event AFTER KIND DETAIL NAME [SECONDS]: waits until an event KIND
+# ("object:state-changed:expanded", "focus:") with DETAIL (1 set, 0 cleared)
+# about the control named NAME came after event number AFTER.
+expect_event() {
+  local after=$1 kind=$2 detail=$3 name=$4 seconds
+  seconds=$(secs "${5:-10}")
+  for _ in $(seq $((seconds * 2))); do
+    xt events >> "$WORK/events.log" || die "cannot read the client's events"
+    awk -F '\t' -v a="$after" -v k="$kind" -v d="$detail" -v n="$name" \
+      'NR > a && $1 == k && $2 == d && $4 == n { found = 1 } END { exit !found }' "$WORK/events.log" && return 0
+  done
+  die "no $kind $detail about \"$name\" within ${seconds}s; the events since:
+$(tail -n +$((after + 1)) "$WORK/events.log" | sed 's/^/  /')"
+}
+
+# expect_heard NAME ROLE TEXT [SECONDS]: waits until a reader that read the
+# control's description once and then followed the events holds TEXT.
+expect_heard() {
+  local seconds now
+  seconds=$(secs "${4:-10}")
+  for _ in $(seq $((seconds * 2))); do
+    now=$(xt heard "$1" "$2" 2>&1) || die "no \"$1\" as $2: $now"
+    [ "$now" = "$3" ] && return 0
+  done
+  die "a listening reader holds \"$now\" as the description of \"$1\" ($2), not \"$3\" (read afresh: \"$(xt states "$1" "$2" | cut -f3)\")"
+}
+
+# expect_last_focus WHY: the last focus event names the control that holds
+# the keyboard focus, and still does a moment later.
+expect_last_focus() {
+  local last now
+  for _ in $(seq 20); do
+    last=$(xt last-focus 2> /dev/null)
+    now=$(xt focused 2> /dev/null | cut -f2,3)
+    if [ -n "$now" ] && [ "$last" = "$now" ]; then
+      sleep 0.5
+      last=$(xt last-focus 2> /dev/null)
+      now=$(xt focused 2> /dev/null | cut -f2,3)
+      [ "$last" = "$now" ] && return 0
+    fi
+  done
+  xt events >> "$WORK/events.log" 2> /dev/null || true
+  die "$1: the last focus event names \"$(printf '%s' "$last" | tr '\t' ' ')\", the focus is on \"$(printf '%s' "$now" | tr '\t' ' ')\"; the last events:
+$(grep -P '^(focus:|object:state-changed:focused)' "$WORK/events.log" | tail -n 12 | sed 's/^/  /')
+the last focus event's object and those around it:
+$(xt last-focus-path 2>&1 | sed 's/^/  /')"
+}

@@ -2,13 +2,16 @@
 
 #include "support/alert_checks.h"
 #include "ui/widgets/announce.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/callout.h"
+#include "ui/widgets/chevron.h"
 #include "ui/widgets/ilv_icon.h"
 
 #include "ui/widgets/collapse_card.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/segmented.h"
+#include "ui/widgets/spinner.h"
 #include "ui/widgets/tappable.h"
 
 #include <QAbstractButton>
@@ -37,8 +40,11 @@
 // name, the focused control and every page have one, and a field is not
 // named by its hint. Every sheet or dialog shown is a modal dialog (a
 // confirmation an alert dialog with its question), the page under it not
-// showing. The Tab round reads a control floating over the content (a
-// button over a scrolled column) as a row of its own, at its place.
+// showing. One control at most is heard focused. A shown chevron lies in
+// an expandable control, expanded as it turns, and a shown spinner on a
+// control makes it busy. The Tab round reads a control floating over the
+// content (a button over a scrolled column) as a row of its own, at its
+// place.
 
 namespace ilv::test {
 
@@ -86,6 +92,8 @@ struct Walk {
     QStringList faults;
     // The names of the window's buttons, for telling repeats.
     QHash<QString, QStringList> buttons;
+    // What reports itself focused: one control at most.
+    QStringList focused;
 };
 
 QString describe(QAccessibleInterface *iface);
@@ -221,6 +229,9 @@ void visit(QAccessibleInterface *iface, const QWidget *window, Walk &walk, int d
             walk.faults << QStringLiteral("no accessible role: ") + describe(iface);
     }
     stateFaults(iface, walk);
+    // A focused list's current row is focused with it.
+    if (state.focused && w)
+        walk.focused << describe(iface);
     const int n = qMin(iface->childCount(), kChildrenRead);
     for (int i = 0; i < n; ++i)
         visit(iface->child(i), window, walk, depth + 1);
@@ -396,6 +407,15 @@ QString shownAlertFault(const QWidget *root, const QString &text)
 
 bool inView(const QWidget *w) { return isInView(w); }
 
+// The nearest Tappable that holds `w`.
+const Tappable *tappableAround(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (const auto *t = qobject_cast<const Tappable *>(p))
+            return t;
+    return nullptr;
+}
+
 QStringList accessibilityFaults(QWidget *window)
 {
     Walk walk;
@@ -413,6 +433,33 @@ QStringList accessibilityFaults(QWidget *window)
         if (iface && !bareHome && iface->text(QAccessible::Name).trimmed().isEmpty())
             walk.faults << QStringLiteral("the focus is on something without a name: ") + describe(iface);
     }
+    // A chevron turns as the control it lies in opens: that control is
+    // expandable, expanded as the chevron shows; a spinner turns on a
+    // control busy with a call.
+    for (const IlvChevron *chevron : window->findChildren<IlvChevron *>()) {
+        if (!chevron->isVisible())
+            continue;
+        // A bare chevron (the kit's gallery) opens nothing.
+        const Tappable *opener = tappableAround(chevron);
+        if (!opener)
+            continue;
+        const std::optional<bool> expanded = a11y::expandedOf(opener);
+        if (!expanded || *expanded != chevron->isOpen())
+            walk.faults << QStringLiteral("a chevron %1 in a control heard as %2: ")
+                                   .arg(chevron->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"),
+                                        expanded
+                                            ? (*expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"))
+                                            : QStringLiteral("not expandable")) +
+                               describe(opener);
+    }
+    for (const Spinner *spinner : window->findChildren<Spinner *>()) {
+        const Tappable *busy = spinner->isVisible() ? tappableAround(spinner) : nullptr;
+        if (busy && !a11y::busyOf(busy).value_or(false))
+            walk.faults << QStringLiteral("a spinner on a control that is not busy: ") + describe(busy);
+    }
+    if (walk.focused.size() > 1)
+        walk.faults << QStringLiteral("%1 objects heard focused: ").arg(walk.focused.size()) +
+                           walk.focused.join(QStringLiteral(", "));
     // The buttons a screen shows are told apart by their names.
     for (auto it = walk.buttons.cbegin(); it != walk.buttons.cend(); ++it)
         if (it.value().size() > 1)

@@ -179,9 +179,11 @@ public:
             style = style.withStrike();
             break;
         }
-        mark_->setText(mark);
+        // A live status named by its text: told once per change, not once
+        // per keystroke.
+        if (mark_->text() != mark)
+            mark_->setText(mark);
         mark_->setTextStyle(style);
-        mark_->setAccessibleName(mark);
         const bool bad = status == S::Taken || status == S::Invalid;
         field_->setFlagged(bad);
         setFieldError(field_, bad ? message : QString());
@@ -200,6 +202,7 @@ public:
                 QWidget *previous = field_;
                 for (const QString &s : suggestions) {
                     auto *chip = new Chip(s, kUsernameChip);
+                    chip->setAccessibleDescription(QStringLiteral("Suggested username"));
                     chip->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
                     QObject::connect(chip, &QAbstractButton::clicked, this, [take, s] { take(s); });
                     flow_->addWidget(chip);
@@ -276,13 +279,21 @@ SignupPage::SignupPage(QWidget *parent)
     fullName_ = login::makeField(QStringLiteral("Your name"), username_);
     store_ = login::makeField(QStringLiteral("Your public storefront"), fullName_);
     institution_ = login::makeField(QString(), store_);
+    // Each field's hint is its description (the institution's follows the
+    // type, the store's is the line below it).
+    for (Input *field : {email_, username_, fullName_})
+        field->setAccessibleDescription(field->hint());
     connect(password_, &QLineEdit::returnPressed, this, &SignupPage::_submit);
 
     // Role.
     auto *rolePart = new QVBoxLayout;
     rolePart->setSpacing(Space::s);
     rolePart->addWidget(caption(QStringLiteral("I'M JOINING AS A")));
-    auto *roles = new QHBoxLayout;
+    // A single choice, named by its caption.
+    auto *roleGroup = new RoleBox(QAccessible::Grouping);
+    roleGroup->setAccessibleName(QStringLiteral("I'M JOINING AS A"));
+    auto *roles = new QHBoxLayout(roleGroup);
+    roles->setContentsMargins({});
     roles->setSpacing(Space::s);
     trainerCard_ = new login::RoleCard(QStringLiteral("Trainer"), QStringLiteral("Run an institute"));
     studentCard_ = new login::RoleCard(QStringLiteral("Student"), QStringLiteral("Learn & buy banks"));
@@ -290,7 +301,7 @@ SignupPage::SignupPage(QWidget *parent)
     connect(studentCard_, &QAbstractButton::clicked, this, [this] { _setRole(QStringLiteral("student")); });
     roles->addWidget(trainerCard_, 1);
     roles->addWidget(studentCard_, 1);
-    rolePart->addLayout(roles);
+    rolePart->addWidget(roleGroup);
     col->addLayout(rolePart);
 
     // Trainer type and the names that go with it.
@@ -301,7 +312,10 @@ SignupPage::SignupPage(QWidget *parent)
     auto *typePart = new QVBoxLayout;
     typePart->setSpacing(Space::s);
     typePart->addWidget(caption(QStringLiteral("YOU ARE AN")));
-    auto *pills = new QHBoxLayout;
+    auto *typeGroup = new RoleBox(QAccessible::Grouping);
+    typeGroup->setAccessibleName(QStringLiteral("YOU ARE AN"));
+    auto *pills = new QHBoxLayout(typeGroup);
+    pills->setContentsMargins({});
     pills->setSpacing(Space::s);
     const std::pair<const char *, const char *> types[] = {
         {"Individual", "individual"}, {"Institution", "institution"}, {"Coaching", "coaching"}};
@@ -313,7 +327,7 @@ SignupPage::SignupPage(QWidget *parent)
         pills->addWidget(pill, 1);
         pills_.append(pill);
     }
-    typePart->addLayout(pills);
+    typePart->addWidget(typeGroup);
     tl->addLayout(typePart);
     Field *institutionRow = labelled(QStringLiteral("Institution name"), institution_);
     institutionLabel_ = institutionRow->caption();
@@ -502,6 +516,8 @@ void SignupPage::_setType(const QString &type)
                                    : QStringLiteral("Oakvantry High School"));
     institution_->setAccessibleName(coaching ? QStringLiteral("Coaching centre name")
                                              : QStringLiteral("Institution name"));
+    if (institution_->accessibleDescription() != institution_->hint())
+        institution_->setAccessibleDescription(institution_->hint());
     _refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/tokens.h"
 #include "ui/shell/nav_rail.h"
+#include "ui/widgets/a11y_events.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -60,8 +61,12 @@ void DestinationShell::_focusEntry()
 }
 
 // The shell given focus (a new screen of the root): its selected destination
-// takes it.
-void DestinationShell::focusInEvent(QFocusEvent *) { _focusEntry(); }
+// takes it, and is the focus a screen reader hears last.
+void DestinationShell::focusInEvent(QFocusEvent *)
+{
+    if (QWidget *entry = currentEntry())
+        a11y::handFocus(entry, Qt::OtherFocusReason);
+}
 
 void DestinationShell::resizeEvent(QResizeEvent *) { _layout(); }
 

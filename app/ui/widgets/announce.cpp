@@ -61,11 +61,14 @@ QString messageOf(const QWidget *w)
     return s;
 }
 
+void tellAlert(QWidget *w, bool showing);
+
 // Tells a marked widget's new messages as it shows them.
 class AlertWatch : public QObject {
 public:
     AlertWatch(QWidget *w, Reveal reveal) : QObject(w), reveal_(reveal) { w->installEventFilter(this); }
-    void check()
+    // `showing`: the widget is being shown, and Qt tells that itself.
+    void check(bool showing = false)
     {
         auto *w = static_cast<QWidget *>(parent());
         if (!w->isVisible())
@@ -74,7 +77,7 @@ public:
         if (message.isEmpty() || told_ == message)
             return;
         told_ = message;
-        announceAlert(w);
+        tellAlert(w, showing);
         if (reveal_ == Reveal::Yes)
             bringIntoView(w);
     }
@@ -85,8 +88,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o == parent()) {
-            if (e->type() == QEvent::Show)
-                check();
+            if (e->type() == QEvent::Show && !e->spontaneous())
+                check(true);
             // Hidden itself, not with its page under a pushed one: shown
             // again, it is a new message.
             else if (e->type() == QEvent::Hide && static_cast<QWidget *>(o)->isHidden())
@@ -120,7 +123,9 @@ public:
     }
     QAccessible::Role role() const override
     {
-        return isAlert(widget()) ? QAccessible::AlertMessage : QAccessible::Client;
+        // Without a message (yet) it is no alert: shown so, it would be
+        // heard as an empty one.
+        return isAlert(widget()) && !messageOf(widget()).isEmpty() ? QAccessible::AlertMessage : QAccessible::Client;
     }
 };
 
@@ -181,7 +186,11 @@ void alertChanged(QWidget *w)
 
 void setAlertHook(AlertHook hook) { alertHook = hook; }
 
-void announceAlert(QWidget *w)
+void announceAlert(QWidget *w) { tellAlert(w, false); }
+
+namespace {
+
+void tellAlert(QWidget *w, bool showing)
 {
     if (!w)
         return;
@@ -189,13 +198,15 @@ void announceAlert(QWidget *w)
         alertHook(w, messageOf(w));
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent shown(w, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    // Qt posts the showing change of a widget being shown right after its
+    // show event: a second one would be heard twice.
+    if (!showing) {
+        QAccessibleEvent shown(w, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
     QAccessibleEvent alert(w, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
-
-namespace {
 
 // The focus a scroll to `message` took out of view, or that a control
 // hidden meanwhile still holds, goes to the message (Tab goes on from there), with

@@ -1,5 +1,6 @@
 #include "ui/widgets/button.h"
 
+#include "ui/widgets/a11y_events.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/focus_reason.h"
 
@@ -92,8 +93,7 @@ void Button::setBusy(bool busy)
     if (QAccessible::isActive()) {
         QAccessible::State changed;
         changed.busy = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
+        a11y::tellStates(this, changed);
     }
     if (busy) {
         if (!spinTimer_) {

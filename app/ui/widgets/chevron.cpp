@@ -1,6 +1,10 @@
 #include "ui/widgets/chevron.h"
 
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/ilv_icon.h"
+#include "ui/widgets/tappable.h"
+
+#include <QEvent>
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -12,6 +16,7 @@ IlvChevron::IlvChevron(bool open, int size, ColorRole color, QWidget *parent)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    _tell();
 }
 
 void IlvChevron::setOpen(bool open)
@@ -19,6 +24,7 @@ void IlvChevron::setOpen(bool open)
     if (open == open_)
         return;
     open_ = open;
+    _tell();
     if (!animation_) {
         animation_ = new QVariantAnimation(this);
         animation_->setDuration(kTurnMs);
@@ -44,6 +50,22 @@ void IlvChevron::setColor(ColorRole role)
 }
 
 bool IlvChevron::animating() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }
+
+bool IlvChevron::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange)
+        _tell();
+    return QWidget::event(e);
+}
+
+void IlvChevron::_tell()
+{
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+        if (auto *t = qobject_cast<Tappable *>(p)) {
+            a11y::setExpanded(t, open_);
+            return;
+        }
+}
 
 void IlvChevron::paintEvent(QPaintEvent *)
 {

@@ -13,6 +13,8 @@ class QVariantAnimation;
 namespace ilv {
 
 // chevronDown, turned half a turn when open; a change turns it over 150 ms.
+// The control it lies in (the nearest Tappable around it) is heard as
+// expandable, expanded while the chevron is open.
 class IlvChevron : public QWidget {
     Q_OBJECT
 public:
@@ -30,9 +32,12 @@ public:
     QSize sizeHint() const override { return {size_, size_}; }
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void _tell();
+
     bool open_;
     int size_;
     ColorRole role_;

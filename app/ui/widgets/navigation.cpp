@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "theme/spacing.h"
+#include "ui/widgets/a11y_events.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/tab_order.h"
 
@@ -54,6 +55,10 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         if (covered(static_cast<const Page *>(widget())))
             s.offscreen = true;
+        // Focused only itself, not through the control it passes the focus
+        // to (its focus proxy).
+        if (s.focused && QApplication::focusWidget() != widget())
+            s.focused = false;
         return s;
     }
 };
@@ -135,15 +140,15 @@ void Page::back() { nav::pop(this); }
 void Page::focusInEvent(QFocusEvent *e)
 {
     if (focusTarget_ && focusTarget_->isVisibleTo(this) && focusTarget_->isEnabled())
-        focusTarget_->setFocus(e->reason());
+        a11y::handFocus(focusTarget_, e->reason());
     else if (QWidget *title = titleBar_ && titleBar_->isVisibleTo(this) && !title_.isEmpty()
                                   ? titleBar_->findChild<QWidget *>(QLatin1String(kTitleName))
                                   : nullptr)
         // The title: a screen reader says where the user is, and Tab goes
         // on to the first control.
-        title->setFocus(e->reason());
+        a11y::handFocus(title, e->reason());
     else if (QWidget *first = firstControl(this))
-        first->setFocus(e->reason());
+        a11y::handFocus(first, e->reason());
     else
         QWidget::focusInEvent(e);
 }

@@ -178,7 +178,7 @@ public:
     {
         QString s = QAccessibleWidget::text(t);
         // What stands in place of the rows.
-        if (t == QAccessible::Description && s.isEmpty() && _roll() && _roll()->recordCount() == 0)
+        if (t == QAccessible::Description && s.isEmpty())
             s = surface_.stateText();
         return s;
     }

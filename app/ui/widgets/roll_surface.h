@@ -30,7 +30,7 @@ public:
     virtual QWidget *header() const = 0;
     virtual int headerHeight() const = 0;
     // What stands in place of the rows while there are no records: the
-    // failure, else the empty note.
+    // failure, else the empty note once no load runs.
     virtual QString stateText() const = 0;
     // Counts a painted record row for the paint figures; `drawn` when it was
     // drawn anew, not from a kept image.

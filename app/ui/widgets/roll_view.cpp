@@ -8,6 +8,7 @@
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/roll_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -199,7 +200,42 @@ void RollView::setLoading(bool on)
 void RollView::setEmptyText(const QString &text)
 {
     empty_ = text;
+    _tellState();
     viewport()->update();
+}
+
+void RollView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // QListView tells a new current row as the focus even while the focus
+    // is elsewhere (a control of a card open over the rows, after a
+    // reload): told only while the view holds it.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+QString RollView::stateText() const
+{
+    if (!roll_ || roll_->recordCount() > 0)
+        return {};
+    if (!error_.isEmpty())
+        return error_;
+    return loading_ ? QString() : empty_;
+}
+
+void RollView::_tellState()
+{
+    // A screen reader keeps the description it read (an empty roll's while
+    // it loaded): it hears each change.
+    const QString now = stateText();
+    if (now == toldState_)
+        return;
+    toldState_ = now;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QRect RollView::stateRect() const
@@ -598,6 +634,7 @@ void RollView::_placeState()
         spinner_->move(box.center().x() - Spinner::kLarge / 2, box.center().y() - Spinner::kLarge / 2);
     }
     spinner_->setVisible(spin);
+    _tellState();
 }
 
 } // namespace ilv

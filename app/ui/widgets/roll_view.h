@@ -70,8 +70,10 @@ public:
     void setEmptyText(const QString &text);
     QString errorText() const { return error_; }
     QString emptyText() const { return empty_; }
-    // The error text, else the empty text.
-    QString stateText() const override { return error_.isEmpty() ? empty_ : error_; }
+    // What stands in place of the rows now: the failure, else the empty
+    // text once no load runs; nothing while there are records. It is the
+    // roll's accessible description, and each change of it is told.
+    QString stateText() const override;
     bool isLoading() const { return loading_; }
     // The state's box, empty when rows are shown.
     QRect stateRect() const;
@@ -119,6 +121,7 @@ protected:
     bool viewportEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void updateGeometries() override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override;
     void verticalScrollbarValueChanged(int value) override;
 
@@ -130,6 +133,7 @@ private:
     void _hover(const QModelIndex &index);
     void _placeHeader();
     void _placeState();
+    void _tellState();
     void _relayout();
     void _applyMargins();
 
@@ -138,6 +142,7 @@ private:
     Spinner *spinner_ = nullptr;
     QWidget *errorMark_ = nullptr;
     QString error_;
+    QString toldState_;
     QString empty_;
     bool loading_ = false;
     int lastHeaderHeight_ = -1;

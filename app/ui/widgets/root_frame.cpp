@@ -4,6 +4,7 @@
 #include "theme/spacing.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/app_filter.h"
 #include "ui/widgets/click_guard.h"
 #include "ui/widgets/controls.h"
@@ -296,6 +297,8 @@ MessageBar::MessageBar(QWidget *parent)
     connect(timer_, &QTimer::timeout, this, &QWidget::hide);
     setAttribute(Qt::WA_NoMousePropagation);
     hide();
+    // Gone in seconds: told to assistive technology as it shows.
+    markAlert(this, Reveal::No);
 }
 
 void MessageBar::showText(const QString &text)
@@ -305,6 +308,7 @@ void MessageBar::showText(const QString &text)
     place();
     show();
     raise();
+    alertChanged(this); // a new message over one still shown
     timer_->start();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/tappable.h"
 
+#include "ui/widgets/a11y_events.h"
 #include "ui/widgets/accessible.h"
 #include "ui/widgets/box.h"
 #include "ui/widgets/focus_reason.h"
@@ -123,11 +124,7 @@ void installTappableFactory()
     Q_UNUSED(described);
 }
 
-void stateChanged(QObject *object, QAccessible::State changed)
-{
-    QAccessibleStateChangeEvent event(object, changed);
-    QAccessible::updateAccessibility(&event);
-}
+void stateChanged(QObject *object, QAccessible::State changed) { a11y::tellStates(object, changed); }
 } // namespace
 
 namespace a11y {

@@ -207,6 +207,8 @@ LeaveCard::LeaveCard(const QString &year, const QString &grade, int cardNumber, 
     toggle_->setIcon(Icon::plus);
     toggle_->setObjectName(QStringLiteral("HolidayToggle"));
     connect(toggle_, &QAbstractButton::clicked, this, [this] { _setAdding(!form_); });
+    // Esc on CLOSE closes the form, as in the form itself.
+    nav::onEscape(toggle_, [this] { return _closeFormLater(); });
     head->addWidget(toggle_);
     l->addLayout(head);
     formSlot_ = new QVBoxLayout;
@@ -343,13 +345,7 @@ void LeaveCard::_setAdding(bool on)
         form_ = new Form(this);
         // Esc closes the form before it leaves the screen; on a later turn,
         // the form holding the focus.
-        nav::onEscape(form_, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (form_)
-                    _setAdding(false);
-            });
-            return true;
-        });
+        nav::onEscape(form_, [this] { return _closeFormLater(); });
         formSlot_->addWidget(form_);
         form_->show();
         form_->nameField()->setFocus(Qt::OtherFocusReason);
@@ -358,6 +354,17 @@ void LeaveCard::_setAdding(bool on)
     toggle_->setLabel(on ? QStringLiteral("CLOSE") : QStringLiteral("ADD"));
     toggle_->setIcon(on ? Icon::cross : Icon::plus);
     updateGeometry();
+}
+
+bool LeaveCard::_closeFormLater()
+{
+    if (!form_)
+        return false;
+    QTimer::singleShot(0, this, [this] {
+        if (form_)
+            _setAdding(false);
+    });
+    return true;
 }
 
 void LeaveCard::_submit()

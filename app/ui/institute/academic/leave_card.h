@@ -52,6 +52,8 @@ private:
     void _apply(const HolidayData &data);
     void _redraw();
     void _setAdding(bool on);
+    // Closes the open form on the next turn; false when none is open.
+    bool _closeFormLater();
     void _remove(const Holiday &h);
     void _submit();
 

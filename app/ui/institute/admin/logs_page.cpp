@@ -478,6 +478,7 @@ LogsPage::LogsPage(QWidget *parent) : Page(QStringLiteral("Logs"), parent)
     strip->setObjectName(QStringLiteral("ClassTabs"));
     strip_ = strip;
     auto *tabsHost = new RoleBox(QAccessible::PageTabList);
+    tabsHost->setAccessibleName(QStringLiteral("Log classes"));
     tabsLayout_ = new QHBoxLayout(tabsHost);
     tabsLayout_->setContentsMargins({});
     tabsLayout_->setSpacing(0);
@@ -559,7 +560,7 @@ void LogsPage::_redraw()
         tab->setObjectName(QStringLiteral("ClassTab"));
         tab->setProperty("classKey", key);
         tab->setCount(d.countFor(key));
-        tab->setAccessibleDescription(QString::number(*tab->count()));
+        tab->setAccessibleDescription(plural(*tab->count(), QStringLiteral("entry"), QStringLiteral("entries")));
         setPlaceKey(tab, QStringLiteral("logs/class:") + key);
         connect(tab, &QAbstractButton::clicked, this, [this, key] { select(key); });
         tabsLayout_->insertWidget(tabsLayout_->count() - 1, tab);

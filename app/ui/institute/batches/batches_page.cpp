@@ -1,6 +1,7 @@
 #include "ui/institute/batches/batches_page.h"
 
 #include "theme/spacing.h"
+#include "ui/widgets/accessible.h"
 #include "ui/widgets/icon_square.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/load_pane.h"
@@ -208,6 +209,7 @@ public:
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
         hl->addWidget(chevron_, 0, Qt::AlignVCenter);
         l->addWidget(header_);
+        a11y::setExpanded(header_, expanded_);
         QObject::connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
         // A failed year action says so under the header, open or closed.
         auto *errorBox = new QWidget;
@@ -228,6 +230,7 @@ public:
     {
         expanded_ = on;
         chevron_->setOpen(on);
+        a11y::setExpanded(header_, on);
         body_->setVisible(on);
     }
 

@@ -88,6 +88,8 @@ PaymentSheet::PaymentSheet(const FeeRow &row, QWidget *parent) : QWidget(parent)
     connect(amount_, &QLineEdit::returnPressed, this, &PaymentSheet::_submit);
     connect(submit, &QAbstractButton::clicked, this, &PaymentSheet::_submit);
     setFocusProxy(amount_);
+    // Heard focused only through the amount, never beside it.
+    a11y::setContainerRole(this, QAccessible::Client);
 }
 
 void PaymentSheet::_submit()

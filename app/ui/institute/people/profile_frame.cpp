@@ -376,6 +376,16 @@ void ProfilePager::redrawNow()
         content->setAutoFillBackground(false);
     }
     errorSlot_->setError(error_.value_or(QString()));
+    // Whose profile it is: the page's name, and the title's with the place
+    // in the list.
+    const QString whose = h.name.isEmpty() ? QStringLiteral("Profile") : QStringLiteral("Profile of ") + h.name;
+    if (accessibleName() != whose)
+        setAccessibleName(whose);
+    if (TextLabel *t = titleBar()->findChild<TextLabel *>()) {
+        const QString said = h.name.isEmpty() ? t->text() : h.name + QStringLiteral(", ") + t->text();
+        if (t->accessibleName() != said)
+            t->setAccessibleName(said);
+    }
     if (headerShows_ != h) {
         headerShows_ = h;
         profile::refill(header_,

@@ -7,11 +7,13 @@
 #include "state/app_scope.h"
 #include "theme/spacing.h"
 #include "ui/institute/academic/academic_pieces.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/form_fields.h"
 #include "ui/widgets/lazy_area.h"
+#include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 
@@ -92,6 +94,7 @@ public:
     StaffSheet(const QList<Staff> &staff, const QString &chosen)
     {
         setObjectName(QStringLiteral("StaffSheet"));
+        setAccessibleName(QStringLiteral("Taking over")); // the sheet shows no title
         auto *rows = new QWidget;
         auto *l = new QVBoxLayout(rows);
         l->setContentsMargins(Space::margins(0, Space::s));
@@ -226,6 +229,7 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     errorText_ = new TextLabel(QString(), T::small(ColorRole::ink));
     errorText_->setObjectName(QStringLiteral("ReassignError"));
     errorText_->hide();
+    markAlert(errorText_); // the refusal is told where the form is
     l->addWidget(errorText_);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(Space::s);
@@ -241,6 +245,14 @@ ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, con
     actions->addWidget(go_);
     l->addLayout(actions);
     connect(reason_, &QLineEdit::returnPressed, this, &ReassignForm::_go);
+    // Esc anywhere in the form closes it, as Cancel does, and keeps the
+    // screen.
+    nav::onEscape(this, [this] {
+        if (!cancel_)
+            return false;
+        cancel_();
+        return true;
+    });
     if (desk_)
         connect(desk_, &HandoverDesk::changed, this, &ReassignForm::_refresh);
     _refresh();
@@ -317,8 +329,9 @@ void ReassignForm::_go()
 
 void ReassignForm::_refresh()
 {
-    errorText_->setVisible(error_.has_value());
     errorText_->setText(error_.value_or(QString()));
+    errorText_->setVisible(error_.has_value());
+    alertChanged(errorText_);
     const bool busy = isBusy();
     const QString label = busy ? QStringLiteral("REASSIGNING\u2026") : QStringLiteral("REASSIGN");
     go_->setText(label);

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ilv {
 
 const QStringList &holidayCategories()
@@ -43,8 +45,10 @@ const QStringList &holidayCategories()
 
 namespace {
 
-// The busy mark of the running save.
+// The busy mark of the running save, and the addition's key among the
+// writes whose answer was lost.
 const QString kSave = QStringLiteral("save");
+const QString kAdd = QStringLiteral("add");
 const ChipStyle kAddChip = outlineChipStyle();
 
 QString dayText(const QDate &d)
@@ -366,16 +370,26 @@ void LeaveCard::_submit()
     if (!form_ || !form_->ready())
         return;
     QPointer<Form> form = form_;
+    const QString name = form->name();
     const QString from = form->from();
     const QString to = form->to().isEmpty() ? from : form->to();
     form->setSaving(true);
     form->setError(std::nullopt);
-    within(this).run(lookup<BatchService>(this).addHoliday(year_, form->name(), form->category(), from, to, grade_),
-                     [this, form](Outcome<HolidayData> r) {
+    within(this).run(lookup<BatchService>(this).addHoliday(year_, name, form->category(), from, to, grade_),
+                     [this, form, name, from](Outcome<HolidayData> r) {
+                         const bool done = unsure_.done(kAdd, UnsureWrites::Kind::Create, r);
                          if (r.ok()) {
                              _apply(r.value());
                              if (form && form == form_)
                                  _setAdding(false);
+                             return;
+                         }
+                         if (done || r.writeUncertain()) {
+                             // Whether it went through shows in the list read
+                             // again; until then ADD HOLIDAY stays saving.
+                             if (form && !done)
+                                 form->setError(r.message(r.description()));
+                             _recheck(form, name, from);
                              return;
                          }
                          if (!form)
@@ -383,6 +397,34 @@ void LeaveCard::_submit()
                          form->setError(r.message(r.description()));
                          form->setSaving(false);
                      });
+}
+
+void LeaveCard::_recheck(QPointer<Form> form, const QString &name, const QString &from)
+{
+    within(this).run(
+        lookup<BatchService>(this).holidays(year_, grade_), [this, form, name, from](Outcome<HolidayData> r) {
+            if (!r.ok()) {
+                // Not known either way: the addition may be sent again, and a
+                // refusal as there already then counts as done.
+                if (form)
+                    form->setSaving(false);
+                return;
+            }
+            _apply(r.value());
+            const bool shown = std::any_of(r.value().holidays.cbegin(), r.value().holidays.cend(),
+                                           [&](const Holiday &h) { return h.name == name && h.from == from; });
+            if (shown) {
+                unsure_.forget(kAdd);
+                if (form && form == form_)
+                    _setAdding(false);
+                showMessage(this, unsure::recordedText());
+                return;
+            }
+            if (!form)
+                return;
+            form->setError(unsure::notShownText());
+            form->setSaving(false);
+        });
 }
 
 void LeaveCard::_remove(const Holiday &h)

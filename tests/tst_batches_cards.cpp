@@ -413,6 +413,57 @@ private Q_SLOTS:
         QCOMPARE(h.app.fake.count("POST", "/holidays"), 2);
     }
 
+    // A removal whose answer was lost says it may have gone through; the
+    // holiday stays busy until the list read again tells which it was. A
+    // retry refused as not found counts as removed.
+    // clang-format off
+    void removeAnswerLost_data()
+    {
+        QTest::addColumn<int>("read"); // what the list read back answers
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << 200 << true;
+        QTest::newRow("not removed") << 200 << false;
+        QTest::newRow("read fails, retry refused as not found") << 500 << false;
+    }
+    // clang-format on
+    void removeAnswerLost()
+    {
+        QFETCH(int, read);
+        QFETCH(bool, removed);
+        const QByteArray without = R"({"holidays":[{"id":"h1","name":"Independence Day"}],"totalDays":1})";
+        Host h;
+        h.app.fake.on("GET", "/holidays").json(kHolidays);
+        auto *card = h.add(new LeaveCard("2025-26", "", 4));
+        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
+        card->toggle();
+        auto remove = [&] {
+            QTest::mouseClick(findButton(card, "Remove Diwali break"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return h.overlay() != nullptr; }));
+            QTest::mouseClick(inPlace(h.overlay(), "REMOVE"), Qt::LeftButton);
+        };
+        h.app.fake.on("DELETE", "/holidays").drop();
+        h.app.fake.on("GET", "/holidays").json(read, removed ? without : kHolidays).held();
+        remove();
+        QVERIFY(waitUntil([&] { return h.app.fake.heldCount() == 1; }));
+        QVERIFY(waitUntil([&] { return h.message() == unsure::text(); }));
+        QVERIFY(card->isRemoving("h2"));
+        h.app.fake.release();
+        QVERIFY(waitUntil([&] { return !card->isRemoving("h2"); }));
+        if (read == 200) {
+            QCOMPARE(h.message(), removed ? unsure::recordedText() : unsure::notShownText());
+            QCOMPARE(row(card, "Diwali break") == nullptr, removed);
+            QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 1);
+            return;
+        }
+        QCOMPARE(h.message(), unsure::text());
+        h.app.fake.on("DELETE", "/holidays").json(404, R"({"message":"No such holiday."})");
+        h.app.fake.on("GET", "/holidays").json(without);
+        remove();
+        QVERIFY(waitUntil([&] { return h.message() == unsure::recordedText(); }));
+        QVERIFY(waitUntil([&] { return !row(card, "Diwali break"); }));
+        QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 2);
+    }
+
     // Esc in the holiday form closes it, the focus back on ADD, before it
     // leaves the screen.
     void escapeClosesTheForm()

@@ -45,10 +45,11 @@ const QStringList &holidayCategories()
 
 namespace {
 
-// The busy mark of the running save, and the addition's key among the
-// writes whose answer was lost.
+// The busy mark of the running save; the keys of an addition and of a
+// removal (before the holiday's id) among the writes whose answer was lost.
 const QString kSave = QStringLiteral("save");
 const QString kAdd = QStringLiteral("add");
+const QString kRemove = QStringLiteral("remove:");
 const ChipStyle kAddChip = outlineChipStyle();
 
 QString dayText(const QDate &d)
@@ -440,11 +441,35 @@ void LeaveCard::_remove(const Holiday &h)
                       removing_.mark(id);
                       within(this).run(lookup<BatchService>(this).removeHoliday(year_, id, grade_),
                                        [this, id](Outcome<HolidayData> r) {
+                                           // Refused as not found after a lost answer: removed.
+                                           const bool done = unsure_.done(kRemove + id, UnsureWrites::Kind::Remove, r);
+                                           if (!r.ok() && (done || r.writeUncertain())) {
+                                               if (!done)
+                                                   showMessage(this, r.description());
+                                               _recheckRemoval(id);
+                                               return;
+                                           }
                                            removing_.unmark(id);
                                            if (r.ok())
                                                _apply(r.value());
                                        });
                   });
+}
+
+void LeaveCard::_recheckRemoval(const QString &id)
+{
+    // The holiday's bin stays busy until the list read again shows it.
+    within(this).run(lookup<BatchService>(this).holidays(year_, grade_), [this, id](Outcome<HolidayData> r) {
+        removing_.unmark(id);
+        if (!r.ok())
+            return;
+        _apply(r.value());
+        const bool gone = std::none_of(r.value().holidays.cbegin(), r.value().holidays.cend(),
+                                       [&](const Holiday &h) { return h.id == id; });
+        if (gone)
+            unsure_.forget(kRemove + id);
+        showMessage(this, gone ? unsure::recordedText() : unsure::notShownText());
+    });
 }
 
 } // namespace ilv

@@ -59,6 +59,8 @@ private:
     void _submit();
     // Reads the list again after an addition whose answer was lost.
     void _recheck(QPointer<Form> form, const QString &name, const QString &from);
+    // Reads the list again after a removal whose answer was lost.
+    void _recheckRemoval(const QString &id);
 
     QString year_;
     QString grade_;

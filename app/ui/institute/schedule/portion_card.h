@@ -75,6 +75,9 @@ private:
     static QString switchKey(const QString &grade, const QString &kind, const QString &subject,
                              const QString &regulation, const QString &chapter);
     void _toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter);
+    // Reads the portion again after a switch whose answer was lost; `shows`
+    // tells whether the read holds the switch.
+    void _recheck(const QString &grade, const QString &key, std::function<bool(const GradeScope &)> shows);
     void _opened(bool open);
     void _redraw();
 

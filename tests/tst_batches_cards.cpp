@@ -313,7 +313,7 @@ private Q_SLOTS:
     }
 
     // A refusal stands in a callout with the fields kept; another failure
-    // shows its own description, a lost answer that it may have gone through.
+    // shows its own description.
     // clang-format off
     void addRefused_data()
     {
@@ -321,7 +321,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("refused") << 400 << "The last day is before the first.";
         QTest::newRow("not an object") << 200 << "";
-        QTest::newRow("answer lost") << 0 << unsure::text();
     }
     // clang-format on
     void addRefused()
@@ -337,12 +336,9 @@ private Q_SLOTS:
         QTest::keyClicks(name, "Onam");
         QVERIFY(pickDay(h, card, "From", QDate::currentDate()));
         QVERIFY(pickDay(h, card, "To", QDate::currentDate().addDays(-3)));
-        if (status == 0)
-            h.app.fake.on("POST", "/holidays").drop();
-        else
-            h.app.fake.on("POST", "/holidays")
-                .json(status, status == 400 ? QByteArray(R"({"message":"The last day is before the first."})")
-                                            : QByteArray("[1]"));
+        h.app.fake.on("POST", "/holidays")
+            .json(status,
+                  status == 400 ? QByteArray(R"({"message":"The last day is before the first."})") : QByteArray("[1]"));
         QTest::mouseClick(findButton(card, "ADD HOLIDAY"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return card->findChild<Callout *>() != nullptr; }));
         Callout *c = card->findChild<Callout *>();
@@ -357,6 +353,115 @@ private Q_SLOTS:
         // The whole year's card sends no grade.
         QVERIFY(!h.app.fake.last("POST", "/holidays")->bodyKeys().contains("grade"));
         QCOMPARE(h.app.fake.last("GET", "/holidays")->queryItems().size(), 1);
+    }
+
+    // An addition whose answer was lost says it may have gone through and
+    // reads the list again before ADD HOLIDAY is offered again; the read
+    // tells which it was. A retry refused as there already counts as done.
+    // clang-format off
+    void addAnswerLost_data()
+    {
+        QTest::addColumn<int>("read"); // what the list read back answers
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << 200 << true;
+        QTest::newRow("not stored") << 200 << false;
+        QTest::newRow("read fails, retry refused as there") << 500 << false;
+    }
+    // clang-format on
+    void addAnswerLost()
+    {
+        QFETCH(int, read);
+        QFETCH(bool, stored);
+        const QByteArray none = R"({"holidays":[],"totalDays":0})";
+        const QString day = QDate::currentDate().toString(Qt::ISODate);
+        const QByteArray onam = QByteArray(R"({"holidays":[{"id":"h9","name":"Onam","category":"Government holiday",
+            "from":"DAY","to":"DAY","days":1}],"totalDays":1})")
+                                    .replace("DAY", day.toUtf8());
+        Host h;
+        h.app.fake.on("GET", "/holidays").json(none);
+        auto *card = h.add(new LeaveCard("2025-26", "", 4));
+        QVERIFY(openForm(card));
+        QTest::keyClicks(qobject_cast<QLineEdit *>(findByName(card, "Holiday name")), "Onam");
+        QVERIFY(pickDay(h, card, "From", QDate::currentDate()));
+        h.app.fake.on("POST", "/holidays").drop();
+        h.app.fake.on("GET", "/holidays").json(read, stored ? onam : none).held();
+        QTest::mouseClick(findButton(card, "ADD HOLIDAY"), Qt::LeftButton);
+        QVERIFY(h.app.fake.waitForRequests(3));
+        QVERIFY(waitUntil([&] { return h.app.fake.heldCount() == 1; }));
+        QTRY_VERIFY(card->findChild<Callout *>() && card->findChild<Callout *>()->text() == unsure::text());
+        // Not offered again while the list is read.
+        QVERIFY(!findButton(card, "SAVING\u2026")->isEnabled());
+        h.app.fake.release();
+        if (stored) {
+            QVERIFY(waitUntil([&] { return !card->isAdding(); }));
+            QCOMPARE(h.message(), unsure::recordedText());
+            QVERIFY(row(card, "Onam"));
+            QCOMPARE(h.app.fake.count("POST", "/holidays"), 1);
+            return;
+        }
+        QAbstractButton *add = nullptr;
+        QVERIFY(waitUntil([&] { return (add = findButton(card, "ADD HOLIDAY")) && add->isEnabled(); }));
+        QCOMPARE(card->findChild<Callout *>()->text(), read == 200 ? unsure::notShownText() : unsure::text());
+        if (read == 200)
+            return;
+        h.app.fake.on("POST", "/holidays").json(409, R"({"message":"Onam is already a holiday."})");
+        h.app.fake.on("GET", "/holidays").json(onam);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !card->isAdding(); }));
+        QCOMPARE(h.message(), unsure::recordedText());
+        QVERIFY(row(card, "Onam"));
+        QCOMPARE(h.app.fake.count("POST", "/holidays"), 2);
+    }
+
+    // A removal whose answer was lost says it may have gone through; the
+    // holiday stays busy until the list read again tells which it was. A
+    // retry refused as not found counts as removed.
+    // clang-format off
+    void removeAnswerLost_data()
+    {
+        QTest::addColumn<int>("read"); // what the list read back answers
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << 200 << true;
+        QTest::newRow("not removed") << 200 << false;
+        QTest::newRow("read fails, retry refused as not found") << 500 << false;
+    }
+    // clang-format on
+    void removeAnswerLost()
+    {
+        QFETCH(int, read);
+        QFETCH(bool, removed);
+        const QByteArray without = R"({"holidays":[{"id":"h1","name":"Independence Day"}],"totalDays":1})";
+        Host h;
+        h.app.fake.on("GET", "/holidays").json(kHolidays);
+        auto *card = h.add(new LeaveCard("2025-26", "", 4));
+        QVERIFY(waitUntil([&] { return card->data().has_value(); }));
+        card->toggle();
+        auto remove = [&] {
+            QTest::mouseClick(findButton(card, "Remove Diwali break"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return h.overlay() != nullptr; }));
+            QTest::mouseClick(inPlace(h.overlay(), "REMOVE"), Qt::LeftButton);
+        };
+        h.app.fake.on("DELETE", "/holidays").drop();
+        h.app.fake.on("GET", "/holidays").json(read, removed ? without : kHolidays).held();
+        remove();
+        QVERIFY(waitUntil([&] { return h.app.fake.heldCount() == 1; }));
+        QVERIFY(waitUntil([&] { return h.message() == unsure::text(); }));
+        QVERIFY(card->isRemoving("h2"));
+        h.app.fake.release();
+        QVERIFY(waitUntil([&] { return !card->isRemoving("h2"); }));
+        if (read == 200) {
+            QCOMPARE(h.message(), removed ? unsure::recordedText() : unsure::notShownText());
+            QCOMPARE(row(card, "Diwali break") == nullptr, removed);
+            QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 1);
+            return;
+        }
+        QCOMPARE(h.message(), unsure::text());
+        h.app.fake.on("DELETE", "/holidays").json(404, R"({"message":"No such holiday."})");
+        h.app.fake.on("GET", "/holidays").json(without);
+        remove();
+        QVERIFY(waitUntil([&] { return h.message() == unsure::recordedText(); }));
+        QVERIFY(waitUntil([&] { return !row(card, "Diwali break"); }));
+        QCOMPARE(h.app.fake.count("DELETE", "/holidays"), 2);
     }
 
     // Esc in the holiday form, or on its CLOSE, closes it (the focus back on

@@ -3,6 +3,7 @@
 // visibility and busy rules, the "Saved" mark, the import's request and
 // outcome, and closing while a reply or the mark is pending.
 
+#include "core/unsure_writes.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "support/waits.h"
@@ -252,6 +253,57 @@ private Q_SLOTS:
         QCOMPARE(s.app.fake.last("POST", "/batches/sections")->body,
                  QByteArray(R"({"year":"2026-27","grade":"Grade 2","section":"d"})"));
         QVERIFY(waitUntil([&] { return tab(s.page, "Section d"); }));
+    }
+
+    // An addition whose answer was lost says it may have gone through; the
+    // actions stay busy until the grade read again tells which it was. A
+    // retry refused as there already counts as added.
+    // clang-format off
+    void addSectionAnswerLost_data()
+    {
+        QTest::addColumn<int>("read"); // what the grade read back answers
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << 200 << true;
+        QTest::newRow("not stored") << 200 << false;
+        QTest::newRow("read fails, retry refused as there") << 500 << false;
+    }
+    // clang-format on
+    void addSectionAnswerLost()
+    {
+        QFETCH(int, read);
+        QFETCH(bool, stored);
+        const QByteArray withC = gradeWith(R"({"section":"A"},{"section":"B"},{"section":"C"})");
+        Screen s;
+        QVERIFY(s.loaded());
+        auto add = [&] {
+            QTest::mouseClick(s.btn("Add section"), Qt::LeftButton);
+            QLineEdit *field = nullptr;
+            QVERIFY(waitUntil([&] { return s.overlay() && (field = s.overlay()->findChild<QLineEdit *>()); }));
+            QCOMPARE(field->text(), QStringLiteral("C"));
+            QTest::mouseClick(inPlace(s.overlay(), "ADD"), Qt::LeftButton);
+        };
+        s.app.fake.on("POST", "/batches/sections").drop();
+        s.app.fake.on("GET", "/batches/grade").json(read, stored ? withC : kTwo).held();
+        add();
+        QVERIFY(waitUntil([&] { return s.app.fake.heldCount() == 1; }));
+        QVERIFY(waitUntil([&] { return s.message() == unsure::text(); }));
+        QVERIFY(s.page->isBusy());
+        QVERIFY(s.btn("Add section")->isInert());
+        s.app.fake.release();
+        QVERIFY(waitUntil([&] { return !s.page->isBusy(); }));
+        if (read == 200) {
+            QCOMPARE(s.message(), stored ? unsure::recordedText() : unsure::notShownText());
+            QCOMPARE(tab(s.page, "Section C") != nullptr, stored);
+            QCOMPARE(s.app.fake.count("POST", "/batches/sections"), 1);
+            return;
+        }
+        QCOMPARE(s.message(), unsure::text());
+        s.app.fake.on("POST", "/batches/sections").json(409, R"({"message":"Section C already exists."})");
+        s.app.fake.on("GET", "/batches/grade").json(withC);
+        add();
+        QVERIFY(waitUntil([&] { return s.message() == unsure::recordedText(); }));
+        QVERIFY(waitUntil([&] { return tab(s.page, "Section C"); }));
+        QCOMPARE(s.app.fake.count("POST", "/batches/sections"), 2);
     }
 
     // Shuffle and Split even ask first and send their mode; a refusal shows

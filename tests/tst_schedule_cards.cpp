@@ -1,6 +1,7 @@
 // The schedule's grades and syllabus-portion cards, through the widgets and
 // against the scripted service.
 
+#include "core/unsure_writes.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
@@ -364,6 +365,40 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !card->isLoading() && card->scope()->grade == "Grade 2"; }));
         quietFor(500);
         QCOMPARE(card->scope()->grade, QStringLiteral("Grade 2"));
+    }
+
+    // A switch whose answer was lost says it may have gone through; the
+    // chapter stays busy until the portion read again tells which it was.
+    // clang-format off
+    void toggleAnswerLost_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    // clang-format on
+    void toggleAnswerLost()
+    {
+        QFETCH(bool, stored);
+        Host h;
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson());
+        auto *card = h.add(new PortionCard("2025-26", {"Grade 1", "Grade 2"}, 3));
+        card->header()->click();
+        QVERIFY(waitUntil([&] { return subject(card, "Mathematics"); }));
+        QTest::mouseClick(tapArea(card, "Mathematics"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return pills(card).size() == 10; }));
+        h.app.fake.on("PATCH", "/batches/scope").drop();
+        h.app.fake.on("GET", "/batches/scope").json(scopeJson(!stored)).held();
+        QTest::mouseClick(findButton(card, "M1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.heldCount() == 1; }));
+        QVERIFY(waitUntil([&] { return h.message() == unsure::text(); }));
+        QVERIFY(card->isSwitching("subject", "Mathematics", "CBSE", "M1"));
+        QTest::mouseClick(findButton(card, "M1"), Qt::LeftButton);
+        h.app.fake.release();
+        QVERIFY(waitUntil([&] { return !card->isSwitching("subject", "Mathematics", "CBSE", "M1"); }));
+        QCOMPARE(h.message(), stored ? unsure::recordedText() : unsure::notShownText());
+        QVERIFY(waitUntil([&] { return pills(card).value(0) == (stored ? "-M1 4h" : "M1 4h"); }));
+        QCOMPARE(h.app.fake.count("PATCH", "/batches/scope"), 1);
     }
 
     // The card's chips and pills are made anew on each answer: the focused

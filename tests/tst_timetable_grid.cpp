@@ -1,6 +1,7 @@
 // The section timetable grid, its month calendar and the class diary sheet
 // it opens, through the widgets and against the scripted service.
 
+#include "core/unsure_writes.h"
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/clock.h"
@@ -535,6 +536,59 @@ private Q_SLOTS:
         QVERIFY(findButton(h.overlay(), "SAVE"));
         QCOMPARE(findButton(h.overlay(), "Shapes")->objectName(), QStringLiteral("ChapterPicker"));
         QVERIFY(renderShot(h.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/diary_refused.png")));
+    }
+
+    // A save whose answer was lost says it may have gone through; SAVE
+    // stays inert until the day read again tells which it was.
+    // clang-format off
+    void diarySaveAnswerLost_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    // clang-format on
+    void diarySaveAnswerLost()
+    {
+        QFETCH(bool, stored);
+        const QByteArray day = R"({"periods":[{"period":1,"subject":"Mathematics","teacher":"",
+            "topic":"%1","exam":"","chapters":[{"regulation":"CBSE","name":"Shapes"}]}]})";
+        Host h;
+        QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
+        h.app.fake.on("GET", "/batches/diary").json(QByteArray(day).replace("%1", ""));
+        h.grid->setPickedDate("2025-07-09");
+        QTest::mouseClick(h.cell("Mon", "P1"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.overlay() && findButton(h.overlay(), "Edit"); }));
+        QTest::mouseClick(inPlace(h.overlay(), "Edit"), Qt::LeftButton);
+        QAbstractButton *picker = nullptr;
+        QVERIFY(waitUntil([&] { return (picker = findButton(h.overlay(), "No topic")) != nullptr; }));
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return findButton(h.overlay(), "Shapes"); }));
+        QTest::mouseClick(inPlace(h.overlay(), "Shapes"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return h.overlay() && findButton(h.overlay(), "Shapes") &&
+                   findButton(h.overlay(), "Shapes")->objectName() == "ChapterPicker";
+        }));
+        h.app.fake.on("PATCH", "/batches/diary").drop();
+        h.app.fake.on("GET", "/batches/diary").json(QByteArray(day).replace("%1", stored ? "Shapes" : "")).held();
+        QTest::mouseClick(inPlace(h.overlay(), "SAVE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return h.app.fake.heldCount() == 1; }));
+        QVERIFY(waitUntil([&] { return showsText(h.overlay(), unsure::text()); }));
+        QAbstractButton *saving = findButton(h.overlay(), "SAVING\u2026");
+        QVERIFY(saving);
+        QTest::mouseClick(saving, Qt::LeftButton);
+        h.app.fake.release();
+        if (stored) {
+            QVERIFY(waitUntil([&] { return h.overlay() && findButton(h.overlay(), "Edit"); }));
+            QCOMPARE(h.message(), unsure::recordedText());
+            QVERIFY(!showsText(h.overlay(), unsure::text()));
+        } else {
+            QVERIFY(waitUntil([&] { return showsText(h.overlay(), unsure::notShownText()); }));
+            QVERIFY(findButton(h.overlay(), "SAVE"));
+            QCOMPARE(findButton(h.overlay(), "Shapes")->objectName(), QStringLiteral("ChapterPicker"));
+        }
+        QCOMPARE(h.app.fake.count("PATCH", "/batches/diary"), 1);
+        QCOMPARE(h.app.fake.last("PATCH", "/batches/diary")->json().at("topic").as_string(), "Shapes");
     }
 };
 

@@ -2,6 +2,8 @@
 // seat rows with their holders, and handing a seat over, through the
 // widgets and against the scripted service.
 
+#include "core/unsure_writes.h"
+#include "ui/widgets/failure_note.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "support/framed_page.h"
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace ilv;
@@ -327,6 +330,56 @@ private Q_SLOTS:
         ReassignForm *again = h.row(2)->form();
         QVERIFY(again->staffId().isEmpty() && again->startDate().isEmpty());
         QCOMPARE(again->findChild<QLineEdit *>()->text(), QStringLiteral("Resigned"));
+    }
+
+    // A handover whose answer was lost says it may have gone through; the
+    // seat stays busy until the seats read again tell which it was.
+    // clang-format off
+    void handoverAnswerLost_data()
+    {
+        QTest::addColumn<int>("read"); // what the seats read back answers
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << 200 << true;
+        QTest::newRow("not stored") << 200 << false;
+        QTest::newRow("read fails") << 500 << false;
+    }
+    // clang-format on
+    void handoverAnswerLost()
+    {
+        QFETCH(int, read);
+        QFETCH(bool, stored);
+        QByteArray handed = kSeats;
+        handed.replace(R"("current":{"staff":"s1","name":"Meera Iyer")",
+                       R"("current":{"staff":"s2","name":"Ravi Das")");
+        Host h;
+        h.app.fake.on("GET", "/seats").json(kSeats);
+        h.app.fake.on("GET", "/staff").json(kStaff);
+        QVERIFY(h.make());
+        QPointer<ReassignForm> f = h.form(0);
+        QVERIFY(h.fill(f));
+        h.app.fake.on("POST", "/seats/seat%2F1/handover").drop();
+        h.app.fake.on("GET", "/seats").json(read, stored ? handed : kSeats).held();
+        QVERIFY(tap(f, "REASSIGN"));
+        QVERIFY(waitUntil([&] { return h.app.fake.heldCount() == 1; }));
+        QVERIFY(waitUntil([&] { return f->error() == unsure::text(); }));
+        QVERIFY(showsText(f, unsure::text()));
+        // Not offered again while the seats are read.
+        QVERIFY(f->isBusy());
+        QVERIFY(tap(f, "REASSIGNING\u2026"));
+        h.app.fake.release();
+        if (stored) {
+            QVERIFY(waitUntil([&] { return !h.row(0)->isReassigning(); }));
+            QCOMPARE(h.message(), unsure::recordedText());
+        } else if (read != 200) {
+            // The card tells its failed read, with its way to read again.
+            QVERIFY(waitUntil([&] { return !f && h.card->findChild<FailureNote *>(); }));
+        } else {
+            QVERIFY(waitUntil([&] { return !f->isBusy(); }));
+            QCOMPARE(*f->error(), unsure::notShownText());
+            QVERIFY(findButton(f, "REASSIGN"));
+            QCOMPARE(f->staffId(), QStringLiteral("s2"));
+        }
+        QCOMPARE(h.app.fake.count("POST", "/seats/seat%2F1/handover"), 1);
     }
 
     // Two handovers in a row: the reload after the second one stands; the

@@ -1,6 +1,7 @@
 #include "ui/institute/academic/diary_sheet.h"
 
 #include "core/async.h"
+#include "core/unsure_writes.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
@@ -276,7 +277,15 @@ void DiarySheet::_save()
         errorCallout_->hide();
     updateGeometry();
     within(this).run(lookup<BatchService>(this).setPeriodTopic(year_, grade_, section_, date_, period_, chosen_),
-                     [this](Outcome<SectionDay> r) {
+                     [this, topic = chosen_](Outcome<SectionDay> r) {
+                         if (r.writeUncertain()) {
+                             // SAVE stays inert until the day read again tells
+                             // whether it went through.
+                             error_ = r.description();
+                             _redraw();
+                             _recheck(topic);
+                             return;
+                         }
                          saving_.clear();
                          if (r.ok()) {
                              record_ = r.value().periodAt(period_);
@@ -286,6 +295,32 @@ void DiarySheet::_save()
                              error_ = r.description();
                              focusAfter_ = QStringLiteral("SaveTopic");
                          }
+                         _redraw();
+                     });
+}
+
+void DiarySheet::_recheck(const QString &topic)
+{
+    within(this).run(lookup<BatchService>(this).diary(year_, grade_, section_, date_),
+                     [this, topic](Outcome<SectionDay> r) {
+                         saving_.clear();
+                         if (r.ok()) {
+                             const std::optional<DiaryPeriod> read = r.value().periodAt(period_);
+                             if (read && read->topic == topic) {
+                                 record_ = read;
+                                 error_.reset();
+                                 editing_ = false;
+                                 focusAfter_ = QStringLiteral("EditTopic");
+                                 _redraw();
+                                 showMessage(this, unsure::recordedText());
+                                 return;
+                             }
+                             // The edit stays open with the topic picked.
+                             if (read)
+                                 record_ = read;
+                             error_ = unsure::notShownText();
+                         }
+                         focusAfter_ = QStringLiteral("SaveTopic");
                          _redraw();
                      });
 }

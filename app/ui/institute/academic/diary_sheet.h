@@ -36,6 +36,8 @@ protected:
 private:
     void _redraw();
     void _save();
+    // Reads the day again after a save whose answer was lost.
+    void _recheck(const QString &topic);
     void _pickTopic();
 
     QString year_;

@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ilv {
 
 const QStringList &holidayCategories()
@@ -42,8 +44,11 @@ const QStringList &holidayCategories()
 
 namespace {
 
-// The busy mark of the running save.
+// The busy mark of the running save; the keys of an addition and of a
+// removal (before the holiday's id) among the writes whose answer was lost.
 const QString kSave = QStringLiteral("save");
+const QString kAdd = QStringLiteral("add");
+const QString kRemove = QStringLiteral("remove:");
 const ChipStyle kAddChip = outlineChipStyle();
 
 QString dayText(const QDate &d)
@@ -372,16 +377,26 @@ void LeaveCard::_submit()
     if (!form_ || !form_->ready())
         return;
     QPointer<Form> form = form_;
+    const QString name = form->name();
     const QString from = form->from();
     const QString to = form->to().isEmpty() ? from : form->to();
     form->setSaving(true);
     form->setError(std::nullopt);
-    within(this).run(lookup<BatchService>(this).addHoliday(year_, form->name(), form->category(), from, to, grade_),
-                     [this, form](Outcome<HolidayData> r) {
+    within(this).run(lookup<BatchService>(this).addHoliday(year_, name, form->category(), from, to, grade_),
+                     [this, form, name, from](Outcome<HolidayData> r) {
+                         const bool done = unsure_.done(kAdd, UnsureWrites::Kind::Create, r);
                          if (r.ok()) {
                              _apply(r.value());
                              if (form && form == form_)
                                  _setAdding(false);
+                             return;
+                         }
+                         if (done || r.writeUncertain()) {
+                             // Whether it went through shows in the list read
+                             // again; until then ADD HOLIDAY stays saving.
+                             if (form && !done)
+                                 form->setError(r.message(r.description()));
+                             _recheck(form, name, from);
                              return;
                          }
                          if (!form)
@@ -389,6 +404,34 @@ void LeaveCard::_submit()
                          form->setError(r.message(r.description()));
                          form->setSaving(false);
                      });
+}
+
+void LeaveCard::_recheck(QPointer<Form> form, const QString &name, const QString &from)
+{
+    within(this).run(
+        lookup<BatchService>(this).holidays(year_, grade_), [this, form, name, from](Outcome<HolidayData> r) {
+            if (!r.ok()) {
+                // Not known either way: the addition may be sent again, and a
+                // refusal as there already then counts as done.
+                if (form)
+                    form->setSaving(false);
+                return;
+            }
+            _apply(r.value());
+            const bool shown = std::any_of(r.value().holidays.cbegin(), r.value().holidays.cend(),
+                                           [&](const Holiday &h) { return h.name == name && h.from == from; });
+            if (shown) {
+                unsure_.forget(kAdd);
+                if (form && form == form_)
+                    _setAdding(false);
+                showMessage(this, unsure::recordedText());
+                return;
+            }
+            if (!form)
+                return;
+            form->setError(unsure::notShownText());
+            form->setSaving(false);
+        });
 }
 
 void LeaveCard::_remove(const Holiday &h)
@@ -404,11 +447,35 @@ void LeaveCard::_remove(const Holiday &h)
                       removing_.mark(id);
                       within(this).run(lookup<BatchService>(this).removeHoliday(year_, id, grade_),
                                        [this, id](Outcome<HolidayData> r) {
+                                           // Refused as not found after a lost answer: removed.
+                                           const bool done = unsure_.done(kRemove + id, UnsureWrites::Kind::Remove, r);
+                                           if (!r.ok() && (done || r.writeUncertain())) {
+                                               if (!done)
+                                                   showMessage(this, r.description());
+                                               _recheckRemoval(id);
+                                               return;
+                                           }
                                            removing_.unmark(id);
                                            if (r.ok())
                                                _apply(r.value());
                                        });
                   });
+}
+
+void LeaveCard::_recheckRemoval(const QString &id)
+{
+    // The holiday's bin stays busy until the list read again shows it.
+    within(this).run(lookup<BatchService>(this).holidays(year_, grade_), [this, id](Outcome<HolidayData> r) {
+        removing_.unmark(id);
+        if (!r.ok())
+            return;
+        _apply(r.value());
+        const bool gone = std::none_of(r.value().holidays.cbegin(), r.value().holidays.cend(),
+                                       [&](const Holiday &h) { return h.id == id; });
+        if (gone)
+            unsure_.forget(kRemove + id);
+        showMessage(this, gone ? unsure::recordedText() : unsure::notShownText());
+    });
 }
 
 } // namespace ilv

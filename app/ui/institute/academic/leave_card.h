@@ -1,15 +1,18 @@
 #pragma once
 // The numbered card "Leave management": the holidays of a year, or of one
 // grade of it, with an inline form to add one and a way to remove each.
-// It reads the holidays once, when it is made; additions and removals show
-// the service's reply, and the listener hears of every stored reply.
+// It reads the holidays when it is made, and again after an addition whose
+// answer was lost; additions and removals show the service's reply, and the
+// listener hears of every stored reply.
 
+#include "core/unsure_writes.h"
 #include "models/batch.h"
 #include "models/batch_schedule.h"
 #include "state/busy_keys.h"
 #include "ui/widgets/common.h"
 
 #include <QDate>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -56,6 +59,10 @@ private:
     bool _closeFormLater();
     void _remove(const Holiday &h);
     void _submit();
+    // Reads the list again after an addition whose answer was lost.
+    void _recheck(QPointer<Form> form, const QString &name, const QString &from);
+    // Reads the list again after a removal whose answer was lost.
+    void _recheckRemoval(const QString &id);
 
     QString year_;
     QString grade_;
@@ -68,6 +75,7 @@ private:
     QVBoxLayout *list_;
     Form *form_ = nullptr;
     BusyKeys removing_;
+    UnsureWrites unsure_;
 };
 
 } // namespace ilv

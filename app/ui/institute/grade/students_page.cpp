@@ -289,15 +289,43 @@ void StudentsPage::_redrawRows()
     view_->viewport()->update();
 }
 
-void StudentsPage::_write(QCoro::Task<GradeDetail> task)
+void StudentsPage::_write(QCoro::Task<GradeDetail> task, const QString &section)
 {
     busy_.replace(kSections);
     _redraw();
-    within(this).run(std::move(task), [this](Outcome<GradeDetail> r) {
-        if (r.ok())
+    within(this).run(std::move(task), [this, section](Outcome<GradeDetail> r) {
+        // A section refused as there already, after an addition whose answer
+        // was lost, counts as added.
+        const bool done = section.isEmpty() ? r.ok() : unsure_.done(section, UnsureWrites::Kind::Create, r);
+        if (r.ok()) {
             detail_ = r.value();
-        else
+        } else if (done || r.writeUncertain()) {
+            if (!done)
+                showMessage(this, r.description());
+            _recheck(section);
+            return;
+        } else {
             showMessage(this, r.description());
+        }
+        busy_.clear();
+        _redraw();
+    });
+}
+
+void StudentsPage::_recheck(const QString &section)
+{
+    // The actions stay busy until the grade read again shows what it holds.
+    within(this).run(lookup<BatchService>(this).grade(year_, grade_), [this, section](Outcome<GradeDetail> r) {
+        if (r.ok()) {
+            detail_ = r.value();
+            if (!section.isEmpty()) {
+                const bool shown = std::any_of(detail_->sections.cbegin(), detail_->sections.cend(),
+                                               [&](const BatchSection &s) { return s.section == section; });
+                if (shown)
+                    unsure_.forget(section);
+                showMessage(this, shown ? unsure::recordedText() : unsure::notShownText());
+            }
+        }
         busy_.clear();
         _redraw();
     });
@@ -314,7 +342,7 @@ void StudentsPage::_addSection()
         const QString name = r.value()->toString().trimmed();
         if (name.isEmpty())
             return;
-        _write(lookup<BatchService>(this).addSection(year_, grade_, name));
+        _write(lookup<BatchService>(this).addSection(year_, grade_, name), name);
     });
 }
 
@@ -353,6 +381,10 @@ void StudentsPage::_save()
             });
         } else {
             showMessage(this, r.description());
+            if (r.writeUncertain()) {
+                _recheck({});
+                return;
+            }
         }
         busy_.clear();
         _redraw();

@@ -3,6 +3,7 @@
 // search, a tab per section, the section actions (shuffle, split even, add
 // a section, save) and the import of students from another year.
 
+#include "core/unsure_writes.h"
 #include "models/batch.h"
 #include "state/busy_keys.h"
 #include "ui/widgets/navigation.h"
@@ -46,13 +47,17 @@ private:
     void _addSection();
     void _shuffle(const QString &mode);
     void _save();
-    void _write(QCoro::Task<GradeDetail> task);
+    // `section`: the one added, or empty for a change of all sections.
+    void _write(QCoro::Task<GradeDetail> task, const QString &section = {});
+    // Reads the grade again after a write whose answer was lost.
+    void _recheck(const QString &section);
 
     QString year_;
     QString grade_;
     std::optional<GradeDetail> detail_;
     bool loading_ = true;
     BusyKeys busy_;
+    UnsureWrites unsure_;
     bool saved_ = false;
     QString query_;
     QString tab_ = QStringLiteral("all");

@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/portion_card.h"
 
 #include "core/async.h"
+#include "core/unsure_writes.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
 #include "theme/spacing.h"
@@ -286,7 +287,24 @@ void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation
     switching_.mark(key);
     within(this).run(lookup<BatchService>(this).setChapterIncluded(year_, grade, subject.kind, subject.name, regulation,
                                                                    chapter.name, !chapter.included),
-                     [this, grade, key](Outcome<GradeScope> r) {
+                     [this, grade, key, kind = subject.kind, subject = subject.name, regulation, chapter = chapter.name,
+                      included = !chapter.included](Outcome<GradeScope> r) {
+                         if (r.writeUncertain()) {
+                             // The chapter stays busy until the portion read
+                             // again tells whether it went through.
+                             showMessage(this, r.description());
+                             _recheck(grade, key, [=](const GradeScope &read) {
+                                 for (const ScopeSubject &s : read.subjects)
+                                     if (s.kind == kind && s.name == subject)
+                                         for (const ScopeRegulation &g : s.regulations)
+                                             if (g.name == regulation)
+                                                 for (const ScopeChapter &c : g.chapters)
+                                                     if (c.name == chapter)
+                                                         return c.included == included;
+                                 return false;
+                             });
+                             return;
+                         }
                          switching_.unmark(key);
                          if (!r.ok()) {
                              showMessage(this, r.description());
@@ -294,6 +312,21 @@ void PortionCard::_toggle(const ScopeSubject &subject, const QString &regulation
                          }
                          if (grade != grade_)
                              return; // another grade is on show now
+                         scope_ = r.value();
+                         _redraw();
+                     });
+}
+
+void PortionCard::_recheck(const QString &grade, const QString &key, std::function<bool(const GradeScope &)> shows)
+{
+    within(this).run(lookup<BatchService>(this).scope(year_, grade),
+                     [this, grade, key, shows = std::move(shows)](Outcome<GradeScope> r) {
+                         switching_.unmark(key);
+                         if (!r.ok())
+                             return;
+                         showMessage(this, shows(r.value()) ? unsure::recordedText() : unsure::notShownText());
+                         if (grade != grade_)
+                             return;
                          scope_ = r.value();
                          _redraw();
                      });

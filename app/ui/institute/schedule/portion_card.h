@@ -78,6 +78,9 @@ private:
     void _toggle(const ScopeSubject &subject, const QString &regulation, const ScopeChapter &chapter);
     void opened() override;
     void closed() override;
+    // Reads the portion again after a switch whose answer was lost; `shows`
+    // tells whether the read holds the switch.
+    void _recheck(const QString &grade, const QString &key, std::function<bool(const GradeScope &)> shows);
     void _redraw();
 
     std::optional<GradeScope> scope_;

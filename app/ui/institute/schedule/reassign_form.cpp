@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/unsure_writes.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
@@ -22,6 +23,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace ilv {
 
@@ -182,6 +185,18 @@ void HandoverDesk::unmark(const QString &seatId)
     Q_EMIT changed();
 }
 
+void HandoverDesk::recheck(Recheck then)
+{
+    rechecks_ << std::move(then);
+    Q_EMIT recheckAsked();
+}
+
+void HandoverDesk::rechecked(const std::optional<SeatData> &seats)
+{
+    for (const Recheck &then : std::exchange(rechecks_, {}))
+        then(seats);
+}
+
 // ReassignForm
 
 ReassignForm::ReassignForm(const Seat &seat, const QList<Staff> &candidates, const QString &from, const QString &to,
@@ -309,7 +324,8 @@ void ReassignForm::_go()
     // form still reaches the row, and the seat is busy until it ends.
     HandoverDesk *desk = desk_;
     within(desk).run(lookup<BatchService>(this).handover(seat_.id, staffId_, start_, reason_->text().trimmed()),
-                     [desk, id = seat_.id, self = QPointer<ReassignForm>(this), done = done_](Outcome<Handover> r) {
+                     [desk, id = seat_.id, self = QPointer<ReassignForm>(this), done = done_,
+                      staff = staffId_](Outcome<Handover> r) {
                          if (r.ok()) {
                              // The done action removes the form before the seat is free.
                              if (done)
@@ -322,6 +338,32 @@ void ReassignForm::_go()
                                  self->error_ = api->message();
                              else
                                  self->error_ = r.description();
+                         }
+                         if (r.writeUncertain()) {
+                             // The seat stays busy until the seats read again
+                             // tell whether it went through.
+                             if (self)
+                                 self->_refresh();
+                             desk->recheck([desk, id, self, staff](const std::optional<SeatData> &seats) {
+                                 const Seat *seat = nullptr;
+                                 if (seats)
+                                     for (const Seat &s : seats->seats)
+                                         if (s.id == id)
+                                             seat = &s;
+                                 const bool shown = seat && seat->current && seat->current->staff == staff;
+                                 if (self && shown)
+                                     self->error_.reset();
+                                 else if (self && seats)
+                                     self->error_ = unsure::notShownText();
+                                 desk->unmark(id);
+                                 if (!shown)
+                                     return;
+                                 if (self && self->cancel_)
+                                     self->cancel_();
+                                 if (auto *card = qobject_cast<QWidget *>(desk->parent()))
+                                     showMessage(card, unsure::recordedText());
+                             });
+                             return;
                          }
                          desk->unmark(id);
                      });

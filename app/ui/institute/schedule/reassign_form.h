@@ -37,11 +37,20 @@ public:
     void mark(const QString &seatId);
     void unmark(const QString &seatId);
 
+    // After a handover whose answer was lost: the card reads the seats
+    // again, and `then` hears what that read found (none when it failed).
+    using Recheck = std::function<void(const std::optional<SeatData> &)>;
+    void recheck(Recheck then);
+    // The card's read ended: every recheck asked before hears of it.
+    void rechecked(const std::optional<SeatData> &seats);
+
 Q_SIGNALS:
     void changed();
+    void recheckAsked();
 
 private:
     BusyKeys keys_;
+    QList<Recheck> rechecks_;
 };
 
 class ReassignForm : public Box {

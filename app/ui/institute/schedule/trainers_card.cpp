@@ -266,6 +266,7 @@ TrainersCard::TrainersCard(const QString &year, int cardNumber, QWidget *parent)
 {
     setObjectName(QStringLiteral("TrainersCard"));
     desk_ = new HandoverDesk(this);
+    connect(desk_, &HandoverDesk::recheckAsked, this, &TrainersCard::_load);
     content_ = new QWidget;
     auto *l = new QVBoxLayout(content_);
     l->setContentsMargins({});
@@ -328,6 +329,7 @@ void TrainersCard::_load()
                     }
                     loaded_ = true;
                     _redraw();
+                    desk_->rechecked(failed_ ? std::nullopt : seats_);
                 });
 }
 

@@ -795,7 +795,9 @@ private Q_SLOTS:
             const json::value v = await(api.get("/staff"), std::chrono::seconds(30));
             QVERIFY(taken);
             QVERIFY(v.is_array());
-            QVERIFY2(clock.elapsed() >= qint64(steps) * stepMs, QByteArray::number(clock.elapsed()));
+            // Well past the limit in all (the peer's coarse timer may fire a
+            // little early, so not the exact sum of its steps).
+            QVERIFY2(clock.elapsed() >= 2 * o.receiveTimeoutMs, QByteArray::number(clock.elapsed()));
         } catch (const TransportError &e) {
             QVERIFY2(!taken, e.what());
             QCOMPARE(e.kind(), TransportError::Kind::Timeout);

@@ -117,6 +117,33 @@ QByteArray buildUrl(const QString &base, const QString &path, const Query &query
     return url;
 }
 
+// The request as every call sends it; `json`: it carries a JSON body of
+// `length` bytes.
+QNetworkRequest makeRequest(const QUrl &url, const QList<QSslCertificate> &extraCas, bool json, qint64 length)
+{
+    QNetworkRequest request(url);
+    // Counted by us (Qt 6.4 ends a loop past its own limit with no error
+    // and a status of 100); its limit lies beyond ours.
+    request.setMaximumRedirectsAllowed(detail::kMaxRedirects + 1);
+    // Asked for by us, so Qt hands a compressed body over as it came and it
+    // is unpacked where it is parsed (Qt would unpack it on this thread). A
+    // body Qt unpacks itself comes without its Content-Encoding, so the
+    // header always tells what arrived.
+    request.setRawHeader("Accept-Encoding", "gzip");
+    if (!extraCas.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(tls.caCertificates() + extraCas);
+        request.setSslConfiguration(tls);
+    }
+    if (json)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // Handed over unbuffered with its length, so Qt reads it from OnceBody
+    // itself and cannot rewind it for a resend.
+    request.setHeader(QNetworkRequest::ContentLengthHeader, length);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    return request;
+}
+
 } // namespace
 
 ApiClient::ApiClient(Options options, QObject *parent)
@@ -284,32 +311,10 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // Quitting and signing out wait for a write to end.
     Drain::Hold writing = isWrite ? drain_.hold() : Drain::Hold();
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
-    QNetworkRequest request(url);
-    // Counted by us (Qt 6.4 ends a loop past its own limit with no error
-    // and a status of 100); its limit lies beyond ours.
-    request.setMaximumRedirectsAllowed(detail::kMaxRedirects + 1);
-    // Asked for by us, so Qt hands a compressed body over as it came and it
-    // is unpacked where it is parsed (Qt would unpack it on this thread). A
-    // body Qt unpacks itself comes without its Content-Encoding, so the
-    // header always tells what arrived.
-    request.setRawHeader("Accept-Encoding", "gzip");
-    if (!options_.extraCaCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(tls.caCertificates() + options_.extraCaCertificates);
-        request.setSslConfiguration(tls);
-    }
-    QByteArray payload;
-    if (body) {
-        payload = dec::serialize(*body);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    }
-    // Handed over unbuffered with its length, so Qt reads it from OnceBody
-    // itself and cannot rewind it for a resend.
-    request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-
+    const QByteArray payload = body ? dec::serialize(*body) : QByteArray();
+    const QNetworkRequest request = makeRequest(url, options_.extraCaCertificates, body.has_value(), payload.size());
     const bool hasBody = !payload.isEmpty();
-    auto *upload = new OnceBody(std::move(payload), nullptr);
+    auto *upload = new OnceBody(payload, nullptr);
     QNetworkReply *raw = manager_->sendCustomRequest(request, verb, upload);
     upload->setParent(raw);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);

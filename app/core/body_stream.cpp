@@ -1,0 +1,238 @@
+#include "core/body_stream.h"
+
+#include "core/api_client.h"
+
+#include <algorithm>
+#include <new>
+
+namespace ilv::detail {
+
+const char *const kDamaged = "The reply could not be read: its compressed body is damaged.";
+const char *const kUnknownCoding = "The reply could not be read: it came in an encoding that was not asked for.";
+
+namespace {
+
+// Nothing but white space: read without copying the bytes.
+bool isBlank(const QList<QByteArray> &pieces)
+{
+    return std::all_of(pieces.begin(), pieces.end(), [](const QByteArray &bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    });
+}
+
+qint64 totalSize(const QList<QByteArray> &pieces)
+{
+    qint64 n = 0;
+    for (const QByteArray &p : pieces)
+        n += p.size();
+    return n;
+}
+
+// Pieces parsed as one text, without joining them first.
+json::value parsePieces(const QList<QByteArray> &pieces, json::storage_ptr storage)
+{
+    json::stream_parser parser(storage);
+    json::error_code ec;
+    for (const QByteArray &p : pieces) {
+        parser.write(p.constData(), size_t(p.size()), ec);
+        if (ec)
+            break;
+    }
+    if (!ec)
+        parser.finish(ec);
+    if (ec)
+        throw DecodeError("the body is not JSON: " + ec.message());
+    return parser.release();
+}
+
+// Arena blocks beyond this go back to the system after their reply.
+constexpr size_t kKeptArenaBytes = 48u * 1024 * 1024;
+// The first block of a reply whose length is not known, before any has been kept.
+constexpr size_t kFirstArenaBytes = 1024 * 1024;
+
+} // namespace
+
+json::value decodeBody(int status, const QList<QByteArray> &pieces, json::monotonic_resource *arena)
+{
+    if (isBlank(pieces))
+        return nullptr;
+    if (status >= 200 && status <= 299) {
+        if (pieces.size() == 1)
+            return arena ? dec::parse(pieces.first(), *arena) : dec::parse(pieces.first());
+        if (arena)
+            return parsePieces(pieces, arena);
+        return parsePieces(pieces,
+                           json::make_shared_resource<json::monotonic_resource>(size_t(totalSize(pieces)) + 1024));
+    }
+    json::error_code ec;
+    const QByteArray bytes = pieces.size() == 1 ? pieces.first() : pieces.join();
+    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    if (ec)
+        return nullptr;
+    return v;
+}
+
+void *CountingResource::do_allocate(size_t n, size_t align)
+{
+    taken += n;
+    return ::operator new(n, std::align_val_t(align));
+}
+
+void CountingResource::do_deallocate(void *p, size_t, size_t align) { ::operator delete(p, std::align_val_t(align)); }
+
+ArenaPool::Block ArenaPool::take(size_t want)
+{
+    std::unique_lock<std::mutex> held(lock);
+    want = std::max({want, wanted, kFirstArenaBytes});
+    Block b;
+    if (!free.empty()) {
+        b = std::move(free.back());
+        free.pop_back();
+    }
+    held.unlock();
+    if (b.size < want) {
+        b.bytes.reset();
+        b.bytes.reset(new unsigned char[want]);
+        b.size = want;
+    }
+    return b;
+}
+
+void ArenaPool::give(Block b, size_t used)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    wanted = std::min(used, kKeptArenaBytes);
+    if (b.size <= kKeptArenaBytes && free.size() < 4)
+        free.push_back(std::move(b));
+}
+
+void ArenaPool::drop()
+{
+    std::vector<Block> gone;
+    const std::lock_guard<std::mutex> held(lock);
+    gone.swap(free);
+}
+
+size_t ArenaPool::kept()
+{
+    const std::lock_guard<std::mutex> held(lock);
+    size_t n = 0;
+    for (const Block &b : free)
+        n += b.size;
+    return n;
+}
+
+json::value BodyStream::take()
+{
+    if (tooLarge_)
+        throw TransportError(TransportError::Kind::TooLarge, QStringLiteral("The reply was too large."));
+    if (damaged_)
+        throw DecodeError(kDamaged);
+    if (!content_)
+        return nullptr;
+    if (!ec_ && parser_)
+        parser_->finish(ec_);
+    if (ec_)
+        throw DecodeError("the body is not JSON: " + ec_.message());
+    return parser_->release();
+}
+
+void BodyStream::recycle()
+{
+    if (!arena_)
+        return;
+    parser_.reset();
+    const size_t used = block_.size + upstream_.taken;
+    arena_.reset();
+    pool_->give(std::move(block_), used);
+    upstream_.taken = 0;
+}
+
+void BodyStream::push(QByteArray piece, std::function<void()> last)
+{
+    const std::lock_guard<std::mutex> held(lock_);
+    if (last)
+        last_ = std::move(last);
+    else
+        queue_.push_back(std::move(piece));
+    if (!running_) {
+        running_ = true;
+        workers_->start([self = shared_from_this()] { self->drain(); });
+    }
+}
+
+void BodyStream::drain()
+{
+    for (;;) {
+        QByteArray piece;
+        std::function<void()> last;
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            if (queue_.empty()) {
+                running_ = false;
+                if (!last_)
+                    return;
+                last = std::move(last_);
+                last_ = nullptr;
+            } else {
+                piece = std::move(queue_.front());
+                queue_.pop_front();
+            }
+        }
+        if (last) {
+            if (unpacker_) {
+                unpacker_->finish();
+                noteFault();
+            }
+            last();
+            return;
+        }
+        if (!dropped_)
+            write(piece);
+    }
+}
+
+void BodyStream::write(const QByteArray &piece)
+{
+    if (ec_ || damaged_ || tooLarge_)
+        return;
+    if (packedLimit_ < 0) {
+        parse(piece.constData(), piece.size());
+        return;
+    }
+    if (!unpacker_)
+        unpacker_.emplace(packedLimit_);
+    unpacker_->feed(piece.constData(), size_t(piece.size()),
+                    [this](const char *at, size_t n) { parse(at, qsizetype(n)); });
+    noteFault();
+}
+
+void BodyStream::noteFault()
+{
+    if (unpacker_->fault() == Unpacker::Fault::TooLarge)
+        tooLarge_ = true;
+    else if (unpacker_->fault() == Unpacker::Fault::Damaged)
+        damaged_ = true;
+}
+
+void BodyStream::parse(const char *at, qsizetype n)
+{
+    if (ec_)
+        return;
+    if (!content_) {
+        // Leading blanks: a blank body is no JSON value at all.
+        while (n > 0 && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
+            ++at;
+            --n;
+        }
+        if (n == 0)
+            return;
+        content_ = true;
+        block_ = pool_->take(expected_ ? 2 * expected_ + 4096 : 0);
+        arena_.emplace(block_.bytes.get(), block_.size, &upstream_);
+        parser_.emplace(json::storage_ptr(&*arena_));
+    }
+    parser_->write(at, size_t(n), ec_);
+}
+
+} // namespace ilv::detail

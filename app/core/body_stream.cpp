@@ -1,6 +1,6 @@
 #include "core/body_stream.h"
 
-#include "core/api_client.h"
+#include "core/api_options.h"
 
 #include <algorithm>
 #include <new>

@@ -244,8 +244,8 @@ struct ReplyWatch::Watch {
     }
 };
 
-ReplyWatch::ReplyWatch(QNetworkReply *raw, const ApiClient::Options &options, const QUrl &url, bool isWrite,
-                       bool hasBody, std::shared_ptr<BodyStream> stream)
+ReplyWatch::ReplyWatch(QNetworkReply *raw, const ApiOptions &options, const QUrl &url, bool isWrite, bool hasBody,
+                       std::shared_ptr<BodyStream> stream)
     : watch_(std::make_shared<Watch>(Watch{raw, isWrite, options.maxReplyBytes})), silence_(new QTimer(raw)),
       progress_(new QTimer(raw))
 {

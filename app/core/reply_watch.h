@@ -4,7 +4,7 @@
 // read-ahead bound, redirects and refused certificates, and the body read as
 // it arrives (into pieces, unpacked, or handed on to a BodyStream).
 
-#include "core/api_client.h"
+#include "core/api_options.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,7 +36,7 @@ class ReplyWatch {
 public:
     // Starts watching `reply`, sent to `url`; with `stream`, an accepted
     // body's bytes go to it as they are read.
-    ReplyWatch(QNetworkReply *reply, const ApiClient::Options &options, const QUrl &url, bool isWrite, bool hasBody,
+    ReplyWatch(QNetworkReply *reply, const ApiOptions &options, const QUrl &url, bool isWrite, bool hasBody,
                std::shared_ptr<BodyStream> stream);
     ReplyWatch(const ReplyWatch &) = delete;
     ReplyWatch &operator=(const ReplyWatch &) = delete;

@@ -491,6 +491,46 @@ private Q_SLOTS:
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/reloaded_dark.png")));
     }
 
+    // At a phone's width the control Tab reaches under the floating button
+    // scrolls up clear of it; the one before, clear already, stays put.
+    void clearOfFab()
+    {
+        Screen s;
+        s.frame->resize(400, 600);
+        QVERIFY(s.loaded());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QAbstractButton *before = s.card("LeaveCard")->header();
+        QAbstractButton *next = s.card("TimetableCard")->header();
+        QScrollArea *area = nullptr;
+        for (QScrollArea *a : s.page->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(next))
+                area = a;
+        QVERIFY(area);
+        QVERIFY(settle(s.frame.get()));
+        const auto under = [&](const QWidget *w) {
+            return QRect(w->mapTo(s.page, QPoint()), w->size()).intersects(s.fab()->geometry().adjusted(0, -20, 0, 0));
+        };
+        // The next card's header just above the view's bottom, under the button.
+        const int bottom = next->mapTo(area->widget(), QPoint(0, next->height())).y();
+        area->verticalScrollBar()->setValue(bottom - area->viewport()->height() + 30);
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(under(next) && !under(before));
+        const int value = area->verticalScrollBar()->value();
+        before->setFocus(Qt::MouseFocusReason);
+        QVERIFY(settle(s.frame.get()));
+        QCOMPARE(area->verticalScrollBar()->value(), value);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(waitUntil([&] { return !under(next); }));
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(!under(next));
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/fab_clear_400_light.png")));
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        s.frame->update();
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/fab_clear_400_dark.png")));
+    }
+
     // Closing the screen while its reads wait changes nothing afterwards.
     void closeWhileReading()
     {

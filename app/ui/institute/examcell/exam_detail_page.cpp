@@ -16,16 +16,15 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/layout_clear.h"
+#include "ui/widgets/editor_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
 
 #include <QScrollArea>
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -104,26 +103,13 @@ ExamDetailPage::ExamDetailPage(ExamController &controller, const QString &year, 
 {
     setObjectName(QStringLiteral("ExamDetailPage"));
     auto *l = column(body(), {}, 0);
-    // A failure stays above the page's column, fixed, so it is seen
-    // wherever the column is scrolled to the chip that acted.
-    calloutRow_ = new QWidget;
-    auto *cl = column(calloutRow_, {16, 16, 16, 0}, 0);
-    callout_ = Callout::failure(QString());
-    callout_->setObjectName(QStringLiteral("ExamError"));
-    addCentred(cl, callout_, kColumn, true);
-    calloutRow_->hide();
-    l->addWidget(calloutRow_);
-    stack_ = new QStackedWidget;
-    stack_->addWidget(centredState(new EmptyNote(QStringLiteral("This exam no longer exists.")), kColumn));
-    auto *host = new QWidget;
-    auto page = makeScrollColumn(host, kColumn, {16, 16, 16, 48});
-    page.layout->setSpacing(0);
-    list_ = page.column;
-    listLayout_ = page.layout;
-    scroll_ = page.scroll;
-    alignOverBar(scroll_, cl, {16, 16, 16, 0});
-    stack_->addWidget(host);
-    l->addWidget(stack_);
+    pane_ = new EditorPane({.maxWidth = kColumn},
+                           centredState(new EmptyNote(QStringLiteral("This exam no longer exists.")), kColumn));
+    pane_->message()->setObjectName(QStringLiteral("ExamError"));
+    list_ = pane_->column();
+    listLayout_ = pane_->layout();
+    scroll_ = pane_->scroll();
+    l->addWidget(pane_);
     connect(c_, &ExamController::changed, this, &ExamDetailPage::_rebuild);
 
     within(this).run(lookup<SyllabusService>(this).load(SyllabusScope::curriculum), [this](Outcome<SyllabusTree> r) {
@@ -227,22 +213,13 @@ void ExamDetailPage::_rebuild()
 {
     const std::optional<Exam> exam = c_ ? c_->findExam(year_, grade_, examId_) : std::nullopt;
     const std::optional<QString> error = c_ ? c_->error() : std::nullopt;
-    if (error)
-        callout_->setText(*error);
-    const bool appears = calloutRow_->isHidden() && exam && error;
-    calloutRow_->setVisible(exam && error);
-    // The column's viewport shrinks under the message: the chip that acted
-    // stays in view.
-    if (appears)
-        if (QWidget *f = QApplication::focusWidget(); f && scroll_->isAncestorOf(f))
-            bringIntoView(f);
     if (!exam) {
         setTitle(QStringLiteral("Exam"));
-        stack_->setCurrentIndex(0);
+        pane_->showState();
         return;
     }
     setTitle(exam->name);
-    stack_->setCurrentIndex(1);
+    pane_->showContent(error);
 
     KeepPlace keep(scroll_);
     clearLayoutLater(listLayout_);

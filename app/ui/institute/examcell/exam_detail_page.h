@@ -15,14 +15,13 @@
 #include <functional>
 #include <optional>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 class QScrollArea;
 
 namespace ilv {
 
-class Callout;
+class EditorPane;
 class ExamController;
 struct Exam;
 
@@ -47,10 +46,8 @@ private:
     std::optional<Grade> syllabusGrade_;
     bool loaded_ = false;
     QSet<int> openSubjects_;
-    QStackedWidget *stack_;
+    EditorPane *pane_;
     QScrollArea *scroll_ = nullptr;
-    QWidget *calloutRow_ = nullptr;
-    Callout *callout_ = nullptr;
     QWidget *list_;
     QVBoxLayout *listLayout_;
 };

@@ -19,6 +19,7 @@
 #include "ui/widgets/lazy_area.h"
 #include "ui/widgets/navigation.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/editor_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/sliced_column.h"
 #include "ui/widgets/text_functions.h"
@@ -28,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -200,28 +200,12 @@ ExamManagement::ExamManagement(ExamController &controller, QWidget *parent) : QW
 {
     setObjectName(QStringLiteral("ExamManagement"));
     auto *l = column(this, {}, 0);
-    // A failure stays above the list, fixed, so it is seen wherever the
-    // list is scrolled to the row that acted.
-    calloutRow_ = new QWidget;
-    auto *cl = column(calloutRow_, {16, 16, 16, 0}, 0);
-    callout_ = Callout::failure(QString());
-    callout_->setObjectName(QStringLiteral("ExamCellError"));
-    addCentred(cl, callout_, 760, true);
-    calloutRow_->hide();
-    l->addWidget(calloutRow_);
-    stack_ = new QStackedWidget;
-    auto *waiting = new QWidget;
-    column(waiting, {}, 0)->addWidget(new Spinner, 0, Qt::AlignCenter);
-    stack_->addWidget(waiting);
-    auto *host = new QWidget;
-    auto page = makeScrollColumn(host, 760, {16, 16, 16, 48});
-    page.layout->setSpacing(0);
-    list_ = page.column;
-    listLayout_ = page.layout;
-    scroll_ = page.scroll;
-    alignOverBar(scroll_, cl, {16, 16, 16, 0});
-    stack_->addWidget(host);
-    l->addWidget(stack_);
+    pane_ = new EditorPane;
+    pane_->message()->setObjectName(QStringLiteral("ExamCellError"));
+    list_ = pane_->column();
+    listLayout_ = pane_->layout();
+    scroll_ = pane_->scroll();
+    l->addWidget(pane_);
     connect(&c_, &ExamController::changed, this, &ExamManagement::_refresh);
     _refresh();
 }
@@ -231,23 +215,18 @@ ExamManagement::~ExamManagement() = default;
 void ExamManagement::_refresh()
 {
     const bool waiting = !c_.years().has_value();
-    stack_->setCurrentIndex(waiting ? 0 : 1);
     // A failure, or in its place the note that a lost answer's change went through.
     const std::optional<QString> &error = c_.error() ? c_.error() : c_.notice();
     if (error) {
-        callout_->setText(*error);
-        callout_->setStrong(c_.error().has_value());
-        callout_->setIcon(c_.error() ? Icon::warning : Icon::tickCircle);
+        pane_->message()->setStrong(c_.error().has_value());
+        pane_->message()->setIcon(c_.error() ? Icon::warning : Icon::tickCircle);
     }
-    const bool appears = calloutRow_->isHidden() && !waiting && error.has_value();
-    calloutRow_->setVisible(!waiting && error.has_value());
-    // The list's viewport shrinks under the message: the row that acted
-    // stays in view.
-    if (appears)
-        if (QWidget *f = QApplication::focusWidget(); f && scroll_->isAncestorOf(f))
-            bringIntoView(f);
-    if (!waiting)
+    if (waiting) {
+        pane_->showState();
+    } else {
+        pane_->showContent(error);
         _rebuild();
+    }
     // A row whose addition is under way says so and sends nothing more.
     rows_.each([this](const QString &key, AddRow *row) {
         const QStringList of = key.split(QChar(0));

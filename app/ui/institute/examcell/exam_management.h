@@ -16,7 +16,6 @@
 
 #include <memory>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 class QScrollArea;
@@ -27,7 +26,7 @@ class LazyArea;
 class LazyColumn;
 class Tag;
 class AddRow;
-class Callout;
+class EditorPane;
 class ExamController;
 class ExamHeights;
 
@@ -96,9 +95,7 @@ private:
     AddRow *_addRow(const QString &year, const QString &grade);
 
     ExamController &c_;
-    QStackedWidget *stack_;
-    QWidget *calloutRow_ = nullptr;
-    Callout *callout_ = nullptr;
+    EditorPane *pane_;
     QScrollArea *scroll_ = nullptr;
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;

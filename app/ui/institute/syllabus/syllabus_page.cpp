@@ -14,17 +14,16 @@
 #include "ui/institute/syllabus/regulation_page.h"
 #include "ui/widgets/announce.h"
 #include "ui/widgets/column.h"
+#include "ui/widgets/editor_pane.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/tab_order.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +50,10 @@ TextLabel *passive(TextLabel *label)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
+
+// The grades' list, under its failure; the failure stands as far below the
+// scope switch as the list's count.
+const EditorPaneStyle kPaneStyle{.maxWidth = kMaxWidth, .messageMargins = {Space::l, Space::m, Space::l, 0}};
 
 // One segment of the scope switch.
 const ChipStyle kScopeSegment{
@@ -148,35 +151,17 @@ void SyllabusPage::_build()
     l->addWidget(switchRow);
     l->addWidget(new Rule);
 
-    // A failure stays above the list, fixed, so it is seen wherever the
-    // list is scrolled to the field that was being edited.
-    calloutRow_ = new QWidget;
-    const QMargins calloutMargins(Space::l, Space::m, Space::l, 0);
-    auto *cl = column(calloutRow_, calloutMargins, 0);
-    callout_ = Callout::failure(QString());
-    addCentred(cl, callout_, kMaxWidth, true);
-    calloutRow_->hide();
-    l->addWidget(calloutRow_);
-
-    stack_ = new QStackedWidget;
-    auto *waiting = new QWidget;
-    auto *wl = column(waiting, {}, 0);
-    wl->addWidget(new Spinner, 0, Qt::AlignCenter);
-    stack_->addWidget(waiting);
-
-    auto *listHost = new QWidget;
-    auto list = makeScrollColumn(listHost, kMaxWidth, {16, 16, 16, 48});
-    scroll_ = list.scroll;
-    alignOverBar(scroll_, cl, calloutMargins);
-    list.layout->setSpacing(0);
+    pane_ = new EditorPane(kPaneStyle);
+    scroll_ = pane_->scroll();
+    QVBoxLayout *list = pane_->layout();
     count_ = new SectionLabel(QString());
-    list.layout->addWidget(count_);
-    list.layout->addSpacing(Space::s);
+    list->addWidget(count_);
+    list->addSpacing(Space::s);
     empty_ = new EmptyNote(QStringLiteral("No grades yet. Add your first grade below to start drafting."));
-    list.layout->addWidget(empty_);
+    list->addWidget(empty_);
     cards_ = new QWidget;
     cardsLayout_ = column(cards_, {}, Space::s);
-    list.layout->addWidget(cards_);
+    list->addWidget(cards_);
 
     addBox_ = new QWidget;
     auto *al = column(addBox_, {0, Space::l, 0, 0}, Space::s);
@@ -185,10 +170,9 @@ void SyllabusPage::_build()
         new AddRow(QStringLiteral("Grade name (e.g. Grade 1)"), [this](const QString &name) { c_->addGrade(name); });
     addGrade->setNames(QStringLiteral("Grade name"), QStringLiteral("Add grade"));
     al->addWidget(addGrade);
-    list.layout->addWidget(addBox_);
-    list.layout->addStretch(1);
-    stack_->addWidget(listHost);
-    l->addWidget(stack_, 1);
+    list->addWidget(addBox_);
+    list->addStretch(1);
+    l->addWidget(pane_, 1);
 }
 
 void SyllabusPage::_tapScope(int index)
@@ -222,18 +206,11 @@ void SyllabusPage::_refresh()
         static_cast<Chip *>(segments_[i])->setSelected(int(c_->scope()) == i);
 
     const bool waiting = !c_->loaded() || retrying_;
-    stack_->setCurrentIndex(waiting ? 0 : 1);
-    if (error)
-        callout_->setText(*error);
-    const bool appears = calloutRow_->isHidden() && !waiting && error.has_value();
-    calloutRow_->setVisible(!waiting && error.has_value());
-    // The list's viewport shrinks under the message: the field being
-    // edited stays in view.
-    if (appears)
-        if (QWidget *f = QApplication::focusWidget(); f && scroll_->isAncestorOf(f))
-            bringIntoView(f);
-    if (waiting)
+    if (waiting) {
+        pane_->showState();
         return;
+    }
+    pane_->showContent(error);
     const qsizetype n = qsizetype(c_->grades().size());
     count_->setText(countOf(n, "grade", "grades"));
     // Nothing is counted or offered for editing unless the tree loaded: a

@@ -11,13 +11,12 @@
 #include <QPointer>
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace ilv {
 
 class AddRow;
-class Callout;
+class EditorPane;
 class EmptyNote;
 struct Grade;
 class LeaveGuard;
@@ -58,9 +57,7 @@ private:
     LeaveGuard *leave_;
     syllabus::SaveState *saveState_ = nullptr;
     QList<QAbstractButton *> segments_;
-    QStackedWidget *stack_ = nullptr;
-    Callout *callout_ = nullptr;
-    QWidget *calloutRow_ = nullptr;
+    EditorPane *pane_ = nullptr;
     SectionLabel *count_ = nullptr;
     EmptyNote *empty_ = nullptr;
     QScrollArea *scroll_ = nullptr;

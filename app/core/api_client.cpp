@@ -588,6 +588,11 @@ QCoro::Task<json::value> ApiClient::put(QString path, json::value body, Query qu
     return send("PUT", std::move(path), std::move(query), std::move(body));
 }
 
+QCoro::Task<json::value> ApiClient::putText(QString path, QByteArray body, Query query)
+{
+    return sendText("PUT", std::move(path), std::move(query), std::move(body));
+}
+
 QCoro::Task<json::value> ApiClient::patch(QString path, json::value body)
 {
     return send("PATCH", std::move(path), {}, std::move(body));
@@ -609,6 +614,14 @@ QCoro::Task<> ApiClient::clearCookies()
 bool ApiClient::hasCookies() const { return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty(); }
 
 QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query, std::optional<json::value> body)
+{
+    std::optional<QByteArray> text;
+    if (body)
+        text = dec::serialize(*body);
+    return sendText(std::move(verb), std::move(path), std::move(query), std::move(text));
+}
+
+QCoro::Task<json::value> ApiClient::sendText(QByteArray verb, QString path, Query query, std::optional<QByteArray> body)
 {
     QCoro::Task<Received> exchange = _exchange(std::move(verb), std::move(path), std::move(query), std::move(body));
     const Received r = co_await std::move(exchange);
@@ -660,7 +673,7 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
 }
 
 QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString path, Query query,
-                                                      std::optional<json::value> body,
+                                                      std::optional<QByteArray> body,
                                                       std::shared_ptr<detail::BodyStream> stream)
 {
     if (hasDotSegment(path))
@@ -690,7 +703,7 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     }
     QByteArray payload;
     if (body) {
-        payload = dec::serialize(*body);
+        payload = std::move(*body);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
     // Handed over unbuffered with its length, so Qt reads it from OnceBody

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace ilv;
 
 namespace {
@@ -131,6 +133,60 @@ private Q_SLOTS:
             QByteArray(R"([{"id":"g1","name":"Grade 1","subjects":[{"id":"s1","name":"Maths","regulations":)"
                        R"([{"id":"r1","name":"Paper I","chapters":[{"id":"c1","name":"Numbers","topics":)"
                        R"([{"id":"t1","name":"Counting","hours":2},{"id":"t2","name":"Adding","hours":3}]}]}]}]}])"));
+    }
+
+    // clang-format off
+    void saveBody_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("hours");
+        QString controls;
+        for (char16_t c = 0; c < 0x20; ++c)
+            controls.append(QChar(c));
+        controls.append(QChar(0x7f));
+        QTest::newRow("plain") << QStringLiteral("Numbers") << qint64(2);
+        QTest::newRow("empty") << QString() << qint64(0);
+        QTest::newRow("quotes and backslashes") << QStringLiteral(R"(a "b" \c\ \"d\" /e/)") << qint64(-1);
+        QTest::newRow("control characters") << controls << std::numeric_limits<qint64>::max();
+        QTest::newRow("non-ASCII") << QStringLiteral("Élève – 数学 \U0001F4DA\u00a0") << std::numeric_limits<qint64>::min();
+        QTest::newRow("lone surrogate") << (QStringLiteral("x") + QChar(0xd800) + QStringLiteral("y")) << qint64(7);
+    }
+    // clang-format on
+    // Written straight as text, a save's body has the bytes of the value
+    // tree serialised, at every level and around empty lists.
+    void saveBody()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, hours);
+        const auto old = [](const SyllabusTree &t) {
+            json::object body;
+            body["grades"] = syllabusToJson(t);
+            return dec::serialize(body);
+        };
+        SyllabusTree grades(3);
+        for (Grade &g : grades) {
+            g.id = text;
+            g.name = text + text;
+        }
+        Grade &g = *std::next(grades.begin());
+        g.open = true;
+        g.subjects.resize(2);
+        Subject &s = g.subjects.back();
+        s.name = text;
+        s.regulations.resize(2);
+        Regulation &r = s.regulations.back();
+        r.id = text;
+        r.chapters.resize(3);
+        Chapter &c = *std::next(r.chapters.begin());
+        c.name = text;
+        c.topics.resize(2);
+        for (Topic &t : c.topics) {
+            t.id = text;
+            t.name = QStringLiteral("\"") + text;
+            t.hours = hours;
+        }
+        QCOMPARE(syllabusSaveBody(grades), old(grades));
+        QCOMPARE(syllabusSaveBody({}), old({}));
     }
 
     void derivedFigures()

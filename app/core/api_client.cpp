@@ -225,6 +225,11 @@ QCoro::Task<json::value> ApiClient::put(QString path, json::value body, Query qu
     return send("PUT", std::move(path), std::move(query), std::move(body));
 }
 
+QCoro::Task<json::value> ApiClient::putText(QString path, QByteArray body, Query query)
+{
+    return sendText("PUT", std::move(path), std::move(query), std::move(body));
+}
+
 QCoro::Task<json::value> ApiClient::patch(QString path, json::value body)
 {
     return send("PATCH", std::move(path), {}, std::move(body));
@@ -246,6 +251,14 @@ QCoro::Task<> ApiClient::clearCookies()
 bool ApiClient::hasCookies() const { return !jar_->cookiesForUrl(QUrl(options_.baseUrl + QLatin1Char('/'))).isEmpty(); }
 
 QCoro::Task<json::value> ApiClient::send(QByteArray verb, QString path, Query query, std::optional<json::value> body)
+{
+    std::optional<QByteArray> text;
+    if (body)
+        text = dec::serialize(*body);
+    return sendText(std::move(verb), std::move(path), std::move(query), std::move(text));
+}
+
+QCoro::Task<json::value> ApiClient::sendText(QByteArray verb, QString path, Query query, std::optional<QByteArray> body)
 {
     QCoro::Task<Received> exchange = _exchange(std::move(verb), std::move(path), std::move(query), std::move(body));
     const Received r = co_await std::move(exchange);
@@ -297,7 +310,7 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
 }
 
 QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString path, Query query,
-                                                      std::optional<json::value> body,
+                                                      std::optional<QByteArray> body,
                                                       std::shared_ptr<detail::BodyStream> stream)
 {
     if (hasDotSegment(path))
@@ -311,10 +324,10 @@ QCoro::Task<ApiClient::Received> ApiClient::_exchange(QByteArray verb, QString p
     // Quitting and signing out wait for a write to end.
     Drain::Hold writing = isWrite ? drain_.hold() : Drain::Hold();
     const QUrl url = QUrl::fromEncoded(buildUrl(options_.baseUrl, path, query));
-    const QByteArray payload = body ? dec::serialize(*body) : QByteArray();
+    QByteArray payload = body ? std::move(*body) : QByteArray();
     const QNetworkRequest request = makeRequest(url, options_.extraCaCertificates, body.has_value(), payload.size());
     const bool hasBody = !payload.isEmpty();
-    auto *upload = new OnceBody(payload, nullptr);
+    auto *upload = new OnceBody(std::move(payload), nullptr);
     QNetworkReply *raw = manager_->sendCustomRequest(request, verb, upload);
     upload->setParent(raw);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);

@@ -128,6 +128,8 @@ public:
     [[nodiscard]] QCoro::Task<json::value> post(QString path);
     [[nodiscard]] QCoro::Task<json::value> post(QString path, json::value body);
     [[nodiscard]] QCoro::Task<json::value> put(QString path, json::value body, Query query = {});
+    // The body as JSON text already written, sent as it is.
+    [[nodiscard]] QCoro::Task<json::value> putText(QString path, QByteArray body, Query query = {});
     [[nodiscard]] QCoro::Task<json::value> patch(QString path, json::value body);
     // DELETE; `delete` is a keyword.
     [[nodiscard]] QCoro::Task<json::value> del(QString path);
@@ -184,10 +186,13 @@ private:
 
     [[nodiscard]] QCoro::Task<json::value> send(QByteArray verb, QString path, Query query,
                                                 std::optional<json::value> body);
+    // `body` is JSON text.
+    [[nodiscard]] QCoro::Task<json::value> sendText(QByteArray verb, QString path, Query query,
+                                                    std::optional<QByteArray> body);
     // The request and its reply's status and bytes, every transport rule applied.
     // With `stream`, an accepted body's bytes go to it as they are read.
     [[nodiscard]] QCoro::Task<Received> _exchange(QByteArray verb, QString path, Query query,
-                                                  std::optional<json::value> body,
+                                                  std::optional<QByteArray> body,
                                                   std::shared_ptr<detail::BodyStream> stream = {});
     [[nodiscard]] QCoro::Task<> _getOffThread(QString path, Query query,
                                               std::function<void(const json::value &)> decode);

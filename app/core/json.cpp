@@ -350,6 +350,38 @@ QByteArray serialize(const json::value &v)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+void appendString(QByteArray &out, const QString &s)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray u = s.toUtf8();
+    out.append('"');
+    const char *run = u.constData();
+    const char *const end = run + u.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        out.append('\\');
+        switch (c) {
+        case '"': out.append('"'); break;
+        case '\\': out.append('\\'); break;
+        case '\b': out.append('b'); break;
+        case '\t': out.append('t'); break;
+        case '\n': out.append('n'); break;
+        case '\f': out.append('f'); break;
+        case '\r': out.append('r'); break;
+        default:
+            out.append("u00", 3);
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0xf]);
+        }
+    }
+    out.append(run, end - run);
+    out.append('"');
+}
+
 void inSlices(size_t count, size_t least, const std::function<void(size_t, size_t)> &slice)
 {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());

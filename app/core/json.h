@@ -233,6 +233,8 @@ json::array toJson(const QStringList &list);
 
 // Serialises compactly, keys in insertion order.
 QByteArray serialize(const json::value &v);
+// Appends `s` as a JSON string, written as serialize writes it.
+void appendString(QByteArray &out, const QString &s);
 // Parses bytes into one arena, freed with the last value in it; DecodeError when they are not JSON.
 json::value parse(const QByteArray &bytes);
 // The same into `arena`, which must outlive the value; the value's own

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace ilv {
 
@@ -87,6 +88,73 @@ json::object _head(const QString &id, const QString &name)
     o["id"] = dec::toJson(id);
     o["name"] = dec::toJson(name);
     return o;
+}
+
+// The text writers, in the members' order of the toJson above.
+void _write(QByteArray &out, const Topic &t);
+void _write(QByteArray &out, const Chapter &c);
+void _write(QByteArray &out, const Regulation &r);
+void _write(QByteArray &out, const Subject &s);
+void _write(QByteArray &out, const Grade &g);
+
+template <typename T> void _writeList(QByteArray &out, const SyllabusList<T> &list)
+{
+    out.append('[');
+    bool first = true;
+    for (const T &e : list) {
+        if (!std::exchange(first, false))
+            out.append(',');
+        _write(out, e);
+    }
+    out.append(']');
+}
+
+void _writeHead(QByteArray &out, const QString &id, const QString &name)
+{
+    out.append(R"({"id":)");
+    dec::appendString(out, id);
+    out.append(R"(,"name":)");
+    dec::appendString(out, name);
+}
+
+void _write(QByteArray &out, const Topic &t)
+{
+    _writeHead(out, t.id, t.name);
+    out.append(R"(,"hours":)");
+    out.append(QByteArray::number(t.hours));
+    out.append('}');
+}
+
+void _write(QByteArray &out, const Chapter &c)
+{
+    _writeHead(out, c.id, c.name);
+    out.append(R"(,"topics":)");
+    _writeList(out, c.topics);
+    out.append('}');
+}
+
+void _write(QByteArray &out, const Regulation &r)
+{
+    _writeHead(out, r.id, r.name);
+    out.append(R"(,"chapters":)");
+    _writeList(out, r.chapters);
+    out.append('}');
+}
+
+void _write(QByteArray &out, const Subject &s)
+{
+    _writeHead(out, s.id, s.name);
+    out.append(R"(,"regulations":)");
+    _writeList(out, s.regulations);
+    out.append('}');
+}
+
+void _write(QByteArray &out, const Grade &g)
+{
+    _writeHead(out, g.id, g.name);
+    out.append(R"(,"subjects":)");
+    _writeList(out, g.subjects);
+    out.append('}');
 }
 
 } // namespace
@@ -225,5 +293,14 @@ SyllabusTree syllabusFromJson(const json::value *grades)
 }
 
 json::array syllabusToJson(const SyllabusTree &grades) { return _childrenJson(grades); }
+
+QByteArray syllabusSaveBody(const SyllabusTree &grades)
+{
+    QByteArray out;
+    out.append(R"({"grades":)");
+    _writeList(out, grades);
+    out.append('}');
+    return out;
+}
 
 } // namespace ilv

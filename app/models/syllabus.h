@@ -9,6 +9,7 @@
 
 #include "core/json_fwd.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <list>
@@ -91,5 +92,8 @@ using SyllabusTree = SyllabusList<Grade>;
 // to records without one never equal one stored in the same tree.
 SyllabusTree syllabusFromJson(const json::value *grades);
 json::array syllabusToJson(const SyllabusTree &grades);
+// The body of a save, {"grades": …}, written straight as text: the bytes of
+// serialising {"grades": syllabusToJson(grades)}.
+QByteArray syllabusSaveBody(const SyllabusTree &grades);
 
 } // namespace ilv

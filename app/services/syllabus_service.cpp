@@ -15,7 +15,7 @@ Query _scopeQuery(SyllabusScope scope) { return Query{{QStringLiteral("scope"), 
 struct SyllabusService::Chain {
     using Ended = Completion<std::exception_ptr>;
     struct Job {
-        json::value body;
+        QByteArray body;
         std::vector<std::shared_ptr<Ended>> waiters;
     };
 
@@ -40,7 +40,7 @@ struct SyllabusService::Chain {
                 // A save is never cancelled with the request that led to it.
                 auto put = [&] {
                     AbortScope none(nullptr);
-                    return api->put(QStringLiteral("/syllabus"), std::move(job.body), _scopeQuery(chain->scope));
+                    return api->putText(QStringLiteral("/syllabus"), std::move(job.body), _scopeQuery(chain->scope));
                 }();
                 co_await std::move(put);
             } catch (...) {
@@ -92,20 +92,23 @@ QCoro::Task<SyllabusTree> SyllabusService::load(SyllabusScope scope)
     co_return syllabusFromJson(dec::field(o, "grades"));
 }
 
-QCoro::Task<> SyllabusService::save(SyllabusScope scope, SyllabusTree grades)
+QCoro::Task<> SyllabusService::save(SyllabusScope scope, const SyllabusTree &grades)
 {
-    json::object body;
-    body["grades"] = syllabusToJson(grades);
+    return _save(scope, syllabusSaveBody(grades));
+}
+
+QCoro::Task<> SyllabusService::_save(SyllabusScope scope, QByteArray body)
+{
     const std::shared_ptr<Chain> chain = chains_[std::size_t(scope)];
     auto ended = std::make_shared<Chain::Ended>();
     if (chain->running) {
         if (!chain->waiting)
             chain->waiting.emplace();
-        chain->waiting->body = json::value(std::move(body));
+        chain->waiting->body = std::move(body);
         chain->waiting->waiters.push_back(ended);
     } else {
         // Catches everything, so the dropped task loses nothing.
-        auto pumping = Chain::pump(chain, &api_, Chain::Job{json::value(std::move(body)), {ended}});
+        auto pumping = Chain::pump(chain, &api_, Chain::Job{std::move(body), {ended}});
         Q_UNUSED(pumping);
     }
     const std::exception_ptr error = co_await ended->wait();

@@ -27,7 +27,7 @@ public:
     // not change a request already under way. It goes out after the scope's
     // save under way; a save still waiting when a newer one comes is taken
     // over by it (only the newer tree is sent, and both end with its outcome).
-    [[nodiscard]] QCoro::Task<> save(SyllabusScope scope, SyllabusTree grades);
+    [[nodiscard]] QCoro::Task<> save(SyllabusScope scope, const SyllabusTree &grades);
     // A save of the scope runs or waits.
     bool saving(SyllabusScope scope) const;
     // The client's drain, which a holder of delayed saves answers.
@@ -35,6 +35,7 @@ public:
 
 private:
     struct Chain;
+    [[nodiscard]] QCoro::Task<> _save(SyllabusScope scope, QByteArray body);
     ApiClient &api_;
     std::array<std::shared_ptr<Chain>, 2> chains_;
 };

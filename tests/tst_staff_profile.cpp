@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/unsure_text.h"
 #include "support/alert_checks.h"
 #include "support/bar_room.h"
 #include "support/framed_page.h"
@@ -277,6 +278,41 @@ private Q_SLOTS:
         QTest::mouseClick(s.pager->nextButton(), Qt::LeftButton);
         QTRY_VERIFY(showsText(s.body(), "Karan Malhotra"));
         QVERIFY(showsText(s.body(), "Type is locked."));
+    }
+
+    // A change whose answer is lost: the roll is read again, the change is
+    // not offered until that read ends, then the callout says whether the
+    // record shows it (shown in the pager and the roll when it does).
+    // clang-format off
+    void changeAnswerLost_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    // clang-format on
+    void changeAnswerLost()
+    {
+        QFETCH(bool, stored);
+        Screen s;
+        QByteArray meera = kMeera;
+        if (stored)
+            meera.replace(R"("employeeType":"teaching")", R"("employeeType":"non-teaching")");
+        s.app.fake.on("GET", "/staff").json("{\"staff\":[" + meera + "," + kKaran + "," + kAnanya + "]}").held();
+        s.app.fake.on("PATCH", "/staff/s1/employee-type").json(reply(kMeera, "teaching", "non-teaching")).drop();
+        QVERIFY(s.open(0));
+        QVERIFY(s.pick(s.card("AssignCard"), "Staff type", "Non-teaching"));
+        QTRY_COMPARE(s.app.fake.count("GET", "/staff"), 2);
+        QTRY_VERIFY(showsText(s.body(), unsure::text()));
+        QVERIFY(s.pager->isBusy());
+        QCOMPARE(s.app.fake.count("PATCH", "/staff/s1/employee-type"), 1);
+        s.app.fake.release();
+        QTRY_VERIFY(showsText(s.body(), stored ? unsure::recordedText() : unsure::notShownText()));
+        QVERIFY(!showsText(s.body(), unsure::text()));
+        QVERIFY(!s.pager->isBusy());
+        const QString type = stored ? QStringLiteral("non-teaching") : QStringLiteral("teaching");
+        QCOMPARE(s.pager->shown().employeeType, type);
+        QTRY_COMPARE(s.list->rows().first().employeeType, type);
     }
 
     // EDIT opens the staff form with the roll's subjects; the saved record

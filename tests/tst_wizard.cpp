@@ -6,6 +6,7 @@
 #include "support/framed_page.h"
 #include "support/test_app.h"
 #include "core/json.h"
+#include "core/unsure_text.h"
 #include "support/waits.h"
 #include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/institute/schedule/wizard/plan_preview.h"
@@ -645,6 +646,43 @@ private Q_SLOTS:
         h.click("CLOSE");
         QVERIFY(waitUntil([&] { return h.answer.has_value(); }));
         QCOMPARE(*h.answer, std::optional<bool>(true));
+    }
+
+    // A commit whose answer is lost: the spinner stays until the first
+    // grade's timetable is read again, then the preview says whether the
+    // plan was recorded; a recorded one tells the wizard of the commit.
+    // clang-format off
+    void commitAnswerLost_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    // clang-format on
+    void commitAnswerLost()
+    {
+        QFETCH(bool, stored);
+        Host h;
+        h.routes();
+        h.app.fake.on("POST", "/batches/generate/commit").json(kCommit).drop();
+        h.app.fake.on("GET", "/batches/timetable")
+            .json(stored ? R"({"grade":"Grade 1","sections":[{"section":"A"}]})" : R"({"sections":[]})")
+            .held();
+        AutoGenerateSheet *s = h.open();
+        QVERIFY(h.loaded());
+        h.toPreview();
+        h.click("ASSIGN TO RECORDS");
+        h.confirm("ASSIGN");
+        QTRY_COMPARE(h.app.fake.count("GET", "/batches/timetable"), 1);
+        QVERIFY(h.app.fake.last("GET", "/batches/timetable")->queryItems().contains({"grade", "Grade 1"}));
+        QCOMPARE(h.run()->phase(), StepRun::Phase::committing);
+        QVERIFY(!h.button("ASSIGN TO RECORDS"));
+        h.app.fake.release();
+        QVERIFY(waitUntil([&] { return h.run()->phase() == StepRun::Phase::preview; }));
+        QCOMPARE(*h.run()->error(), stored ? unsure::recordedText() : unsure::notShownText());
+        QVERIFY(waitUntil([&] { return showsText(s, *h.run()->error()); }));
+        QCOMPARE(s->isCommitted(), stored);
+        QCOMPARE(h.app.fake.count("POST", "/batches/generate/commit"), 1);
     }
 
     // A commit the service could not take (503): back on the preview, the

@@ -9,6 +9,7 @@
 // start closed and in their first state; the same person keeps them.
 
 #include "core/async.h"
+#include "core/unsure_text.h"
 #include "state/busy_keys.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
@@ -198,6 +199,10 @@ public:
             onChanged_(record);
     }
 
+    // Reads the roll again after a change whose answer was lost; without
+    // it such a change only says that it may have gone through.
+    void setReread(std::function<QCoro::Task<QList<Record>>()> reread) { reread_ = std::move(reread); }
+
 protected:
     RecordPager(QList<Record> rows, int index, std::function<void(Record)> onChanged,
                 std::function<void(QString)> onDeleted, QWidget *parent)
@@ -216,20 +221,26 @@ protected:
         // The application as context: the list must hear of the change also
         // after the pager has gone.
         within(QCoreApplication::instance())
-            .run(std::move(change),
-                 [self = QPointer(this), changed = onChanged_, fallback, done = std::move(done)](Outcome<Record> r) {
-                     if (r.ok()) {
-                         if (self)
-                             self->sync(r.value());
-                         else if (changed)
-                             changed(r.value());
-                     } else if (self) {
-                         self->error_ = r.message(fallback);
-                         self->draw();
-                     }
-                     if (self && done)
-                         done();
-                 });
+            .run(std::move(change), [self = QPointer(this), changed = onChanged_, fallback, done = std::move(done),
+                                     before = shown()](Outcome<Record> r) {
+                if (self && r.writeUncertain() && self->reread_) {
+                    self->error_ = r.message(fallback);
+                    self->draw();
+                    self->_readBack(before, done);
+                    return;
+                }
+                if (r.ok()) {
+                    if (self)
+                        self->sync(r.value());
+                    else if (changed)
+                        changed(r.value());
+                } else if (self) {
+                    self->error_ = r.message(fallback);
+                    self->draw();
+                }
+                if (self && done)
+                    done();
+            });
     }
 
     // EDIT: pushes `form` for the shown person; a saved record is synced.
@@ -249,7 +260,42 @@ protected:
         confirmRemoval(r.fullName, message, r.id, removal, onDeleted_, fallback);
     }
 
+    // `now` shows a change made to `before`.
+    virtual bool changed(const Record &before, const Record &now) const
+    {
+        Q_UNUSED(before);
+        Q_UNUSED(now);
+        return false;
+    }
+
 private:
+    // The roll read again after a lost answer: until it ends `done` waits,
+    // so the change is not offered again; then the callout says whether the
+    // record shows it.
+    void _readBack(const Record &before, std::function<void()> done)
+    {
+        within(this).run(reread_(), [this, before, done = std::move(done)](Outcome<QList<Record>> r) {
+            std::optional<Record> now;
+            if (r.ok())
+                for (const Record &x : r.value())
+                    if (x.id == before.id)
+                        now = x;
+            if (!now) {
+                error_ = unsure::text();
+                draw();
+            } else if (changed(before, *now)) {
+                error_ = unsure::recordedText();
+                sync(*now);
+            } else {
+                error_ = unsure::notShownText();
+                draw();
+            }
+            if (done)
+                done();
+        });
+    }
+
+    std::function<QCoro::Task<QList<Record>>()> reread_;
     QList<Record> rows_;
     std::function<void(Record)> onChanged_;
     std::function<void(QString)> onDeleted_;

@@ -72,6 +72,7 @@ StaffListPage::StaffListPage(QWidget *parent)
         const Callbacks cb = callbacks();
         auto *page = new StaffProfilePage(rows, index, cb.replace, cb.drop, subjects_, grades_);
         page->setOnUnsure(cb.recheck);
+        page->setReread([page, status = status_] { return lookup<StaffService>(page).list(status); });
         nav::show(this, page);
     });
 

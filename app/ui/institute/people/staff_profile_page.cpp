@@ -128,6 +128,22 @@ ProfilePager::Heading StaffProfilePage::heading() const
     return {m.id, m.fullName, m.staffId, tags};
 }
 
+bool StaffProfilePage::changed(const Staff &before, const Staff &now) const
+{
+    // What the Assign and history cards change.
+    auto ids = [](const auto &list) {
+        QStringList out;
+        for (const auto &e : list)
+            out << e.id;
+        return out;
+    };
+    return before.role != now.role || before.employeeType != now.employeeType ||
+           before.departments != now.departments || before.grades != now.grades ||
+           ids(before.achievements) != ids(now.achievements) ||
+           ids(before.extraCurricular) != ids(now.extraCurricular) ||
+           ids(before.workExperience) != ids(now.workExperience);
+}
+
 void StaffProfilePage::buildBody(QVBoxLayout *l)
 {
     l->addWidget(new SectionLabel(QStringLiteral("At a glance")));

@@ -41,6 +41,7 @@ public:
 
 protected:
     Heading heading() const override;
+    bool changed(const Staff &before, const Staff &now) const override;
     void buildBody(QVBoxLayout *column) override;
     void updateBody() override;
 

@@ -1,6 +1,7 @@
 #include "ui/institute/schedule/wizard/step_run.h"
 
 #include "core/async.h"
+#include "core/unsure_text.h"
 #include "models/batch_text.h"
 #include "services/batch_service.h"
 #include "state/app_scope.h"
@@ -211,6 +212,8 @@ void StepRun::_commit()
                     _show();
                     if (committed_)
                         committed_();
+                } else if (r.writeUncertain() && !plan_->grades.isEmpty()) {
+                    _readBack();
                 } else {
                     error_ = r.description();
                     phase_ = Phase::preview;
@@ -218,6 +221,21 @@ void StepRun::_commit()
                 }
             });
         });
+}
+
+void StepRun::_readBack()
+{
+    // The commit may have been written: the spinner stays, so ASSIGN is not
+    // offered again, until the first grade's timetable tells.
+    within(this).run(lookup<BatchService>(this).timetables(year_, plan_->grades.first().grade),
+                     [this](Outcome<GradeTimetables> r) {
+                         const bool stored = r.ok() && r.value().generated();
+                         error_ = stored ? unsure::recordedText() : r.ok() ? unsure::notShownText() : unsure::text();
+                         phase_ = Phase::preview;
+                         _show();
+                         if (stored && committed_)
+                             committed_();
+                     });
 }
 
 } // namespace ilv::wizard

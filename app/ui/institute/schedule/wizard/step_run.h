@@ -32,6 +32,7 @@ public:
 private:
     void _generate();
     void _commit();
+    void _readBack();
     void _show();
     QWidget *_idle();
     QWidget *_done();

@@ -56,6 +56,33 @@ private Q_SLOTS:
         QVERIFY(plain.validate());
     }
 
+    // The inputs' text is in the current tokens' ink, also after the tokens
+    // change without a palette change.
+    void inputTextFollowsTokens()
+    {
+        Input line;
+        line.setText(QStringLiteral("WWWW"));
+        InputArea area(QString(), 2);
+        area.setPlainText(QStringLiteral("WWWW"));
+        const auto inked = [](QWidget &w, const QColor &ink) {
+            w.resize(w.sizeHint());
+            const QImage shot = w.grab().toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 24)
+                        ++n;
+                }
+            return n;
+        };
+        for (const BrandTokens &tokens : {BrandTokens::darkSet(), BrandTokens::lightSet()}) {
+            BrandContext::setCurrent(tokens);
+            QVERIFY(inked(line, tokens.ink) > 0);
+            QVERIFY(inked(area, tokens.ink) > 0);
+        }
+    }
+
     // clang-format off
     void keyboards_data()
     {

@@ -531,6 +531,71 @@ private Q_SLOTS:
         QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/fab_clear_400_dark.png")));
     }
 
+    // With a seat's reassign form open, Tab goes from the button that
+    // opened it through the form's fields and on to the next seat; the
+    // floating button stays last. At a phone's width, in both themes.
+    void reassignFormTabOrder()
+    {
+        Screen s;
+        s.app.fake.on("GET", "/seats").json(R"({"session":{"from":"2025-06-02","to":"2026-04-30"},"seats":[
+ {"id":"k1","seatId":"T-01","current":{"staff":"s1","name":"Meera Iyer","from":"2025-06-02","to":"","note":""},
+  "holders":[{"staff":"s1","name":"Meera Iyer","from":"2025-06-02","to":"","note":""}]},
+ {"id":"k2","seatId":"T-02","current":null,"holders":[]}]})");
+        s.app.fake.on("GET", "/staff").json(R"({"staff":[
+ {"_id":"s1","staffId":"ST-1","fullName":"Meera Iyer","employeeType":"teaching"},
+ {"_id":"s2","staffId":"","fullName":"Ravi Das","employeeType":"teaching"}]})");
+        s.frame->resize(400, 1000);
+        QVERIFY(s.loaded());
+        s.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        CollapseCard *card = s.card("TrainersCard");
+        s.open(card);
+        QAbstractButton *seat = nullptr;
+        QVERIFY(waitUntil([&] { return (seat = findButton(card, "T-01")) != nullptr; }));
+        QTest::mouseClick(seat, Qt::LeftButton);
+        QAbstractButton *reassign = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (reassign = findButton(card, "Reassign this seat")) && reassign->isVisible(); }));
+        reassign->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(reassign, Qt::Key_Return);
+        QVERIFY(waitUntil([&] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->accessibleName() == "Taking over";
+        }));
+        QVERIFY(settle(s.frame.get()));
+        QStringList names{QApplication::focusWidget()->accessibleName()};
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names << QApplication::focusWidget()->accessibleName();
+        }
+        QCOMPARE(names, (QStringList{"Taking over", "From date", "Reason", "Cancel", "REASSIGN", "T-02"}));
+        // On to the end of the round: the floating button, then Back.
+        QWidget *last = QApplication::focusWidget();
+        for (int i = 0; i < 100 && QApplication::focusWidget() != s.fab(); ++i) {
+            last = QApplication::focusWidget();
+            QTest::keyClick(last, Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), s.fab());
+        QVERIFY(last != s.fab() && !card->isAncestorOf(last) && s.page->isAncestorOf(last));
+        QTest::keyClick(s.fab(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Back"));
+        QCOMPARE(tabOrderFaults(s.frame.get()), QStringList());
+
+        QWidget *form = card->findChild<QWidget *>("ReassignForm");
+        QVERIFY(form);
+        QScrollArea *area = nullptr;
+        for (QScrollArea *a : s.page->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(form))
+                area = a;
+        QVERIFY(area);
+        area->ensureWidgetVisible(form);
+        s.frame->setFocus();
+        QVERIFY(settle(s.frame.get()));
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/reassign_form_400_light.png")));
+        BrandContext::setCurrent(BrandTokens::darkSet());
+        s.frame->update();
+        QVERIFY(renderShot(s.frame.get(), QStringLiteral(ILV_SCREENSHOTS "/schedule/reassign_form_400_dark.png")));
+    }
+
     // Closing the screen while its reads wait changes nothing afterwards.
     void closeWhileReading()
     {

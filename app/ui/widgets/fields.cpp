@@ -65,6 +65,22 @@ void hideQtHint(QWidget *w)
     w->setPalette(pal);
 }
 
+// The text in the tokens' colours, `ink` (`muted` while disabled), which a
+// change of tokens brings without a palette change: set as the input paints.
+void inkText(QWidget *w)
+{
+    const BrandTokens &b = BrandContext::brand(w);
+    QPalette pal = w->palette();
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = group == QPalette::Disabled ? b.muted : b.ink;
+        same = same && pal.color(group, QPalette::Text) == text;
+        pal.setColor(group, QPalette::Text, text);
+    }
+    if (!same)
+        w->setPalette(pal);
+}
+
 // One line of text in the box: the hint font's height or the text's.
 int lineHeight() { return qMax(QFontMetrics(textFont()).height(), 14); }
 
@@ -214,6 +230,7 @@ QSize Input::minimumSizeHint() const { return {2 * InputMetrics::padX + 20, size
 
 void Input::paintEvent(QPaintEvent *e)
 {
+    inkText(this);
     {
         QPainter p(this);
         const BrandTokens &b = BrandContext::brand(this);
@@ -327,6 +344,7 @@ bool InputArea::event(QEvent *e)
 {
     // The scroll area's own paint (its frame): the input box behind the text.
     if (e->type() == QEvent::Paint) {
+        inkText(this); // before the viewport paints the text
         QPainter p(this);
         const BrandTokens &b = BrandContext::brand(this);
         paintInputBox(p, QRectF(rect()), b, hasFocus(), flagged_);

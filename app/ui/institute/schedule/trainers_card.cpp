@@ -207,8 +207,12 @@ void SeatRow::_setReassigning(bool on)
             },
             desk_);
         formSlot_->addWidget(form_);
-        // In the Tab order where the button was, not at the window's end.
-        orderTabsByLayout(this);
+        // In the Tab order where the button was, not at the window's end:
+        // the chain runs on from the header, which holds the row's place
+        // (the row itself, taking no focus, is not moved into place).
+        const QList<QWidget *> stops = tabStopsByLayout(this);
+        for (qsizetype i = 1; i < stops.size(); ++i)
+            setTabOrder(stops.at(i - 1), stops.at(i));
     }
     reassign_->setVisible(!form_);
     if (!focused)

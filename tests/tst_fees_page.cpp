@@ -837,6 +837,60 @@ private Q_SLOTS:
         QVERIFY2(inView(focus), focus->metaObject()->className());
     }
 
+    // A payment that fails, the fee list not loading again either, in a
+    // short window: the failure stands whole in the list's view, the
+    // keyboard is on a control in view.
+    // clang-format off
+    void failedPaymentInView_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("server error") << 500 << "Could not reach ilvaran." << QSize(900, 520);
+        QTest::newRow("server error, low") << 500 << "Could not reach ilvaran." << QSize(900, 420);
+        QTest::newRow("server error, narrow") << 500 << "Could not reach ilvaran." << QSize(400, 700);
+        QTest::newRow("unreachable") << 0 << "" << QSize(900, 520);
+    }
+    // clang-format on
+    void failedPaymentInView()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QSize, size);
+        Screen s(feesReply(), kFilters, size);
+        QVERIFY(s.ready());
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        FeeCard *card = s.open("Asha Verma", "s1");
+        QVERIFY(card);
+        if (status)
+            s.app.fake.on("POST", "/students/s1/fees/pay-term").json(status, "{}");
+        else
+            s.app.fake.on("POST", "/students/s1/fees/pay-term").drop();
+        s.app.fake.on("GET", "/students/fees").json(503, "{}");
+        QPointer<Button> button = markPaid(card, "Term 4");
+        QVERIFY(button);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift); // as if Tab had brought the focus there
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return s.overlay() && inPlace(s.overlay(), "MARK PAID"); }));
+        QTest::keyClick(inPlace(s.overlay(), "MARK PAID"), Qt::Key_Space);
+        QTRY_VERIFY(s.loads() == 2 && !card->isBusy());
+        auto *box = card->findChild<Callout *>("FeeCardError");
+        QTRY_VERIFY(box->isVisible());
+        if (!error.isEmpty())
+            QCOMPARE(card->error(), error);
+        QVERIFY(settle(s.frame.get()));
+        quietFor(300);
+        QVERIFY2(inView(box), qPrintable(QStringLiteral("%1 px of %2 shown")
+                                             .arg(QRect(box->mapTo(s.list()->viewport(), QPoint()), box->size())
+                                                      .intersected(s.list()->viewport()->rect())
+                                                      .height())
+                                             .arg(box->height())));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(inView(focus), focus->metaObject()->className());
+    }
+
     // Esc in an open card closes it, the list keeping its row, before it
     // leaves the screen.
     void escapeClosesTheCardFirst()

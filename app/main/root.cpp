@@ -57,9 +57,17 @@ void Root::_refresh()
     QWidget *next = _build(row);
     QWidget *focus = QApplication::focusWidget();
     const bool hadFocus = !focus || focus == this || (current_ && current_->isAncestorOf(focus));
+    const bool takeFocus = hadFocus && (isVisible() || !window()->isVisible());
     layout_->addWidget(next);
-    setFocusProxy(next);
     setAccessibleName(next->accessibleName().isEmpty() ? QStringLiteral("ilvaran") : next->accessibleName());
+    // The root itself holds the focus between screens, so that the stack
+    // hands it to no control of the screen that goes, nor to the spinner
+    // that goes next: a reader is told of the screen that stays.
+    setFocusProxy(nullptr);
+    if (takeFocus && focus && focus != this)
+        setFocus(Qt::OtherFocusReason);
+    if (row != Row::Spinner)
+        setFocusProxy(next);
     layout_->setCurrentWidget(next);
     if (current_) {
         layout_->removeWidget(current_);
@@ -68,7 +76,7 @@ void Root::_refresh()
     current_ = next;
     // The new screen takes the focus (its first field or control) unless a
     // page above the root holds it.
-    if (hadFocus && (isVisible() || !window()->isVisible()))
+    if (takeFocus && row != Row::Spinner)
         next->setFocus(Qt::OtherFocusReason);
 }
 
@@ -78,8 +86,7 @@ QWidget *Root::_build(Row row)
     case Row::Spinner: {
         auto *page = new FullScreenSpinner;
         page->setObjectName(QStringLiteral("Spinner"));
-        // Holds the focus while the attempt runs, so no control of the
-        // screen that went is left with it.
+        // The root holds the focus while the attempt runs (_refresh).
         page->setFocusPolicy(Qt::NoFocus);
         return page;
     }

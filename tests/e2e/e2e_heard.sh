@@ -27,12 +27,18 @@ said=$(tail -n +$((mark + 1)) "$WORK/events.log" |
 click_name "Log in"
 wait_name "Oakvantry Public School" 20 "push button"
 
+mark=$(events_mark)
 click_name "Oakvantry Public School" "push button"
 login=$(wait_request "POST /api/auth/login" 20 "$demo")
 resize 1280 820
 wait_name "Institute profile" 30 "push button"
 still
 expect_last_focus "signed in"
+# No focus on the way names an object that went with the login screen
+# (but the control clicked).
+events_mark > /dev/null
+gone=$(tail -n +$((mark + 1)) "$WORK/events.log" | awk -F '\t' '$1 == "focus:" && n++ && $3 == "gone"' | wc -l)
+[ "$gone" -eq 0 ] || die "$gone focus events while signing in name objects now gone"
 
 # The staff roll, its reply held: what a reader reads while it loads, then
 # what it holds once the rows are there and once a search finds nobody.

@@ -40,6 +40,39 @@
 
 namespace bench {
 
+// The grades of the syllabus tree the benchmarks send, as a JSON array:
+// "Large" (a chapter of 2,000 topics, a regulation of 200 chapters of 10
+// topics), then 40 grades of 12 subjects of 4 regulations.
+inline QByteArray largeSyllabusGrades()
+{
+    auto topics = [](int n, const QByteArray &prefix) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i)
+            out += (i ? "," : "") + QByteArray(R"({"name":")") + prefix + QByteArray::number(i) + R"(","hours":2})";
+        return out;
+    };
+    QByteArray wide;
+    for (int c = 0; c < 200; ++c)
+        wide += (c ? "," : "") + QByteArray(R"({"name":"Chapter )") + QByteArray::number(c) + R"(","topics":[)" +
+                topics(10, "Topic " + QByteArray::number(c) + ".") + "]}";
+    QByteArray grades = R"([{"name":"Large","subjects":[{"name":"Physics","regulations":[)"
+                        R"({"name":"Long chapter","chapters":[{"name":"Mechanics","topics":[)" +
+                        topics(2000, "Topic ") + R"(]}]},{"name":"Many chapters","chapters":[)" + wide + "]}]}]}";
+    for (int g = 0; g < 40; ++g) {
+        grades += R"(,{"name":"Grade )" + QByteArray::number(g + 1) + R"(","subjects":[)";
+        for (int s = 0; s < 12; ++s) {
+            grades += (s ? "," : "") + QByteArray(R"({"name":"Subject )") + QByteArray::number(s + 1) +
+                      R"(","regulations":[)";
+            for (int r = 0; r < 4; ++r)
+                grades += (r ? "," : "") + QByteArray(R"({"name":"Paper )") + QByteArray::number(r + 1) +
+                          R"(","chapters":[{"name":"One","topics":[{"name":"t","hours":1}]}]})";
+            grades += "]}";
+        }
+        grades += "]}";
+    }
+    return grades + "]";
+}
+
 // Runs the event loop until `cond` holds, for 10 s at the most.
 template <typename Cond> void spinUntil(Cond cond)
 {

@@ -24,39 +24,6 @@ using namespace ilv;
 
 namespace {
 
-QByteArray topics(int n, const QByteArray &prefix)
-{
-    QByteArray out;
-    for (int i = 0; i < n; ++i)
-        out += (i ? "," : "") + QByteArray(R"({"name":")") + prefix + QByteArray::number(i) + R"(","hours":2})";
-    return out;
-}
-
-// The grades of bench_trees' tree.
-QByteArray largeGrades()
-{
-    QByteArray wide;
-    for (int c = 0; c < 200; ++c)
-        wide += (c ? "," : "") + QByteArray(R"({"name":"Chapter )") + QByteArray::number(c) + R"(","topics":[)" +
-                topics(10, "Topic " + QByteArray::number(c) + ".") + "]}";
-    QByteArray grades = R"([{"name":"Large","subjects":[{"name":"Physics","regulations":[)"
-                        R"({"name":"Long chapter","chapters":[{"name":"Mechanics","topics":[)" +
-                        topics(2000, "Topic ") + R"(]}]},{"name":"Many chapters","chapters":[)" + wide + "]}]}]}";
-    for (int g = 0; g < 40; ++g) {
-        grades += R"(,{"name":"Grade )" + QByteArray::number(g + 1) + R"(","subjects":[)";
-        for (int s = 0; s < 12; ++s) {
-            grades += (s ? "," : "") + QByteArray(R"({"name":"Subject )") + QByteArray::number(s + 1) +
-                      R"(","regulations":[)";
-            for (int r = 0; r < 4; ++r)
-                grades += (r ? "," : "") + QByteArray(R"({"name":"Paper )") + QByteArray::number(r + 1) +
-                          R"(","chapters":[{"name":"One","topics":[{"name":"t","hours":1}]}]})";
-            grades += "]}";
-        }
-        grades += "]}";
-    }
-    return grades + "]";
-}
-
 QByteArray asValueTree(SyllabusTree grades)
 {
     json::object body;
@@ -91,7 +58,7 @@ int main(int argc, char **argv)
     if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
         runs = std::max(1, args.at(i + 1).toInt());
 
-    const json::value v = dec::parse(largeGrades());
+    const json::value v = dec::parse(bench::largeSyllabusGrades());
     const SyllabusTree grades = syllabusFromJson(&v);
     if (syllabusSaveBody(grades) != asValueTree(grades)) {
         std::fprintf(stderr, "bench_syllabus_save: the two bodies differ\n");

@@ -103,39 +103,9 @@ QLineEdit *field(QWidget *root, const QString &hint)
     return found;
 }
 
-QByteArray topics(int n, const QByteArray &prefix)
-{
-    QByteArray out;
-    for (int i = 0; i < n; ++i)
-        out += (i ? "," : "") + QByteArray(R"({"name":")") + prefix + QByteArray::number(i) + R"(","hours":2})";
-    return out;
-}
-
 // The tree sent before the runs: "Large" holds the large regulations, then
 // the editor's 40 grades.
-QByteArray largeTree()
-{
-    QByteArray wide;
-    for (int c = 0; c < 200; ++c)
-        wide += (c ? "," : "") + QByteArray(R"({"name":"Chapter )") + QByteArray::number(c) + R"(","topics":[)" +
-                topics(10, "Topic " + QByteArray::number(c) + ".") + "]}";
-    QByteArray grades = R"({"name":"Large","subjects":[{"name":"Physics","regulations":[)"
-                        R"({"name":"Long chapter","chapters":[{"name":"Mechanics","topics":[)" +
-                        topics(2000, "Topic ") + R"(]}]},{"name":"Many chapters","chapters":[)" + wide + "]}]}]}";
-    for (int g = 0; g < 40; ++g) {
-        grades += R"(,{"name":"Grade )" + QByteArray::number(g + 1) + R"(","subjects":[)";
-        for (int s = 0; s < 12; ++s) {
-            grades += (s ? "," : "") + QByteArray(R"({"name":"Subject )") + QByteArray::number(s + 1) +
-                      R"(","regulations":[)";
-            for (int r = 0; r < 4; ++r)
-                grades += (r ? "," : "") + QByteArray(R"({"name":"Paper )") + QByteArray::number(r + 1) +
-                          R"(","chapters":[{"name":"One","topics":[{"name":"t","hours":1}]}]})";
-            grades += "]}";
-        }
-        grades += "]}";
-    }
-    return R"({"grades":[)" + grades + "]}";
-}
+QByteArray largeTree() { return R"({"grades":)" + bench::largeSyllabusGrades() + "}"; }
 
 struct Figures {
     std::map<std::string, std::vector<double>> values;

@@ -125,37 +125,21 @@ void _write(QByteArray &out, const Topic &t)
     out.append('}');
 }
 
-void _write(QByteArray &out, const Chapter &c)
+// A node with children: {"id":…,"name":…,"<key>":[…]}.
+template <typename T>
+void _writeNode(QByteArray &out, const QString &id, const QString &name, const char *key,
+                const SyllabusList<T> &children)
 {
-    _writeHead(out, c.id, c.name);
-    out.append(R"(,"topics":)");
-    _writeList(out, c.topics);
+    _writeHead(out, id, name);
+    out.append(R"(,")").append(key).append(R"(":)");
+    _writeList(out, children);
     out.append('}');
 }
 
-void _write(QByteArray &out, const Regulation &r)
-{
-    _writeHead(out, r.id, r.name);
-    out.append(R"(,"chapters":)");
-    _writeList(out, r.chapters);
-    out.append('}');
-}
-
-void _write(QByteArray &out, const Subject &s)
-{
-    _writeHead(out, s.id, s.name);
-    out.append(R"(,"regulations":)");
-    _writeList(out, s.regulations);
-    out.append('}');
-}
-
-void _write(QByteArray &out, const Grade &g)
-{
-    _writeHead(out, g.id, g.name);
-    out.append(R"(,"subjects":)");
-    _writeList(out, g.subjects);
-    out.append('}');
-}
+void _write(QByteArray &out, const Chapter &c) { _writeNode(out, c.id, c.name, "topics", c.topics); }
+void _write(QByteArray &out, const Regulation &r) { _writeNode(out, r.id, r.name, "chapters", r.chapters); }
+void _write(QByteArray &out, const Subject &s) { _writeNode(out, s.id, s.name, "regulations", s.regulations); }
+void _write(QByteArray &out, const Grade &g) { _writeNode(out, g.id, g.name, "subjects", g.subjects); }
 
 } // namespace
 

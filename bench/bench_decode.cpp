@@ -166,7 +166,8 @@ void report(const char *name, const QByteArray &bytes, int rounds,
         },
         [&bytes, &records, &kept, keptSize] {
             json::monotonic_resource arena(kept.get(), keptSize);
-            json::stream_parser parser(&arena);
+            json::stream_parser parser;
+            parser.reset(&arena);
             constexpr qsizetype kPiece = 128 * 1024;
             for (qsizetype at = 0; at < bytes.size(); at += kPiece)
                 parser.write(bytes.constData() + at, size_t(std::min(kPiece, bytes.size() - at)));

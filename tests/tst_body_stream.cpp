@@ -1,9 +1,12 @@
 // A body read whole turned into JSON: pieces parsed as one text, blank
-// bodies, and what an accepted and a refused body that is not JSON give.
+// bodies, and what an accepted and a refused body that is not JSON give;
+// a body parsed as its pieces arrive is made in its arena.
 
 #include "core/body_stream.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace ilv;
 
@@ -43,6 +46,37 @@ private Q_SLOTS:
         }
         const json::value v = detail::decodeBody(status, pieces);
         QCOMPARE(dec::serialize(v), json);
+        // An accepted body in pieces is made in its arena, freed at once.
+        if (status < 300 && v.is_object())
+            QVERIFY(v.get_object().storage().is_deallocate_trivial());
+    }
+
+    // The value lives in the kept parse memory, not on the heap value by value.
+    void streamedIntoArena()
+    {
+        QThreadPool decoders;
+        auto pool = std::make_shared<detail::ArenaPool>();
+        auto stream = std::make_shared<detail::BodyStream>(pool, &decoders);
+        for (const char *piece :
+             {"{\"rows\":[{\"name\":\"A long enough name not to fit ", "in place\"},", "{\"n\":2}]}"})
+            stream->feed(QByteArray(piece));
+        QSemaphore done;
+        bool inArena = false;
+        QByteArray text;
+        stream->finish([&, raw = stream.get()] {
+            {
+                const json::value v = raw->take();
+                const json::value &row = v.at("rows").at(0).at("name");
+                inArena = v.storage().is_deallocate_trivial() && row.storage().is_deallocate_trivial();
+                text = dec::serialize(v);
+            }
+            raw->recycle();
+            done.release();
+        });
+        done.acquire();
+        QVERIFY(inArena);
+        QCOMPARE(text, QByteArray("{\"rows\":[{\"name\":\"A long enough name not to fit in place\"},{\"n\":2}]}"));
+        QVERIFY(pool->kept() > 0);
     }
 };
 

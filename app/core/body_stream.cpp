@@ -31,7 +31,10 @@ qint64 totalSize(const QList<QByteArray> &pieces)
 // Pieces parsed as one text, without joining them first.
 json::value parsePieces(const QList<QByteArray> &pieces, json::storage_ptr storage)
 {
-    json::stream_parser parser(storage);
+    // The constructor's storage is only the parser's scratch; the value is
+    // made in the one given to reset().
+    json::stream_parser parser;
+    parser.reset(std::move(storage));
     json::error_code ec;
     for (const QByteArray &p : pieces) {
         parser.write(p.constData(), size_t(p.size()), ec);
@@ -230,7 +233,9 @@ void BodyStream::parse(const char *at, qsizetype n)
         content_ = true;
         block_ = pool_->take(expected_ ? 2 * expected_ + 4096 : 0);
         arena_.emplace(block_.bytes.get(), block_.size, &upstream_);
-        parser_.emplace(json::storage_ptr(&*arena_));
+        // The value in the arena; the parser's scratch stays its own.
+        parser_.emplace();
+        parser_->reset(json::storage_ptr(&*arena_));
     }
     parser_->write(at, size_t(n), ec_);
 }

@@ -34,8 +34,9 @@
 // auto-generate wizard over the home screen (shown once all it gathers is
 // in; its "reload" is the step to the teaching staff), and the admin panel
 // (its "reload" is its salary card opened, to the frame with its entries). It also prints the
-// time from the client's first reply's first byte read, and from its last
-// reply read, to that frame.
+// time from the client's first reply's first byte read, from the first byte
+// of the reply that began last (the one with the rows: fees reads its filters
+// first), and from its last reply read, to that frame.
 //
 // The stand-in (ilvaran_standin from the same folder) runs as its own process
 // on a free loopback port, so its work is not the client's.
@@ -76,6 +77,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 
 #include <unistd.h>
@@ -153,7 +155,7 @@ private:
 // it filters.
 class LastRead : public QObject {
 public:
-    explicit LastRead(std::function<void()> read) : read_(std::move(read)) {}
+    explicit LastRead(std::function<void(QNetworkReply *)> read) : read_(std::move(read)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -163,14 +165,14 @@ protected:
             QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
             QTimer::singleShot(0, this, [this, child] {
                 if (auto *reply = qobject_cast<QNetworkReply *>(child.data()))
-                    connect(reply, &QNetworkReply::readyRead, this, [this] { read_(); });
+                    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { read_(reply); });
             });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> read_;
+    std::function<void(QNetworkReply *)> read_;
 };
 
 struct Screen {
@@ -191,8 +193,8 @@ struct Screen {
     // closed.
     std::function<QWidget *()> open;
     std::function<void(QWidget *)> close;
-    std::vector<double> click, afterFirst, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock, memShown,
-        memAfter;
+    std::vector<double> click, afterFirst, afterNewest, afterReply, block, blockAt, reloadTime, reloadBlock, closeBlock,
+        memShown, memAfter;
     double parse = 0;   // median bare parse of all its replies
     double service = 0; // median time to fetch them, one after the other
     qint64 bytes = 0;
@@ -227,7 +229,7 @@ namespace {
 // One screen's medians at one encoding of the replies, for the comparison.
 struct Figures {
     const char *name;
-    double click, block, afterFirst, afterReply;
+    double click, block, afterFirst, afterNewest, afterReply;
 };
 
 // Every screen, `runs` times, against a stand-in started with `standinArgs`;
@@ -415,16 +417,21 @@ std::vector<Figures> measure(const char *coding, const QStringList &standinArgs,
     // client spent once the service began to answer; after the last, what it
     // took once the service was done.
     const QElapsedTimer *visit = nullptr;
-    double firstReplyAt = -1, lastReplyAt = -1;
+    double firstReplyAt = -1, lastReplyAt = -1, newestReplyAt = -1;
+    QSet<QNetworkReply *> begun; // the visit's replies that have begun to answer
     // The last byte is read in a reply's last readyRead: each reply the
     // client makes is found as it joins the manager, and watched from the
     // next turn (once it is whole), after the client's own reading.
-    LastRead lastRead([&] {
+    LastRead lastRead([&](QNetworkReply *reply) {
         if (!visit)
             return;
         lastReplyAt = double(visit->nsecsElapsed()) / 1e6;
         if (firstReplyAt < 0)
             firstReplyAt = lastReplyAt;
+        if (!begun.contains(reply)) {
+            begun.insert(reply);
+            newestReplyAt = lastReplyAt;
+        }
     });
     if (auto *manager = host.api.findChild<QNetworkAccessManager *>())
         manager->installEventFilter(&lastRead);
@@ -440,7 +447,8 @@ std::vector<Figures> measure(const char *coding, const QStringList &standinArgs,
             QElapsedTimer clock;
             clock.start();
             visit = &clock;
-            firstReplyAt = lastReplyAt = -1;
+            firstReplyAt = lastReplyAt = newestReplyAt = -1;
+            begun.clear();
             watch.start();
             CALLGRIND_TOGGLE_COLLECT;
             Page *made = s.open ? nullptr : s.make();
@@ -458,7 +466,7 @@ std::vector<Figures> measure(const char *coding, const QStringList &standinArgs,
             if (made)
                 nav::show(host.frame.home(), made);
             waitFor([&] { return shownAt().has_value(); });
-            const double replyAt = lastReplyAt, firstAt = firstReplyAt;
+            const double replyAt = lastReplyAt, firstAt = firstReplyAt, newestAt = newestReplyAt;
             visit = nullptr;
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT((std::string("click ") + s.name).c_str());
@@ -523,6 +531,8 @@ std::vector<Figures> measure(const char *coding, const QStringList &standinArgs,
                 s.afterReply.push_back(*shownAt() - replyAt);
             if (firstAt >= 0)
                 s.afterFirst.push_back(*shownAt() - firstAt);
+            if (newestAt >= 0)
+                s.afterNewest.push_back(*shownAt() - newestAt);
             s.block.push_back(block);
             s.blockAt.push_back(blockAt);
             s.closeBlock.push_back(closeBlock);
@@ -566,6 +576,9 @@ std::vector<Figures> measure(const char *coding, const QStringList &standinArgs,
     std::printf("from the first reply's first byte read to the frame with data: ");
     for (const Screen &s : screens)
         std::printf("%s %.1f ms; ", s.name, median(s.afterFirst));
+    std::printf("\nfrom the first byte of the reply that began last to the frame with data: ");
+    for (const Screen &s : screens)
+        std::printf("%s %.1f ms; ", s.name, median(s.afterNewest));
     std::printf("\nfrom the last reply read to the frame with data: ");
     for (const Screen &s : screens)
         std::printf("%s %.1f ms; ", s.name, median(s.afterReply));
@@ -589,7 +602,8 @@ std::vector<Figures> measure(const char *coding, const QStringList &standinArgs,
 
     std::vector<Figures> out;
     for (const Screen &s : screens)
-        out.push_back({s.name, median(s.click), median(s.block), median(s.afterFirst), median(s.afterReply)});
+        out.push_back({s.name, median(s.click), median(s.block), median(s.afterFirst), median(s.afterNewest),
+                       median(s.afterReply)});
     return out;
 }
 
@@ -620,14 +634,14 @@ int main(int argc, char **argv)
     if (gzip.empty() && identity.empty())
         return 1;
     if (gzip.size() == identity.size()) {
-        std::printf("gzip beside identity (medians, ms): click, longest block, first byte -> frame, last reply -> "
-                    "frame\n");
+        std::printf("gzip beside identity (medians, ms): click, longest block, first byte -> frame, the last "
+                    "reply's first byte -> frame, last reply -> frame\n");
         for (size_t i = 0; i < gzip.size(); ++i) {
             const Figures &g = gzip[i], &d = identity[i];
-            std::printf("%-9s click %6.1f / %6.1f  block %6.1f / %6.1f (%.2fx)  first byte %6.1f / %6.1f  last "
-                        "reply %6.1f / %6.1f\n",
+            std::printf("%-9s click %6.1f / %6.1f  block %6.1f / %6.1f (%.2fx)  first byte %6.1f / %6.1f  its "
+                        "reply %6.1f / %6.1f  last reply %6.1f / %6.1f\n",
                         g.name, g.click, d.click, g.block, d.block, d.block > 0 ? g.block / d.block : 0.0, g.afterFirst,
-                        d.afterFirst, g.afterReply, d.afterReply);
+                        d.afterFirst, g.afterNewest, d.afterNewest, g.afterReply, d.afterReply);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // The REST client against the scripted service over real HTTP.
 
 #include "core/api_client.h"
+#include "core/api_records.h"
 #include "core/cookie_store.h"
 #include "core/json.h"
 #include "support/fake_service.h"
@@ -1026,7 +1027,82 @@ private Q_SLOTS:
         QCOMPARE(await(api.get("/me")).at("ok").as_bool(), true);
     }
 
-    // A decoded GET: the accepted body is parsed and decoded on another
+    // A long list's records are made in runs while its reply parses: all of
+    // them, in order, beside the rest of the reply, whether the body comes
+    // plain or compressed; a list that is not one is read as before, and a
+    // bad record fails the call.
+    // clang-format off
+    void recordsWhileParsing_data()
+    {
+        QTest::addColumn<QByteArray>("rows"); // the reply's "rows"; "" for none
+        QTest::addColumn<bool>("packed");
+        QTest::addColumn<QString>("outcome"); // the records' numbers joined, or the failure
+
+        QByteArray many = "[";
+        QStringList numbers;
+        for (int i = 0; i < 1000; ++i) {
+            many += "{\"n\":" + QByteArray::number(i) + "},";
+            numbers << QString::number(i);
+        }
+        many.back() = ']';
+        QByteArray notObject = many;
+        notObject.replace("{\"n\":700}", "7");
+        QByteArray refused = many;
+        refused.replace("{\"n\":555}", "{\"n\":-1}");
+        QTest::newRow("many") << many << false << numbers.join(',');
+        QTest::newRow("many, compressed") << many << true << numbers.join(',');
+        QTest::newRow("none") << QByteArray("[]") << false << "";
+        QTest::newRow("absent") << QByteArray() << false << "";
+        QTest::newRow("a row not an object") << notObject << false << "DecodeError";
+        QTest::newRow("a record refused") << refused << false << "DecodeError";
+        QTest::newRow("not a list") << QByteArray("{}") << false << "DecodeError";
+    }
+    // clang-format on
+    void recordsWhileParsing()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(bool, packed);
+        QFETCH(QString, outcome);
+        struct Rec {
+            qint64 n = 0;
+            static Rec fromJson(const json::object &o)
+            {
+                const qint64 n = dec::integer(o, "n");
+                if (n < 0)
+                    throw DecodeError("a record refused");
+                return {n};
+            }
+        };
+        const QByteArray body = "{\"total\":" + QByteArray::number(rows.count("{")) +
+                                (rows.isEmpty() ? QByteArray() : ",\"rows\":" + rows) + "}";
+        FakeService fake;
+        if (packed)
+            fake.on("GET", "/rows").raw(200, gzip(body), "application/json").header("Content-Encoding", "gzip");
+        else
+            fake.on("GET", "/rows").json(200, body);
+        auto api = fake.client();
+        QString got;
+        try {
+            std::function<QStringList(const json::object &, QList<Rec>)> decode = [](const json::object &reply,
+                                                                                     QList<Rec> records) {
+                QStringList out;
+                for (const Rec &r : records)
+                    out << QString::number(r.n);
+                // The rest of the reply is there; the list made is not kept twice.
+                if (dec::integer(reply, "total") != records.size() || !dec::list(reply, "rows").empty())
+                    out << "the reply beside the records is wrong";
+                return out;
+            };
+            got = await(api->getRecords<Rec, QStringList>("/rows", {}, "rows", std::move(decode))).join(',');
+        } catch (const DecodeError &) {
+            got = "DecodeError";
+        }
+        QCOMPARE(got, outcome);
+        // Without a decode, the records are the result.
+        if (outcome.count(',') == 999)
+            QCOMPARE(await(api->getRecords<Rec>("/rows", {}, "rows")).size(), 1000);
+    }
+
     // thread and the result comes back here; refusals, bodies that are not
     // JSON and the decoder's own failures end the call as get() does.
     // clang-format off

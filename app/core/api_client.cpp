@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QNetworkCookie>
 #include <QUrl>
@@ -160,6 +161,9 @@ ApiClient::ApiClient(Options options, QObject *parent)
     if (options_.proxy)
         manager_->setProxy(*options_.proxy);
     decoders_.setMaxThreadCount(2);
+    // The parse keeps one core; the decoder that waits for the runs makes
+    // those still queued itself.
+    runWorkers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
     connect(jar_, &PersistentCookieJar::saveFailed, this, &ApiClient::cookieSaveFailed);
 }
 
@@ -265,7 +269,8 @@ QCoro::Task<json::value> ApiClient::sendText(QByteArray verb, QString path, Quer
     co_return _unwrap(r.status, detail::decodeBody(r.status, r.pieces));
 }
 
-QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<void(const json::value &)> decode)
+QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, RunsDecode decode, std::string listKey,
+                                       std::function<std::any(const std::vector<json::value> &)> makeRun)
 {
     const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
     const QPointer<ApiClient> self(this);
@@ -276,6 +281,8 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
             self->dropArenas_->start();
     });
     auto stream = std::make_shared<detail::BodyStream>(arenas_, &decoders_);
+    if (makeRun)
+        stream->splitList(std::move(listKey), std::move(makeRun), &runWorkers_);
     // A call that ends without its body parsed leaves the rest unparsed.
     auto dropUnfinished = qScopeGuard([stream] { stream->drop(); });
     QCoro::Task<Received> exchange = _exchange(QByteArrayLiteral("GET"), std::move(path), std::move(query), {}, stream);
@@ -293,7 +300,9 @@ QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, std::function<
     promise->start();
     stream->finish([promise, failed, raw = stream.get(), decode = std::move(decode)] {
         try {
-            decode(raw->take());
+            const json::value body = raw->take();
+            std::optional<Runs> runs = raw->takeRuns();
+            decode(body, runs);
         } catch (...) {
             *failed = std::current_exception();
         }

@@ -16,7 +16,10 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <any>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -118,13 +121,22 @@ public:
         auto out = std::make_shared<std::optional<T>>();
         // Named, not temporaries of the co_await: the compiler would destroy
         // a temporary holding `out` twice.
-        std::function<void(const json::value &)> fill = [out, decode = std::move(decode)](const json::value &body) {
+        RunsDecode fill = [out, decode = std::move(decode)](const json::value &body, std::optional<Runs> &) {
             out->emplace(decode(body));
         };
         QCoro::Task<> decoding = _getOffThread(std::move(path), std::move(query), std::move(fill));
         co_await std::move(decoding);
         co_return std::move(**out);
     }
+    // A GET whose reply is an object with a long list of records under `key`:
+    // as getDecoded, the records made by T::fromJson, in runs on workers
+    // beside the parse, so that few are left to make when the last byte is
+    // in. `decode` makes the R from the reply (whose `key` is then an empty
+    // list) and the records; without it the records are the R. Defined in
+    // core/api_records.h.
+    template <typename T, typename R = QList<T>>
+    [[nodiscard]] QCoro::Task<R> getRecords(QString path, Query query, std::string key,
+                                            std::function<R(const json::object &, QList<T>)> decode = {});
     [[nodiscard]] QCoro::Task<json::value> post(QString path);
     [[nodiscard]] QCoro::Task<json::value> post(QString path, json::value body);
     [[nodiscard]] QCoro::Task<json::value> put(QString path, json::value body, Query query = {});
@@ -194,8 +206,14 @@ private:
     [[nodiscard]] QCoro::Task<Received> _exchange(QByteArray verb, QString path, Query query,
                                                   std::optional<QByteArray> body,
                                                   std::shared_ptr<detail::BodyStream> stream = {});
-    [[nodiscard]] QCoro::Task<> _getOffThread(QString path, Query query,
-                                              std::function<void(const json::value &)> decode);
+    // What runs of a list's elements were made into, in order.
+    using Runs = std::vector<std::any>;
+    // On a decoder: the reply's value and, when its list was handed out in
+    // runs, what they were made into.
+    using RunsDecode = std::function<void(const json::value &, std::optional<Runs> &)>;
+    // With a `listKey`, the list under it goes out in runs to `makeRun`.
+    [[nodiscard]] QCoro::Task<> _getOffThread(QString path, Query query, RunsDecode decode, std::string listKey = {},
+                                              std::function<std::any(const std::vector<json::value> &)> makeRun = {});
 
     Options options_;
     bool shutDown_ = false;
@@ -205,6 +223,9 @@ private:
     PersistentCookieJar *jar_;
     std::shared_ptr<detail::ArenaPool> arenas_;
     QTimer *dropArenas_;
+    // Makes the records of a list's runs; declared before the decoders, which
+    // hand it runs, so that it outlives them.
+    QThreadPool runWorkers_;
     // Decodes large replies; its destructor waits for the running ones.
     QThreadPool decoders_;
 };

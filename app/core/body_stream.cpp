@@ -48,6 +48,8 @@ json::value parsePieces(const QList<QByteArray> &pieces, json::storage_ptr stora
     return parser.release();
 }
 
+// Elements of a list handed out at a time.
+constexpr size_t kRunSize = 128;
 // Arena blocks beyond this go back to the system after their reply.
 constexpr size_t kKeptArenaBytes = 48u * 1024 * 1024;
 // The first block of a reply whose length is not known, before any has been kept.
@@ -140,10 +142,78 @@ json::value BodyStream::take()
     return parser_->release();
 }
 
+void BodyStream::splitList(std::string key, std::function<std::any(const ListRun &)> run, QThreadPool *runWorkers)
+{
+    listKey_ = std::move(key);
+    makeRun_ = std::move(run);
+    runWorkers_ = runWorkers;
+}
+
+void BodyStream::queueRun(ListRun run)
+{
+    {
+        const std::lock_guard<std::mutex> held(runsLock_);
+        runs_.emplace_back(made_.size(), std::move(run));
+        made_.emplace_back();
+    }
+    runWorkers_->start([self = shared_from_this()] { self->makeRun(); });
+}
+
+bool BodyStream::makeRun()
+{
+    std::pair<size_t, ListRun> next;
+    {
+        const std::lock_guard<std::mutex> held(runsLock_);
+        if (runs_.empty())
+            return false;
+        next = std::move(runs_.front());
+        runs_.pop_front();
+        ++making_;
+    }
+    std::any made;
+    std::exception_ptr failed;
+    if (!dropped_) {
+        try {
+            made = makeRun_(next.second);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> held(runsLock_);
+        made_[next.first] = std::move(made);
+        if (failed && !runFailed_)
+            runFailed_ = failed;
+        --making_;
+    }
+    runsDone_.notify_all();
+    return true;
+}
+
+void BodyStream::waitForRuns()
+{
+    while (makeRun()) {}
+    std::unique_lock<std::mutex> held(runsLock_);
+    runsDone_.wait(held, [this] { return making_ == 0; });
+}
+
+std::optional<std::vector<std::any>> BodyStream::takeRuns()
+{
+    waitForRuns();
+    if (!parser_ || !parser_->handedOut())
+        return std::nullopt;
+    if (runFailed_)
+        std::rethrow_exception(runFailed_);
+    return std::move(made_);
+}
+
 void BodyStream::recycle()
 {
     if (!arena_)
         return;
+    // The runs' elements live in the arena.
+    dropped_ = true;
+    waitForRuns();
     parser_.reset();
     const size_t used = block_.size + upstream_.taken;
     arena_.reset();
@@ -233,9 +303,10 @@ void BodyStream::parse(const char *at, qsizetype n)
         content_ = true;
         block_ = pool_->take(expected_ ? 2 * expected_ + 4096 : 0);
         arena_.emplace(block_.bytes.get(), block_.size, &upstream_);
-        // The value in the arena; the parser's scratch stays its own.
-        parser_.emplace();
-        parser_->reset(json::storage_ptr(&*arena_));
+        std::function<void(ListRun)> take;
+        if (makeRun_)
+            take = [this](ListRun run) { queueRun(std::move(run)); };
+        parser_.emplace(json::storage_ptr(&*arena_), listKey_, kRunSize, std::move(take));
     }
     parser_->write(at, size_t(n), ec_);
 }

@@ -4,6 +4,7 @@
 // or pieces read whole parsed here (decodeBody).
 
 #include "core/json.h"
+#include "core/list_parser.h"
 #include "core/unpack.h"
 
 #include <QByteArray>
@@ -11,10 +12,12 @@
 #include <QThreadPool>
 
 #include <boost/json/monotonic_resource.hpp>
-#include <boost/json/stream_parser.hpp>
-
+#include <any>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <string>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -84,11 +87,21 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     void unpack(qint64 limit) { packedLimit_ = limit; }
     // Any thread: the unpacked body went past its limit.
     bool tooLarge() const { return tooLarge_; }
+    // This thread, before the first piece: when the body is an object whose
+    // member `key` is an array, its elements are handed to `run` in runs as
+    // they are parsed, each run on one of `runWorkers` beside the parse.
+    void splitList(std::string key, std::function<std::any(const ListRun &)> run, QThreadPool *runWorkers);
 
     // In `last`: the body's JSON, null when it was blank; DecodeError when
     // it is not JSON. Valid until recycle().
     json::value take();
-    // In `last`, after the value is gone: the memory goes back to the pool.
+    // In `last`, after take(): what `run` made of each run, in order, once
+    // all are made (this thread makes those no worker has begun); null when
+    // the list was not handed out (the value then holds it). Throws what a
+    // run threw.
+    std::optional<std::vector<std::any>> takeRuns();
+    // In `last`, after the value is gone: the memory goes back to the pool
+    // (once no worker reads a run any more).
     void recycle();
 
 private:
@@ -97,6 +110,10 @@ private:
     void write(const QByteArray &piece);
     void noteFault();
     void parse(const char *at, qsizetype n);
+    void queueRun(ListRun run);
+    // One queued run made; false when none was left.
+    bool makeRun();
+    void waitForRuns();
 
     std::shared_ptr<ArenaPool> pool_;
     QThreadPool *workers_;
@@ -118,7 +135,18 @@ private:
     ArenaPool::Block block_;
     CountingResource upstream_;
     std::optional<json::monotonic_resource> arena_;
-    std::optional<json::stream_parser> parser_;
+    std::optional<ListParser> parser_;
+
+    // The list handed out in runs.
+    std::string listKey_;
+    std::function<std::any(const ListRun &)> makeRun_;
+    QThreadPool *runWorkers_ = nullptr;
+    std::mutex runsLock_;
+    std::condition_variable runsDone_;
+    std::deque<std::pair<size_t, ListRun>> runs_; // not yet begun
+    std::vector<std::any> made_;
+    size_t making_ = 0; // begun, not yet made
+    std::exception_ptr runFailed_;
 };
 
 } // namespace ilv::detail

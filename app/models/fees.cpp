@@ -92,10 +92,12 @@ FeeRow FeeRow::fromJson(const json::object &o)
     return r;
 }
 
-FeesView FeesView::fromJson(const json::object &o)
+FeesView FeesView::fromJson(const json::object &o) { return fromJson(o, dec::records<FeeRow>(o, "rows")); }
+
+FeesView FeesView::fromJson(const json::object &o, QList<FeeRow> rows)
 {
     FeesView v;
-    v.rows = dec::records<FeeRow>(o, "rows");
+    v.rows = std::move(rows);
     v.summary = dec::record<FeeSummary>(o, "summary");
     return v;
 }

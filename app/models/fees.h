@@ -85,6 +85,8 @@ struct FeesView {
     FeeSummary summary;
 
     static FeesView fromJson(const json::object &o);
+    // The rows made already, from the reply whose "rows" they were.
+    static FeesView fromJson(const json::object &o, QList<FeeRow> rows);
 };
 
 } // namespace ilv

@@ -1,4 +1,5 @@
 #include "services/staff_service.h"
+#include "core/api_records.h"
 #include "core/json.h"
 #include "services/id_segment.h"
 
@@ -47,11 +48,8 @@ QCoro::Task<QList<Staff>> StaffService::list(QString status, StaffFilter filter)
     _add(q, "employeeType", filter.employeeType);
     _add(q, "status", status);
     _add(q, "subject", filter.subject);
-    // Thousands of members: decoded off this thread.
-    std::function<QList<Staff>(const json::value &)> decode = [](const json::value &body) {
-        return dec::records<Staff>(dec::asObject(body, "reply"), "staff");
-    };
-    QCoro::Task<QList<Staff>> call = api_.getDecoded(QStringLiteral("/staff"), std::move(q), std::move(decode));
+    // Thousands of members: made off this thread while the reply parses.
+    QCoro::Task<QList<Staff>> call = api_.getRecords<Staff>(QStringLiteral("/staff"), std::move(q), "staff");
     co_return co_await std::move(call);
 }
 

@@ -1,4 +1,5 @@
 #include "services/student_service.h"
+#include "core/api_records.h"
 #include "core/json.h"
 #include "services/id_segment.h"
 
@@ -67,12 +68,9 @@ QCoro::Task<QList<Student>> StudentService::list(QString academicYear, QString c
     _add(query, "academicYear", academicYear);
     _add(query, "section", section);
     _add(query, "status", status);
-    // Thousands of students: decoded off this thread.
-    std::function<QList<Student>(const json::value &)> decode = [](const json::value &body) {
-        return dec::records<Student>(dec::asObject(body, "reply"), "students");
-    };
+    // Thousands of students: made off this thread while the reply parses.
     QCoro::Task<QList<Student>> call =
-        api_.getDecoded(QStringLiteral("/students"), std::move(query), std::move(decode));
+        api_.getRecords<Student>(QStringLiteral("/students"), std::move(query), "students");
     co_return co_await std::move(call);
 }
 
@@ -141,11 +139,11 @@ QCoro::Task<FeesView> StudentService::fees(QString academicYear, QString classNa
     _add(query, "academicYear", academicYear);
     _add(query, "section", section);
     _add(query, "q", q.trimmed());
-    // Thousands of accounts: decoded off this thread.
-    std::function<FeesView(const json::value &)> decode = [](const json::value &body) {
-        return FeesView::fromJson(dec::asObject(body, "reply"));
-    };
-    QCoro::Task<FeesView> call = api_.getDecoded(QStringLiteral("/students/fees"), std::move(query), std::move(decode));
+    // Thousands of accounts: made off this thread while the reply parses.
+    std::function<FeesView(const json::object &, QList<FeeRow>)> decode =
+        [](const json::object &reply, QList<FeeRow> rows) { return FeesView::fromJson(reply, std::move(rows)); };
+    QCoro::Task<FeesView> call = api_.getRecords<FeeRow, FeesView>(QStringLiteral("/students/fees"), std::move(query),
+                                                                   "rows", std::move(decode));
     co_return co_await std::move(call);
 }
 

@@ -221,53 +221,60 @@ void BodyStream::recycle()
     upstream_.taken = 0;
 }
 
-void BodyStream::push(QByteArray piece, std::function<void()> last)
+void BodyStream::push(Lane &lane, QByteArray piece, std::function<void()> last)
 {
-    const std::lock_guard<std::mutex> held(lock_);
+    const std::lock_guard<std::mutex> held(lane.lock);
     if (last)
-        last_ = std::move(last);
+        lane.last = std::move(last);
     else
-        queue_.push_back(std::move(piece));
-    if (!running_) {
-        running_ = true;
-        workers_->start([self = shared_from_this()] { self->drain(); });
+        lane.queue.push_back(std::move(piece));
+    if (!lane.running) {
+        lane.running = true;
+        workers_->start([self = shared_from_this(), &lane] { self->drain(lane); });
     }
 }
 
-void BodyStream::drain()
+void BodyStream::drain(Lane &lane)
 {
     for (;;) {
         QByteArray piece;
         std::function<void()> last;
         {
-            const std::lock_guard<std::mutex> held(lock_);
-            if (queue_.empty()) {
-                running_ = false;
-                if (!last_)
+            const std::lock_guard<std::mutex> held(lane.lock);
+            if (lane.queue.empty()) {
+                lane.running = false;
+                if (!lane.last)
                     return;
-                last = std::move(last_);
-                last_ = nullptr;
+                last = std::move(lane.last);
+                lane.last = nullptr;
             } else {
-                piece = std::move(queue_.front());
-                queue_.pop_front();
+                piece = std::move(lane.queue.front());
+                lane.queue.pop_front();
             }
         }
         if (last) {
-            if (unpacker_) {
+            if (&lane == &in_ && unpacker_) {
                 unpacker_->finish();
                 noteFault();
+                // Once what was unpacked is parsed.
+                push(unpacked_, {}, std::move(last));
+            } else {
+                last();
             }
-            last();
             return;
         }
-        if (!dropped_)
+        if (dropped_)
+            continue;
+        if (&lane == &in_)
             write(piece);
+        else
+            parse(piece.constData(), piece.size());
     }
 }
 
 void BodyStream::write(const QByteArray &piece)
 {
-    if (ec_ || damaged_ || tooLarge_)
+    if (parseFailed_ || damaged_ || tooLarge_)
         return;
     if (packedLimit_ < 0) {
         parse(piece.constData(), piece.size());
@@ -276,7 +283,7 @@ void BodyStream::write(const QByteArray &piece)
     if (!unpacker_)
         unpacker_.emplace(packedLimit_);
     unpacker_->feed(piece.constData(), size_t(piece.size()),
-                    [this](const char *at, size_t n) { parse(at, qsizetype(n)); });
+                    [this](const char *at, size_t n) { push(unpacked_, QByteArray(at, qsizetype(n)), {}); });
     noteFault();
 }
 
@@ -309,6 +316,8 @@ void BodyStream::parse(const char *at, qsizetype n)
         parser_.emplace(json::storage_ptr(&*arena_), listKey_, kRunSize, std::move(take));
     }
     parser_->write(at, size_t(n), ec_);
+    if (ec_)
+        parseFailed_ = true;
 }
 
 } // namespace ilv::detail

@@ -76,9 +76,9 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     ~BodyStream() { recycle(); }
 
     // This thread: the next piece of the body.
-    void feed(QByteArray piece) { push(std::move(piece), {}); }
+    void feed(QByteArray piece) { push(in_, std::move(piece), {}); }
     // This thread: once every piece is parsed, `last` runs on a decoder.
-    void finish(std::function<void()> last) { push({}, std::move(last)); }
+    void finish(std::function<void()> last) { push(in_, {}, std::move(last)); }
     // This thread: nothing more is parsed.
     void drop() { dropped_ = true; }
     void expect(qint64 length) { expected_ = size_t(std::max<qint64>(length, 0)); }
@@ -105,8 +105,15 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     void recycle();
 
 private:
-    void push(QByteArray piece, std::function<void()> last);
-    void drain();
+    // Pieces taken in order by one decoder task at a time.
+    struct Lane {
+        std::mutex lock;
+        std::deque<QByteArray> queue;
+        std::function<void()> last;
+        bool running = false;
+    };
+    void push(Lane &lane, QByteArray piece, std::function<void()> last);
+    void drain(Lane &lane);
     void write(const QByteArray &piece);
     void noteFault();
     void parse(const char *at, qsizetype n);
@@ -123,10 +130,11 @@ private:
     std::atomic<bool> tooLarge_ = false;
     bool damaged_ = false;
 
-    std::mutex lock_;
-    std::deque<QByteArray> queue_;
-    std::function<void()> last_;
-    bool running_ = false;
+    // The body's pieces as they came; a packed body's are unpacked there and
+    // parsed in `unpacked_`, beside the unpacking.
+    Lane in_;
+    Lane unpacked_;
+    std::atomic<bool> parseFailed_ = false;
 
     // The decoder task's own.
     std::optional<Unpacker> unpacker_;

@@ -1048,13 +1048,14 @@ private Q_SLOTS:
         QByteArray notObject = many;
         notObject.replace("{\"n\":700}", "7");
         QByteArray refused = many;
-        refused.replace("{\"n\":555}", "{\"n\":-1}");
+        refused.replace("{\"n\":300}", "{\"n\":-300}").replace("{\"n\":900}", "{\"n\":-900}");
         QTest::newRow("many") << many << false << numbers.join(',');
         QTest::newRow("many, compressed") << many << true << numbers.join(',');
         QTest::newRow("none") << QByteArray("[]") << false << "";
         QTest::newRow("absent") << QByteArray() << false << "";
         QTest::newRow("a row not an object") << notObject << false << "DecodeError";
-        QTest::newRow("a record refused") << refused << false << "DecodeError";
+        // The first in the list's order, whichever run failed first.
+        QTest::newRow("records refused") << refused << false << "DecodeError record -300";
         QTest::newRow("not a list") << QByteArray("{}") << false << "DecodeError";
     }
     // clang-format on
@@ -1069,7 +1070,7 @@ private Q_SLOTS:
             {
                 const qint64 n = dec::integer(o, "n");
                 if (n < 0)
-                    throw DecodeError("a record refused");
+                    throw DecodeError("record " + std::to_string(n));
                 return {n};
             }
         };
@@ -1094,8 +1095,9 @@ private Q_SLOTS:
                 return out;
             };
             got = await(api->getRecords<Rec, QStringList>("/rows", {}, "rows", std::move(decode))).join(',');
-        } catch (const DecodeError &) {
-            got = "DecodeError";
+        } catch (const DecodeError &e) {
+            got = QString::fromLatin1(e.what()).startsWith("record") ? QStringLiteral("DecodeError ") + e.what()
+                                                                     : QStringLiteral("DecodeError");
         }
         QCOMPARE(got, outcome);
         // Without a decode, the records are the result.

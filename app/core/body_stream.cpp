@@ -182,8 +182,11 @@ bool BodyStream::makeRun()
     {
         const std::lock_guard<std::mutex> held(runsLock_);
         made_[next.first] = std::move(made);
-        if (failed && !runFailed_)
+        // The first failure in the list's order, as making them one by one would report.
+        if (failed && (!runFailed_ || next.first < runFailedAt_)) {
             runFailed_ = failed;
+            runFailedAt_ = next.first;
+        }
         --making_;
     }
     runsDone_.notify_all();

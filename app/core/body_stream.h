@@ -155,6 +155,7 @@ private:
     std::vector<std::any> made_;
     size_t making_ = 0; // begun, not yet made
     std::exception_ptr runFailed_;
+    size_t runFailedAt_ = 0;
 };
 
 } // namespace ilv::detail

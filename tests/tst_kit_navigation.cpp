@@ -736,20 +736,24 @@ private Q_SLOTS:
     }
 
     // A control Tab or Shift+Tab reaches from outside its scroll area (a
-    // floating bar over the page) scrolls into view, clear of the bar; focus
-    // the program gives moves nothing.
+    // floating bar over the page) scrolls into view, clear of the bar, also
+    // for a Tab posted as the AT-SPI bridge posts the keys a screen reader
+    // lets pass; focus the program gives moves nothing.
     // clang-format off
     void tabScrollsIntoView_data()
     {
         QTest::addColumn<int>("how");
-        QTest::newRow("Tab") << int(Qt::Key_Tab);
-        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
-        QTest::newRow("program") << 0;
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << false;
+        QTest::newRow("posted Tab") << int(Qt::Key_Tab) << true;
+        QTest::newRow("program") << 0 << false;
     }
     // clang-format on
     void tabScrollsIntoView()
     {
         QFETCH(int, how);
+        QFETCH(bool, posted);
         Fixture f;
         auto *page = new QWidget;
         f.home->layout()->addWidget(page);
@@ -770,10 +774,14 @@ private Q_SLOTS:
         flushPosted();
         QVERIFY(!isInView(far));
         barButton->setFocus(Qt::TabFocusReason);
-        if (how)
+        if (posted) {
+            QCoreApplication::postEvent(barButton, new QKeyEvent(QEvent::KeyPress, how, Qt::NoModifier));
+            flushPosted();
+        } else if (how) {
             QTest::keyClick(barButton, Qt::Key(how), how == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        else
+        } else {
             far->setFocus(Qt::OtherFocusReason);
+        }
         QCOMPARE(QApplication::focusWidget(), far);
         const auto clear = [&] {
             const QRect r(far->mapToGlobal(QPoint()), far->size());

@@ -37,18 +37,20 @@ public:
     bool see(QObject *watched, QEvent *e)
     {
         switch (e->type()) {
-        case QEvent::KeyPress:
-            if (e->spontaneous()) {
-                input_ = Input::keys;
-                const int key = static_cast<QKeyEvent *>(e)->key();
-                if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                    // The focus it moves comes while it is handled, before
-                    // this turn of the event loop ends.
-                    tabbing_ = true;
-                    QTimer::singleShot(0, this, [this] { tabbing_ = false; });
-                }
+        case QEvent::KeyPress: {
+            // Not only spontaneous ones: while a screen reader listens, the
+            // AT-SPI bridge holds each key and posts a copy of it once the
+            // reader has let it pass.
+            input_ = Input::keys;
+            // The focus a Tab moves comes while it is handled, before this
+            // turn of the event loop ends.
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !tabbing_) {
+                tabbing_ = true;
+                QTimer::singleShot(0, this, [this] { tabbing_ = false; });
             }
             break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             // A click is mouse use even where it moves no focus (a row, a

@@ -1,6 +1,7 @@
 # What a screen reader that stays connected hears as the screens change:
 # the sign-up username's status told once per change; Shift+Tab from the
-# trainer's MY SPACE brings SIGN OUT into view; the last focus event after
+# trainer's MY SPACE brings SIGN OUT into view; the payment sheet opens on
+# Amount with Close before it; the last focus event after
 # signing in (trainer and institute), opening a pager, a refused payment and a failed term
 # payment names the control holding the keyboard focus, and that failure
 # shows whole; the staff roll's description (what stands in place of its
@@ -141,6 +142,12 @@ still
 click_name "RECORD AD-HOC PAYMENT" "push button"
 wait_name "Record payment" 20 dialog
 still
+# The sheet opens on Amount; its Close, top right, comes before it.
+expect_focus Amount "the payment sheet opened"
+keys shift+Tab
+expect_focus Close "Shift+Tab from Amount"
+keys Tab
+expect_focus Amount "Tab from Close"
 type_into Amount 9999999
 mark=$(events_mark)
 keys Return

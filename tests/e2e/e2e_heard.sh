@@ -1,13 +1,13 @@
 # What a screen reader that stays connected hears as the screens change:
 # the sign-up username's status told once per change; Shift+Tab from the
 # trainer's MY SPACE brings SIGN OUT into view; the payment sheet opens on
-# Amount with Close before it; the last focus event after
-# signing in (trainer and institute), opening a pager, a refused payment and a failed term
-# payment names the control holding the keyboard focus, and that failure
-# shows whole; the staff roll's description (what stands in place of its
-# rows) follows the rows as they load and a search finds nobody; an exam
-# cell year card opening, a logs tab chosen and a payment button going busy
-# each reach the reader as a state change, and each failure once.
+# Amount with Close before it; the last focus event after signing in
+# (trainer and institute), opening a pager, a refused payment and a failed
+# term payment names the control holding the keyboard focus, and that
+# failure shows whole; the staff roll's description (what stands in place
+# of its rows) follows the rows as they load and a search finds nobody; an
+# exam cell year card opening, a logs tab chosen and a payment button going
+# busy each reach the reader as a state change, and each failure once.
 source "$(dirname "$0")/lib.sh"
 ROLL="Trainers & staff"
 

@@ -991,6 +991,37 @@ private Q_SLOTS:
             QByteArray(R"({"amount":2500,"mode":"Bank transfer","note":"second half","academicYear":"2025-2026"})"));
     }
 
+    // The sheet opens on Amount; Tab runs as it reads, from Close at the
+    // top right through the fields and RECORD PAYMENT back to Close, and
+    // Shift+Tab from Amount reaches Close.
+    void paymentSheetTabOrder()
+    {
+        Screen s;
+        QVERIFY(s.ready());
+        FeeCard *card = s.open("Ravi Kumar", "s2");
+        QVERIFY(card);
+        QTest::keyClick(s.frame.get(), Qt::Key_Shift);
+        adhoc(card)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(adhoc(card), Qt::Key_Space);
+        QTRY_VERIFY(s.overlay() && s.overlay()->findChild<Input *>());
+        QWidget *sheet = s.overlay();
+        QWidget *amount = sheet->findChild<Input *>();
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        const QList<QWidget *> order{inPlace(sheet, "Close"), amount, sheet->findChild<QWidget *>("PaymentMode"),
+                                     sheet->findChild<QWidget *>("PaymentNote"), inPlace(sheet, "RECORD PAYMENT")};
+        QVERIFY(!order.contains(nullptr));
+        QTest::keyClick(amount, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), order.at(0));
+        QStringList reached;
+        for (int i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->metaObject()->className();
+            QVERIFY2(QApplication::focusWidget() == order.at(i % order.size()), qPrintable(reached.join(", ")));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.overlay() && !card->isBusy());
+    }
+
     // On a short window the sheet scrolls inside the window: the note keeps
     // its room above RECORD PAYMENT, which still records the payment.
     void paymentSheetScrollsWhenShort()

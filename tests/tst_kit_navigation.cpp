@@ -4,6 +4,7 @@
 #include "state/settings_controller.h"
 #include "theme/theme_driver.h"
 #include "ui/widgets/accessible.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/callout.h"
 #include "ui/widgets/collapse_card.h"
 #include "ui/widgets/common.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/root_frame.h"
+#include "ui/widgets/scroll_column.h"
 #include "ui/widgets/segmented.h"
 
 #include "support/alert_checks.h"
@@ -731,6 +733,66 @@ private Q_SLOTS:
         QVERIFY(showsKeyboardFocus(Qt::ActiveWindowFocusReason));
         QVERIFY(!showsKeyboardFocus(Qt::MouseFocusReason));
         QVERIFY(!showsKeyboardFocus(Qt::PopupFocusReason));
+    }
+
+    // A control Tab or Shift+Tab reaches from outside its scroll area (a
+    // floating bar over the page) scrolls into view, clear of the bar, also
+    // for a Tab posted as the AT-SPI bridge posts the keys a screen reader
+    // lets pass; focus the program gives moves nothing.
+    // clang-format off
+    void tabScrollsIntoView_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << false;
+        QTest::newRow("posted Tab") << int(Qt::Key_Tab) << true;
+        QTest::newRow("program") << 0 << false;
+    }
+    // clang-format on
+    void tabScrollsIntoView()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, posted);
+        Fixture f;
+        auto *page = new QWidget;
+        f.home->layout()->addWidget(page);
+        const ScrollColumn col = makeScrollColumn(page, 400, {0, 0, 0, 120});
+        auto *filler = new QWidget;
+        filler->setFixedHeight(1500);
+        col.layout->addWidget(filler);
+        auto *far = new RingButton(QStringLiteral("FAR"));
+        col.layout->addWidget(far);
+        // The bar floats over the bottom of the page, as the shells' does.
+        auto *bar = new QWidget(f.home);
+        bar->setGeometry(0, f.home->height() - 60, f.home->width(), 60);
+        auto *barButton = new RingButton(QStringLiteral("BAR"));
+        barButton->setParent(bar);
+        floatOver(bar, 16);
+        bar->show();
+        bar->raise();
+        flushPosted();
+        QVERIFY(!isInView(far));
+        barButton->setFocus(Qt::TabFocusReason);
+        if (posted) {
+            QCoreApplication::postEvent(barButton, new QKeyEvent(QEvent::KeyPress, how, Qt::NoModifier));
+            flushPosted();
+        } else if (how) {
+            QTest::keyClick(barButton, Qt::Key(how), how == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        } else {
+            far->setFocus(Qt::OtherFocusReason);
+        }
+        QCOMPARE(QApplication::focusWidget(), far);
+        const auto clear = [&] {
+            const QRect r(far->mapToGlobal(QPoint()), far->size());
+            return isInView(far) && r.bottom() + 16 < bar->mapToGlobal(QPoint()).y();
+        };
+        if (how) {
+            QTRY_VERIFY(clear());
+        } else {
+            quietFor(50);
+            QCOMPARE(col.scroll->verticalScrollBar()->value(), 0);
+        }
     }
 
     // The checks every screen test makes as its frame goes find what they

@@ -10,8 +10,10 @@
 #include "ui/shell/nav_rail.h"
 #include "ui/trainer/trainer_profile_view.h"
 #include "ui/trainer/trainer_shell.h"
+#include "ui/widgets/announce.h"
 #include "ui/widgets/common.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -254,6 +256,29 @@ private Q_SLOTS:
         quietFor(200);
         QCOMPARE(s.page()->objectName(), QString("InstitutesPage"));
         QVERIFY(!s.shell->findChild<TrainerProfileView *>());
+    }
+
+    // Shift+Tab from the bar's first destination reaches the page's last
+    // control, SIGN OUT, below the fold: the page scrolls it into view,
+    // clear of the bar over it.
+    void backTabIntoPageScrolls()
+    {
+        Shell s(400);
+        tap(*s.shell, "ACCOUNT");
+        QVERIFY(waitUntil([&] { return s.page()->findChild<StoreSettingsCard *>(); }));
+        auto *nav = s.shell->findChild<FloatingNav *>();
+        QAbstractButton *mySpace = findButton(nav, "MY SPACE");
+        QAbstractButton *signOut = findButton(s.page(), "SIGN OUT");
+        QVERIFY(mySpace && signOut);
+        QTRY_VERIFY(!isInView(signOut));
+        mySpace->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), signOut);
+        const auto clear = [&] {
+            const QRect r(signOut->mapTo(s.shell.get(), QPoint()), signOut->size());
+            return isInView(signOut) && r.bottom() < nav->geometry().top();
+        };
+        QTRY_VERIFY(clear());
     }
 };
 

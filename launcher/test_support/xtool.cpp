@@ -139,7 +139,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: ilv_xtool wait TITLE [SECONDS] | close TITLE | shot FILE.png [TITLE]\n"
                  "       | resize TITLE W H | focus TITLE | click X Y [TITLE] | move X Y [TITLE]\n"
-                 "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE]\n"
+                 "       | key KEY... | type TEXT | names [APP] | find NAME [ROLE] | whole NAME [ROLE]\n"
                  "       | click-name NAME [ROLE] [N] | show-name NAME [ROLE] [N]\n"
                  "       | wait-name NAME [SECONDS] [ROLE] | wait-gone NAME [SECONDS] [ROLE]\n"
                  "       | still TITLE [SECONDS] | wheel NAME [ROLE] [NOTCHES] | unnamed [APP] | focused [APP]\n"
@@ -1010,7 +1010,7 @@ int run(int argc, char **argv, Accessibility *served)
                              argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     }
     const bool byName = cmd == "names" || cmd == "find" || cmd == "click-name" || cmd == "show-name" ||
-                        cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel" || cmd == "states";
+                        cmd == "wait-name" || cmd == "wait-gone" || cmd == "wheel" || cmd == "states" || cmd == "whole";
     if (argc < 3 && cmd != "names")
         return usage();
     if (byName) {
@@ -1042,6 +1042,19 @@ int run(int argc, char **argv, Accessibility *served)
             }
             printNode(found.first());
             return 0;
+        }
+        if (cmd == "whole") {
+            // Whether the one shown control of that name shows whole: its
+            // rectangle and the part inside every control around it.
+            const QList<Node> found = matching(a11y.tree(QStringLiteral("ilvaran")), arg2, role);
+            if (found.size() != 1) {
+                std::fprintf(stderr, "ilv_xtool: %lld controls \"%s\"\n", qlonglong(found.size()), argv[2]);
+                return 1;
+            }
+            const Node &n = found.first();
+            std::printf("%d %d %d %d\t%d %d %d %d\n", n.rect.x(), n.rect.y(), n.rect.width(), n.rect.height(),
+                        n.visible.x(), n.visible.y(), n.visible.width(), n.visible.height());
+            return n.visible == n.rect ? 0 : 1;
         }
     }
 

@@ -520,6 +520,13 @@ expect_focus() {
   [ "$now" = "$1" ] || die "$2: the focus is on \"$now\", not on \"$1\""
 }
 
+# expect_whole NAME ROLE WHY: fails unless that control shows whole, inside
+# every control around it (its scroll area's view included).
+expect_whole() {
+  local out
+  out=$(xt whole "$1" "$2" 2>&1) || die "$3: \"$1\" ($2) does not show whole (rectangle, part shown): $out"
+}
+
 # --- Names, roles and states (AT-SPI through ilv_xtool) ------------------------
 
 # expect_states NAME ROLE WORD...: fails unless the first control of that

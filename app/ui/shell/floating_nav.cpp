@@ -2,8 +2,10 @@
 
 #include "ui/widgets/accessible.h"
 
+#include "theme/spacing.h"
 #include "theme/tokens.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -118,6 +120,8 @@ FloatingNav::FloatingNav(int index, QList<NavEntry> items, std::function<void(in
     shadow->setBlurRadius(24);
     setGraphicsEffect(shadow);
     host->installEventFilter(this);
+    // A control Tab reaches beneath the bar scrolls up clear of it.
+    floatOver(this, Space::l);
     _place();
 }
 

@@ -1,15 +1,12 @@
 #include "ui/widgets/announce.h"
 
 #include "ui/widgets/focus_reason.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QAbstractItemView>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <optional>
@@ -232,38 +229,10 @@ void bringIntoView(QWidget *w)
     if (!w)
         return;
     QTimer::singleShot(0, w, [target = QPointer(w)] {
-        // The message's place is known once the layouts that took it in
-        // have run.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Later: the layouts that take the message in have yet to run.
+        const bool scrolled = scrollIntoView(target, kViewMargin);
         if (!target || !target->isVisible())
             return;
-        bool scrolled = false;
-        for (QWidget *p = target->parentWidget(); p; p = p->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(p)) {
-                if (area->widget() && area->widget()->isAncestorOf(target)) {
-                    const int before = area->verticalScrollBar()->value();
-                    area->ensureWidgetVisible(target, 0, kViewMargin);
-                    scrolled = scrolled || area->verticalScrollBar()->value() != before;
-                }
-                continue;
-            }
-            // A widget laid over a list's viewport (a card open in a roll):
-            // the list scrolls by pixels.
-            auto *area = qobject_cast<QAbstractScrollArea *>(p);
-            auto *list = qobject_cast<QAbstractItemView *>(p);
-            if (!area || !area->viewport()->isAncestorOf(target) ||
-                (list && list->verticalScrollMode() != QAbstractItemView::ScrollPerPixel))
-                continue;
-            const QRect r(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
-            const int height = area->viewport()->height();
-            QScrollBar *bar = area->verticalScrollBar();
-            const int before = bar->value();
-            if (r.top() < kViewMargin || r.height() + 2 * kViewMargin > height)
-                bar->setValue(bar->value() + r.top() - kViewMargin);
-            else if (r.bottom() > height - kViewMargin)
-                bar->setValue(bar->value() + r.bottom() - (height - kViewMargin));
-            scrolled = scrolled || bar->value() != before;
-        }
         keepFocusInView(target, scrolled);
     });
 }

@@ -1,16 +1,22 @@
 #include "ui/widgets/focus_reason.h"
 
 #include "ui/widgets/app_filter.h"
+#include "ui/widgets/scroll_column.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace ilv {
 
 namespace {
+// Room kept around a control Tab scrolls into view.
+constexpr int kTabMargin = 16;
+
 bool byKeyboard(Qt::FocusReason r)
 {
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
@@ -31,10 +37,20 @@ public:
     bool see(QObject *watched, QEvent *e)
     {
         switch (e->type()) {
-        case QEvent::KeyPress:
-            if (e->spontaneous())
-                input_ = Input::keys;
+        case QEvent::KeyPress: {
+            // Not only spontaneous ones: while a screen reader listens, the
+            // AT-SPI bridge holds each key and posts a copy of it once the
+            // reader has let it pass.
+            input_ = Input::keys;
+            // The focus a Tab moves comes while it is handled, before this
+            // turn of the event loop ends.
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !tabbing_) {
+                tabbing_ = true;
+                QTimer::singleShot(0, this, [this] { tabbing_ = false; });
+            }
             break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             // A click is mouse use even where it moves no focus (a row, a
@@ -64,6 +80,15 @@ private:
         // user did not press.
         if ((byKeyboard(r) && input_ == Input::keys) || r == Qt::MouseFocusReason)
             user = r;
+        // A control Tab reaches shows: Qt scrolls only the scroll area the
+        // Tab passed through, and into the whole viewport, floating bar and
+        // button included. After the scroll areas' own move; not for focus
+        // the program gives back with a Tab's reason (a rebuilt card's).
+        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && tabbing_)
+            QTimer::singleShot(0, w, [w] {
+                if (QApplication::focusWidget() == w)
+                    scrollIntoView(w, kTabMargin);
+            });
         // Activation of the window and popups only give back a focus the
         // user placed, so they keep its reason.
         const bool handBack = r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
@@ -76,6 +101,8 @@ private:
     // What the user last pressed.
     enum class Input { none, keys, pointer };
     Input input_ = Input::none;
+    // A Tab or Shift+Tab press is being handled.
+    bool tabbing_ = false;
 };
 
 QPointer<FocusFollower> g_follower;

@@ -1,12 +1,16 @@
 #include "ui/widgets/scroll_column.h"
 #include "theme/spacing.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace ilv {
 
@@ -64,7 +68,82 @@ void followBar(QScrollArea *scroll, QLayout *layout, const QMargins &margins, in
     apply();
 }
 
+struct Floater {
+    QPointer<QWidget> w;
+    int gap;
+};
+std::vector<Floater> &floaters()
+{
+    static std::vector<Floater> all;
+    return all;
+}
+
+QRect globalRect(const QWidget *w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
+
+// Moves `bar` so that `target`, shown in `view`, ends above each shown
+// floater over `view` that it lies under, as far as its top stays `margin`
+// inside the view.
+void clearFloaters(QWidget *target, QWidget *view, QScrollBar *bar, int margin)
+{
+    const QRect v = globalRect(view);
+    for (const Floater &f : floaters()) {
+        if (!f.w || !f.w->isVisible() || f.w->window() != target->window() || f.w->isAncestorOf(target))
+            continue;
+        const QRect cover = globalRect(f.w).adjusted(0, -f.gap, 0, 0);
+        const QRect r = globalRect(target);
+        if (!cover.intersects(v) || !cover.intersects(r))
+            continue;
+        const int by = std::min(r.bottom() - cover.top() + 1, r.top() - v.top() - margin);
+        if (by > 0)
+            bar->setValue(bar->value() + by);
+    }
+}
+
 } // namespace
+
+bool scrollIntoView(QWidget *w, int margin)
+{
+    const QPointer<QWidget> alive(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!alive || !w->isVisible())
+        return false;
+    bool scrolled = false;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p);
+        if (!area)
+            continue;
+        QScrollBar *bar = area->verticalScrollBar();
+        const int before = bar->value();
+        if (auto *scroll = qobject_cast<QScrollArea *>(area)) {
+            if (!scroll->widget() || !scroll->widget()->isAncestorOf(w))
+                continue;
+            scroll->ensureWidgetVisible(w, 0, margin);
+        } else {
+            // A widget laid over a list's viewport (a card open in a roll):
+            // the list scrolls by pixels.
+            auto *list = qobject_cast<QAbstractItemView *>(area);
+            if (!area->viewport()->isAncestorOf(w) ||
+                (list && list->verticalScrollMode() != QAbstractItemView::ScrollPerPixel))
+                continue;
+            const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            const int height = area->viewport()->height();
+            if (r.top() < margin || r.height() + 2 * margin > height)
+                bar->setValue(bar->value() + r.top() - margin);
+            else if (r.bottom() > height - margin)
+                bar->setValue(bar->value() + r.bottom() - (height - margin));
+        }
+        clearFloaters(w, area->viewport(), bar, margin);
+        scrolled = scrolled || bar->value() != before;
+    }
+    return scrolled;
+}
+
+void floatOver(QWidget *w, int gap)
+{
+    auto &all = floaters();
+    std::erase_if(all, [w](const Floater &f) { return !f.w || f.w == w; });
+    all.push_back({w, gap});
+}
 
 void keepBarRoom(QScrollArea *scroll, QLayout *content, const QMargins &margins)
 {

@@ -46,6 +46,18 @@ void alignOverBar(QScrollArea *scroll, QLayout *row, const QMargins &margins);
 // Here the widget's height is measured at the width it is given.
 void addCentred(QBoxLayout *column, QWidget *w, int maxWidth = 0, bool fill = false);
 
+// Scrolls every scroll area that holds `w` (in its widget, or laid over a
+// list's viewport) so that `w` shows with `margin` above and below (its top
+// first when it is taller than the view), and ends above what floats over
+// the area; true when any area moved. Layouts waiting to run run first.
+// The kit's focus follower does this for each control Tab or Shift+Tab
+// reaches.
+bool scrollIntoView(QWidget *w, int margin);
+// `w` floats over the scroll areas it lies on (a bottom bar, a floating
+// button): a control scrolled into view under it goes up until it ends `gap`
+// above it.
+void floatOver(QWidget *w, int gap);
+
 // A state that stands alone on a screen (a note, a failure, "not found"):
 // `w` fills a column at most `maxWidth` wide, centred across the screen and
 // a third of the way down its free height.

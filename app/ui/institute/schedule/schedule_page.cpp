@@ -13,18 +13,14 @@
 #include "ui/institute/schedule/wizard/auto_generate_sheet.h"
 #include "ui/widgets/common.h"
 #include "ui/widgets/flow_layout.h"
-#include "ui/widgets/focus_reason.h"
 #include "ui/widgets/keep_place.h"
 #include "ui/widgets/load_pane.h"
 #include "ui/widgets/scroll_column.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_functions.h"
 
-#include <QApplication>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ilv {
@@ -103,11 +99,8 @@ SchedulePage::SchedulePage(const QString &year, QWidget *parent)
     fab_->setIcon(Icon::sparkle, 16);
     fab_->hide();
     connect(fab_, &QAbstractButton::clicked, this, [this] { _openWizard(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && scroll_ && scroll_->widget()->isAncestorOf(now))
-            // After the scroll area has brought it into view.
-            QTimer::singleShot(0, now, [this, now] { _clearOfFab(now); });
-    });
+    // A control Tab brings under the button scrolls up clear of it.
+    floatOver(fab_, kFabGap);
     _redraw();
     _load();
 }
@@ -255,22 +248,6 @@ void SchedulePage::_fabLast()
                 QWidget::setTabOrder(stops.at(i), fab_);
             return;
         }
-}
-
-// A control that Tab brings under the floating button scrolls up clear of
-// it.
-void SchedulePage::_clearOfFab(QWidget *w)
-{
-    if (!scroll_ || !fab_->isVisible() || QApplication::focusWidget() != w || !w->isVisible())
-        return;
-    // A click reaches only what the button leaves uncovered.
-    if (const Qt::FocusReason r = focusReasonOf(w); r != Qt::TabFocusReason && r != Qt::BacktabFocusReason)
-        return;
-    const QRect control(w->mapTo(this, QPoint()), w->size());
-    const QRect fab = fab_->geometry().adjusted(0, -kFabGap, 0, 0);
-    if (control.intersects(fab))
-        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() + control.bottom() - fab.top() +
-                                               1);
 }
 
 void SchedulePage::_placeFab()

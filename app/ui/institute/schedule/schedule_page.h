@@ -53,7 +53,6 @@ private:
     QWidget *_trainersCard();
     void _placeFab();
     void _fabLast();
-    void _clearOfFab(QWidget *w);
 
     QString name_;
     std::optional<BatchYear> year_;

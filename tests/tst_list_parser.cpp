@@ -24,7 +24,7 @@ Parsed parse(const QByteArray &text, qsizetype piece, json::monotonic_resource &
 {
     Parsed out;
     detail::ListParser parser(&arena, "rows", 2, [&out](detail::ListRun run) {
-        json::array a(run.begin(), run.end());
+        json::array a(run.elements.begin(), run.elements.end());
         out.runs.push_back(dec::serialize(a));
     });
     json::error_code ec;
@@ -100,6 +100,40 @@ private Q_SLOTS:
     }
 
     // clang-format off
+    // Each run's elements are made in the memory given for it, so that it
+    // can go with the run; the rest of the value stays in its own.
+    void runsInMemoryOfTheirOwn()
+    {
+        const QByteArray text = R"({"rows":[{"name":"a long enough name not to fit in place"},{"n":2},{"n":3}],"k":"v"})";
+        json::monotonic_resource arena;
+        std::vector<std::weak_ptr<json::monotonic_resource>> given;
+        int inTheirOwn = 0;
+        detail::ListParser parser(
+            &arena, "rows", 2,
+            [&](detail::ListRun run) {
+                const auto *own = static_cast<json::monotonic_resource *>(run.memory.get());
+                for (const json::value &e : run.elements)
+                    inTheirOwn += e.storage().get() == own && e.at(e.as_object().begin()->key()).storage().get() == own;
+            },
+            [&given] {
+                auto memory = std::make_shared<json::monotonic_resource>();
+                given.push_back(memory);
+                return detail::RunMemory{json::storage_ptr(memory.get()), memory};
+            });
+        json::error_code ec;
+        parser.write(text.constData(), size_t(text.size()), ec);
+        parser.finish(ec);
+        QVERIFY(!ec);
+        QCOMPARE(inTheirOwn, 3);
+        QCOMPARE(given.size(), size_t(2));
+        for (const auto &memory : given)
+            QVERIFY(memory.expired());
+        const json::value v = parser.release();
+        QCOMPARE(dec::serialize(v), QByteArray(R"({"rows":[],"k":"v"})"));
+        QCOMPARE(v.storage().get(), static_cast<json::memory_resource *>(&arena));
+    }
+
+    // clang-format off
     void notJson_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -107,6 +141,7 @@ private Q_SLOTS:
         QTest::newRow("broken element") << QByteArray(R"({"rows":[{"a":}]})");
         QTest::newRow("more after the value") << QByteArray(R"({"rows":[]} x)");
     }
+    // clang-format on
     // clang-format on
     void notJson()
     {

@@ -48,8 +48,31 @@ json::value parsePieces(const QList<QByteArray> &pieces, json::storage_ptr stora
     return parser.release();
 }
 
-// Elements of a list handed out at a time.
+// Elements of a list handed out at a time, and the memory each run is made
+// in first (about twice what 128 staff members take).
 constexpr size_t kRunSize = 128;
+constexpr size_t kRunBytes = 1024 * 1024;
+// Run blocks kept for the next runs: about as many as are made at once.
+constexpr size_t kKeptRunBlocks = 8;
+
+// A run's own memory: a kept block, given back once the run is gone.
+struct RunArena {
+    explicit RunArena(std::shared_ptr<ArenaPool> from) : pool(std::move(from)), block(pool->takeRun())
+    {
+        memory.emplace(block.bytes.get(), block.size);
+    }
+    ~RunArena()
+    {
+        memory.reset();
+        pool->giveRun(std::move(block));
+    }
+    RunArena(const RunArena &) = delete;
+    RunArena &operator=(const RunArena &) = delete;
+
+    std::shared_ptr<ArenaPool> pool;
+    ArenaPool::Block block;
+    std::optional<json::monotonic_resource> memory;
+};
 // Arena blocks beyond this go back to the system after their reply.
 constexpr size_t kKeptArenaBytes = 48u * 1024 * 1024;
 // The first block of a reply whose length is not known, before any has been kept.
@@ -113,9 +136,10 @@ void ArenaPool::give(Block b, size_t used)
 
 void ArenaPool::drop()
 {
-    std::vector<Block> gone;
+    std::vector<Block> gone, goneRuns;
     const std::lock_guard<std::mutex> held(lock);
     gone.swap(free);
+    goneRuns.swap(runs);
 }
 
 size_t ArenaPool::kept()
@@ -124,7 +148,32 @@ size_t ArenaPool::kept()
     size_t n = 0;
     for (const Block &b : free)
         n += b.size;
+    for (const Block &b : runs)
+        n += b.size;
     return n;
+}
+
+ArenaPool::Block ArenaPool::takeRun()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (!runs.empty()) {
+            Block b = std::move(runs.back());
+            runs.pop_back();
+            return b;
+        }
+    }
+    Block b;
+    b.bytes.reset(new unsigned char[kRunBytes]);
+    b.size = kRunBytes;
+    return b;
+}
+
+void ArenaPool::giveRun(Block b)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    if (runs.size() < kKeptRunBlocks)
+        runs.push_back(std::move(b));
 }
 
 json::value BodyStream::take()
@@ -142,7 +191,8 @@ json::value BodyStream::take()
     return parser_->release();
 }
 
-void BodyStream::splitList(std::string key, std::function<std::any(const ListRun &)> run, QThreadPool *runWorkers)
+void BodyStream::splitList(std::string key, std::function<std::any(const std::vector<json::value> &)> run,
+                           QThreadPool *runWorkers)
 {
     listKey_ = std::move(key);
     makeRun_ = std::move(run);
@@ -174,7 +224,7 @@ bool BodyStream::makeRun()
     std::exception_ptr failed;
     if (!dropped_) {
         try {
-            made = makeRun_(next.second);
+            made = makeRun_(next.second.elements);
         } catch (...) {
             failed = std::current_exception();
         }
@@ -314,9 +364,15 @@ void BodyStream::parse(const char *at, qsizetype n)
         block_ = pool_->take(expected_ ? 2 * expected_ + 4096 : 0);
         arena_.emplace(block_.bytes.get(), block_.size, &upstream_);
         std::function<void(ListRun)> take;
-        if (makeRun_)
+        std::function<RunMemory()> runMemory;
+        if (makeRun_) {
             take = [this](ListRun run) { queueRun(std::move(run)); };
-        parser_.emplace(json::storage_ptr(&*arena_), listKey_, kRunSize, std::move(take));
+            runMemory = [pool = pool_] {
+                auto arena = std::make_shared<RunArena>(pool);
+                return RunMemory{json::storage_ptr(&*arena->memory), arena};
+            };
+        }
+        parser_.emplace(json::storage_ptr(&*arena_), listKey_, kRunSize, std::move(take), std::move(runMemory));
     }
     parser_->write(at, size_t(n), ec_);
     if (ec_)

@@ -65,6 +65,12 @@ struct ArenaPool {
     // The kept blocks go back to the system; the next reply's is as large.
     void drop();
     size_t kept();
+
+    // Blocks for the runs of a list handed out, each given back once its
+    // run's records are made.
+    std::vector<Block> runs;
+    Block takeRun();
+    void giveRun(Block b);
 };
 
 // An accepted body written into a stream parser as its pieces arrive, one
@@ -90,7 +96,8 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     // This thread, before the first piece: when the body is an object whose
     // member `key` is an array, its elements are handed to `run` in runs as
     // they are parsed, each run on one of `runWorkers` beside the parse.
-    void splitList(std::string key, std::function<std::any(const ListRun &)> run, QThreadPool *runWorkers);
+    void splitList(std::string key, std::function<std::any(const std::vector<json::value> &)> run,
+                   QThreadPool *runWorkers);
 
     // In `last`: the body's JSON, null when it was blank; DecodeError when
     // it is not JSON. Valid until recycle().
@@ -147,7 +154,7 @@ private:
 
     // The list handed out in runs.
     std::string listKey_;
-    std::function<std::any(const ListRun &)> makeRun_;
+    std::function<std::any(const std::vector<json::value> &)> makeRun_;
     QThreadPool *runWorkers_ = nullptr;
     std::mutex runsLock_;
     std::condition_variable runsDone_;

@@ -5,29 +5,44 @@
 namespace ilv::detail {
 
 ListParser::Handler::Handler(json::storage_ptr storage, std::string key, size_t runSize,
-                             std::function<void(ListRun)> take)
-    : storage_(std::move(storage)), key_(std::move(key)), runSize_(std::max<size_t>(runSize, 1)), take_(std::move(take))
+                             std::function<void(ListRun)> take, std::function<RunMemory()> runMemory)
+    : storage_(std::move(storage)), key_(std::move(key)), runSize_(std::max<size_t>(runSize, 1)),
+      take_(std::move(take)), runMemory_(std::move(runMemory))
 {
     main_.reset(storage_);
+}
+
+void ListParser::Handler::beginElement()
+{
+    if (elementDepth_ != 0 || !run_.elements.empty())
+        return;
+    if (runMemory_) {
+        RunMemory m = runMemory_();
+        run_.memory = std::move(m.holder);
+        runStorage_ = std::move(m.storage);
+    } else {
+        runStorage_ = storage_;
+    }
+    element_.reset(runStorage_);
+    run_.elements.reserve(runSize_);
 }
 
 void ListParser::Handler::ended()
 {
     if (elementDepth_ != 0)
         return;
-    run_.push_back(element_.release());
-    element_.reset(storage_);
-    if (run_.size() >= runSize_)
+    run_.elements.push_back(element_.release());
+    element_.reset(runStorage_);
+    if (run_.elements.size() >= runSize_)
         handOut();
 }
 
 void ListParser::Handler::handOut()
 {
-    if (run_.empty())
+    if (run_.elements.empty())
         return;
-    ListRun full;
-    full.swap(run_);
-    run_.reserve(runSize_);
+    ListRun full = std::move(run_);
+    run_ = ListRun();
     if (take_)
         take_(std::move(full));
 }
@@ -35,6 +50,7 @@ void ListParser::Handler::handOut()
 bool ListParser::Handler::on_object_begin(json::error_code &)
 {
     if (inList_) {
+        beginElement();
         ++elementDepth_;
         return true;
     }
@@ -61,14 +77,13 @@ bool ListParser::Handler::on_object_end(std::size_t n, json::error_code &)
 bool ListParser::Handler::on_array_begin(json::error_code &)
 {
     if (inList_) {
+        beginElement();
         ++elementDepth_;
         return true;
     }
     if (atKey_ && ++lists_ == 1) {
         inList_ = true;
         elementDepth_ = 0;
-        element_.reset(storage_);
-        run_.reserve(runSize_);
     }
     ++depth_;
     atKey_ = false;
@@ -128,12 +143,16 @@ bool ListParser::Handler::on_key(json::string_view s, std::size_t, json::error_c
 
 bool ListParser::Handler::on_string_part(json::string_view s, std::size_t, json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_chars(s);
     return true;
 }
 
 bool ListParser::Handler::on_string(json::string_view s, std::size_t, json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_string(s);
     atKey_ = false;
     if (inList_)
@@ -143,6 +162,8 @@ bool ListParser::Handler::on_string(json::string_view s, std::size_t, json::erro
 
 bool ListParser::Handler::on_int64(std::int64_t i, json::string_view, json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_int64(i);
     atKey_ = false;
     if (inList_)
@@ -152,6 +173,8 @@ bool ListParser::Handler::on_int64(std::int64_t i, json::string_view, json::erro
 
 bool ListParser::Handler::on_uint64(std::uint64_t u, json::string_view, json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_uint64(u);
     atKey_ = false;
     if (inList_)
@@ -161,6 +184,8 @@ bool ListParser::Handler::on_uint64(std::uint64_t u, json::string_view, json::er
 
 bool ListParser::Handler::on_double(double d, json::string_view, json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_double(d);
     atKey_ = false;
     if (inList_)
@@ -170,6 +195,8 @@ bool ListParser::Handler::on_double(double d, json::string_view, json::error_cod
 
 bool ListParser::Handler::on_bool(bool b, json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_bool(b);
     atKey_ = false;
     if (inList_)
@@ -179,6 +206,8 @@ bool ListParser::Handler::on_bool(bool b, json::error_code &)
 
 bool ListParser::Handler::on_null(json::error_code &)
 {
+    if (inList_)
+        beginElement();
     to().push_null();
     atKey_ = false;
     if (inList_)
@@ -186,8 +215,9 @@ bool ListParser::Handler::on_null(json::error_code &)
     return true;
 }
 
-ListParser::ListParser(json::storage_ptr storage, std::string key, size_t runSize, std::function<void(ListRun)> take)
-    : parser_(json::parse_options(), std::move(storage), std::move(key), runSize, std::move(take))
+ListParser::ListParser(json::storage_ptr storage, std::string key, size_t runSize, std::function<void(ListRun)> take,
+                       std::function<RunMemory()> runMemory)
+    : parser_(json::parse_options(), std::move(storage), std::move(key), runSize, std::move(take), std::move(runMemory))
 {
 }
 

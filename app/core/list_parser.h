@@ -11,22 +11,34 @@
 #include <boost/json/value_stack.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ilv::detail {
 
-// The elements of a list, in the order they came.
-using ListRun = std::vector<json::value>;
+// The elements of a list, in the order they came, with the memory they were
+// made in (when the run has its own; it outlives them).
+struct ListRun {
+    std::shared_ptr<void> memory;
+    std::vector<json::value> elements;
+};
+// Memory for a run's elements: where they are made, and what keeps it.
+struct RunMemory {
+    json::storage_ptr storage;
+    std::shared_ptr<void> holder;
+};
 
 class ListParser {
 public:
     // The value is made in `storage`, which must outlive it. With a `key`,
     // when the text is an object whose member `key` is an array, its elements
-    // go to `take` in runs of `runSize` as they complete (made in `storage`
-    // too), and the value holds an empty array there.
+    // go to `take` in runs of `runSize` as they complete, and the value holds
+    // an empty array there. Each run's elements are made in memory of its own
+    // from `runMemory`, or in `storage` without it, so that a run's memory
+    // can go once its elements have been read.
     explicit ListParser(json::storage_ptr storage, std::string key = {}, size_t runSize = 128,
-                        std::function<void(ListRun)> take = {});
+                        std::function<void(ListRun)> take = {}, std::function<RunMemory()> runMemory = {});
 
     // As json::stream_parser's.
     void write(const char *at, size_t n, json::error_code &ec);
@@ -45,7 +57,8 @@ private:
         static constexpr std::size_t max_key_size = json::string::max_size();
         static constexpr std::size_t max_string_size = json::string::max_size();
 
-        explicit Handler(json::storage_ptr storage, std::string key, size_t runSize, std::function<void(ListRun)> take);
+        explicit Handler(json::storage_ptr storage, std::string key, size_t runSize, std::function<void(ListRun)> take,
+                         std::function<RunMemory()> runMemory);
 
         bool on_document_begin(json::error_code &) { return true; }
         bool on_document_end(json::error_code &) { return true; }
@@ -71,6 +84,8 @@ private:
         // After an event inside the list: an element that is whole joins the run.
         void ended();
         void handOut();
+        // Before an element: the run it joins has its memory.
+        void beginElement();
 
         json::storage_ptr storage_;
         json::value_stack main_;
@@ -78,6 +93,8 @@ private:
         std::string key_;
         size_t runSize_;
         std::function<void(ListRun)> take_;
+        std::function<RunMemory()> runMemory_;
+        json::storage_ptr runStorage_; // the current run's
 
         int depth_ = 0; // open objects and arrays around the next event
         bool topObject_ = false;

@@ -244,6 +244,47 @@ private Q_SLOTS:
         QCOMPARE(firstFailure(numberedList(count, {{1, "2"}, {count - 1, R"({"tags":"x"})"}})), notObject);
     }
 
+    // A short text decoded again shares the first one's characters (the
+    // records of a large list repeat their roles, states and days); a longer
+    // one is a copy of its own. Either reads as its bytes do.
+    // clang-format off
+    void repeatsShareOneText_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("short") << QByteArray("Maharashtra") << true;
+        QTest::newRow("24 bytes") << QByteArray("abcdefghijklmnopqrstuvwx") << true;
+        QTest::newRow("25 bytes") << QByteArray("abcdefghijklmnopqrstuvwxy") << false;
+        QTest::newRow("two-byte letters, 24 bytes") << QByteArray("\xc3\xa9").repeated(12) << true;
+        QTest::newRow("two-byte letters, 26 bytes") << QByteArray("\xc3\xa9").repeated(13) << false;
+    }
+    // clang-format on
+    void repeatsShareOneText()
+    {
+        QFETCH(QByteArray, utf8);
+        QFETCH(bool, shared);
+        const QByteArray quoted = '"' + utf8 + '"';
+        const json::value first = dec::parse("{\"v\":" + quoted + '}');
+        const json::value again = dec::parse("[1," + quoted + ']');
+        const QString a = dec::text(first.as_object(), "v");
+        const QString b = dec::textForm(again.as_array()[1]);
+        QCOMPARE(a, QString::fromUtf8(utf8));
+        QCOMPARE(b, a);
+        QCOMPARE(a.constData() == b.constData(), shared);
+
+        // Texts that take one another's place in what is kept still read as
+        // their own, whatever came between.
+        QStringList want;
+        QByteArray list = "[";
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray t = utf8.left(8) + QByteArray::number(i % 1500 * 7919);
+            want << QString::fromUtf8(t);
+            list += (i ? ",\"" : "\"") + t + '"';
+        }
+        const json::value texts = dec::parse(list + ']');
+        QCOMPARE(dec::texts(&texts, "v"), want);
+    }
+
     void datePart()
     {
         const auto o = obj(R"({"long":"2026-03-04T10:00:00Z","short":"2026-3-4","none":null})");

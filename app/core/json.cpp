@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -64,9 +66,48 @@ std::string kindError(std::string_view key, const char *want)
     return s;
 }
 
+// Texts this short repeat across the records of a list (a role, a state, a
+// day, a payment mode): each thread keeps the last ones it made, found by
+// their bytes, so that a repeat shares that text's characters instead of
+// holding a copy of its own.
+constexpr size_t kSharedUpTo = 24;
+constexpr size_t kRecentTexts = 1024; // a power of two
+
+struct RecentTexts {
+    struct Slot {
+        unsigned char size = 0; // 0: empty
+        char bytes[kSharedUpTo];
+        QString text;
+    };
+    Slot entries[kRecentTexts];
+};
+
+QString sharedText(const char *at, size_t n)
+{
+    thread_local std::unique_ptr<RecentTexts> recent;
+    if (!recent)
+        recent = std::make_unique<RecentTexts>();
+    // FNV-1a over the bytes.
+    size_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(at[i])) * 16777619u;
+    RecentTexts::Slot &slot = recent->entries[h & (kRecentTexts - 1)];
+    if (slot.size != n || std::memcmp(slot.bytes, at, n) != 0) {
+        slot.text = QString::fromUtf8(at, qsizetype(n));
+        std::memcpy(slot.bytes, at, n);
+        slot.size = static_cast<unsigned char>(n);
+    }
+    return slot.text;
+}
+
 } // namespace
 
-QString fromUtf8(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString fromUtf8(json::string_view s)
+{
+    if (s.empty() || s.size() > kSharedUpTo)
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return sharedText(s.data(), s.size());
+}
 
 QString textForm(const json::value &v)
 {
@@ -152,7 +193,7 @@ QString datePart(const json::value *v, int n, bool shorterIsNone)
         if (u.size() < size_t(n) && shorterIsNone)
             return {};
         if (u.size() >= size_t(n) && std::all_of(u.data(), u.data() + n, [](char c) { return (c & 0x80) == 0; }))
-            return QString::fromLatin1(u.data(), n);
+            return size_t(n) <= kSharedUpTo ? sharedText(u.data(), size_t(n)) : QString::fromLatin1(u.data(), n);
     }
     QString s = text(v);
     if (s.size() < n)

@@ -91,8 +91,9 @@ void GridTile::paint(QPainter &painter, const QRect &area, QPoint origin, const 
         GridPainter::paint(painter, area, origin, shades);
         return;
     }
-    // Two periods each way: fewer, longer copies.
-    const int side = 2 * kPeriod;
+    // One period each way: the picture stays under the allocator's own-pages
+    // threshold at a ratio of 1 and costs a quarter of the memory of two.
+    const int side = kPeriod;
     if (tile_.isNull() || tile_.devicePixelRatio() != ratio || !(shades_ == shades)) {
         tile_ = QPixmap(QSize(side, side) * ratio);
         tile_.setDevicePixelRatio(ratio);

@@ -244,9 +244,10 @@ private Q_SLOTS:
         QCOMPARE(firstFailure(numberedList(count, {{1, "2"}, {count - 1, R"({"tags":"x"})"}})), notObject);
     }
 
-    // A short text decoded again shares the first one's characters (the
-    // records of a large list repeat their roles, states and days); a longer
-    // one is a copy of its own. Either reads as its bytes do.
+    // While a SharedTexts scope lives (a long list's records are decoded in
+    // one), a short text decoded again shares the first one's characters; a
+    // longer one is a copy of its own. Either reads as its bytes do, and
+    // nothing is shared after the scope.
     // clang-format off
     void repeatsShareOneText_data()
     {
@@ -264,25 +265,44 @@ private Q_SLOTS:
         QFETCH(QByteArray, utf8);
         QFETCH(bool, shared);
         const QByteArray quoted = '"' + utf8 + '"';
-        const json::value first = dec::parse("{\"v\":" + quoted + '}');
-        const json::value again = dec::parse("[1," + quoted + ']');
-        const QString a = dec::text(first.as_object(), "v");
-        const QString b = dec::textForm(again.as_array()[1]);
-        QCOMPARE(a, QString::fromUtf8(utf8));
-        QCOMPARE(b, a);
-        QCOMPARE(a.constData() == b.constData(), shared);
+        const json::value one = dec::parse("{\"v\":" + quoted + '}');
+        const json::value other = dec::parse("[1," + quoted + ']');
+        QString a, b;
+        {
+            const dec::SharedTexts scope;
+            a = dec::text(one.as_object(), "v");
+            b = dec::textForm(other.as_array()[1]);
+            QCOMPARE(a, QString::fromUtf8(utf8));
+            QCOMPARE(b, a);
+            QCOMPARE(a.constData() == b.constData(), shared);
 
-        // Texts that take one another's place in what is kept still read as
-        // their own, whatever came between.
-        QStringList want;
-        QByteArray list = "[";
-        for (int i = 0; i < 3000; ++i) {
-            const QByteArray t = utf8.left(8) + QByteArray::number(i % 1500 * 7919);
-            want << QString::fromUtf8(t);
-            list += (i ? ",\"" : "\"") + t + '"';
+            // Texts that take one another's place in what is kept still read
+            // as their own, whatever came between.
+            QStringList want;
+            QByteArray list = "[";
+            for (int i = 0; i < 3000; ++i) {
+                const QByteArray t = utf8.left(8) + QByteArray::number(i % 1500 * 7919);
+                want << QString::fromUtf8(t);
+                list += (i ? ",\"" : "\"") + t + '"';
+            }
+            const json::value texts = dec::parse(list + ']');
+            QCOMPARE(dec::texts(&texts, "v"), want);
         }
-        const json::value texts = dec::parse(list + ']');
-        QCOMPARE(dec::texts(&texts, "v"), want);
+        const QString after = dec::text(one.as_object(), "v");
+        QCOMPARE(after, a);
+        QVERIFY(after.constData() != a.constData());
+
+        // A long list's records share their repeated texts by themselves.
+        struct R {
+            QString role;
+            static R fromJson(const json::object &o) { return {dec::text(o, "role")}; }
+        };
+        const json::value body = dec::parse(R"({"v":[)" + QByteArray(R"({"role":)" + quoted + "},").repeated(99) +
+                                            R"({"role":)" + quoted + "}]}");
+        const QList<R> rows = dec::records<R>(body.as_object(), "v");
+        QCOMPARE(rows.size(), 100);
+        QCOMPARE(rows.first().role, a);
+        QCOMPARE(rows.first().role.constData() == rows.last().role.constData(), shared);
     }
 
     void datePart()

@@ -244,6 +244,67 @@ private Q_SLOTS:
         QCOMPARE(firstFailure(numberedList(count, {{1, "2"}, {count - 1, R"({"tags":"x"})"}})), notObject);
     }
 
+    // While a SharedTexts scope lives (a long list's records are decoded in
+    // one), a short text decoded again shares the first one's characters; a
+    // longer one is a copy of its own. Either reads as its bytes do, and
+    // nothing is shared after the scope.
+    // clang-format off
+    void repeatsShareOneText_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("short") << QByteArray("Maharashtra") << true;
+        QTest::newRow("24 bytes") << QByteArray("abcdefghijklmnopqrstuvwx") << true;
+        QTest::newRow("25 bytes") << QByteArray("abcdefghijklmnopqrstuvwxy") << false;
+        QTest::newRow("two-byte letters, 24 bytes") << QByteArray("\xc3\xa9").repeated(12) << true;
+        QTest::newRow("two-byte letters, 26 bytes") << QByteArray("\xc3\xa9").repeated(13) << false;
+    }
+    // clang-format on
+    void repeatsShareOneText()
+    {
+        QFETCH(QByteArray, utf8);
+        QFETCH(bool, shared);
+        const QByteArray quoted = '"' + utf8 + '"';
+        const json::value one = dec::parse("{\"v\":" + quoted + '}');
+        const json::value other = dec::parse("[1," + quoted + ']');
+        QString a, b;
+        {
+            const dec::SharedTexts scope;
+            a = dec::text(one.as_object(), "v");
+            b = dec::textForm(other.as_array()[1]);
+            QCOMPARE(a, QString::fromUtf8(utf8));
+            QCOMPARE(b, a);
+            QCOMPARE(a.constData() == b.constData(), shared);
+
+            // Texts that take one another's place in what is kept still read
+            // as their own, whatever came between.
+            QStringList want;
+            QByteArray list = "[";
+            for (int i = 0; i < 3000; ++i) {
+                const QByteArray t = utf8.left(8) + QByteArray::number(i % 1500 * 7919);
+                want << QString::fromUtf8(t);
+                list += (i ? ",\"" : "\"") + t + '"';
+            }
+            const json::value texts = dec::parse(list + ']');
+            QCOMPARE(dec::texts(&texts, "v"), want);
+        }
+        const QString after = dec::text(one.as_object(), "v");
+        QCOMPARE(after, a);
+        QVERIFY(after.constData() != a.constData());
+
+        // A long list's records share their repeated texts by themselves.
+        struct R {
+            QString role;
+            static R fromJson(const json::object &o) { return {dec::text(o, "role")}; }
+        };
+        const json::value body = dec::parse(R"({"v":[)" + QByteArray(R"({"role":)" + quoted + "},").repeated(99) +
+                                            R"({"role":)" + quoted + "}]}");
+        const QList<R> rows = dec::records<R>(body.as_object(), "v");
+        QCOMPARE(rows.size(), 100);
+        QCOMPARE(rows.first().role, a);
+        QCOMPARE(rows.first().role.constData() == rows.last().role.constData(), shared);
+    }
+
     void datePart()
     {
         const auto o = obj(R"({"long":"2026-03-04T10:00:00Z","short":"2026-3-4","none":null})");

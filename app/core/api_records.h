@@ -12,6 +12,8 @@ QCoro::Task<R> ApiClient::getRecords(QString path, Query query, std::string key,
 {
     auto out = std::make_shared<std::optional<R>>();
     std::function<std::any(const std::vector<json::value> &)> makeRun = [key](const std::vector<json::value> &run) {
+        // The short texts the run's records repeat are held once.
+        const dec::SharedTexts shared;
         QList<T> part;
         part.reserve(qsizetype(run.size()));
         for (const json::value &e : run)

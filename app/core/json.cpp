@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -64,9 +66,63 @@ std::string kindError(std::string_view key, const char *want)
     return s;
 }
 
+// What a thread's SharedTexts scopes share: the last texts of up to this
+// many bytes it decoded, found by their bytes.
+constexpr size_t kSharedUpTo = 24;
+constexpr size_t kRecentTexts = 1024; // a power of two
+
+struct RecentTexts {
+    struct Slot {
+        unsigned char size = 0; // 0: empty
+        char bytes[kSharedUpTo];
+        QString text;
+    };
+    Slot entries[kRecentTexts];
+};
+
+struct TextSharing {
+    int scopes = 0;
+    std::unique_ptr<RecentTexts> recent; // made at the first text shared
+};
+thread_local TextSharing sharing;
+
+QString sharedText(const char *at, size_t n)
+{
+    if (!sharing.recent)
+        sharing.recent = std::make_unique<RecentTexts>();
+    // FNV-1a over the bytes.
+    size_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(at[i])) * 16777619u;
+    RecentTexts::Slot &slot = sharing.recent->entries[h & (kRecentTexts - 1)];
+    if (slot.size != n || std::memcmp(slot.bytes, at, n) != 0) {
+        slot.text = QString::fromUtf8(at, qsizetype(n));
+        std::memcpy(slot.bytes, at, n);
+        slot.size = static_cast<unsigned char>(n);
+    }
+    return slot.text;
+}
+
+bool sharesText(size_t n) { return sharing.scopes > 0 && n > 0 && n <= kSharedUpTo; }
+
 } // namespace
 
-QString fromUtf8(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+SharedTexts::SharedTexts() { ++sharing.scopes; }
+
+SharedTexts::~SharedTexts()
+{
+    // The texts kept go with the last scope: held on, each would keep a page
+    // of the heap from going back once the records are freed.
+    if (--sharing.scopes == 0)
+        sharing.recent.reset();
+}
+
+QString fromUtf8(json::string_view s)
+{
+    if (!sharesText(s.size()))
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return sharedText(s.data(), s.size());
+}
 
 QString textForm(const json::value &v)
 {
@@ -152,7 +208,7 @@ QString datePart(const json::value *v, int n, bool shorterIsNone)
         if (u.size() < size_t(n) && shorterIsNone)
             return {};
         if (u.size() >= size_t(n) && std::all_of(u.data(), u.data() + n, [](char c) { return (c & 0x80) == 0; }))
-            return QString::fromLatin1(u.data(), n);
+            return sharesText(size_t(n)) ? sharedText(u.data(), size_t(n)) : QString::fromLatin1(u.data(), n);
     }
     QString s = text(v);
     if (s.size() < n)
@@ -389,6 +445,7 @@ void inSlices(size_t count, size_t least, const std::function<void(size_t, size_
     std::vector<std::exception_ptr> failed(parts);
     const auto run = [&](size_t part) {
         try {
+            const SharedTexts texts;
             slice(count * part / parts, count * (part + 1) / parts);
         } catch (...) {
             failed[part] = std::current_exception();

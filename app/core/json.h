@@ -181,10 +181,27 @@ inline QStringList texts(const json::object &o, std::string_view key, TextList o
     return texts(field(o, key), key, opts);
 }
 
-// A list of records: every element must be an object, decoded by fn.
+// While one lives on a thread, a text of up to 24 bytes that thread decodes
+// shares the characters of the last equal one it decoded in that time, so
+// that the roles, states, days and modes a long list repeats are held once.
+// A scope within another shares the outer one's texts.
+class SharedTexts {
+public:
+    SharedTexts();
+    ~SharedTexts();
+    SharedTexts(const SharedTexts &) = delete;
+    SharedTexts &operator=(const SharedTexts &) = delete;
+};
+
+// A list of records: every element must be an object, decoded by fn; a long
+// list's repeated short texts shared (SharedTexts).
 template <typename T, typename Fn> QList<T> records(const json::value *v, std::string_view key, Fn &&fn)
 {
+    constexpr size_t kShareFrom = 64;
     const json::array &a = list(v, key);
+    std::optional<SharedTexts> texts;
+    if (a.size() >= kShareFrom)
+        texts.emplace();
     QList<T> out;
     out.reserve(qsizetype(a.size()));
     for (const json::value &e : a)

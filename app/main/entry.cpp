@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -21,7 +22,9 @@ extern "C" Q_DECL_EXPORT int ilvaran_app_main(QWidget *host)
     }
     QCoreApplication::setApplicationName(QStringLiteral("ilvaran"));
     ilv::memory::setUpAllocator();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Often the style already: a second one would be made and every widget polished again.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     std::unique_ptr<ilv::ApiClient> api;
     try {

@@ -91,8 +91,9 @@ void GridTile::paint(QPainter &painter, const QRect &area, QPoint origin, const 
         GridPainter::paint(painter, area, origin, shades);
         return;
     }
-    // Two periods each way: fewer, longer copies.
-    const int side = 2 * kPeriod;
+    // One period each way: the picture stays under the allocator's own-pages
+    // threshold at a ratio of 1 and costs a quarter of the memory of two.
+    const int side = kPeriod;
     if (tile_.isNull() || tile_.devicePixelRatio() != ratio || !(shades_ == shades)) {
         tile_ = QPixmap(QSize(side, side) * ratio);
         tile_.setDevicePixelRatio(ratio);
@@ -101,9 +102,17 @@ void GridTile::paint(QPainter &painter, const QRect &area, QPoint origin, const 
         p.end();
         shades_ = shades;
     }
-    // Where the area's corner falls in the window's grid.
+    // Copies of the tile, each a plain copy of its pixels: a tiled fill of
+    // an area this tall is spread over a pool of threads, started for it.
     const auto within = [side](int v) { return ((v % side) + side) % side; };
-    painter.drawTiledPixmap(area, tile_, QPoint(within(origin.x() + area.x()), within(origin.y() + area.y())));
+    const int left = area.x() - within(origin.x() + area.x());
+    const int top = area.y() - within(origin.y() + area.y());
+    for (int y = top; y <= area.bottom(); y += side)
+        for (int x = left; x <= area.right(); x += side) {
+            const QRect piece = QRect(x, y, side, side).intersected(area);
+            const QRectF from(QPointF(piece.topLeft() - QPoint(x, y)) * ratio, QSizeF(piece.size()) * ratio);
+            painter.drawPixmap(piece.topLeft(), tile_, from);
+        }
 }
 
 bool GridPainter::shouldRepaint(const GridPainter &old) const { return old.line_ != line_ || old.dark_ != dark_; }

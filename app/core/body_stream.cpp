@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace ilv::detail {
 
@@ -48,12 +49,16 @@ json::value parsePieces(const QList<QByteArray> &pieces, json::storage_ptr stora
     return parser.release();
 }
 
+// Unpacked bytes handed to the parse at a time: in pages of their own (see
+// core/memory.h), so that those queued while the parse catches up go back
+// to the system once parsed.
+constexpr qsizetype kUnpackedPieceBytes = 512 * 1024;
 // Elements of a list handed out at a time, and the memory each run is made
 // in first (about twice what 128 staff members take).
 constexpr size_t kRunSize = 128;
 constexpr size_t kRunBytes = 1024 * 1024;
-// Run blocks kept for the next runs: about as many as are made at once.
-constexpr size_t kKeptRunBlocks = 8;
+// Run blocks kept for the next runs: as many as are made at once.
+constexpr size_t kKeptRunBlocks = 4;
 
 // A run's own memory: a kept block, given back once the run is gone.
 struct RunArena {
@@ -309,6 +314,8 @@ void BodyStream::drain(Lane &lane)
             if (&lane == &in_ && unpacker_) {
                 unpacker_->finish();
                 noteFault();
+                if (!unpackedPiece_.isEmpty())
+                    push(unpacked_, std::exchange(unpackedPiece_, {}), {});
                 // Once what was unpacked is parsed.
                 push(unpacked_, {}, std::move(last));
             } else {
@@ -335,8 +342,13 @@ void BodyStream::write(const QByteArray &piece)
     }
     if (!unpacker_)
         unpacker_.emplace(packedLimit_);
-    unpacker_->feed(piece.constData(), size_t(piece.size()),
-                    [this](const char *at, size_t n) { push(unpacked_, QByteArray(at, qsizetype(n)), {}); });
+    unpacker_->feed(piece.constData(), size_t(piece.size()), [this](const char *at, size_t n) {
+        if (unpackedPiece_.isEmpty())
+            unpackedPiece_.reserve(kUnpackedPieceBytes);
+        unpackedPiece_.append(at, qsizetype(n));
+        if (unpackedPiece_.size() >= kUnpackedPieceBytes - qsizetype(n))
+            push(unpacked_, std::exchange(unpackedPiece_, {}), {});
+    });
     noteFault();
 }
 

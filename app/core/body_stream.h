@@ -145,6 +145,7 @@ private:
 
     // The decoder task's own.
     std::optional<Unpacker> unpacker_;
+    QByteArray unpackedPiece_; // unpacked, not yet handed to the parse
     bool content_ = false;
     json::error_code ec_;
     ArenaPool::Block block_;

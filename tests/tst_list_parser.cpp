@@ -1,6 +1,7 @@
-// A JSON text parsed in pieces with one list handed out in runs: the runs
-// hold the list's elements in order, the value is the whole text's parse
-// with that list empty, and whatever is not such a list is left in the value.
+// A JSON text parsed in pieces with one list handed out in runs of text:
+// the runs hold the list's elements in order, the value is the whole text's
+// parse with that list empty, whatever is not such a list is left in the
+// value, and a text that is not JSON fails in the value or in a run.
 
 #include "core/json.h"
 #include "core/list_parser.h"
@@ -23,19 +24,23 @@ struct Parsed {
 Parsed parse(const QByteArray &text, qsizetype piece, json::monotonic_resource &arena)
 {
     Parsed out;
-    detail::ListParser parser(&arena, "rows", 2, [&out](detail::ListRun run) {
-        json::array a(run.elements.begin(), run.elements.end());
-        out.runs.push_back(dec::serialize(a));
+    detail::ListParser parser(&arena, "rows", 2, [&out](std::string run) {
+        json::error_code ec;
+        const json::value a = json::parse(run, ec);
+        if (ec || !a.is_array())
+            out.error = QStringLiteral("a run is not JSON: ") + QString::fromStdString(run);
+        else
+            out.runs.push_back(dec::serialize(a));
     });
     json::error_code ec;
     for (qsizetype at = 0; at < text.size() && !ec; at += piece)
         parser.write(text.constData() + at, size_t(std::min(piece, text.size() - at)), ec);
     if (!ec)
         parser.finish(ec);
-    if (ec) {
+    if (ec)
         out.error = QString::fromStdString(ec.message());
+    if (!out.error.isEmpty())
         return out;
-    }
     out.value = dec::serialize(parser.release());
     out.handedOut = parser.handedOut();
     return out;
@@ -100,45 +105,16 @@ private Q_SLOTS:
     }
 
     // clang-format off
-    // Each run's elements are made in the memory given for it, so that it
-    // can go with the run; the rest of the value stays in its own.
-    void runsInMemoryOfTheirOwn()
-    {
-        const QByteArray text = R"({"rows":[{"name":"a long enough name not to fit in place"},{"n":2},{"n":3}],"k":"v"})";
-        json::monotonic_resource arena;
-        std::vector<std::weak_ptr<json::monotonic_resource>> given;
-        int inTheirOwn = 0;
-        detail::ListParser parser(
-            &arena, "rows", 2,
-            [&](detail::ListRun run) {
-                const auto *own = static_cast<json::monotonic_resource *>(run.memory.get());
-                for (const json::value &e : run.elements)
-                    inTheirOwn += e.storage().get() == own && e.at(e.as_object().begin()->key()).storage().get() == own;
-            },
-            [&given] {
-                auto memory = std::make_shared<json::monotonic_resource>();
-                given.push_back(memory);
-                return detail::RunMemory{json::storage_ptr(memory.get()), memory};
-            });
-        json::error_code ec;
-        parser.write(text.constData(), size_t(text.size()), ec);
-        parser.finish(ec);
-        QVERIFY(!ec);
-        QCOMPARE(inTheirOwn, 3);
-        QCOMPARE(given.size(), size_t(2));
-        for (const auto &memory : given)
-            QVERIFY(memory.expired());
-        const json::value v = parser.release();
-        QCOMPARE(dec::serialize(v), QByteArray(R"({"rows":[],"k":"v"})"));
-        QCOMPARE(v.storage().get(), static_cast<json::memory_resource *>(&arena));
-    }
-
-    // clang-format off
     void notJson_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("cut inside the list") << QByteArray(R"({"rows":[{"a":1},)");
         QTest::newRow("broken element") << QByteArray(R"({"rows":[{"a":}]})");
+        QTest::newRow("elements without a comma") << QByteArray(R"({"rows":[1 2,3]})");
+        QTest::newRow("a comma with no element after it") << QByteArray(R"({"rows":[1,2,]})");
+        QTest::newRow("a comma with no element before it") << QByteArray(R"({"rows":[,1]})");
+        QTest::newRow("the list closed as an object") << QByteArray(R"({"rows":[1,2}})");
+        QTest::newRow("a string left open") << QByteArray("{\"rows\":[\"a]}");
         QTest::newRow("more after the value") << QByteArray(R"({"rows":[]} x)");
     }
     // clang-format on
@@ -148,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         for (const qsizetype piece : {text.size(), qsizetype(1)}) {
             json::monotonic_resource arena;
-            QVERIFY(!parse(text, piece, arena).error.isEmpty());
+            QVERIFY2(!parse(text, piece, arena).error.isEmpty(), text.constData());
         }
     }
 };

@@ -60,7 +60,8 @@ struct ApiOptions {
     static constexpr int kProgressWindowMs = 60000;
     static constexpr qint64 kProgressFloorBytes = 16 * 1024;
     // How far Qt reads a reply ahead of us; the rest waits in the socket.
-    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    // At 1 MiB a 6.5 MB list came at the pace of the window's turns.
+    static constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
 
     QString baseUrl;              // e.g. "https://host/api"; paths are appended as text
     QString cookieDir;            // the cookie store's folder; empty keeps cookies in memory

@@ -11,7 +11,7 @@ QCoro::Task<R> ApiClient::getRecords(QString path, Query query, std::string key,
                                      std::function<R(const json::object &, QList<T>)> decode)
 {
     auto out = std::make_shared<std::optional<R>>();
-    std::function<std::any(const std::vector<json::value> &)> makeRun = [key](const std::vector<json::value> &run) {
+    std::function<std::any(const json::array &)> makeRun = [key](const json::array &run) {
         // The short texts the run's records repeat are held once.
         const dec::SharedTexts shared;
         QList<T> part;

@@ -196,15 +196,14 @@ json::value BodyStream::take()
     return parser_->release();
 }
 
-void BodyStream::splitList(std::string key, std::function<std::any(const std::vector<json::value> &)> run,
-                           QThreadPool *runWorkers)
+void BodyStream::splitList(std::string key, std::function<std::any(const json::array &)> run, QThreadPool *runWorkers)
 {
     listKey_ = std::move(key);
     makeRun_ = std::move(run);
     runWorkers_ = runWorkers;
 }
 
-void BodyStream::queueRun(ListRun run)
+void BodyStream::queueRun(std::string run)
 {
     {
         const std::lock_guard<std::mutex> held(runsLock_);
@@ -216,7 +215,7 @@ void BodyStream::queueRun(ListRun run)
 
 bool BodyStream::makeRun()
 {
-    std::pair<size_t, ListRun> next;
+    std::pair<size_t, std::string> next;
     {
         const std::lock_guard<std::mutex> held(runsLock_);
         if (runs_.empty())
@@ -229,7 +228,13 @@ bool BodyStream::makeRun()
     std::exception_ptr failed;
     if (!dropped_) {
         try {
-            made = makeRun_(next.second.elements);
+            // The run's elements in a block of their own, given back with it.
+            RunArena arena(pool_);
+            json::error_code ec;
+            const json::value elements = json::parse(next.second, ec, json::storage_ptr(&*arena.memory));
+            if (ec)
+                throw DecodeError("the body is not JSON: " + ec.message());
+            made = makeRun_(elements.get_array());
         } catch (...) {
             failed = std::current_exception();
         }
@@ -375,16 +380,10 @@ void BodyStream::parse(const char *at, qsizetype n)
         content_ = true;
         block_ = pool_->take(expected_ ? 2 * expected_ + 4096 : 0);
         arena_.emplace(block_.bytes.get(), block_.size, &upstream_);
-        std::function<void(ListRun)> take;
-        std::function<RunMemory()> runMemory;
-        if (makeRun_) {
-            take = [this](ListRun run) { queueRun(std::move(run)); };
-            runMemory = [pool = pool_] {
-                auto arena = std::make_shared<RunArena>(pool);
-                return RunMemory{json::storage_ptr(&*arena->memory), arena};
-            };
-        }
-        parser_.emplace(json::storage_ptr(&*arena_), listKey_, kRunSize, std::move(take), std::move(runMemory));
+        std::function<void(std::string)> take;
+        if (makeRun_)
+            take = [this](std::string run) { queueRun(std::move(run)); };
+        parser_.emplace(json::storage_ptr(&*arena_), listKey_, kRunSize, std::move(take));
     }
     parser_->write(at, size_t(n), ec_);
     if (ec_)

@@ -94,10 +94,10 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     // Any thread: the unpacked body went past its limit.
     bool tooLarge() const { return tooLarge_; }
     // This thread, before the first piece: when the body is an object whose
-    // member `key` is an array, its elements are handed to `run` in runs as
-    // they are parsed, each run on one of `runWorkers` beside the parse.
-    void splitList(std::string key, std::function<std::any(const std::vector<json::value> &)> run,
-                   QThreadPool *runWorkers);
+    // member `key` is an array, its elements go out in runs as they arrive,
+    // each run parsed and handed to `run` on one of `runWorkers` beside the
+    // parse of the rest.
+    void splitList(std::string key, std::function<std::any(const json::array &)> run, QThreadPool *runWorkers);
 
     // In `last`: the body's JSON, null when it was blank; DecodeError when
     // it is not JSON. Valid until recycle().
@@ -124,7 +124,7 @@ private:
     void write(const QByteArray &piece);
     void noteFault();
     void parse(const char *at, qsizetype n);
-    void queueRun(ListRun run);
+    void queueRun(std::string run);
     // One queued run made; false when none was left.
     bool makeRun();
     void waitForRuns();
@@ -155,11 +155,11 @@ private:
 
     // The list handed out in runs.
     std::string listKey_;
-    std::function<std::any(const std::vector<json::value> &)> makeRun_;
+    std::function<std::any(const json::array &)> makeRun_;
     QThreadPool *runWorkers_ = nullptr;
     std::mutex runsLock_;
     std::condition_variable runsDone_;
-    std::deque<std::pair<size_t, ListRun>> runs_; // not yet begun
+    std::deque<std::pair<size_t, std::string>> runs_; // not yet begun
     std::vector<std::any> made_;
     size_t making_ = 0; // begun, not yet made
     std::exception_ptr runFailed_;

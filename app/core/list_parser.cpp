@@ -4,224 +4,109 @@
 
 namespace ilv::detail {
 
-ListParser::Handler::Handler(json::storage_ptr storage, std::string key, size_t runSize,
-                             std::function<void(ListRun)> take, std::function<RunMemory()> runMemory)
-    : storage_(std::move(storage)), key_(std::move(key)), runSize_(std::max<size_t>(runSize, 1)),
-      take_(std::move(take)), runMemory_(std::move(runMemory))
+ListParser::Handler::Handler(json::storage_ptr storage, std::string k, const int *handedOut)
+    : key(std::move(k)), lists(handedOut)
 {
-    main_.reset(storage_);
-}
-
-void ListParser::Handler::beginElement()
-{
-    if (elementDepth_ != 0 || !run_.elements.empty())
-        return;
-    if (runMemory_) {
-        RunMemory m = runMemory_();
-        run_.memory = std::move(m.holder);
-        runStorage_ = std::move(m.storage);
-    } else {
-        runStorage_ = storage_;
-    }
-    element_.reset(runStorage_);
-    run_.elements.reserve(runSize_);
-}
-
-void ListParser::Handler::ended()
-{
-    if (elementDepth_ != 0)
-        return;
-    run_.elements.push_back(element_.release());
-    element_.reset(runStorage_);
-    if (run_.elements.size() >= runSize_)
-        handOut();
-}
-
-void ListParser::Handler::handOut()
-{
-    if (run_.elements.empty())
-        return;
-    ListRun full = std::move(run_);
-    run_ = ListRun();
-    if (take_)
-        take_(std::move(full));
+    stack.reset(std::move(storage));
 }
 
 bool ListParser::Handler::on_object_begin(json::error_code &)
 {
-    if (inList_) {
-        beginElement();
-        ++elementDepth_;
-        return true;
-    }
-    if (depth_ == 0)
-        topObject_ = true;
-    ++depth_;
-    atKey_ = false;
+    ++depth;
     return true;
 }
 
 bool ListParser::Handler::on_object_end(std::size_t n, json::error_code &)
 {
-    if (inList_) {
-        element_.push_object(n);
-        --elementDepth_;
-        ended();
-        return true;
-    }
-    main_.push_object(n);
-    --depth_;
+    stack.push_object(n);
+    --depth;
     return true;
 }
 
 bool ListParser::Handler::on_array_begin(json::error_code &)
 {
-    if (inList_) {
-        beginElement();
-        ++elementDepth_;
-        return true;
-    }
-    if (atKey_ && ++lists_ == 1) {
-        inList_ = true;
-        elementDepth_ = 0;
-    }
-    ++depth_;
-    atKey_ = false;
+    ++depth;
     return true;
 }
 
 bool ListParser::Handler::on_array_end(std::size_t n, json::error_code &)
 {
-    if (inList_ && elementDepth_ == 0) {
-        // The list itself: what is left of it goes out, the value keeps it empty.
-        handOut();
-        inList_ = false;
-        main_.push_array(0);
-        --depth_;
-        return true;
-    }
-    if (inList_) {
-        element_.push_array(n);
-        --elementDepth_;
-        ended();
-        return true;
-    }
-    main_.push_array(n);
-    --depth_;
+    stack.push_array(n);
+    --depth;
     return true;
 }
 
 bool ListParser::Handler::on_key_part(json::string_view s, std::size_t, json::error_code &)
 {
-    if (inList_) {
-        element_.push_chars(s);
-        return true;
-    }
-    main_.push_chars(s);
-    if (depth_ == 1 && topObject_ && !key_.empty())
-        topKey_.append(s.data(), s.size());
+    stack.push_chars(s);
+    if (depth == 1 && !key.empty())
+        topKey.append(s.data(), s.size());
     return true;
 }
 
 bool ListParser::Handler::on_key(json::string_view s, std::size_t, json::error_code &)
 {
-    if (inList_) {
-        element_.push_key(s);
-        return true;
-    }
-    main_.push_key(s);
-    if (depth_ == 1 && topObject_ && !key_.empty()) {
-        topKey_.append(s.data(), s.size());
-        atKey_ = topKey_ == key_;
-        topKey_.clear();
+    stack.push_key(s);
+    if (depth == 1 && !key.empty()) {
+        topKey.append(s.data(), s.size());
         // Once more after the list: the parse of the whole text keeps the last.
-        if (atKey_ && lists_ > 0)
-            twice_ = true;
+        if (topKey == key && *lists > 0)
+            twice = true;
+        topKey.clear();
     }
     return true;
 }
 
 bool ListParser::Handler::on_string_part(json::string_view s, std::size_t, json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_chars(s);
+    stack.push_chars(s);
     return true;
 }
 
 bool ListParser::Handler::on_string(json::string_view s, std::size_t, json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_string(s);
-    atKey_ = false;
-    if (inList_)
-        ended();
+    stack.push_string(s);
     return true;
 }
 
 bool ListParser::Handler::on_int64(std::int64_t i, json::string_view, json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_int64(i);
-    atKey_ = false;
-    if (inList_)
-        ended();
+    stack.push_int64(i);
     return true;
 }
 
 bool ListParser::Handler::on_uint64(std::uint64_t u, json::string_view, json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_uint64(u);
-    atKey_ = false;
-    if (inList_)
-        ended();
+    stack.push_uint64(u);
     return true;
 }
 
 bool ListParser::Handler::on_double(double d, json::string_view, json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_double(d);
-    atKey_ = false;
-    if (inList_)
-        ended();
+    stack.push_double(d);
     return true;
 }
 
 bool ListParser::Handler::on_bool(bool b, json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_bool(b);
-    atKey_ = false;
-    if (inList_)
-        ended();
+    stack.push_bool(b);
     return true;
 }
 
 bool ListParser::Handler::on_null(json::error_code &)
 {
-    if (inList_)
-        beginElement();
-    to().push_null();
-    atKey_ = false;
-    if (inList_)
-        ended();
+    stack.push_null();
     return true;
 }
 
-ListParser::ListParser(json::storage_ptr storage, std::string key, size_t runSize, std::function<void(ListRun)> take,
-                       std::function<RunMemory()> runMemory)
-    : parser_(json::parse_options(), std::move(storage), std::move(key), runSize, std::move(take), std::move(runMemory))
+ListParser::ListParser(json::storage_ptr storage, std::string key, size_t runSize,
+                       std::function<void(std::string)> take)
+    : key_(key), runSize_(std::max<size_t>(runSize, 1)), take_(std::move(take)),
+      parser_(json::parse_options(), std::move(storage), std::move(key), &lists_)
 {
 }
 
-void ListParser::write(const char *at, size_t n, json::error_code &ec)
+void ListParser::feed(const char *at, size_t n, json::error_code &ec)
 {
     const size_t used = parser_.write_some(true, at, n, ec);
     if (!ec && used < n) {
@@ -230,14 +115,169 @@ void ListParser::write(const char *at, size_t n, json::error_code &ec)
     }
 }
 
+void ListParser::write(const char *at, size_t n, json::error_code &ec)
+{
+    const char *p = at;
+    const char *const end = at + n;
+    while (p < end && !ec) {
+        if (inList_) {
+            p = scanList(p, end, ec);
+            if (p == end || ec)
+                return;
+            inList_ = false; // the closing bracket is the value's again
+        }
+        // Once the list is out, or with none to look for, the rest is the value's.
+        if (key_.empty() || lists_ > 0) {
+            feed(p, size_t(end - p), ec);
+            return;
+        }
+        const char *q = p;
+        for (; q < end; ++q) {
+            const char c = *q;
+            if (inString_) {
+                if (escaped_)
+                    escaped_ = false;
+                else if (c == '\\')
+                    escaped_ = true;
+                else if (c == '"') {
+                    inString_ = false;
+                    if (collecting_) {
+                        collecting_ = false;
+                        afterString_ = true;
+                    }
+                    continue;
+                }
+                // A string longer than the key is never it.
+                if (collecting_ && lastString_.size() <= key_.size())
+                    lastString_ += c;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                continue;
+            const bool first = !started_;
+            started_ = true;
+            if (c == ':') {
+                atKey_ = depth_ == 1 && afterString_ && lastString_ == key_;
+                afterString_ = false;
+                continue;
+            }
+            if (c == '[' && atKey_) {
+                // The value has the list's brackets; its elements go out in runs.
+                feed(p, size_t(q + 1 - p), ec);
+                ++lists_;
+                ++depth_;
+                inList_ = true;
+                atKey_ = false;
+                p = q + 1;
+                break;
+            }
+            atKey_ = false;
+            afterString_ = false;
+            if (c == '"') {
+                inString_ = true;
+                collecting_ = depth_ == 1 && topObject_;
+                lastString_.clear();
+            } else if (c == '{' || c == '[') {
+                if (first)
+                    topObject_ = c == '{';
+                ++depth_;
+            } else if (c == '}' || c == ']') {
+                --depth_;
+            }
+        }
+        if (!inList_) {
+            feed(p, size_t(end - p), ec);
+            return;
+        }
+    }
+}
+
+const char *ListParser::scanList(const char *at, const char *end, json::error_code &ec)
+{
+    const char *segment = at;
+    for (const char *q = at; q < end; ++q) {
+        const char c = *q;
+        if (inString_) {
+            if (escaped_)
+                escaped_ = false;
+            else if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                inString_ = false;
+            continue;
+        }
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r': continue;
+        case '"':
+            inString_ = true;
+            begun_ = true;
+            continue;
+        case '{':
+        case '[':
+            ++elementDepth_;
+            begun_ = true;
+            continue;
+        case '}':
+        case ']':
+            if (elementDepth_ > 0) {
+                --elementDepth_;
+                continue;
+            }
+            // The list's own end: an element must have come since a comma.
+            if (c == '}' || (!begun_ && expectElement_)) {
+                ec = json::error::syntax;
+                return end;
+            }
+            run_.append(segment, size_t(q - segment));
+            if (begun_)
+                ++elements_;
+            handOut();
+            return q;
+        case ',':
+            if (elementDepth_ > 0)
+                continue;
+            if (!begun_) {
+                ec = json::error::syntax;
+                return end;
+            }
+            begun_ = false;
+            expectElement_ = true;
+            if (++elements_ >= runSize_) {
+                run_.append(segment, size_t(q - segment));
+                handOut();
+                segment = q + 1;
+            }
+            continue;
+        default: begun_ = true; continue;
+        }
+    }
+    run_.append(segment, size_t(end - segment));
+    return end;
+}
+
+void ListParser::handOut()
+{
+    if (elements_ > 0 && take_) {
+        std::string text;
+        text.reserve(run_.size() + 2);
+        text += '[';
+        text += run_;
+        text += ']';
+        take_(std::move(text));
+    }
+    runReserve_ = std::max(runReserve_, run_.size());
+    run_.clear();
+    run_.reserve(runReserve_);
+    elements_ = 0;
+}
+
 void ListParser::finish(json::error_code &ec) { parser_.write_some(false, nullptr, 0, ec); }
 
-json::value ListParser::release() { return parser_.handler().main_.release(); }
+json::value ListParser::release() { return parser_.handler().stack.release(); }
 
-bool ListParser::handedOut() const
-{
-    const Handler &h = parser_.handler();
-    return h.lists_ == 1 && !h.twice_;
-}
+bool ListParser::handedOut() const { return lists_ == 1 && !parser_.handler().twice; }
 
 } // namespace ilv::detail

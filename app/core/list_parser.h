@@ -1,6 +1,7 @@
 #pragma once
 // A JSON text parsed as its pieces arrive, like json::stream_parser, that can
-// hand out the elements of one long list while the rest is still parsing.
+// hand out one long list's elements as texts of their own, to be parsed
+// elsewhere while the rest goes on.
 
 #include "core/json_fwd.h"
 
@@ -11,34 +12,21 @@
 #include <boost/json/value_stack.hpp>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace ilv::detail {
-
-// The elements of a list, in the order they came, with the memory they were
-// made in (when the run has its own; it outlives them).
-struct ListRun {
-    std::shared_ptr<void> memory;
-    std::vector<json::value> elements;
-};
-// Memory for a run's elements: where they are made, and what keeps it.
-struct RunMemory {
-    json::storage_ptr storage;
-    std::shared_ptr<void> holder;
-};
 
 class ListParser {
 public:
     // The value is made in `storage`, which must outlive it. With a `key`,
-    // when the text is an object whose member `key` is an array, its elements
-    // go to `take` in runs of `runSize` as they complete, and the value holds
-    // an empty array there. Each run's elements are made in memory of its own
-    // from `runMemory`, or in `storage` without it, so that a run's memory
-    // can go once its elements have been read.
+    // when the text is an object whose member `key` is an array, the array's
+    // elements are not parsed here: they go to `take` in runs of `runSize`,
+    // each run the JSON text of an array of those elements, and the value
+    // holds an empty array there. A run is handed out as soon as its last
+    // element has come; an element that is not JSON shows when its run is
+    // parsed.
     explicit ListParser(json::storage_ptr storage, std::string key = {}, size_t runSize = 128,
-                        std::function<void(ListRun)> take = {}, std::function<RunMemory()> runMemory = {});
+                        std::function<void(std::string)> take = {});
 
     // As json::stream_parser's.
     void write(const char *at, size_t n, json::error_code &ec);
@@ -51,14 +39,15 @@ public:
     bool handedOut() const;
 
 private:
+    // Builds the value as stream_parser's does, and notes whether the key
+    // comes again after its list was handed out.
     struct Handler {
         static constexpr std::size_t max_object_size = json::object::max_size();
         static constexpr std::size_t max_array_size = json::array::max_size();
         static constexpr std::size_t max_key_size = json::string::max_size();
         static constexpr std::size_t max_string_size = json::string::max_size();
 
-        explicit Handler(json::storage_ptr storage, std::string key, size_t runSize, std::function<void(ListRun)> take,
-                         std::function<RunMemory()> runMemory);
+        Handler(json::storage_ptr storage, std::string key, const int *lists);
 
         bool on_document_begin(json::error_code &) { return true; }
         bool on_document_end(json::error_code &) { return true; }
@@ -79,35 +68,47 @@ private:
         bool on_comment_part(json::string_view, json::error_code &) { return true; }
         bool on_comment(json::string_view, json::error_code &) { return true; }
 
-        // Where the next event goes: the element being made, or the value.
-        json::value_stack &to() { return inList_ ? element_ : main_; }
-        // After an event inside the list: an element that is whole joins the run.
-        void ended();
-        void handOut();
-        // Before an element: the run it joins has its memory.
-        void beginElement();
-
-        json::storage_ptr storage_;
-        json::value_stack main_;
-        json::value_stack element_;
-        std::string key_;
-        size_t runSize_;
-        std::function<void(ListRun)> take_;
-        std::function<RunMemory()> runMemory_;
-        json::storage_ptr runStorage_; // the current run's
-
-        int depth_ = 0; // open objects and arrays around the next event
-        bool topObject_ = false;
-        std::string topKey_; // the top object's key being read
-        bool atKey_ = false; // the next value is the top object's member `key`
-        bool inList_ = false;
-        int elementDepth_ = 0;
-        int lists_ = 0; // how often the member `key` came as an array
-        bool twice_ = false;
-        ListRun run_;
+        json::value_stack stack;
+        std::string key;
+        const int *lists;   // the lists handed out so far
+        int depth = 0;      // open objects and arrays around the next event
+        std::string topKey; // the top object's key being read
+        bool twice = false;
     };
 
+    void feed(const char *at, size_t n, json::error_code &ec);
+    // Scans the list's bytes from `at`; returns where the list ended (its
+    // closing bracket), or `end` when it goes on.
+    const char *scanList(const char *at, const char *end, json::error_code &ec);
+    void handOut();
+
+    std::string key_;
+    size_t runSize_;
+    std::function<void(std::string)> take_;
+    int lists_ = 0;
     json::basic_parser<Handler> parser_;
+
+    // Where the scan of the text is, outside strings.
+    int depth_ = 0;
+    bool started_ = false; // the first token seen
+    bool topObject_ = false;
+    bool inString_ = false;
+    bool escaped_ = false;
+    // At the top object's level: the last string's bytes, whether it is a key
+    // (a colon followed), and whether that key is `key`.
+    std::string lastString_;
+    bool collecting_ = false;
+    bool afterString_ = false;
+    bool atKey_ = false;
+
+    // In the list.
+    bool inList_ = false;
+    int elementDepth_ = 0;
+    size_t elements_ = 0;        // whole in the run, and the one begun
+    bool begun_ = false;         // the element after the last comma has begun
+    bool expectElement_ = false; // a comma came: another element must
+    std::string run_;
+    size_t runReserve_ = 0;
 };
 
 } // namespace ilv::detail

@@ -270,7 +270,7 @@ QCoro::Task<json::value> ApiClient::sendText(QByteArray verb, QString path, Quer
 }
 
 QCoro::Task<> ApiClient::_getOffThread(QString path, Query query, RunsDecode decode, std::string listKey,
-                                       std::function<std::any(const json::array &)> makeRun)
+                                       std::function<std::any(const json::value &)> makeRun)
 {
     const std::shared_ptr<AbortToken> abortToken = AbortScope::current();
     const QPointer<ApiClient> self(this);

@@ -18,12 +18,12 @@
 
 #include <any>
 #include <functional>
-#include <string>
-#include <vector>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -213,7 +213,7 @@ private:
     using RunsDecode = std::function<void(const json::value &, std::optional<Runs> &)>;
     // With a `listKey`, the list under it goes out in runs to `makeRun`.
     [[nodiscard]] QCoro::Task<> _getOffThread(QString path, Query query, RunsDecode decode, std::string listKey = {},
-                                              std::function<std::any(const json::array &)> makeRun = {});
+                                              std::function<std::any(const json::value &)> makeRun = {});
 
     Options options_;
     bool shutDown_ = false;

@@ -11,14 +11,9 @@ QCoro::Task<R> ApiClient::getRecords(QString path, Query query, std::string key,
                                      std::function<R(const json::object &, QList<T>)> decode)
 {
     auto out = std::make_shared<std::optional<R>>();
-    std::function<std::any(const json::array &)> makeRun = [key](const json::array &run) {
-        // The short texts the run's records repeat are held once.
-        const dec::SharedTexts shared;
-        QList<T> part;
-        part.reserve(qsizetype(run.size()));
-        for (const json::value &e : run)
-            part.push_back(T::fromJson(dec::asObject(e, key)));
-        return std::any(std::move(part));
+    // A run is decoded as the whole list would be, its short texts shared.
+    std::function<std::any(const json::value &)> makeRun = [key](const json::value &run) {
+        return std::any(dec::records<T>(&run, key, [](const json::object &e) { return T::fromJson(e); }));
     };
     RunsDecode fill = [out, key, decode = std::move(decode)](const json::value &body, std::optional<Runs> &runs) {
         const json::object &reply = dec::asObject(body, "reply");

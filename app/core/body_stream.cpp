@@ -196,7 +196,7 @@ json::value BodyStream::take()
     return parser_->release();
 }
 
-void BodyStream::splitList(std::string key, std::function<std::any(const json::array &)> run, QThreadPool *runWorkers)
+void BodyStream::splitList(std::string key, std::function<std::any(const json::value &)> run, QThreadPool *runWorkers)
 {
     listKey_ = std::move(key);
     makeRun_ = std::move(run);
@@ -234,7 +234,7 @@ bool BodyStream::makeRun()
             const json::value elements = json::parse(next.second, ec, json::storage_ptr(&*arena.memory));
             if (ec)
                 throw DecodeError("the body is not JSON: " + ec.message());
-            made = makeRun_(elements.get_array());
+            made = makeRun_(elements);
         } catch (...) {
             failed = std::current_exception();
         }

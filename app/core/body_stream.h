@@ -12,16 +12,17 @@
 #include <QThreadPool>
 
 #include <boost/json/monotonic_resource.hpp>
+
 #include <any>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <string>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ilv::detail {
@@ -97,7 +98,7 @@ struct BodyStream : std::enable_shared_from_this<BodyStream> {
     // member `key` is an array, its elements go out in runs as they arrive,
     // each run parsed and handed to `run` on one of `runWorkers` beside the
     // parse of the rest.
-    void splitList(std::string key, std::function<std::any(const json::array &)> run, QThreadPool *runWorkers);
+    void splitList(std::string key, std::function<std::any(const json::value &)> run, QThreadPool *runWorkers);
 
     // In `last`: the body's JSON, null when it was blank; DecodeError when
     // it is not JSON. Valid until recycle().
@@ -155,7 +156,7 @@ private:
 
     // The list handed out in runs.
     std::string listKey_;
-    std::function<std::any(const json::array &)> makeRun_;
+    std::function<std::any(const json::value &)> makeRun_;
     QThreadPool *runWorkers_ = nullptr;
     std::mutex runsLock_;
     std::condition_variable runsDone_;
